@@ -1,0 +1,409 @@
+#include "platform/core/RunLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace ns {
+
+namespace {
+
+// Below this a repeating timer would spin the loop without letting time pass.
+constexpr double kMinimumInterval = 1e-4;
+
+}  // namespace
+
+// Drives background timer sources under the real clock. Under the manual clock it stays idle:
+// `RunLoop::advance` fires the sources itself so that their order against main-loop timers is
+// deterministic.
+class BackgroundTimerThread {
+public:
+    explicit BackgroundTimerThread(RunLoop& loop) : loop_(loop), thread_([this] { run(); }) {}
+
+    ~BackgroundTimerThread() {
+        {
+            std::lock_guard lock(loop_.mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void wake() { wake_.notify_all(); }
+
+private:
+    void run() {
+        std::unique_lock lock(loop_.mutex_);
+        while (!quit_) {
+            if (loop_.manual_) {
+                wake_.wait(lock);
+                continue;
+            }
+            auto due = std::find_if(loop_.scheduled_.begin(), loop_.scheduled_.end(),
+                                    [](const auto& entry) { return !entry.second.source.expired(); });
+            if (due == loop_.scheduled_.end()) {
+                wake_.wait(lock);
+                continue;
+            }
+            double waitSeconds = due->first.first - loop_.realNow();
+            if (waitSeconds > 0) {
+                wake_.wait_for(lock, std::chrono::duration<double>(waitSeconds));
+                continue;
+            }
+            auto source = due->second.source.lock();
+            auto retained = std::move(loop_.retained_[due->first]);
+            loop_.retained_.erase(due->first);
+            loop_.scheduled_.erase(due);
+            lock.unlock();
+            source->fire();
+            retained.reset();
+            lock.lock();
+        }
+    }
+
+    RunLoop& loop_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()) {}
+
+RunLoop& RunLoop::main() {
+    // Never destroyed: background threads and static destructors may still post at exit.
+    static RunLoop* loop = new RunLoop();
+    return *loop;
+}
+
+void RunLoop::bindToCurrentThread() {
+    std::lock_guard lock(mutex_);
+    mainThread_ = std::this_thread::get_id();
+}
+
+bool RunLoop::isMainThread() const {
+    std::lock_guard lock(mutex_);
+    return std::this_thread::get_id() == mainThread_;
+}
+
+void RunLoop::useManualClock(double start) {
+    std::deque<Task> posted;
+    std::map<Key, std::shared_ptr<void>> retained;
+    {
+        std::lock_guard lock(mutex_);
+        posted.swap(posted_);
+        retained.swap(retained_);
+        scheduled_.clear();
+        manual_ = true;
+        manualNow_ = start;
+        mainThread_ = std::this_thread::get_id();
+    }
+    if (backgroundTimers_) backgroundTimers_->wake();
+    // Destroyed outside the lock: a task's captures may post or schedule when they go.
+}
+
+void RunLoop::useRealClock() {
+    std::deque<Task> posted;
+    std::map<Key, std::shared_ptr<void>> retained;
+    {
+        std::lock_guard lock(mutex_);
+        posted.swap(posted_);
+        retained.swap(retained_);
+        scheduled_.clear();
+        manual_ = false;
+    }
+    if (backgroundTimers_) backgroundTimers_->wake();
+}
+
+bool RunLoop::hasManualClock() const {
+    std::lock_guard lock(mutex_);
+    return manual_;
+}
+
+double RunLoop::realNow() const {
+    static const auto origin = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+}
+
+double RunLoop::now() const {
+    std::lock_guard lock(mutex_);
+    return manual_ ? manualNow_ : realNow();
+}
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+std::shared_ptr<Timer> RunLoop::performAfterDelay(double seconds, Task task) {
+    return Timer::scheduledTimer(std::max(0.0, seconds), false,
+                                 [task = std::move(task)](Timer&) { task(); });
+}
+
+void RunLoop::addPassObserver(Task observer) {
+    std::lock_guard lock(mutex_);
+    passObservers_.push_back(std::move(observer));
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer, double fireTime) {
+    {
+        std::lock_guard lock(mutex_);
+        Key key{fireTime, ++sequence_};
+        scheduled_[key] = Scheduled{timer, {}};
+        retained_[key] = timer;
+        timer->key_ = key;
+    }
+    wake_.notify_all();
+}
+
+void RunLoop::schedule(const std::shared_ptr<TimerSource>& source, double fireTime) {
+    {
+        std::lock_guard lock(mutex_);
+        Key key{fireTime, ++sequence_};
+        scheduled_[key] = Scheduled{{}, source};
+        retained_[key] = source;
+        source->key_ = key;
+        if (!manual_ && !backgroundTimers_) {
+            backgroundTimers_ = std::make_unique<BackgroundTimerThread>(*this);
+        }
+    }
+    if (backgroundTimers_) backgroundTimers_->wake();
+}
+
+void RunLoop::unschedule(const Key& key) {
+    std::shared_ptr<void> released;
+    {
+        std::lock_guard lock(mutex_);
+        scheduled_.erase(key);
+        auto it = retained_.find(key);
+        if (it == retained_.end()) return;
+        released = std::move(it->second);
+        retained_.erase(it);
+    }
+    // `released` may be the last owner; it goes here, outside the lock.
+}
+
+bool RunLoop::fireNextDue(double upTo) {
+    std::shared_ptr<Timer> timer;
+    std::shared_ptr<TimerSource> source;
+    std::shared_ptr<void> retained;
+    Key key;
+    {
+        std::lock_guard lock(mutex_);
+        // With the real clock, sources belong to the background thread.
+        auto due = std::find_if(scheduled_.begin(), scheduled_.end(), [this](const auto& entry) {
+            return manual_ || entry.second.source.expired();
+        });
+        if (due == scheduled_.end() || due->first.first > upTo) return false;
+        key = due->first;
+        timer = due->second.timer.lock();
+        source = due->second.source.lock();
+        retained = std::move(retained_[key]);
+        retained_.erase(key);
+        scheduled_.erase(due);
+        if (manual_) manualNow_ = std::max(manualNow_, key.first);
+    }
+    if (timer) {
+        timer->fire();
+    } else if (source) {
+        fireSource(source);
+    }
+    return true;
+}
+
+void RunLoop::fireSource(const std::shared_ptr<TimerSource>& source) {
+    // Off the main thread, as a global queue would run it, but waited for, so that the firings
+    // of all timers keep their time order.
+    std::thread worker([source] { source->fire(); });
+    worker.join();
+}
+
+bool RunLoop::drainPosted() {
+    bool ran = false;
+    for (;;) {
+        std::deque<Task> batch;
+        {
+            std::lock_guard lock(mutex_);
+            batch.swap(posted_);
+        }
+        if (batch.empty()) return ran;
+        for (auto& task : batch) {
+            task();
+            ran = true;
+        }
+    }
+}
+
+bool RunLoop::runPending() {
+    bool ranAny = false;
+    for (;;) {
+        bool ran = drainPosted();
+        ran = fireNextDue(now()) || ran;
+        if (!ran) break;
+        ranAny = true;
+    }
+    std::vector<Task> observers;
+    {
+        std::lock_guard lock(mutex_);
+        observers = passObservers_;
+    }
+    for (auto& observer : observers) observer();
+    return ranAny;
+}
+
+void RunLoop::advance(double seconds) {
+    double target;
+    {
+        std::lock_guard lock(mutex_);
+        target = manualNow_ + std::max(0.0, seconds);
+    }
+    runPending();
+    while (fireNextDue(target)) runPending();
+    {
+        std::lock_guard lock(mutex_);
+        manualNow_ = std::max(manualNow_, target);
+    }
+    runPending();
+}
+
+bool RunLoop::waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(timeoutSeconds));
+    for (;;) {
+        runPending();
+        if (done()) return true;
+        auto current = std::chrono::steady_clock::now();
+        if (current >= deadline) return false;
+        std::unique_lock lock(mutex_);
+        if (!posted_.empty()) continue;
+        auto wakeAt = std::min(deadline, current + std::chrono::milliseconds(20));
+        if (!manual_) {
+            auto next = std::find_if(scheduled_.begin(), scheduled_.end(),
+                                     [](const auto& entry) { return entry.second.source.expired(); });
+            if (next != scheduled_.end()) {
+                auto dueIn = std::chrono::duration<double>(std::max(0.0, next->first.first - realNow()));
+                wakeAt = std::min(wakeAt, current + std::chrono::duration_cast<std::chrono::steady_clock::duration>(dueIn));
+            }
+        }
+        wake_.wait_until(lock, wakeAt);
+    }
+}
+
+void RunLoop::run() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = false;
+    }
+    for (;;) {
+        runPending();
+        std::unique_lock lock(mutex_);
+        if (stopRequested_) return;
+        if (!posted_.empty()) continue;
+        double waitSeconds = 1.0;
+        auto next = std::find_if(scheduled_.begin(), scheduled_.end(), [this](const auto& entry) {
+            return manual_ || entry.second.source.expired();
+        });
+        if (next != scheduled_.end()) waitSeconds = std::max(0.0, next->first.first - (manual_ ? manualNow_ : realNow()));
+        wake_.wait_for(lock, std::chrono::duration<double>(waitSeconds));
+    }
+}
+
+void RunLoop::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+// Timer
+
+Timer::Timer(double interval, bool repeats, Block block)
+    : interval_(std::max(interval, repeats ? kMinimumInterval : 0.0)),
+      repeats_(repeats),
+      block_(std::move(block)) {}
+
+std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Block block) {
+    auto timer = std::make_shared<Timer>(interval, repeats, std::move(block));
+    auto& loop = RunLoop::main();
+    loop.schedule(timer, loop.now() + timer->interval_);
+    return timer;
+}
+
+void Timer::invalidate() {
+    if (!valid_) return;
+    valid_ = false;
+    RunLoop::main().unschedule(key_);
+}
+
+void Timer::fire() {
+    if (!valid_) return;
+    if (repeats_) {
+        // Rescheduled before the block runs, so that the block may invalidate it.
+        RunLoop::main().schedule(shared_from_this(), key_.first + interval_);
+    } else {
+        valid_ = false;
+    }
+    // The block may drop the last outside reference; keep it alive while it runs.
+    auto keep = shared_from_this();
+    auto block = block_;
+    block(*this);
+    if (!repeats_) block_ = nullptr;
+}
+
+// TimerSource
+
+TimerSource::TimerSource(double interval, Handler handler)
+    : interval_(std::max(interval, kMinimumInterval)), handler_(std::move(handler)) {}
+
+std::shared_ptr<TimerSource> TimerSource::create(double interval, Handler handler) {
+    return std::make_shared<TimerSource>(interval, std::move(handler));
+}
+
+void TimerSource::resume() {
+    std::lock_guard lock(mutex_);
+    if (started_ || cancelled_) return;
+    started_ = true;
+    auto& loop = RunLoop::main();
+    loop.schedule(shared_from_this(), loop.now());
+}
+
+void TimerSource::cancel() {
+    std::lock_guard lock(mutex_);
+    if (cancelled_) return;
+    cancelled_ = true;
+    RunLoop::main().unschedule(key_);
+}
+
+bool TimerSource::isCancelled() const {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+void TimerSource::fire() {
+    double firedAt;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return;
+        firedAt = key_.first;
+    }
+    auto keep = shared_from_this();
+    handler_(*this);
+    std::lock_guard lock(mutex_);
+    if (cancelled_) {
+        // The handler and its captures go with the cancellation, as a cancelled source
+        // releases its block.
+        handler_ = nullptr;
+        return;
+    }
+    RunLoop::main().schedule(keep, firedAt + interval_);
+}
+
+void dispatchAsyncBackground(Task task) {
+    std::thread(std::move(task)).detach();
+}
+
+}  // namespace ns

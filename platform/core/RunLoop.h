@@ -1,0 +1,166 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ns {
+
+using Task = std::function<void()>;
+
+class Timer;
+class TimerSource;
+class BackgroundTimerThread;
+
+// The main run loop. Everything that touches views runs here: control events, transport
+// completions, timers and delayed performs.
+//
+// Time comes from a clock the loop owns. With the real clock, `run()` sleeps until the next
+// timer or posted task. With the manual clock (tests and scripts), time only moves in
+// `advance()`, which fires every due main-loop timer and every due background timer source in
+// time order (ties in scheduling order) and, after each firing, drains the tasks posted to the
+// main loop. Posted tasks themselves never need time: `runPending()` drains them.
+class RunLoop {
+public:
+    // The one main loop. Its thread is the one that first calls `main()` (or the one that
+    // calls `bindToCurrentThread()`).
+    static RunLoop& main();
+
+    void bindToCurrentThread();
+    bool isMainThread() const;
+
+    // Switch the clock. `useManualClock` also forgets every timer, delayed perform, posted
+    // task and background timer source, so each test starts from an empty loop at `start`.
+    void useManualClock(double start = 0);
+    void useRealClock();
+    bool hasManualClock() const;
+
+    // Seconds on the loop's clock (monotonic with the real clock).
+    double now() const;
+
+    // Queue a task for the main loop; safe from any thread; FIFO.
+    void post(Task task);
+
+    // A one-shot timer that keeps `task` (and whatever it captures) alive until it fires.
+    std::shared_ptr<Timer> performAfterDelay(double seconds, Task task);
+
+    // Drain posted tasks and fire due timers without moving the manual clock. Returns whether
+    // anything ran.
+    bool runPending();
+
+    // Manual clock only: move time forward by `seconds`, firing everything due in order.
+    void advance(double seconds);
+
+    // Pump the loop (posted tasks, due timers) until `done()` holds or `timeoutSeconds` of real
+    // time passed. Returns `done()`. This is how tests wait for real network replies.
+    bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
+
+    // Work to run after every pass of the loop (after `runPending`, each step of `advance`, each
+    // turn of `waitUntil` and `run`): the application lays out its windows here.
+    void addPassObserver(Task observer);
+
+    // Real-clock main loop for the app; returns after `stop()`.
+    void run();
+    void stop();
+
+private:
+    friend class Timer;
+    friend class TimerSource;
+    friend class BackgroundTimerThread;
+    RunLoop();
+
+    struct Scheduled {
+        std::weak_ptr<Timer> timer;           // main-loop timer, or
+        std::weak_ptr<TimerSource> source;    // background timer source
+    };
+    using Key = std::pair<double, uint64_t>;  // (fire time, scheduling sequence)
+
+    void schedule(const std::shared_ptr<Timer>& timer, double fireTime);
+    void schedule(const std::shared_ptr<TimerSource>& source, double fireTime);
+    void unschedule(const Key& key);
+    bool fireNextDue(double upTo);
+    bool drainPosted();
+    void fireSource(const std::shared_ptr<TimerSource>& source);
+    double realNow() const;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> posted_;
+    std::vector<Task> passObservers_;
+    std::map<Key, Scheduled> scheduled_;
+    // Timers and sources stay alive while scheduled, as a platform run loop retains them.
+    std::map<Key, std::shared_ptr<void>> retained_;
+    uint64_t sequence_ = 0;
+    bool manual_ = false;
+    double manualNow_ = 0;
+    bool stopRequested_ = false;
+    std::thread::id mainThread_;
+    std::unique_ptr<BackgroundTimerThread> backgroundTimers_;
+};
+
+// A main-loop timer, one-shot or repeating. The loop retains it while it is scheduled; the
+// block runs on the main loop.
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    using Block = std::function<void(Timer&)>;
+
+    static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block);
+
+    void invalidate();
+    bool isValid() const { return valid_; }
+    double interval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+
+    Timer(double interval, bool repeats, Block block);
+
+private:
+    friend class RunLoop;
+    void fire();
+
+    double interval_;
+    bool repeats_;
+    Block block_;
+    bool valid_ = true;
+    std::pair<double, uint64_t> key_{};
+};
+
+// A repeating timer whose handler runs off the main thread, like a dispatch timer source on a
+// global queue: the first firing comes at once when resumed, then one every interval; the
+// handler never runs twice at the same time and may cancel the source from inside. While
+// running, the source keeps itself (and so its handler's captures) alive until cancelled.
+class TimerSource : public std::enable_shared_from_this<TimerSource> {
+public:
+    using Handler = std::function<void(TimerSource&)>;
+
+    static std::shared_ptr<TimerSource> create(double interval, Handler handler);
+
+    void resume();
+    void cancel();
+    bool isCancelled() const;
+
+    TimerSource(double interval, Handler handler);
+
+private:
+    friend class RunLoop;
+    friend class BackgroundTimerThread;
+    void fire();
+
+    double interval_;
+    Handler handler_;
+    mutable std::mutex mutex_;
+    bool started_ = false;
+    bool cancelled_ = false;
+    std::pair<double, uint64_t> key_{};
+};
+
+// Work for a background thread (a global concurrent queue's role). Each task runs on a thread
+// of its own; what it hands to the user interface it posts to `RunLoop::main()`.
+void dispatchAsyncBackground(Task task);
+
+}  // namespace ns

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with sanitizers and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+build=build/debug
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVANTORO_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions="$PWD/tools/lsan.supp"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,160 @@
+#include "platform/core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ns::RunLoop;
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { loop().useManualClock(); }
+    static RunLoop& loop() { return RunLoop::main(); }
+
+    // Records "label@time" so that tests can read order and time in one list.
+    std::function<void()> note(const std::string& label) {
+        return [this, label] { events.push_back(label + "@" + std::to_string(int(loop().now() * 10))); };
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(RunLoopTest, AdvanceFiresEverythingDueInTimeOrderAndStopsAtTheTarget) {
+    loop().performAfterDelay(1.5, note("perform1.5"));
+    loop().performAfterDelay(0.5, note("perform0.5"));
+    auto ticker = ns::Timer::scheduledTimer(1.0, true, [this](ns::Timer&) { note("tick")(); });
+    loop().performAfterDelay(1.0, note("perform1.0"));  // same time as the first tick, later
+
+    loop().advance(2.4);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"perform0.5@5", "tick@10", "perform1.0@10",
+                                                "perform1.5@15", "tick@20"}));
+    EXPECT_DOUBLE_EQ(loop().now(), 2.4);
+    ticker->invalidate();
+    loop().advance(5);
+    EXPECT_EQ(events.size(), 5u);
+}
+
+TEST_F(RunLoopTest, TimersScheduledWhileAdvancingFireInTheSameAdvanceWhenDue) {
+    loop().performAfterDelay(1, [this] {
+        note("outer")();
+        loop().performAfterDelay(0.5, note("inner"));
+        loop().post(note("posted"));
+    });
+    loop().advance(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"outer@10", "posted@10", "inner@15"}));
+}
+
+TEST_F(RunLoopTest, DelayedPerformKeepsItsTargetAliveUntilItFires) {
+    auto target = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = target;
+    int seen = 0;
+    loop().performAfterDelay(1, [target, &seen] { seen = *target; });
+    target.reset();
+
+    loop().advance(0.9);
+    EXPECT_FALSE(watch.expired());
+    loop().advance(0.1);
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(RunLoopTest, RepeatingTimerCanInvalidateItselfFromItsBlock) {
+    int firings = 0;
+    ns::Timer::scheduledTimer(1, true, [&](ns::Timer& timer) {
+        if (++firings == 3) timer.invalidate();
+    });
+    loop().advance(10);
+    EXPECT_EQ(firings, 3);
+}
+
+TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInEachThreadsOrder) {
+    std::vector<std::pair<int, int>> received;
+    std::atomic<int> offMain{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                loop().post([&, t, i] {
+                    if (!loop().isMainThread()) ++offMain;
+                    received.emplace_back(t, i);
+                });
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_TRUE(received.empty()) << "posted work runs only when the loop is pumped";
+    loop().runPending();
+
+    ASSERT_EQ(received.size(), 200u);
+    EXPECT_EQ(offMain, 0);
+    std::vector<int> next(4, 0);
+    for (auto [t, i] : received) EXPECT_EQ(i, next[t]++);
+}
+
+TEST_F(RunLoopTest, BackgroundTimerFiresAtOnceThenEverySecondPostingToMainInTimeOrder) {
+    std::atomic<bool> handlerOnMain{false};
+    int remaining = 3;
+    auto source = ns::TimerSource::create(1, [&](ns::TimerSource& self) {
+        if (loop().isMainThread()) handlerOnMain = true;
+        if (remaining <= 0) {
+            self.cancel();
+            loop().post(note("end"));
+            return;
+        }
+        loop().post(note("count" + std::to_string(remaining)));
+        --remaining;
+    });
+    std::weak_ptr<ns::TimerSource> watch = source;
+    source->resume();
+    source.reset();  // a running source keeps itself alive
+
+    loop().runPending();
+    EXPECT_EQ(events, std::vector<std::string>{"count3@0"});
+    // Due at the same time as the second firing but scheduled after it.
+    loop().performAfterDelay(1, note("main1"));
+    loop().advance(10);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"count3@0", "count2@10", "main1@10", "count1@20",
+                                                "end@30"}));
+    EXPECT_FALSE(handlerOnMain);
+    EXPECT_TRUE(watch.expired()) << "a cancelled source lets itself go";
+}
+
+TEST_F(RunLoopTest, ManualClockResetDropsPendingWork) {
+    bool ran = false;
+    loop().performAfterDelay(1, [&] { ran = true; });
+    loop().post([&] { ran = true; });
+    loop().useManualClock(100);
+    loop().advance(5);
+    EXPECT_FALSE(ran);
+    EXPECT_DOUBLE_EQ(loop().now(), 105);
+}
+
+TEST_F(RunLoopTest, WaitUntilPumpsPostsFromOtherThreadsAndGivesUpAfterItsTimeout) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] { loop().post([&] { done = true; }); });
+    EXPECT_TRUE(loop().waitUntil([&] { return done.load(); }, 5));
+    worker.join();
+    EXPECT_FALSE(loop().waitUntil([] { return false; }, 0.05));
+}
+
+TEST(RunLoopRealClock, BackgroundSourceAndTimersRunWithTheRealClock) {
+    auto& loop = RunLoop::main();
+    loop.useRealClock();
+    std::atomic<int> ticks{0};
+    auto source = ns::TimerSource::create(0.01, [&](ns::TimerSource& self) {
+        if (++ticks == 3) self.cancel();
+    });
+    source->resume();
+    bool fired = false;
+    loop.performAfterDelay(0.02, [&] { fired = true; });
+    EXPECT_TRUE(loop.waitUntil([&] { return fired && ticks == 3; }, 5));
+    loop.useManualClock();
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, touching apt only when one is missing.
+set -euo pipefail
+packages=(
+    cmake g++ make pkg-config
+    libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
+    libplist-dev libplist-utils
+    libcairo2-dev libpango1.0-dev fonts-noto-cjk
+    libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libclang-rt-14-dev python3
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}" >&2
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
