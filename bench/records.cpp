@@ -1,0 +1,74 @@
+// Reading the session record (done before every signed-in request) and writing the start-up
+// record (done once per launch when a section changed).
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/store/KeyedArchiver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+json entries(const std::string& section, int count) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        list.push_back({
+            {section + "_id", id},
+            {section + "_url", "http://img.example.com/" + section + "/" + id + ".jpg"},
+            {section + "_title", "2024年第" + std::to_string(i + 1) + "期 投资者教育专题"},
+            {"link_url", "http://www.example.com/article?id=" + id},
+            {"sort", i},
+            {"is_show", "1"},
+            {"create_time", "2024-05-21 10:3" + std::to_string(i % 10) + ":00"},
+        });
+    }
+    return list;
+}
+
+void BM_ReadSessionToken(benchmark::State& state) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    const auto path = ns::Sandbox::documents() / "userName.txt";
+    ns::ArchivedObject session{"UserInfo", {}};
+    session.set("user_name", "13800138000");
+    session.set("token", "3f9a6c2e8b7d4e1fa0c5b9d8e7f6a5b4");
+    session.set("nick_name", "稳健投资者");
+    session.set("header_img", "http://img.example.com/head/20240521/13800138000.png");
+    if (!ns::KeyedArchiver::archiveRootObject(session, path, ns::FileProtection::OwnerOnly)) {
+        state.SkipWithError("could not write the session record");
+        return;
+    }
+    for (auto _ : state) {
+        const auto record = ns::KeyedArchiver::unarchiveObjectWithFile(path);
+        const json* token = record ? record->field("token") : nullptr;
+        std::string text = token ? ns::textValue(*token).value_or("") : "";
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_ReadSessionToken)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteStartupRecord(benchmark::State& state) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    const auto path = ns::Sandbox::documents() / "straPage.txt";
+    ns::ArchivedObject startup{"StartPage", {}};
+    startup.set("consultVersion", "17");
+    startup.set("consult", entries("carousel", 20));
+    startup.set("indexVersion", "23");
+    startup.set("index", entries("index", 20));
+    startup.set("noticeVersion", "41");
+    startup.set("notice", entries("notice", 20));
+    startup.set("college", entries("college", 20));
+    startup.set("collegeVersion", "9");
+    for (auto _ : state) {
+        if (!ns::KeyedArchiver::archiveRootObject(startup, path)) {
+            state.SkipWithError("could not write the start-up record");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_WriteStartupRecord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

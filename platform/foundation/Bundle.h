@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace ns {
+
+// The app's read-only resources, in one folder:
+//   <name>.<type>         e.g. the tab list "Vantoro.plist", the agreement "agreement.html"
+//   images/<name>.png
+//   pages/<name>.html
+// The folder is the source tree's resources/ unless set. Every lookup answers nullopt for a
+// file that does not exist.
+class Bundle {
+  public:
+    static Bundle& main();
+
+    void setResourceRoot(const std::filesystem::path& root);
+    std::filesystem::path resourceRoot() const;
+
+    // resources/<name>.<type>, or resources/<name> when `type` is empty.
+    std::optional<std::filesystem::path> pathForResource(const std::string& name,
+                                                         const std::string& type) const;
+    // resources/images/<name>.png; nullopt for an empty name.
+    std::optional<std::filesystem::path> imagePath(const std::string& name) const;
+    // resources/pages/<name>.html
+    std::optional<std::filesystem::path> pagePath(const std::string& name) const;
+
+    // resources/<name>.plist, XML or binary, as a JSON tree (see PropertyList); nullopt when
+    // missing or unreadable.
+    std::optional<nlohmann::json> propertyList(const std::string& name) const;
+
+  private:
+    Bundle();
+
+    mutable std::mutex mutex_;
+    std::filesystem::path root_;
+};
+
+}  // namespace ns

@@ -1,0 +1,146 @@
+#include "platform/foundation/JsonValue.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace ns {
+namespace {
+
+using json = nlohmann::json;
+
+const json* member(const json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+std::optional<json> decodeObject(std::string_view bytes) {
+    json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+std::optional<std::string> textValue(const json& value) {
+    switch (value.type()) {
+        case json::value_t::string:
+            return value.get_ref<const std::string&>();
+        case json::value_t::number_integer:
+            return std::to_string(value.get<std::int64_t>());
+        case json::value_t::number_unsigned:
+            return std::to_string(value.get<std::uint64_t>());
+        case json::value_t::number_float: {
+            char buffer[64];
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>());
+            return std::string(buffer, result.ptr);
+        }
+        case json::value_t::boolean:
+            return value.get<bool>() ? "1" : "0";
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> textValue(const json& object, std::string_view key) {
+    const json* value = member(object, key);
+    return value ? textValue(*value) : std::nullopt;
+}
+
+long long integerValue(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size() && isSpace(text[pos]))
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    // Accumulate toward the sign's own limit so that the most negative value is reachable.
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    long long result = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        const int digit = text[pos] - '0';
+        if (negative) {
+            if (result < (kMin + digit) / 10) return kMin;
+            result = result * 10 - digit;
+        } else {
+            if (result > (kMax - digit) / 10) return kMax;
+            result = result * 10 + digit;
+        }
+    }
+    return result;
+}
+
+long long integerValue(const char* text) {
+    return text ? integerValue(std::string_view(text)) : 0;
+}
+
+long long integerValue(const std::string& text) {
+    return integerValue(std::string_view(text));
+}
+
+long long integerValue(const json& value) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    switch (value.type()) {
+        case json::value_t::string:
+            return integerValue(std::string_view(value.get_ref<const std::string&>()));
+        case json::value_t::number_integer:
+            return value.get<std::int64_t>();
+        case json::value_t::number_unsigned: {
+            const auto u = value.get<std::uint64_t>();
+            return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<long long>(u);
+        }
+        case json::value_t::number_float: {
+            const double d = std::trunc(value.get<double>());
+            if (std::isnan(d)) return 0;
+            // 2^63 is exactly representable; anything at or beyond it saturates.
+            if (d >= 9223372036854775808.0) return kMax;
+            if (d < -9223372036854775808.0) return kMin;
+            return static_cast<long long>(d);
+        }
+        case json::value_t::boolean:
+            return value.get<bool>() ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+long long integerValue(const json& object, std::string_view key) {
+    const json* value = member(object, key);
+    return value ? integerValue(*value) : 0;
+}
+
+const json& objectValue(const json& object, std::string_view key) {
+    static const json empty = json::object();
+    const json* value = member(object, key);
+    return value && value->is_object() ? *value : empty;
+}
+
+const json& arrayValue(const json& object, std::string_view key) {
+    static const json empty = json::array();
+    const json* value = member(object, key);
+    return value && value->is_array() ? *value : empty;
+}
+
+Reply decodeReply(std::string_view bytes) {
+    Reply reply;
+    auto root = decodeObject(bytes);
+    if (!root) return reply;
+    reply.decoded = true;
+    reply.root = std::move(*root);
+    const json* code = member(reply.root, "resCode");
+    reply.success = code && code->is_string() && code->get_ref<const std::string&>() == "0000";
+    reply.resMsg = textValue(reply.root, "resMsg");
+    reply.data = objectValue(reply.root, "data");
+    return reply;
+}
+
+}  // namespace ns

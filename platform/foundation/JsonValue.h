@@ -1,0 +1,51 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+// Typed reading of server values. Nothing here throws: a value of an unexpected kind reads as
+// absent, zero or empty.
+
+// The bytes as a JSON object; bad JSON, or a top level that is not an object, is nullopt.
+std::optional<nlohmann::json> decodeObject(std::string_view bytes);
+
+// A value as text: strings as they are, integers in decimal, other numbers in their shortest
+// form that reads back to the same number ("0.1", "1e+21"), booleans "1" or "0". Null, objects
+// and arrays are absent.
+std::optional<std::string> textValue(const nlohmann::json& value);
+// The member `key` of `object` as text; absent when `object` is not an object or lacks it.
+std::optional<std::string> textValue(const nlohmann::json& object, std::string_view key);
+
+// The platform's reading of a whole number from text: leading whitespace is skipped, then an
+// optional sign and the decimal digits up to the first other character ("3.9" is 3, " 12abc"
+// is 12, "abc" and "" are 0). Values beyond the range saturate.
+long long integerValue(std::string_view text);
+long long integerValue(const char* text);
+long long integerValue(const std::string& text);
+// Strings as above, integers as they are, reals truncated toward zero (saturating), booleans
+// 1 or 0, anything else 0.
+long long integerValue(const nlohmann::json& value);
+// The member `key` of `object`; 0 when absent.
+long long integerValue(const nlohmann::json& object, std::string_view key);
+
+// The member `key` when it is an object (or array); otherwise a shared empty one.
+const nlohmann::json& objectValue(const nlohmann::json& object, std::string_view key);
+const nlohmann::json& arrayValue(const nlohmann::json& object, std::string_view key);
+
+// The reply envelope every route answers with.
+struct Reply {
+    bool decoded = false;                            // the body was a JSON object
+    bool success = false;                            // "resCode" is the text "0000"
+    std::optional<std::string> resMsg;               // "resMsg" as text
+    nlohmann::json data = nlohmann::json::object();  // "data" when it is an object, else empty
+    nlohmann::json root = nlohmann::json::object();  // the whole object (empty if undecoded)
+};
+
+Reply decodeReply(std::string_view bytes);
+
+}  // namespace ns

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+// Property lists seen as JSON trees. Dictionaries are objects, arrays arrays; strings,
+// integers, reals and booleans keep their kind; data becomes base64 text and a date its
+// ISO 8601 text in UTC ("2001-01-01T00:00:00Z").
+class PropertyList {
+  public:
+    // An XML or binary property list; nullopt when the bytes are neither.
+    static std::optional<nlohmann::json> decode(std::string_view bytes);
+
+    // The XML form of `value`. A property list has no null: null members and elements are
+    // left out, and a null top level is written as an empty dictionary.
+    static std::string encodeXml(const nlohmann::json& value);
+};
+
+}  // namespace ns

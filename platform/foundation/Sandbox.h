@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+namespace ns {
+
+// The app's one root folder; everything the app writes lives beneath it:
+//   Documents/            records
+//   Library/Caches/       downloads and image caches
+//   Library/Preferences/  user defaults
+//   tmp/
+//
+// Unless set, the root is $VANTORO_HOME, else $XDG_DATA_HOME/vantoro, else
+// $HOME/.local/share/vantoro, chosen and created on first use. Safe from any thread.
+class Sandbox {
+  public:
+    // Makes `root` the sandbox and creates its folders.
+    static void setRoot(const std::filesystem::path& root);
+    static std::filesystem::path root();
+
+    static std::filesystem::path documents();
+    static std::filesystem::path caches();
+    static std::filesystem::path preferences();
+    static std::filesystem::path tmp();
+
+    // A fresh, empty folder under the system's temporary directory, made the root and
+    // returned. Every such folder is removed when the process exits.
+    static std::filesystem::path makeTemporaryRootForTesting();
+};
+
+}  // namespace ns

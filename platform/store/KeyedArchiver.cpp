@@ -1,0 +1,371 @@
+#include "platform/store/KeyedArchiver.h"
+
+#include <plist/plist.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace ns {
+namespace {
+
+using json = nlohmann::json;
+
+struct PlistDeleter {
+    void operator()(void* node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+constexpr const char* kArchiver = "NSKeyedArchiver";
+constexpr uint64_t kVersion = 100000;
+constexpr int kMaxDepth = 512;
+// Shared references are legal, so a small file could otherwise expand without bound.
+constexpr size_t kMaxDecodedValues = 1'000'000;
+constexpr uintmax_t kMaxFileBytes = 64u << 20;
+
+class Encoder {
+  public:
+    Encoder() : objects_(plist_new_array()) { append(plist_new_string("$null")); }
+
+    std::vector<uint8_t> archive(const ArchivedObject& object) {
+        plist_t root = plist_new_dict();
+        const uint64_t rootUid = append(root);
+        for (const auto& [key, value] : object.fields) {
+            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(value)));
+        }
+        plist_dict_set_item(root, "$class", plist_new_uid(classUid(object.className)));
+
+        PlistPtr top(plist_new_dict());
+        plist_t topRef = plist_new_dict();
+        plist_dict_set_item(topRef, "root", plist_new_uid(rootUid));
+        plist_dict_set_item(top.get(), "$archiver", plist_new_string(kArchiver));
+        plist_dict_set_item(top.get(), "$version", plist_new_uint(kVersion));
+        plist_dict_set_item(top.get(), "$top", topRef);
+        plist_dict_set_item(top.get(), "$objects", objects_.release());
+
+        char* bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(top.get(), &bytes, &length);
+        std::vector<uint8_t> data(bytes, bytes + (bytes ? length : 0));
+        plist_to_bin_free(bytes);
+        return data;
+    }
+
+  private:
+    uint64_t append(plist_t node) {
+        plist_array_append_item(objects_.get(), node);
+        return count_++;
+    }
+
+    uint64_t classUid(const std::string& name) {
+        const auto found = classes_.find(name);
+        if (found != classes_.end()) return found->second;
+        plist_t entry = plist_new_dict();
+        plist_t chain = plist_new_array();
+        plist_array_append_item(chain, plist_new_string(name.c_str()));
+        plist_array_append_item(chain, plist_new_string("NSObject"));
+        plist_dict_set_item(entry, "$classes", chain);
+        plist_dict_set_item(entry, "$classname", plist_new_string(name.c_str()));
+        const uint64_t uid = append(entry);
+        classes_.emplace(name, uid);
+        return uid;
+    }
+
+    // Equal strings are stored once and shared, which keeps lists of server entries (each
+    // repeating the same keys) small.
+    uint64_t stringUid(const std::string& text) {
+        const auto found = strings_.find(text);
+        if (found != strings_.end()) return found->second;
+        const uint64_t uid = append(plist_new_string(text.c_str()));
+        strings_.emplace(text, uid);
+        return uid;
+    }
+
+    // The container's UID is taken before its members are encoded, as the platform does.
+    uint64_t encode(const json& value) {
+        switch (value.type()) {
+            case json::value_t::string:
+                return stringUid(value.get_ref<const std::string&>());
+            case json::value_t::boolean:
+                return append(plist_new_bool(value.get<bool>()));
+            case json::value_t::number_integer:
+                return append(plist_new_uint(static_cast<uint64_t>(value.get<int64_t>())));
+            case json::value_t::number_unsigned: {
+                // Archived integers are signed; larger values keep their magnitude as reals.
+                const auto u = value.get<uint64_t>();
+                if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                    return append(plist_new_real(static_cast<double>(u)));
+                }
+                return append(plist_new_uint(u));
+            }
+            case json::value_t::number_float:
+                return append(plist_new_real(value.get<double>()));
+            case json::value_t::array: {
+                plist_t node = plist_new_dict();
+                const uint64_t uid = append(node);
+                plist_t members = plist_new_array();
+                for (const auto& element : value) {
+                    plist_array_append_item(members, plist_new_uid(encode(element)));
+                }
+                plist_dict_set_item(node, "NS.objects", members);
+                plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSArray")));
+                return uid;
+            }
+            case json::value_t::object: {
+                plist_t node = plist_new_dict();
+                const uint64_t uid = append(node);
+                plist_t keys = plist_new_array();
+                plist_t members = plist_new_array();
+                for (const auto& [key, member] : value.items()) {
+                    plist_array_append_item(keys, plist_new_uid(stringUid(key)));
+                    plist_array_append_item(members, plist_new_uid(encode(member)));
+                }
+                plist_dict_set_item(node, "NS.keys", keys);
+                plist_dict_set_item(node, "NS.objects", members);
+                plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSDictionary")));
+                return uid;
+            }
+            case json::value_t::binary: {
+                const auto& bytes = value.get_binary();
+                return append(
+                    plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            }
+            default: {
+                plist_t node = plist_new_dict();
+                plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSNull")));
+                return append(node);
+            }
+        }
+    }
+
+    PlistPtr objects_;  // handed to the top dictionary when archived
+    uint64_t count_ = 0;
+    std::map<std::string, uint64_t> classes_;
+    std::unordered_map<std::string, uint64_t> strings_;
+};
+
+std::optional<std::string> stringOf(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return std::string(text ? text : "", text ? length : 0);
+}
+
+std::optional<uint64_t> uidOf(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_UID) return std::nullopt;
+    uint64_t uid = 0;
+    plist_get_uid_val(node, &uid);
+    return uid;
+}
+
+class Decoder {
+  public:
+    explicit Decoder(plist_t objects)
+        : objects_(objects), inProgress_(plist_array_get_size(objects), false) {}
+
+    std::optional<ArchivedObject> decodeRoot(uint64_t uid) {
+        plist_t root = object(uid);
+        if (!root || uid == 0 || plist_get_node_type(root) != PLIST_DICT) return std::nullopt;
+        auto className = classNameOf(root);
+        if (!className) return std::nullopt;
+
+        ArchivedObject result;
+        result.className = std::move(*className);
+        inProgress_[uid] = true;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(root, &it);
+        std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
+        for (;;) {
+            char* rawKey = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(root, it, &rawKey, &value);
+            if (!rawKey) break;
+            std::string key(rawKey);
+            std::free(rawKey);
+            if (key == "$class") continue;
+            if (uidOf(value) == uint64_t{0}) continue;  // "$null": the field is absent
+            auto decoded = resolve(value, 1);
+            if (!decoded) return std::nullopt;
+            result.fields.emplace_back(std::move(key), std::move(*decoded));
+        }
+        return result;
+    }
+
+  private:
+    plist_t object(uint64_t uid) const {
+        if (uid >= inProgress_.size()) return nullptr;
+        return plist_array_get_item(objects_, static_cast<uint32_t>(uid));
+    }
+
+    std::optional<std::string> classNameOf(plist_t dict) const {
+        const auto uid = uidOf(plist_dict_get_item(dict, "$class"));
+        if (!uid) return std::nullopt;
+        plist_t entry = object(*uid);
+        if (!entry || plist_get_node_type(entry) != PLIST_DICT) return std::nullopt;
+        return stringOf(plist_dict_get_item(entry, "$classname"));
+    }
+
+    // A member as it appears inside a container or field: a UID, or a value written inline.
+    std::optional<json> resolve(plist_t node, int depth) {
+        if (auto uid = uidOf(node)) return decodeReference(*uid, depth);
+        return scalar(node);
+    }
+
+    std::optional<json> decodeReference(uint64_t uid, int depth) {
+        if (uid == 0) return json(nullptr);
+        plist_t node = object(uid);
+        if (!node || depth > kMaxDepth || inProgress_[uid]) return std::nullopt;
+        if (++decodedValues_ > kMaxDecodedValues) return std::nullopt;
+        if (plist_get_node_type(node) != PLIST_DICT) return scalar(node);
+
+        inProgress_[uid] = true;
+        auto result = decodeInstance(node, depth);
+        inProgress_[uid] = false;
+        return result;
+    }
+
+    std::optional<json> decodeInstance(plist_t node, int depth) {
+        const auto className = classNameOf(node);
+        if (!className) return std::nullopt;
+        if (*className == "NSNull") return json(nullptr);
+        if (*className == "NSString" || *className == "NSMutableString") {
+            auto text = stringOf(plist_dict_get_item(node, "NS.string"));
+            if (!text) return std::nullopt;
+            return json(std::move(*text));
+        }
+        if (*className == "NSArray" || *className == "NSMutableArray") {
+            plist_t members = plist_dict_get_item(node, "NS.objects");
+            if (!members || plist_get_node_type(members) != PLIST_ARRAY) return std::nullopt;
+            json array = json::array();
+            const uint32_t size = plist_array_get_size(members);
+            for (uint32_t i = 0; i < size; ++i) {
+                auto member = resolve(plist_array_get_item(members, i), depth + 1);
+                if (!member) return std::nullopt;
+                array.push_back(std::move(*member));
+            }
+            return array;
+        }
+        if (*className == "NSDictionary" || *className == "NSMutableDictionary") {
+            plist_t keys = plist_dict_get_item(node, "NS.keys");
+            plist_t members = plist_dict_get_item(node, "NS.objects");
+            if (!keys || !members || plist_get_node_type(keys) != PLIST_ARRAY ||
+                plist_get_node_type(members) != PLIST_ARRAY ||
+                plist_array_get_size(keys) != plist_array_get_size(members)) {
+                return std::nullopt;
+            }
+            json object = json::object();
+            const uint32_t size = plist_array_get_size(keys);
+            for (uint32_t i = 0; i < size; ++i) {
+                auto key = resolve(plist_array_get_item(keys, i), depth + 1);
+                if (!key || !key->is_string()) return std::nullopt;
+                auto member = resolve(plist_array_get_item(members, i), depth + 1);
+                if (!member) return std::nullopt;
+                object[key->get_ref<const std::string&>()] = std::move(*member);
+            }
+            return object;
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<json> scalar(plist_t node) {
+        if (!node) return std::nullopt;
+        switch (plist_get_node_type(node)) {
+            case PLIST_STRING:
+                return json(*stringOf(node));
+            case PLIST_UINT: {
+                uint64_t value = 0;
+                plist_get_uint_val(node, &value);
+                return json(static_cast<int64_t>(value));
+            }
+            case PLIST_REAL: {
+                double value = 0;
+                plist_get_real_val(node, &value);
+                return json(value);
+            }
+            case PLIST_BOOLEAN: {
+                uint8_t value = 0;
+                plist_get_bool_val(node, &value);
+                return json(value != 0);
+            }
+            case PLIST_DATA: {
+                uint64_t length = 0;
+                const char* bytes = plist_get_data_ptr(node, &length);
+                const auto* begin = reinterpret_cast<const uint8_t*>(bytes);
+                return json::binary(std::vector<uint8_t>(begin, begin + (bytes ? length : 0)));
+            }
+            default:
+                return std::nullopt;
+        }
+    }
+
+    plist_t objects_;
+    std::vector<bool> inProgress_;
+    size_t decodedValues_ = 0;
+};
+
+std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
+    static constexpr char kMagic[] = "bplist00";
+    if (data.size() < sizeof kMagic - 1 || data.size() > std::numeric_limits<uint32_t>::max() ||
+        std::memcmp(data.data(), kMagic, sizeof kMagic - 1) != 0) {
+        return std::nullopt;
+    }
+    plist_t parsed = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()),
+                   &parsed);
+    PlistPtr top(parsed);
+    if (!top || plist_get_node_type(top.get()) != PLIST_DICT) return std::nullopt;
+    if (stringOf(plist_dict_get_item(top.get(), "$archiver")) != kArchiver) return std::nullopt;
+    plist_t objects = plist_dict_get_item(top.get(), "$objects");
+    plist_t topRefs = plist_dict_get_item(top.get(), "$top");
+    if (!objects || plist_get_node_type(objects) != PLIST_ARRAY || !topRefs ||
+        plist_get_node_type(topRefs) != PLIST_DICT) {
+        return std::nullopt;
+    }
+    const auto rootUid = uidOf(plist_dict_get_item(topRefs, "root"));
+    if (!rootUid) return std::nullopt;
+    return Decoder(objects).decodeRoot(*rootUid);
+}
+
+}  // namespace
+
+std::vector<uint8_t> KeyedArchiver::archivedData(const ArchivedObject& object) {
+    return Encoder().archive(object);
+}
+
+bool KeyedArchiver::archiveRootObject(const ArchivedObject& object,
+                                      const std::filesystem::path& path,
+                                      FileProtection protection) {
+    return AtomicFile::write(path, archivedData(object), protection);
+}
+
+std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithData(
+    std::span<const uint8_t> data) {
+    try {
+        return unarchive(data);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithFile(
+    const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > kMaxFileBytes) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    return unarchiveObjectWithData(bytes);
+}
+
+void KeyedArchiver::failWritesAfterBytesForTesting(std::optional<size_t> bytes) {
+    AtomicFile::failWritesAfterBytesForTesting(bytes);
+}
+
+}  // namespace ns

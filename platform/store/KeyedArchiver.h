@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/store/ArchivedObject.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ns {
+
+// Records as keyed archives: binary property lists in the platform archiver's layout,
+//
+//   { "$archiver": "NSKeyedArchiver", "$version": 100000, "$top": { "root": UID 1 },
+//     "$objects": [ "$null", <root>, ... ] }
+//
+// The root is a dictionary with one entry per field, holding the UID of the field's value,
+// and "$class", the UID of { "$classname": <className>, "$classes": [<className>, "NSObject"] }.
+// Strings, integers, reals and booleans sit inline in "$objects"; an array is an NSArray
+// ({"NS.objects": [UIDs]}), an object an NSDictionary ({"NS.keys", "NS.objects"}), null an
+// NSNull. Reading also takes the mutable collection and string classes, inline values, and
+// the "$null" UID 0, which leaves a field absent.
+//
+// Anything else reads as nullopt: a missing or empty file, a truncated or foreign one (JSON,
+// an XML property list, a binary one that is not a keyed archive), UIDs out of range,
+// reference cycles, classes that have no JSON counterpart. Reading never throws.
+class KeyedArchiver {
+  public:
+    static std::vector<uint8_t> archivedData(const ArchivedObject& object);
+
+    // Replaces the file atomically (see AtomicFile); false when it could not be written.
+    static bool archiveRootObject(const ArchivedObject& object, const std::filesystem::path& path,
+                                  FileProtection protection = FileProtection::Default);
+
+    static std::optional<ArchivedObject> unarchiveObjectWithData(std::span<const uint8_t> data);
+    static std::optional<ArchivedObject> unarchiveObjectWithFile(const std::filesystem::path& path);
+
+    // Makes every file write stop after `bytes` and fail (nullopt: writes work again).
+    static void failWritesAfterBytesForTesting(std::optional<size_t> bytes);
+};
+
+}  // namespace ns

@@ -1,0 +1,96 @@
+#include "platform/foundation/Log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+class LogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ns::setLogSinkForTesting([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    void TearDown() override { ns::setLogSinkForTesting(nullptr); }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(LogTest, FormsMaskTokensAndPasswordHashes) {
+    const std::map<std::string, std::string> form = {
+        {"route", "user/login"},   {"phone", "13800138000"},
+        {"token", "tok-1"},        {"password", "e10adc3949ba59abbe56e057f20f883e"},
+        {"newPwd", "hash-2"},      {"oldPassword", "hash-3"},
+        {"Access_TOKEN", "tok-4"},
+    };
+    ns::logForm("request", form);
+
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    for (const char* secret :
+         {"tok-1", "e10adc3949ba59abbe56e057f20f883e", "hash-2", "hash-3", "tok-4"}) {
+        EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+    ASSERT_EQ(line.rfind("request ", 0), 0u) << line;
+    const json logged = json::parse(line.substr(8));
+    EXPECT_EQ(logged["route"], "user/login");
+    EXPECT_EQ(logged["phone"], "13800138000");
+    for (const char* key : {"token", "password", "newPwd", "oldPassword", "Access_TOKEN"}) {
+        EXPECT_EQ(logged[key], "***") << key;
+    }
+}
+
+TEST_F(LogTest, RepliesMaskSecretsAtAnyDepth) {
+    const std::string body = R"({
+        "resCode": "0000", "resMsg": "登录成功",
+        "data": {"token": "tok-1", "user_name": "13800138000",
+                 "session": {"refresh_token": {"value": "tok-2"}},
+                 "devices": [{"token": "tok-3", "name": "phone"}],
+                 "password": "hash-1"}})";
+    ns::logReply("reply", body);
+
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* secret : {"tok-1", "tok-2", "tok-3", "hash-1"}) {
+        EXPECT_EQ(lines[0].find(secret), std::string::npos) << lines[0];
+    }
+    const json logged = json::parse(lines[0].substr(lines[0].find(' ') + 1));
+    EXPECT_EQ(logged["resMsg"], "登录成功");
+    EXPECT_EQ(logged["data"]["user_name"], "13800138000");
+    EXPECT_EQ(logged["data"]["token"], "***");
+    EXPECT_EQ(logged["data"]["session"]["refresh_token"], "***");
+    EXPECT_EQ(logged["data"]["devices"][0], json({{"token", "***"}, {"name", "phone"}}));
+    EXPECT_EQ(logged["data"]["password"], "***");
+}
+
+TEST_F(LogTest, BodiesThatAreNotJsonAreOnlyMeasured) {
+    EXPECT_EQ(ns::redactReply("token=tok-1&x=1"), "<15 bytes, not JSON>");
+    EXPECT_EQ(ns::redactReply(""), "<0 bytes, not JSON>");
+    EXPECT_EQ(ns::redactReply(R"({"token":"tok-1")"), "<16 bytes, not JSON>");
+    // A JSON top level other than an object is still JSON and still masked.
+    EXPECT_EQ(ns::redactReply(R"([{"token":"tok-1"},2])"), R"([{"token":"***"},2])");
+}
+
+TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
+    constexpr int kThreads = 4;
+    constexpr int kLines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                ns::log("thread " + std::to_string(t));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+
+    ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
+    for (const auto& line : lines)
+        EXPECT_EQ(line.size(), 8u) << line;
+}
+
+}  // namespace

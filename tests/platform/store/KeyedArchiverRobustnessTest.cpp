@@ -1,0 +1,212 @@
+#include "platform/foundation/Sandbox.h"
+#include "platform/store/KeyedArchiver.h"
+#include "tests/platform/store/ArchiveFixtures.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using nlohmann::json;
+
+// Hand-built archives, for shapes our own writer never produces.
+
+Bytes binaryOf(plist_t node) {
+    char* data = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &data, &length);
+    Bytes bytes(data, data + length);
+    plist_to_bin_free(data);
+    plist_free(node);
+    return bytes;
+}
+
+plist_t dict(std::initializer_list<std::pair<const char*, plist_t>> items) {
+    plist_t node = plist_new_dict();
+    for (const auto& [key, value] : items)
+        plist_dict_set_item(node, key, value);
+    return node;
+}
+
+plist_t array(std::initializer_list<plist_t> items) {
+    plist_t node = plist_new_array();
+    for (plist_t item : items)
+        plist_array_append_item(node, item);
+    return node;
+}
+
+plist_t uid(uint64_t value) {
+    return plist_new_uid(value);
+}
+plist_t str(const char* value) {
+    return plist_new_string(value);
+}
+
+plist_t classEntry(const char* name) {
+    return dict({{"$classname", str(name)}, {"$classes", array({str(name), str("NSObject")})}});
+}
+
+Bytes keyedArchive(std::initializer_list<plist_t> objects, uint64_t root = 1,
+                   const char* archiver = "NSKeyedArchiver") {
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, str("$null"));
+    for (plist_t object : objects)
+        plist_array_append_item(list, object);
+    return binaryOf(dict({{"$archiver", str(archiver)},
+                          {"$version", plist_new_uint(100000)},
+                          {"$top", dict({{"root", uid(root)}})},
+                          {"$objects", list}}));
+}
+
+std::optional<ns::ArchivedObject> read(const Bytes& bytes) {
+    return ns::KeyedArchiver::unarchiveObjectWithData(bytes);
+}
+
+TEST(KeyedArchiverReading, AcceptsMutableClassesInlineValuesAndNullReferences) {
+    const Bytes bytes = keyedArchive({
+        /*1*/ dict({{"$class", uid(2)},
+                    {"user_name", uid(3)},
+                    {"token", uid(0)},
+                    {"nick_name", uid(4)},
+                    {"count", plist_new_uint(5)},
+                    {"tags", uid(6)},
+                    {"map", uid(8)}}),
+        /*2*/ classEntry("UserInfo"),
+        /*3*/ str("13800138000"),
+        /*4*/ dict({{"NS.string", str("小明")}, {"$class", uid(5)}}),
+        /*5*/ classEntry("NSMutableString"),
+        /*6*/
+        dict({{"NS.objects", array({uid(3), uid(0), plist_new_bool(1)})}, {"$class", uid(7)}}),
+        /*7*/ classEntry("NSMutableArray"),
+        /*8*/
+        dict({{"NS.keys", array({uid(9)})}, {"NS.objects", array({uid(3)})}, {"$class", uid(10)}}),
+        /*9*/ str("phone"),
+        /*10*/ classEntry("NSMutableDictionary"),
+    });
+
+    const auto record = read(bytes);
+
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->className, "UserInfo");
+    const std::vector<std::pair<std::string, json>> expected = {
+        {"user_name", "13800138000"},
+        {"nick_name", "小明"},
+        {"count", 5},
+        {"tags", {"13800138000", nullptr, true}},
+        {"map", {{"phone", "13800138000"}}},
+    };
+    EXPECT_EQ(record->fields, expected);
+}
+
+TEST(KeyedArchiverReading, ForeignAndBrokenArchivesReadAsNothing) {
+    const Bytes valid = ns::KeyedArchiver::archivedData(storetest::sessionRecord());
+    plist_t parsed = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(valid.data()), valid.size(), &parsed);
+    char* xml = nullptr;
+    uint32_t xmlLength = 0;
+    plist_to_xml(parsed, &xml, &xmlLength);
+    const Bytes xmlForm(xml, xml + xmlLength);
+    plist_to_xml_free(xml);
+    plist_free(parsed);
+
+    std::mt19937 random(20240521);
+    Bytes noise(2048);
+    for (auto& byte : noise)
+        byte = static_cast<uint8_t>(random());
+    Bytes magicThenNoise = noise;
+    std::copy_n("bplist00", 8, magicThenNoise.begin());
+
+    const auto text = [](std::string s) { return Bytes(s.begin(), s.end()); };
+    const auto record = [](std::initializer_list<std::pair<const char*, plist_t>> fields) {
+        plist_t root = dict({{"$class", uid(2)}});
+        for (const auto& [key, value] : fields)
+            plist_dict_set_item(root, key, value);
+        return root;
+    };
+
+    const std::pair<const char*, Bytes> cases[] = {
+        {"empty", {}},
+        {"magic only", text("bplist00")},
+        {"noise", noise},
+        {"magic then noise", magicThenNoise},
+        {"json", text(R"({"$archiver":"NSKeyedArchiver","user_name":"13800138000"})")},
+        {"xml form of a valid archive", xmlForm},
+        {"plain binary plist", binaryOf(dict({{"user_name", str("13800138000")}}))},
+        {"other archiver", keyedArchive({record({}), classEntry("UserInfo")}, 1, "Other")},
+        {"root uid out of range", keyedArchive({record({}), classEntry("UserInfo")}, 99)},
+        {"root is $null", keyedArchive({record({}), classEntry("UserInfo")}, 0)},
+        {"root is no object", keyedArchive({str("UserInfo")})},
+        {"root without class", keyedArchive({dict({{"user_name", uid(0)}})})},
+        {"class is no dictionary", keyedArchive({record({}), str("UserInfo")})},
+        {"field uid out of range",
+         keyedArchive({record({{"token", uid(42)}}), classEntry("UserInfo")})},
+        {"field refers to the root",
+         keyedArchive({record({{"self", uid(1)}}), classEntry("UserInfo")})},
+        {"array containing itself",
+         keyedArchive({record({{"list", uid(3)}}), classEntry("UserInfo"),
+                       dict({{"NS.objects", array({uid(3)})}, {"$class", uid(4)}}),
+                       classEntry("NSArray")})},
+        {"dictionary with more keys than objects",
+         keyedArchive({record({{"map", uid(3)}}), classEntry("UserInfo"),
+                       dict({{"NS.keys", array({uid(5), uid(5)})},
+                             {"NS.objects", array({uid(5)})},
+                             {"$class", uid(4)}}),
+                       classEntry("NSDictionary"), str("k")})},
+        {"dictionary with a number as key",
+         keyedArchive({record({{"map", uid(3)}}), classEntry("UserInfo"),
+                       dict({{"NS.keys", array({plist_new_uint(1)})},
+                             {"NS.objects", array({uid(5)})},
+                             {"$class", uid(4)}}),
+                       classEntry("NSDictionary"), str("v")})},
+        {"object of an unknown class",
+         keyedArchive({record({{"child", uid(3)}}), classEntry("UserInfo"),
+                       dict({{"$class", uid(4)}}), classEntry("SomethingElse")})},
+        {"array field written inline",
+         keyedArchive({record({{"list", array({str("a")})}}), classEntry("UserInfo")})},
+    };
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_EQ(read(bytes), std::nullopt) << name;
+    }
+}
+
+TEST(KeyedArchiverReading, EveryTruncationReadsAsNothing) {
+    const Bytes valid = ns::KeyedArchiver::archivedData(storetest::startupRecord());
+    ASSERT_TRUE(read(valid));
+    for (size_t length = 0; length < valid.size(); ++length) {
+        EXPECT_EQ(read(Bytes(valid.begin(), valid.begin() + length)), std::nullopt) << length;
+    }
+}
+
+// Damage anywhere may still decode to something, but must never crash or throw.
+TEST(KeyedArchiverReading, SurvivesEveryDamagedByte) {
+    const Bytes valid = ns::KeyedArchiver::archivedData(storetest::startupRecord());
+    for (size_t i = 0; i < valid.size(); ++i) {
+        for (uint8_t mask : {0x01, 0x10, 0x80, 0xFF}) {
+            Bytes damaged = valid;
+            damaged[i] ^= mask;
+            EXPECT_NO_THROW(read(damaged)) << i;
+        }
+    }
+}
+
+TEST(KeyedArchiverReading, FilesThatAreMissingEmptyOrFoldersReadAsNothing) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    const fs::path documents = ns::Sandbox::documents();
+    std::ofstream(documents / "empty.txt").close();
+    std::ofstream(documents / "notes.txt") << "user_name=13800138000\n";
+
+    for (const char* name : {"missing.txt", "empty.txt", "notes.txt", "."}) {
+        EXPECT_EQ(ns::KeyedArchiver::unarchiveObjectWithFile(documents / name), std::nullopt)
+            << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "tests/support/FixtureServer.h"
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/net/FormEncoding.h"
+
+namespace test {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The logger that reports a finished reply runs on the same server thread right after the
+// handler, but is only given the httplib request: these carry what the handler decided.
+thread_local bool tlsHandled = false;
+thread_local bool tlsDropped = false;
+thread_local std::string tlsRoute;
+
+int portOf(int fd, bool peer) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    int result = peer ? getpeername(fd, raw, &length) : getsockname(fd, raw, &length);
+    if (result != 0 || address.ss_family != AF_INET) return -1;
+    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+}
+
+// httplib hands a handler no socket, so find the connection by its two ports and shut it down:
+// the client then sees the connection close before any byte of a reply.
+void shutDownConnection(const httplib::Request& request) {
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder) return;
+    while (dirent* entry = readdir(folder)) {
+        int fd = std::atoi(entry->d_name);
+        if (fd <= 2) continue;
+        if (portOf(fd, false) == request.local_port && portOf(fd, true) == request.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(folder);
+}
+
+std::string contentTypeFor(const fs::path& file) {
+    static const std::map<std::string, std::string> kTypes = {
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".css", "text/css"},
+        {".js", "application/javascript"},
+        {".json", "application/json"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".mp4", "video/mp4"},
+        {".m4v", "video/x-m4v"},
+        {".mov", "video/quicktime"},
+    };
+    auto it = kTypes.find(file.extension().string());
+    return it != kTypes.end() ? it->second : "application/octet-stream";
+}
+
+// What a "Range" header asks of a file: all of it, one part, or a part past its end. Only the
+// first range of a list is served; a header that is no byte range counts as absent.
+struct RangeRequest {
+    enum class Kind { Whole, Part, Unsatisfiable } kind = Kind::Whole;
+    size_t first = 0;
+    size_t last = 0;
+};
+
+RangeRequest parseRange(const std::string& header, size_t size) {
+    using Kind = RangeRequest::Kind;
+    if (!header.starts_with("bytes=")) return {};
+    std::string rangeText = header.substr(6, header.find(',') - 6);
+    size_t dash = rangeText.find('-');
+    if (dash == std::string::npos) return {};
+    std::string from = rangeText.substr(0, dash);
+    std::string to = rangeText.substr(dash + 1);
+    auto isNumber = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(),
+                                            [](unsigned char c) { return std::isdigit(c); });
+    };
+    if (from.empty()) {
+        if (!isNumber(to)) return {};
+        size_t count = std::min<size_t>(std::stoull(to), size);
+        if (count == 0) return {Kind::Unsatisfiable};
+        return {Kind::Part, size - count, size - 1};
+    }
+    if (!isNumber(from) || (!to.empty() && !isNumber(to))) return {};
+    size_t first = std::stoull(from);
+    if (first >= size) return {Kind::Unsatisfiable};
+    size_t last = to.empty() ? size - 1 : std::min<size_t>(std::stoull(to), size - 1);
+    if (last < first) return {};
+    return {Kind::Part, first, last};
+}
+
+RouteReply notFound(const std::string& route) {
+    return RouteReply{404, "no fixture for " + route, {}};
+}
+
+}  // namespace
+
+std::string RecordedRequest::route() const {
+    auto it = form.find("route");
+    return it != form.end() ? it->second : path;
+}
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) return value;
+    }
+    return std::nullopt;
+}
+
+class FixtureServer::Impl {
+  public:
+    Impl();
+    ~Impl();
+
+    int port() const { return port_; }
+    void route(std::string route, Handler handler);
+    void serveStatic(std::string urlPrefix, fs::path folder);
+    std::vector<RecordedRequest> requests(std::optional<std::string_view> route) const;
+    size_t answered(std::string_view route) const;
+    void reset();
+
+  private:
+    void handle(const httplib::Request& request, httplib::Response& response, std::string body);
+    RouteReply serveFile(const httplib::Request& request, const fs::path& file) const;
+    std::optional<fs::path> staticFileFor(const std::string& path) const;
+    void waitOrStop(double seconds);
+    void countAnswered();
+
+    httplib::Server server_;
+    int port_ = -1;
+    std::thread thread_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::map<std::string, Handler, std::less<>> routes_;
+    std::vector<std::pair<std::string, fs::path>> folders_;
+    std::vector<RecordedRequest> requests_;
+    std::map<std::string, size_t, std::less<>> answered_;
+};
+
+FixtureServer::Impl::Impl() {
+    auto plain = [this](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, request.body);
+    };
+    // Reading the body ourselves keeps httplib from refusing form bodies over 8 KB (413).
+    auto withBody = [this](const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& reader) {
+        std::string body;
+        reader([&body](const char* data, size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        handle(request, response, std::move(body));
+    };
+    server_.Get(".*", plain);
+    server_.Options(".*", plain);
+    server_.Post(".*", withBody);
+    server_.Put(".*", withBody);
+    server_.Patch(".*", withBody);
+    server_.Delete(".*", withBody);
+    server_.set_logger(
+        [this](const httplib::Request&, const httplib::Response&) { countAnswered(); });
+    server_.set_keep_alive_max_count(1);
+
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ < 0) throw std::runtime_error("fixture server: no free port on 127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // The socket already accepts connections; waiting for the accept loop makes a stop() from
+    // the destructor certain to end it.
+    while (!server_.is_running())
+        std::this_thread::yield();
+}
+
+FixtureServer::Impl::~Impl() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    server_.stop();
+    thread_.join();
+}
+
+void FixtureServer::Impl::route(std::string route, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[std::move(route)] = std::move(handler);
+}
+
+void FixtureServer::Impl::serveStatic(std::string urlPrefix, fs::path folder) {
+    std::lock_guard lock(mutex_);
+    folders_.emplace_back(std::move(urlPrefix), std::move(folder));
+}
+
+std::vector<RecordedRequest> FixtureServer::Impl::requests(
+    std::optional<std::string_view> route) const {
+    std::lock_guard lock(mutex_);
+    if (!route) return requests_;
+    std::vector<RecordedRequest> matching;
+    std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(matching),
+                 [&](const RecordedRequest& request) { return request.route() == *route; });
+    return matching;
+}
+
+size_t FixtureServer::Impl::answered(std::string_view route) const {
+    std::lock_guard lock(mutex_);
+    auto it = answered_.find(route);
+    return it != answered_.end() ? it->second : 0;
+}
+
+void FixtureServer::Impl::reset() {
+    std::lock_guard lock(mutex_);
+    routes_.clear();
+    folders_.clear();
+    requests_.clear();
+    answered_.clear();
+}
+
+void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Response& response,
+                                 std::string body) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+        recorded.form = net::decodeForm(body);
+    }
+    recorded.body = std::move(body);
+    std::string route = recorded.route();
+
+    Handler handler;
+    std::optional<fs::path> file;
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(recorded);
+        if (auto it = routes_.find(route); it != routes_.end()) handler = it->second;
+    }
+    if (!handler && (request.method == "GET" || request.method == "HEAD")) {
+        file = staticFileFor(request.path);
+    }
+    RouteReply reply = handler ? handler(recorded)
+                       : file  ? serveFile(request, *file)
+                               : notFound(route);
+
+    // httplib would cut every body down to a requested range again; each reply here is final.
+    const_cast<httplib::Request&>(request).ranges.clear();
+
+    waitOrStop(reply.delaySeconds);
+    tlsHandled = true;
+    tlsRoute = route;
+    tlsDropped = reply.dropConnection;
+    if (reply.dropConnection) {
+        shutDownConnection(request);
+        return;
+    }
+    response.status = reply.status;
+    std::string contentType = "text/plain; charset=utf-8";
+    for (const auto& [name, value] : reply.headers) {
+        if (equalsIgnoringCase(name, "Content-Type")) {
+            contentType = value;
+        } else if (!equalsIgnoringCase(name, "Content-Length")) {
+            response.set_header(name, value);
+        }
+    }
+    response.set_content(reply.body, contentType);
+}
+
+std::optional<fs::path> FixtureServer::Impl::staticFileFor(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const std::pair<std::string, fs::path>* best = nullptr;
+    for (const auto& folder : folders_) {
+        if (path.starts_with(folder.first) && (!best || folder.first.size() > best->first.size())) {
+            best = &folder;
+        }
+    }
+    if (!best) return std::nullopt;
+    fs::path relative = fs::path(path.substr(best->first.size())).relative_path();
+    for (const auto& part : relative) {
+        if (part == "..") return std::nullopt;
+    }
+    fs::path file = best->second / relative;
+    if (relative.empty() || !fs::is_regular_file(file)) return std::nullopt;
+    return file;
+}
+
+RouteReply FixtureServer::Impl::serveFile(const httplib::Request& request,
+                                          const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RouteReply reply;
+    reply.headers = {{"Content-Type", contentTypeFor(file)}, {"Accept-Ranges", "bytes"}};
+    RangeRequest range = parseRange(request.get_header_value("Range"), content.size());
+    switch (range.kind) {
+        case RangeRequest::Kind::Whole:
+            reply.body = std::move(content);
+            break;
+        case RangeRequest::Kind::Unsatisfiable:
+            reply.status = 416;
+            reply.headers.emplace_back("Content-Range",
+                                       "bytes */" + std::to_string(content.size()));
+            break;
+        case RangeRequest::Kind::Part:
+            reply.status = 206;
+            reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) +
+                                                            "-" + std::to_string(range.last) + "/" +
+                                                            std::to_string(content.size()));
+            reply.body = content.substr(range.first, range.last - range.first + 1);
+            break;
+    }
+    return reply;
+}
+
+void FixtureServer::Impl::waitOrStop(double seconds) {
+    if (seconds <= 0) return;
+    std::unique_lock lock(mutex_);
+    stopped_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
+}
+
+void FixtureServer::Impl::countAnswered() {
+    bool counts = tlsHandled && !tlsDropped;
+    tlsHandled = false;
+    if (!counts) return;
+    std::lock_guard lock(mutex_);
+    ++answered_[tlsRoute];
+}
+
+FixtureServer::FixtureServer() : impl_(std::make_unique<Impl>()) {}
+
+FixtureServer::~FixtureServer() = default;
+
+std::string FixtureServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(impl_->port());
+}
+
+int FixtureServer::port() const {
+    return impl_->port();
+}
+
+void FixtureServer::route(std::string route, RouteReply reply) {
+    impl_->route(std::move(route),
+                 [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void FixtureServer::route(std::string route, Handler handler) {
+    impl_->route(std::move(route), std::move(handler));
+}
+
+void FixtureServer::serveStatic(std::string urlPrefix, fs::path folder) {
+    impl_->serveStatic(std::move(urlPrefix), std::move(folder));
+}
+
+std::vector<RecordedRequest> FixtureServer::requests() const {
+    return impl_->requests({});
+}
+
+std::vector<RecordedRequest> FixtureServer::requests(std::string_view route) const {
+    return impl_->requests(route);
+}
+
+size_t FixtureServer::answered(std::string_view route) const {
+    return impl_->answered(route);
+}
+
+void FixtureServer::reset() {
+    impl_->reset();
+}
+
+}  // namespace test
