@@ -1,0 +1,17 @@
+#include "platform/ui/AnimationRecorder.h"
+
+namespace ui {
+
+AnimationRecorder& AnimationRecorder::shared() {
+    static AnimationRecorder recorder;
+    return recorder;
+}
+
+void AnimationRecorder::record(Entry entry) {
+    if (entries_.size() >= capacity()) {
+        entries_.erase(entries_.begin(), entries_.begin() + capacity() / 2);
+    }
+    entries_.push_back(std::move(entry));
+}
+
+}  // namespace ui

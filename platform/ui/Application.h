@@ -1,0 +1,129 @@
+#pragma once
+
+#include <any>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Responder.h"
+
+namespace ui {
+
+class Application;
+class Window;
+
+// Interface orientations with the platform's values; a mask of supported orientations has the
+// bit 1 << value of each: portrait 2, landscape left 16, landscape right 8.
+enum class Orientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 4,
+    LandscapeRight = 3
+};
+
+constexpr unsigned orientationMask(Orientation orientation) {
+    return 1u << static_cast<unsigned>(orientation);
+}
+
+// The application's delegate, created by class name when the application starts.
+class ApplicationDelegate : public Responder {
+  public:
+    virtual bool didFinishLaunchingWithOptions(
+        Application& application, const std::map<std::string, std::string>& options) = 0;
+    // A URL another application opened into this one; whether it was handled.
+    virtual bool openURL(Application& application, const std::string& url,
+                         const std::string& sourceApplication, const std::any& annotation);
+    // The orientations the interface may take; portrait only unless overridden.
+    virtual unsigned supportedInterfaceOrientationsForWindow(Application& application,
+                                                             Window* window);
+    virtual void applicationWillResignActive(Application&) {}
+    virtual void applicationDidEnterBackground(Application&) {}
+    virtual void applicationWillEnterForeground(Application&) {}
+    virtual void applicationDidBecomeActive(Application&) {}
+    virtual void applicationWillTerminate(Application&) {}
+};
+
+// The one application: its delegate, its windows, the status bar, URLs and the device's
+// orientation. Main thread only. After every pass of the main loop it lays out every window.
+//
+// Rotation: turning the device asks the delegate for the supported orientations (with the key
+// window) and turns the interface only into an allowed one: the screen's bounds swap to the
+// landscape or portrait shape and every window takes them and is laid out. When the device's
+// orientation is not allowed and the interface's no longer is either, the interface turns to
+// the first allowed of portrait, landscape left, landscape right. Controllers ask again after
+// each transition whenever the interface is not in portrait or differs from the device, since
+// a screen that appears may have changed what is allowed.
+class Application {
+  public:
+    static Application& shared();
+
+    std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    // Creates the delegate through the shared class registry and sends it
+    // `didFinishLaunchingWithOptions`; then, when `runLoop` is set, runs the main loop until it
+    // stops. 0 on success, 1 when no delegate class has that name.
+    int applicationMain(int argc, char** argv, const std::string& delegateClassName,
+                        bool runLoop = true);
+    // The same start without running the loop.
+    bool launchForTesting(const std::string& delegateClassName);
+    // Forgets the delegate, the windows (and so whatever they show), the tab items' appearance,
+    // the orientation (back to portrait), the status bar, the installed schemes and the opened
+    // URLs.
+    void resetForTesting();
+
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    // In the order they first became key; the application keeps them.
+    const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+
+    // A URL opened into the application from outside: handed to the delegate; its answer.
+    bool openURLFromOutside(const std::string& url, const std::string& sourceApplication = "");
+    // Whether an installed application handles the URL's scheme (the text before ':').
+    bool canOpenURL(const std::string& url) const;
+    // Hands the URL to the system: recorded; whether something can open it.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    void setInstalledSchemesForTesting(std::set<std::string> schemes);
+
+    // 0: default (dark content), 1: light content.
+    void setStatusBarStyle(int style, bool animated);
+    int statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarHidden(bool hidden, bool animated = false);
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+
+    // Turns the simulated device; posts "UIDeviceOrientationDidChangeNotification" after the
+    // interface has followed (or not).
+    void setDeviceOrientation(Orientation orientation);
+    Orientation deviceOrientation() const { return deviceOrientation_; }
+    Orientation interfaceOrientation() const { return interfaceOrientation_; }
+    void attemptRotationToDeviceOrientation();
+    // The check that transitions make (see above); for containers.
+    void recheckOrientationAfterTransition();
+
+    // Lays out every window (the main loop does this after each pass).
+    void layoutWindows();
+
+  private:
+    friend class Window;
+    friend class ViewController;
+    Application();
+
+    void windowDidBecomeKey(const std::shared_ptr<Window>& window);
+    void rotateInterface(Orientation orientation);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    std::vector<std::shared_ptr<Window>> windows_;
+    std::weak_ptr<Window> keyWindow_;
+    std::set<std::string> installedSchemes_;
+    std::vector<std::string> openedURLs_;
+    int statusBarStyle_ = 0;
+    bool statusBarHidden_ = false;
+    Orientation deviceOrientation_ = Orientation::Portrait;
+    Orientation interfaceOrientation_ = Orientation::Portrait;
+};
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#include "platform/ui/Image.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+#include "platform/foundation/Bundle.h"
+
+namespace ui {
+
+namespace {
+
+std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+}
+
+struct PngReader {
+    std::string_view bytes;
+    size_t position = 0;
+
+    static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
+        auto* reader = static_cast<PngReader*>(closure);
+        if (reader->bytes.size() - reader->position < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, reader->bytes.data() + reader->position, length);
+        reader->position += length;
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
+}  // namespace
+
+Image::Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode)
+    : surface_(std::move(surface)), name_(std::move(name)), renderingMode_(mode) {}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto path = ns::Bundle::main().imagePath(name);
+    if (!path) return nullptr;
+    auto surface = adopt(cairo_image_surface_create_from_png(path->c_str()));
+    if (!surface) return nullptr;
+    return std::make_shared<Image>(std::move(surface), name, RenderingMode::Automatic);
+}
+
+std::shared_ptr<Image> Image::fromPngData(std::string_view bytes) {
+    PngReader reader{bytes};
+    auto surface = adopt(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
+    if (!surface) return nullptr;
+    return std::make_shared<Image>(std::move(surface), std::string(), RenderingMode::Automatic);
+}
+
+std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string name) {
+    if (!surface) return nullptr;
+    auto shared = adopt(cairo_surface_reference(surface));
+    if (!shared) return nullptr;
+    return std::make_shared<Image>(std::move(shared), std::move(name), RenderingMode::Automatic);
+}
+
+Size Image::size() const {
+    return {static_cast<double>(cairo_image_surface_get_width(surface_.get())),
+            static_cast<double>(cairo_image_surface_get_height(surface_.get()))};
+}
+
+std::shared_ptr<Image> Image::imageWithRenderingMode(RenderingMode mode) const {
+    return std::make_shared<Image>(surface_, name_, mode);
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Geometry.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui {
+
+// A decoded picture. One pixel is one point. Images are immutable and shared; variants such as
+// another rendering mode share the pixels.
+class Image {
+  public:
+    enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
+    // The bundle's image of that name (resources/images/<name>.png); nullptr for "" or a name
+    // the bundle does not have, or a file that is no PNG.
+    static std::shared_ptr<Image> named(const std::string& name);
+    // PNG bytes, as downloaded; nullptr when they are no PNG.
+    static std::shared_ptr<Image> fromPngData(std::string_view bytes);
+    // Pixels drawn in code; the image keeps its own reference to `surface`.
+    static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, std::string name = {});
+
+    Size size() const;
+    // The bundle name it was loaded by, empty otherwise.
+    const std::string& name() const { return name_; }
+    RenderingMode renderingMode() const { return renderingMode_; }
+    std::shared_ptr<Image> imageWithRenderingMode(RenderingMode mode) const;
+
+    // For the renderer: an ARGB32 image surface.
+    cairo_surface_t* surface() const { return surface_.get(); }
+
+    Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode);
+
+  private:
+    std::shared_ptr<cairo_surface_t> surface_;
+    std::string name_;
+    RenderingMode renderingMode_ = RenderingMode::Automatic;
+};
+
+}  // namespace ui

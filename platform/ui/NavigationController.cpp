@@ -1,0 +1,217 @@
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+
+#include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kPushDuration = 0.35;
+
+// The stack's own view: keeps the bar and the top view placed when its size changes.
+class NavigationContainerView : public View {
+  public:
+    NavigationContainerView(const Rect& frame, std::weak_ptr<NavigationController> owner)
+        : View(frame), owner_(std::move(owner)) {}
+
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (auto owner = owner_.lock()) owner->layoutContent();
+    }
+
+  private:
+    std::weak_ptr<NavigationController> owner_;
+};
+
+}  // namespace
+
+NavigationController::NavigationController() : navigationBar_(std::make_shared<NavigationBar>()) {}
+
+std::shared_ptr<NavigationController> NavigationController::initWithRootViewController(
+    const std::shared_ptr<ViewController>& root) {
+    auto navigation = std::make_shared<NavigationController>();
+    navigation->pushViewController(root, false);
+    return navigation;
+}
+
+void NavigationController::loadView() {
+    auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+    setView(std::make_shared<NavigationContainerView>(Screen::main().bounds(), self));
+    navigationBar_->backButton()->addTarget(
+        weak_from_this(), &NavigationController::backButtonTapped, ControlEvent::TouchUpInside);
+    view()->addSubview(navigationBar_);
+    if (auto top = topViewController()) installTopView(top);
+    layoutContent();
+}
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+    return stack_.empty() ? nullptr : stack_.back();
+}
+
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller,
+                                              bool animated) {
+    if (!controller) return;
+    if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
+
+    auto previous = topViewController();
+    bool hidesTabBar = false;
+    if (previous) {
+        hidesTabBar = isTabBarHiddenNow() || controller->hidesBottomBarWhenPushed() ||
+                      std::any_of(stack_.begin(), stack_.end(), [](const auto& level) {
+                          return level->hidesBottomBarWhenPushed();
+                      });
+    }
+    addChildViewController(controller);
+    stack_.push_back(controller);
+    levelHidesTabBar_.push_back(hidesTabBar);
+    if (animated) {
+        AnimationRecorder::shared().record({"push", controller->className(), "", kPushDuration});
+    }
+    if (!isViewLoaded()) return;
+
+    applyTabBarState();
+    std::vector<std::shared_ptr<ViewController>> leaving;
+    std::vector<std::shared_ptr<ViewController>> arriving;
+    if (isViewVisible()) {
+        if (previous) leaving.push_back(previous);
+        arriving.push_back(controller);
+    }
+    transitionAppearance(leaving, arriving, animated, [&] {
+        installTopView(controller);
+        if (previous && previous->isViewLoaded()) previous->view()->removeFromSuperview();
+        layoutContent();
+    });
+    Application::shared().recheckOrientationAfterTransition();
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2) return nullptr;
+    auto popped = stack_.back();
+    stack_.pop_back();
+    levelHidesTabBar_.pop_back();
+    if (animated) {
+        AnimationRecorder::shared().record({"pop", popped->className(), "", kPushDuration});
+    }
+    revealTop({popped}, animated);
+    return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(
+    bool animated) {
+    if (stack_.size() < 2) return {};
+    std::vector<std::shared_ptr<ViewController>> popped(stack_.begin() + 1, stack_.end());
+    stack_.resize(1);
+    levelHidesTabBar_.resize(1);
+    if (animated) {
+        AnimationRecorder::shared().record({"pop", popped.back()->className(), "", kPushDuration});
+    }
+    revealTop(popped, animated);
+    return popped;
+}
+
+void NavigationController::revealTop(const std::vector<std::shared_ptr<ViewController>>& popped,
+                                     bool animated) {
+    // The popped controllers stay children until their views are out, as they may still ask
+    // for their navigation controller while they disappear.
+    auto forget = [&] {
+        for (const auto& controller : popped) {
+            if (controller->isViewLoaded() && isViewLoaded() &&
+                controller->view()->superview() == view()) {
+                controller->view()->removeFromSuperview();
+            }
+            controller->removeFromParentViewController();
+        }
+    };
+    if (!isViewLoaded()) {
+        forget();
+        return;
+    }
+    applyTabBarState();
+    auto revealed = topViewController();
+    std::vector<std::shared_ptr<ViewController>> leaving;
+    std::vector<std::shared_ptr<ViewController>> arriving;
+    if (isViewVisible()) {
+        leaving.push_back(popped.back());
+        arriving.push_back(revealed);
+    }
+    transitionAppearance(leaving, arriving, animated, [&] {
+        installTopView(revealed);
+        forget();
+        layoutContent();
+    });
+    Application::shared().recheckOrientationAfterTransition();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    (void)animated;
+    navigationBarHidden_ = hidden;
+    navigationBar_->setHidden(hidden);
+    if (isViewLoaded()) layoutContent();
+}
+
+bool NavigationController::prefersTabBarHidden() const {
+    return !levelHidesTabBar_.empty() && levelHidesTabBar_.back();
+}
+
+void NavigationController::layoutContent() {
+    if (!isViewLoaded()) return;
+    auto container = view();
+    const Rect bounds = container->bounds();
+    navigationBar_->setFrame({0, 0, bounds.width, NavigationBar::kHeight});
+    auto top = topViewController();
+    if (top && top->isViewLoaded()) {
+        const double contentTop = navigationBarHidden_ ? 0 : NavigationBar::kHeight;
+        top->view()->setFrame(
+            {0, contentTop, bounds.width, std::max(0.0, bounds.height - contentTop)});
+    }
+    navigationBar_->setTitle(top ? top->navigationItem().title() : "");
+    navigationBar_->setBackButtonHidden(stack_.size() < 2);
+    navigationBar_->layoutIfNeeded();
+}
+
+std::vector<std::shared_ptr<ViewController>>
+NavigationController::childViewControllersForAppearance() const {
+    if (auto top = topViewController()) return {top};
+    return {};
+}
+
+void NavigationController::installTopView(const std::shared_ptr<ViewController>& top) {
+    auto container = view();
+    auto content = top->view();
+    if (content->superview() != container) container->insertSubview(content, 0);
+    container->bringSubviewToFront(navigationBar_);
+}
+
+std::shared_ptr<TabBarController> NavigationController::selectingTabBarController() const {
+    auto tabs = tabBarController();
+    if (!tabs) return nullptr;
+    // The child of the tab bar controller that holds this stack. Each ancestor is owned by the
+    // next one up, so the raw pointer stays valid.
+    const ViewController* tab = this;
+    for (auto parent = parentViewController(); parent && parent != tabs;
+         parent = parent->parentViewController()) {
+        tab = parent.get();
+    }
+    return tab == tabs->selectedViewController().get() ? tabs : nullptr;
+}
+
+void NavigationController::applyTabBarState() {
+    if (auto tabs = selectingTabBarController()) tabs->tabBar()->setHidden(prefersTabBarHidden());
+}
+
+bool NavigationController::isTabBarHiddenNow() const {
+    if (auto tabs = selectingTabBarController()) return tabs->tabBar()->isHidden();
+    return prefersTabBarHidden();
+}
+
+void NavigationController::backButtonTapped() {
+    popViewControllerAnimated(true);
+}
+
+}  // namespace ui

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/text/TextLayout.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+
+namespace ui {
+
+class TextField;
+
+// Posted (object: the field as std::shared_ptr<TextField>) after each change a user makes;
+// never for `setText`.
+inline const std::string TextFieldTextDidChangeNotification =
+    "UITextFieldTextDidChangeNotification";
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class KeyboardType {
+    Default,
+    ASCIICapable,
+    NumbersAndPunctuation,
+    URL,
+    NumberPad,
+    PhonePad,
+    NamePhonePad,
+    EmailAddress,
+    DecimalPad,
+};
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+// Every method is optional; the defaults allow everything. Ranges count UTF-16 units.
+class TextFieldDelegate {
+  public:
+    virtual ~TextFieldDelegate() = default;
+
+    virtual bool textFieldShouldBeginEditing(const std::shared_ptr<TextField>&) { return true; }
+    virtual void textFieldDidBeginEditing(const std::shared_ptr<TextField>&) {}
+    virtual bool textFieldShouldEndEditing(const std::shared_ptr<TextField>&) { return true; }
+    virtual void textFieldDidEndEditing(const std::shared_ptr<TextField>&) {}
+    virtual bool shouldChangeCharactersInRange(const std::shared_ptr<TextField>&,
+                                               size_t /*location*/, size_t /*length*/,
+                                               const std::string& /*replacement*/) {
+        return true;
+    }
+    virtual bool textFieldShouldReturn(const std::shared_ptr<TextField>&) { return true; }
+};
+
+// One line of editable text. The cursor always stands at the end of the text (there is no
+// selection), so typing appends and deleting removes the last character.
+//
+// Editing begins with `becomeFirstResponder`: the delegate may refuse; the window's current
+// first responder (searched in the field's tree) is asked to resign and may refuse too; then
+// `textFieldDidBeginEditing` and the EditingDidBegin event. A field outside a window can edit
+// as well, its topmost ancestor standing for the window. Resigning: `textFieldShouldEndEditing`,
+// `textFieldDidEndEditing`, EditingDidEnd.
+//
+// A user's change (`userInsertText`, `userDeleteBackward`, `userPaste`) asks
+// `shouldChangeCharactersInRange` for the range it replaces, applies the change, then sends
+// EditingChanged and posts the text-did-change notification. `setText` does neither, so a
+// handler may cap the text without being called again.
+class TextField : public Control {
+  public:
+    TextField();
+    explicit TextField(const Rect& frame);
+    static std::shared_ptr<TextField> initWithFrame(const Rect& frame);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    // What is drawn for the text: one "•" per character with secure entry.
+    std::string displayText() const;
+
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
+    // The placeholder is drawn in its own font, by default the field's.
+    Font placeholderFont() const { return placeholderFont_.value_or(font_); }
+    void setPlaceholderFont(const Font& font) { placeholderFont_ = font; }
+    const Color& placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(const Color& color) { placeholderColor_ = color; }
+
+    const Font& font() const { return font_; }
+    void setFont(const Font& font) { font_ = font; }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color) { textColor_ = color; }
+    text::Alignment textAlignment() const { return alignment_; }
+    void setTextAlignment(text::Alignment alignment) { alignment_ = alignment; }
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style) { borderStyle_ = style; }
+    bool isSecureTextEntry() const { return secureTextEntry_; }
+    void setSecureTextEntry(bool secure) { secureTextEntry_ = secure; }
+    KeyboardType keyboardType() const { return keyboardType_; }
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
+
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
+
+    bool isEditing() const { return editing_; }
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool isFirstResponder() const override { return editing_; }
+
+    // A person typing, deleting or pressing return on the keyboard. Typing into a field that
+    // is not being edited begins editing first (as the tap that precedes it would); nothing
+    // happens when editing cannot begin.
+    void userInsertText(const std::string& text);
+    // Removes the last character, a surrogate pair whole; nothing on an empty field.
+    void userDeleteBackward();
+    // Asks `textFieldShouldReturn`; when it agrees, sends EditingDidEndOnExit, and a field with
+    // targets for that event ends editing.
+    void userReturn();
+
+    // The edit menu's actions ("cut", "copy", "paste", "select", "selectAll"); all allowed here.
+    virtual bool canPerformAction(const std::string& action) const;
+    // Pasting is typing the clipboard's text at once, when "paste" is allowed.
+    bool userPaste(const std::string& text);
+    // The text a copy would take: nothing when "copy" is refused or the entry is secure.
+    std::optional<std::string> userCopy() const;
+
+    // A tap on the field begins editing.
+    void touchesEnded() override;
+
+  protected:
+    bool resignFirstResponderForcibly() override;
+
+  private:
+    bool finishEditing(bool askDelegate);
+    bool replaceAtEnd(size_t length, const std::string& replacement);
+    std::shared_ptr<TextField> self();
+
+    std::string text_;
+    std::string placeholder_;
+    std::optional<Font> placeholderFont_;
+    Color placeholderColor_ = Color::rgb(199, 199, 205);
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    text::Alignment alignment_ = text::Alignment::Left;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    bool secureTextEntry_ = false;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    bool editing_ = false;
+};
+
+}  // namespace ui

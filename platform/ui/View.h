@@ -1,0 +1,182 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Responder.h"
+
+namespace ui {
+
+class ConstraintSet;
+class ConstraintMaker;
+class GestureRecognizer;
+class ViewController;
+class Window;
+
+// How a view's content (an image) fills its bounds.
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
+
+// The base of every visible element. A view owns its subviews (in z-order, last on top) and
+// knows its superview without owning it. Frames are in the superview's coordinates; the bounds
+// origin shifts the content (a scroll view's offset is its bounds origin).
+//
+// Layout is deterministic: `setNeedsLayout` marks a view, and `layoutIfNeeded` runs
+// `layoutSubviews` on marked views top-down. The application lays out every window after each
+// pass of the main loop, and the renderer and the driver lay out before they look. The base
+// `layoutSubviews` solves the constraints that were made on the subviews.
+class View : public Responder, public std::enable_shared_from_this<View> {
+  public:
+    View();
+    explicit View(const Rect& frame);
+    ~View() override;
+
+    // The plain initialiser with a frame; subclasses give their own `initWithFrame`.
+    static std::shared_ptr<View> initWithFrame(const Rect& frame);
+
+    // Geometry
+    const Rect& frame() const { return frame_; }
+    virtual void setFrame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    virtual void setBounds(const Rect& bounds);
+    Point center() const { return frame_.center(); }
+    void setCenter(Point center);
+
+    // Look
+    const Color& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const Color& color) { backgroundColor_ = color; }
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha) { alpha_ = alpha; }
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    bool clipsToBounds() const { return layer_.masksToBounds(); }
+    void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
+    Layer& layer() { return layer_; }
+    const Layer& layer() const { return layer_; }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode) { contentMode_ = mode; }
+    // The tint is inherited: a view without its own takes its superview's, and the root the
+    // platform's blue RGB(0,122,255).
+    Color tintColor() const;
+    void setTintColor(const Color& color);
+
+    // Interaction
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Hierarchy
+    // Subviews may be added in a subclass's constructor; the superview is known from the moment
+    // the constructed view is owned by a shared_ptr.
+    std::shared_ptr<View> superview() const;
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview(const std::shared_ptr<View>& view, size_t index);
+    void removeFromSuperview();
+    void bringSubviewToFront(const std::shared_ptr<View>& view);
+    void sendSubviewToBack(const std::shared_ptr<View>& view);
+    bool isDescendantOfView(const View* ancestor) const;
+    std::shared_ptr<View> viewWithTag(int tag);
+    // The window this view is in, if any (the root of its superview chain).
+    virtual std::shared_ptr<Window> window() const;
+
+    // The controller whose view this is (set when a controller loads its view).
+    std::shared_ptr<ViewController> viewController() const { return viewController_.lock(); }
+    void setViewController(const std::weak_ptr<ViewController>& controller) {
+        viewController_ = controller;
+    }
+
+    // Layout
+    void setNeedsLayout() { needsLayout_ = true; }
+    bool needsLayout() const { return needsLayout_; }
+    void layoutIfNeeded();
+    virtual void layoutSubviews();
+    // The base answers the current size.
+    virtual Size sizeThatFits(Size size) const;
+    void sizeToFit();
+    // The size the content asks for when constraints leave the size open; -1 on an axis
+    // without one (the base). Labels, images and buttons have one.
+    virtual Size intrinsicContentSize() const;
+    // The content's own size changed: the superview solves this view's constraints again.
+    void invalidateIntrinsicContentSize();
+
+    // Constraints made with the layout helper (see Constraints.h). Making a constraint on an
+    // attribute that already has one replaces it, so screens may remake them on every pass.
+    void makeConstraints(const std::function<void(ConstraintMaker&)>& make);
+    ConstraintSet* constraints() const { return constraints_.get(); }
+
+    // Coordinates: `nullptr` means the window's coordinates.
+    Point convertPointToView(Point point, const View* view) const;
+    Rect convertRectToView(const Rect& rect, const View* view) const;
+    Point convertPointFromView(Point point, const View* view) const;
+
+    // Touches: the deepest visible, interaction-enabled view under `point` (own coordinates)
+    // that lies inside all its ancestors' bounds, or nullptr.
+    virtual std::shared_ptr<View> hitTest(Point point);
+    virtual bool pointInside(Point point) const;
+
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+
+    // Ends editing in this view and its subviews: the first responder among them resigns.
+    bool endEditing(bool force);
+
+    // Timed animations: the final values are set at once; `completion(true)` runs after
+    // `duration` on the main loop's clock (at once for 0). Every call is recorded.
+    static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                    std::function<void(bool)> completion = nullptr);
+
+    // Responder chain: the controller of this view, else the superview.
+    std::shared_ptr<Responder> nextResponder() const override;
+
+    // The dynamic class's name, namespaces included ("ui::Button", "LoginView"), for tree
+    // descriptions.
+    std::string className() const;
+
+  protected:
+    // `endEditing(true)`: resign even where the delegate would keep the focus.
+    virtual bool resignFirstResponderForcibly() { return resignFirstResponder(); }
+
+    // Hooks for subclasses.
+    virtual void didMoveToSuperview() {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(const std::shared_ptr<View>&) {}
+    // The tint this view shows changed (its own, or the inherited one).
+    virtual void tintColorDidChange() {}
+    virtual void willRemoveSubview(const std::shared_ptr<View>&) {}
+
+  private:
+    void notifyMovedToWindow();
+
+    Rect frame_;
+    Rect bounds_;
+    Color backgroundColor_;
+    double alpha_ = 1;
+    bool hidden_ = false;
+    bool userInteractionEnabled_ = true;
+    bool needsLayout_ = true;
+    int tag_ = 0;
+    Layer layer_;
+    ContentMode contentMode_ = ContentMode::ScaleToFill;
+    std::optional<Color> tintColor_;
+    // Not owning: the superview owns this view and clears the pointer when it goes.
+    View* superview_ = nullptr;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::weak_ptr<ViewController> viewController_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    std::unique_ptr<ConstraintSet> constraints_;
+};
+
+// The first responder in the tree under `root` (depth-first, `root` included), or nullptr.
+std::shared_ptr<View> findFirstResponder(const std::shared_ptr<View>& root);
+
+}  // namespace ui

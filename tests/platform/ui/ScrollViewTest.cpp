@@ -1,0 +1,156 @@
+#include "platform/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/ui/AnimationRecorder.h"
+
+namespace ui {
+namespace {
+
+std::string describe(Point p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%g,%g)", p.x, p.y);
+    return text;
+}
+
+class DelegateLog : public ScrollViewDelegate {
+  public:
+    void scrollViewDidScroll(const std::shared_ptr<ScrollView>& s) override {
+        calls.push_back("didScroll " + describe(s->contentOffset()));
+    }
+    void scrollViewWillBeginDragging(const std::shared_ptr<ScrollView>&) override {
+        calls.push_back("willBeginDragging");
+    }
+    void scrollViewDidEndDragging(const std::shared_ptr<ScrollView>&, bool decelerate) override {
+        calls.push_back(std::string("didEndDragging ") + (decelerate ? "true" : "false"));
+    }
+    void scrollViewDidEndDecelerating(const std::shared_ptr<ScrollView>& s) override {
+        calls.push_back("didEndDecelerating " + describe(s->contentOffset()));
+    }
+    std::vector<std::string> calls;
+};
+
+// A horizontal pager of three 320-point pages, like the guide and the news tabs.
+class ScrollViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ns::RunLoop::main().useManualClock();
+        AnimationRecorder::shared().clear();
+        pager->setContentSize({960, 0});
+        pager->setPagingEnabled(true);
+        pager->setDelegate(log);
+    }
+
+    std::shared_ptr<ScrollView> pager = ScrollView::initWithFrame({0, 0, 320, 480});
+    std::shared_ptr<DelegateLog> log = std::make_shared<DelegateLog>();
+};
+
+TEST_F(ScrollViewTest, SwipeToTheNextPageTellsTheDelegateInOrder) {
+    pager->userDrag(-200, 0);
+
+    EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
+    EXPECT_EQ(log->calls, (std::vector<std::string>{
+                              "willBeginDragging",
+                              "didScroll (200,0)",
+                              "didEndDragging true",
+                              "didScroll (320,0)",
+                              "didEndDecelerating (320,0)",
+                          }));
+}
+
+struct DragCase {
+    const char* name;
+    double startX;
+    double dx;
+    bool paging;
+    bool bounces;
+    std::vector<double> scrolledTo;  // the offsets the delegate is told of, in order
+};
+
+class ScrollViewDragTest : public ScrollViewTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(ScrollViewDragTest, ContentComesToRestWhereThePlatformWouldLeaveIt) {
+    const DragCase& c = GetParam();
+    pager->setPagingEnabled(c.paging);
+    pager->setBounces(c.bounces);
+    pager->setContentOffset({c.startX, 0});
+    log->calls.clear();
+
+    pager->userDrag(c.dx, 0);
+
+    std::vector<std::string> scrolls;
+    for (double x : c.scrolledTo)
+        scrolls.push_back("didScroll " + describe({x, 0}));
+    std::vector<std::string> reported;
+    for (const std::string& call : log->calls) {
+        if (call.starts_with("didScroll")) reported.push_back(call);
+    }
+    EXPECT_EQ(reported, scrolls);
+    const double rest = c.scrolledTo.empty() ? c.startX : c.scrolledTo.back();
+    EXPECT_EQ(pager->contentOffset(), (Point{rest, 0}));
+    EXPECT_EQ(log->calls.back(), "didEndDecelerating " + describe({rest, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dragging, ScrollViewDragTest,
+    ::testing::Values(DragCase{"ShortSwipeReturnsToThePage", 0, -100, true, true, {100, 0}},
+                      DragCase{"PastHalfAPageGoesOn", 0, -170, true, true, {170, 320}},
+                      DragCase{"BackwardsToThePreviousPage", 640, 300, true, true, {340, 320}},
+                      DragCase{"PullPastTheLastPageBouncesBack", 640, -60, true, true, {700, 640}},
+                      DragCase{"PullBeforeTheFirstPageBouncesBack", 0, 50, true, true, {-50, 0}},
+                      DragCase{"WithoutBouncingTheEndHolds", 640, -60, true, false, {}},
+                      DragCase{"ExactlyOnAPageStaysThere", 0, -320, true, true, {320}},
+                      DragCase{"WithoutPagingRestsWhereReleased", 0, -100, false, true, {100}},
+                      DragCase{
+                          "WithoutPagingStaysInsideTheContent", 0, -900, false, true, {900, 640}}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollViewTest, AnAxisWithoutRoomDoesNotMove) {
+    pager->userDrag(0, -100);
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+
+    pager->setAlwaysBounceVertical(true);
+    log->calls.clear();
+    pager->userDrag(0, -100);
+    EXPECT_EQ(log->calls.at(1), "didScroll (0,100)");
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+}
+
+TEST_F(ScrollViewTest, AnimatedOffsetIsFinalAtOnceAndRecorded) {
+    pager->setContentOffset({0, 25}, true);
+
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 25}));
+    EXPECT_EQ(pager->bounds(), (Rect{0, 25, 320, 480}));
+    EXPECT_EQ(log->calls, std::vector<std::string>{"didScroll (0,25)"});
+    ASSERT_EQ(AnimationRecorder::shared().entries().size(), 1u);
+    EXPECT_EQ(AnimationRecorder::shared().entries()[0],
+              (AnimationRecorder::Entry{"animate", "", "", 0.3}));
+
+    pager->setContentOffset({0, 25});
+    EXPECT_EQ(log->calls.size(), 1u);
+}
+
+TEST_F(ScrollViewTest, DisabledScrollingIgnoresTheFinger) {
+    pager->setScrollEnabled(false);
+    pager->userDrag(-320, 0);
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+    EXPECT_TRUE(log->calls.empty());
+}
+
+TEST_F(ScrollViewTest, ContentInsetWidensTheRestingRange) {
+    pager->setPagingEnabled(false);
+    pager->setContentSize({320, 1000});
+    pager->setContentInset({60, 0, 40, 0});
+
+    EXPECT_EQ(pager->minimumContentOffset(), (Point{0, -60}));
+    EXPECT_EQ(pager->maximumContentOffset(), (Point{0, 560}));
+    pager->userDrag(0, 500);
+    EXPECT_EQ(pager->contentOffset(), (Point{0, -60}));
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,99 @@
+#include "platform/ui/Image.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/ImageView.h"
+
+namespace ui {
+namespace {
+
+std::string pngBytes(int width, int height) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+// A bundle of its own: resources/images/<name>.png in a fresh folder.
+class ImageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ns::RunLoop::main().useManualClock();
+        savedRoot_ = ns::Bundle::main().resourceRoot();
+        root_ = std::filesystem::temp_directory_path() /
+                ("uiviews-images-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root_ / "images");
+        ns::Bundle::main().setResourceRoot(root_);
+    }
+    void TearDown() override {
+        ns::Bundle::main().setResourceRoot(savedRoot_);
+        std::filesystem::remove_all(root_);
+    }
+    void writeFile(const std::string& name, const std::string& bytes) {
+        FILE* file = std::fopen((root_ / "images" / name).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+  private:
+    std::filesystem::path savedRoot_;
+    std::filesystem::path root_;
+};
+
+TEST_F(ImageTest, BundleImageLoadsByNameWithOnePointPerPixel) {
+    writeFile("icon_hide.png", pngBytes(29, 15));
+
+    auto image = Image::named("icon_hide");
+
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), (Size{29, 15}));
+    EXPECT_EQ(image->name(), "icon_hide");
+}
+
+TEST_F(ImageTest, NoImageForAnEmptyMissingOrBrokenName) {
+    writeFile("broken.png", "not a png at all");
+    EXPECT_EQ(Image::named(""), nullptr);
+    EXPECT_EQ(Image::named("missing"), nullptr);
+    EXPECT_EQ(Image::named("broken"), nullptr);
+    EXPECT_EQ(Image::fromPngData("<html>"), nullptr);
+}
+
+TEST_F(ImageTest, DownloadedBytesDecodeAndRenderingModeSharesThePixels) {
+    auto image = Image::fromPngData(pngBytes(3, 4));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), (Size{3, 4}));
+
+    auto original = image->imageWithRenderingMode(Image::RenderingMode::AlwaysOriginal);
+    EXPECT_EQ(original->renderingMode(), Image::RenderingMode::AlwaysOriginal);
+    EXPECT_EQ(image->renderingMode(), Image::RenderingMode::Automatic);
+    EXPECT_EQ(original->surface(), image->surface());
+}
+
+TEST_F(ImageTest, ImageViewFitsItsImageAndLetsTouchesThrough) {
+    auto view = std::make_shared<ImageView>();
+    EXPECT_FALSE(view->isUserInteractionEnabled());
+    EXPECT_EQ(view->sizeThatFits({}), (Size{0, 0}));
+    EXPECT_EQ(view->intrinsicContentSize(), (Size{-1, -1}));
+
+    view->setImage(Image::fromPngData(pngBytes(16, 24)));
+    view->sizeToFit();
+    EXPECT_EQ(view->frame().size(), (Size{16, 24}));
+}
+
+}  // namespace
+}  // namespace ui
