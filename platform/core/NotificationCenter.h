@@ -18,7 +18,7 @@ struct Notification {
 // forgotten. Delivery is synchronous, on the posting thread, in registration order; an
 // observer added while a notification is delivered does not get that notification.
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
 
     static NotificationCenter& defaultCenter();
@@ -32,7 +32,7 @@ public:
 
     size_t observerCountForTesting();
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<void> owner;
         const void* ownerAddress;

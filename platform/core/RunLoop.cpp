@@ -17,7 +17,7 @@ constexpr double kMinimumInterval = 1e-4;
 // `RunLoop::advance` fires the sources itself so that their order against main-loop timers is
 // deterministic.
 class BackgroundTimerThread {
-public:
+  public:
     explicit BackgroundTimerThread(RunLoop& loop) : loop_(loop), thread_([this] { run(); }) {}
 
     ~BackgroundTimerThread() {
@@ -31,7 +31,7 @@ public:
 
     void wake() { wake_.notify_all(); }
 
-private:
+  private:
     void run() {
         std::unique_lock lock(loop_.mutex_);
         while (!quit_) {
@@ -39,8 +39,9 @@ private:
                 wake_.wait(lock);
                 continue;
             }
-            auto due = std::find_if(loop_.scheduled_.begin(), loop_.scheduled_.end(),
-                                    [](const auto& entry) { return !entry.second.source.expired(); });
+            auto due =
+                std::find_if(loop_.scheduled_.begin(), loop_.scheduled_.end(),
+                             [](const auto& entry) { return !entry.second.source.expired(); });
             if (due == loop_.scheduled_.end()) {
                 wake_.wait(lock);
                 continue;
@@ -249,7 +250,8 @@ bool RunLoop::runPending() {
         std::lock_guard lock(mutex_);
         observers = passObservers_;
     }
-    for (auto& observer : observers) observer();
+    for (auto& observer : observers)
+        observer();
     return ranAny;
 }
 
@@ -260,7 +262,8 @@ void RunLoop::advance(double seconds) {
         target = manualNow_ + std::max(0.0, seconds);
     }
     runPending();
-    while (fireNextDue(target)) runPending();
+    while (fireNextDue(target))
+        runPending();
     {
         std::lock_guard lock(mutex_);
         manualNow_ = std::max(manualNow_, target);
@@ -281,11 +284,16 @@ bool RunLoop::waitUntil(const std::function<bool()>& done, double timeoutSeconds
         if (!posted_.empty()) continue;
         auto wakeAt = std::min(deadline, current + std::chrono::milliseconds(20));
         if (!manual_) {
-            auto next = std::find_if(scheduled_.begin(), scheduled_.end(),
-                                     [](const auto& entry) { return entry.second.source.expired(); });
+            auto next = std::find_if(scheduled_.begin(), scheduled_.end(), [](const auto& entry) {
+                return entry.second.source.expired();
+            });
             if (next != scheduled_.end()) {
-                auto dueIn = std::chrono::duration<double>(std::max(0.0, next->first.first - realNow()));
-                wakeAt = std::min(wakeAt, current + std::chrono::duration_cast<std::chrono::steady_clock::duration>(dueIn));
+                auto dueIn =
+                    std::chrono::duration<double>(std::max(0.0, next->first.first - realNow()));
+                wakeAt = std::min(
+                    wakeAt,
+                    current +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(dueIn));
             }
         }
         wake_.wait_until(lock, wakeAt);
@@ -306,7 +314,8 @@ void RunLoop::run() {
         auto next = std::find_if(scheduled_.begin(), scheduled_.end(), [this](const auto& entry) {
             return manual_ || entry.second.source.expired();
         });
-        if (next != scheduled_.end()) waitSeconds = std::max(0.0, next->first.first - (manual_ ? manualNow_ : realNow()));
+        if (next != scheduled_.end())
+            waitSeconds = std::max(0.0, next->first.first - (manual_ ? manualNow_ : realNow()));
         wake_.wait_for(lock, std::chrono::duration<double>(waitSeconds));
     }
 }

@@ -27,7 +27,7 @@ class BackgroundTimerThread;
 // time order (ties in scheduling order) and, after each firing, drains the tasks posted to the
 // main loop. Posted tasks themselves never need time: `runPending()` drains them.
 class RunLoop {
-public:
+  public:
     // The one main loop. Its thread is the one that first calls `main()` (or the one that
     // calls `bindToCurrentThread()`).
     static RunLoop& main();
@@ -69,15 +69,15 @@ public:
     void run();
     void stop();
 
-private:
+  private:
     friend class Timer;
     friend class TimerSource;
     friend class BackgroundTimerThread;
     RunLoop();
 
     struct Scheduled {
-        std::weak_ptr<Timer> timer;           // main-loop timer, or
-        std::weak_ptr<TimerSource> source;    // background timer source
+        std::weak_ptr<Timer> timer;         // main-loop timer, or
+        std::weak_ptr<TimerSource> source;  // background timer source
     };
     using Key = std::pair<double, uint64_t>;  // (fire time, scheduling sequence)
 
@@ -107,7 +107,7 @@ private:
 // A main-loop timer, one-shot or repeating. The loop retains it while it is scheduled; the
 // block runs on the main loop.
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
+  public:
     using Block = std::function<void(Timer&)>;
 
     static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block);
@@ -119,7 +119,7 @@ public:
 
     Timer(double interval, bool repeats, Block block);
 
-private:
+  private:
     friend class RunLoop;
     void fire();
 
@@ -135,7 +135,7 @@ private:
 // handler never runs twice at the same time and may cancel the source from inside. While
 // running, the source keeps itself (and so its handler's captures) alive until cancelled.
 class TimerSource : public std::enable_shared_from_this<TimerSource> {
-public:
+  public:
     using Handler = std::function<void(TimerSource&)>;
 
     static std::shared_ptr<TimerSource> create(double interval, Handler handler);
@@ -146,7 +146,7 @@ public:
 
     TimerSource(double interval, Handler handler);
 
-private:
+  private:
     friend class RunLoop;
     friend class BackgroundTimerThread;
     void fire();

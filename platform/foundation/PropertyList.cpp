@@ -70,26 +70,11 @@ std::optional<json> toJson(plist_t node, int depth) {
             }
             return array;
         }
-        case PLIST_STRING: {
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            return json(std::string(text ? text : "", text ? length : 0));
-        }
-        case PLIST_UINT: {
-            uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            return json(static_cast<int64_t>(value));
-        }
-        case PLIST_REAL: {
-            double value = 0;
-            plist_get_real_val(node, &value);
-            return json(value);
-        }
-        case PLIST_BOOLEAN: {
-            uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            return json(value != 0);
-        }
+        case PLIST_STRING:
+        case PLIST_UINT:
+        case PLIST_REAL:
+        case PLIST_BOOLEAN:
+            return PropertyList::scalarToJson(node);
         case PLIST_DATA: {
             uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
@@ -149,6 +134,34 @@ plist_t fromJson(const json& value) {
 }
 
 }  // namespace
+
+std::optional<json> PropertyList::scalarToJson(void* node) {
+    if (!node) return std::nullopt;
+    switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return json(std::string(text ? text : "", text ? length : 0));
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return json(static_cast<int64_t>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return json(value);
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return json(value != 0);
+        }
+        default:
+            return std::nullopt;
+    }
+}
 
 std::optional<json> PropertyList::decode(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;

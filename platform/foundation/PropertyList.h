@@ -16,6 +16,10 @@ class PropertyList {
     // An XML or binary property list; nullopt when the bytes are neither.
     static std::optional<nlohmann::json> decode(std::string_view bytes);
 
+    // A string, integer, real or boolean node (a libplist `plist_t`) as JSON; nullopt for any
+    // other kind.
+    static std::optional<nlohmann::json> scalarToJson(void* node);
+
     // The XML form of `value`. A property list has no null: null members and elements are
     // left out, and a null top level is written as an empty dictionary.
     static std::string encodeXml(const nlohmann::json& value);

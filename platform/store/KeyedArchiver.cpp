@@ -1,5 +1,7 @@
 #include "platform/store/KeyedArchiver.h"
 
+#include "platform/foundation/PropertyList.h"
+
 #include <plist/plist.h>
 
 #include <cstring>
@@ -275,23 +277,6 @@ class Decoder {
     static std::optional<json> scalar(plist_t node) {
         if (!node) return std::nullopt;
         switch (plist_get_node_type(node)) {
-            case PLIST_STRING:
-                return json(*stringOf(node));
-            case PLIST_UINT: {
-                uint64_t value = 0;
-                plist_get_uint_val(node, &value);
-                return json(static_cast<int64_t>(value));
-            }
-            case PLIST_REAL: {
-                double value = 0;
-                plist_get_real_val(node, &value);
-                return json(value);
-            }
-            case PLIST_BOOLEAN: {
-                uint8_t value = 0;
-                plist_get_bool_val(node, &value);
-                return json(value != 0);
-            }
             case PLIST_DATA: {
                 uint64_t length = 0;
                 const char* bytes = plist_get_data_ptr(node, &length);
@@ -299,7 +284,7 @@ class Decoder {
                 return json::binary(std::vector<uint8_t>(begin, begin + (bytes ? length : 0)));
             }
             default:
-                return std::nullopt;
+                return PropertyList::scalarToJson(node);
         }
     }
 

@@ -176,24 +176,26 @@ void AlertController::layoutCard() {
     }
 }
 
+double AlertController::layoutTexts(double width, double padding) {
+    double y = padding;
+    if (titleLabel_) {
+        const double height = titleLabel_->sizeThatFits({width, kUnboundedHeight}).height;
+        titleLabel_->setFrame({kTextInset, y, width, height});
+        y += height;
+    }
+    if (messageLabel_) {
+        if (titleLabel_) y += kTitleMessageGap;
+        const double height = messageLabel_->sizeThatFits({width, kUnboundedHeight}).height;
+        messageLabel_->setFrame({kTextInset, y, width, height});
+        y += height;
+    }
+    return y + padding;
+}
+
 double AlertController::layoutAlertCard(const Rect&) {
     const double inner = kAlertWidth - 2 * kTextInset;
     double y = 0;
-    if (titleLabel_ || messageLabel_ || actions_.empty()) {
-        y = kAlertPadding;
-        if (titleLabel_) {
-            const double height = titleLabel_->sizeThatFits({inner, kUnboundedHeight}).height;
-            titleLabel_->setFrame({kTextInset, y, inner, height});
-            y += height;
-        }
-        if (messageLabel_) {
-            if (titleLabel_) y += kTitleMessageGap;
-            const double height = messageLabel_->sizeThatFits({inner, kUnboundedHeight}).height;
-            messageLabel_->setFrame({kTextInset, y, inner, height});
-            y += height;
-        }
-        y += kAlertPadding;
-    }
+    if (titleLabel_ || messageLabel_ || actions_.empty()) y = layoutTexts(inner, kAlertPadding);
     const double hairline = hairlineWidth();
     const auto order = displayOrder();
     size_t line = 0;
@@ -220,21 +222,7 @@ void AlertController::layoutActionSheet(const Rect& bounds) {
     const double inner = std::max(0.0, width - 2 * kTextInset);
     const double hairline = hairlineWidth();
     double y = 0;
-    if (titleLabel_ || messageLabel_) {
-        y = kSheetPadding;
-        if (titleLabel_) {
-            const double height = titleLabel_->sizeThatFits({inner, kUnboundedHeight}).height;
-            titleLabel_->setFrame({kTextInset, y, inner, height});
-            y += height;
-        }
-        if (messageLabel_) {
-            if (titleLabel_) y += kTitleMessageGap;
-            const double height = messageLabel_->sizeThatFits({inner, kUnboundedHeight}).height;
-            messageLabel_->setFrame({kTextInset, y, inner, height});
-            y += height;
-        }
-        y += kSheetPadding;
-    }
+    if (titleLabel_ || messageLabel_) y = layoutTexts(inner, kSheetPadding);
     size_t line = 0;
     double cancelHeight = 0;
     for (size_t index : displayOrder()) {

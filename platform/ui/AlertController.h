@@ -72,6 +72,9 @@ class AlertController : public ViewController {
     void actionButtonTapped(const std::shared_ptr<Control>& sender);
     // The order in which the buttons are stacked or lined up.
     std::vector<size_t> displayOrder() const;
+    // Title and message stacked in a column `width` wide between two paddings; returns the
+    // bottom of the text block.
+    double layoutTexts(double width, double padding);
     double layoutAlertCard(const Rect& bounds);
     void layoutActionSheet(const Rect& bounds);
 

@@ -1,12 +1,10 @@
 #include "platform/ui/View.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/TypeName.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -318,12 +316,7 @@ std::shared_ptr<Responder> View::nextResponder() const {
 }
 
 std::string View::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
+    return ns::demangledTypeName(typeid(*this));
 }
 
 std::shared_ptr<View> findFirstResponder(const std::shared_ptr<View>& root) {

@@ -1,11 +1,9 @@
 #include "platform/ui/ViewController.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <typeinfo>
 
+#include "platform/core/TypeName.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
@@ -284,12 +282,7 @@ std::vector<std::shared_ptr<ViewController>> ViewController::childViewController
 }
 
 std::string ViewController::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return name;
+    return ns::demangledTypeName(typeid(*this));
 }
 
 std::shared_ptr<Responder> ViewController::nextResponder() const {

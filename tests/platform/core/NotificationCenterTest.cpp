@@ -13,8 +13,10 @@ TEST(NotificationCenter, DeliversInRegistrationOrderToLiveObserversOnly) {
     auto first = std::make_shared<int>(1);
     auto second = std::make_shared<int>(2);
     auto third = std::make_shared<int>(3);
-    center.addObserver(first, "Changed", [&](const ns::Notification&) { calls.push_back("first"); });
-    center.addObserver(second, "Changed", [&](const ns::Notification&) { calls.push_back("second"); });
+    center.addObserver(first, "Changed",
+                       [&](const ns::Notification&) { calls.push_back("first"); });
+    center.addObserver(second, "Changed",
+                       [&](const ns::Notification&) { calls.push_back("second"); });
     center.addObserver(third, "Other", [&](const ns::Notification&) { calls.push_back("third"); });
     center.addObserver(third, "Changed", [&](const ns::Notification& n) {
         calls.push_back("third:" + std::any_cast<std::string>(n.object));

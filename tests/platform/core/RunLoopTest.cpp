@@ -12,13 +12,15 @@ namespace {
 using ns::RunLoop;
 
 class RunLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { loop().useManualClock(); }
     static RunLoop& loop() { return RunLoop::main(); }
 
     // Records "label@time" so that tests can read order and time in one list.
     std::function<void()> note(const std::string& label) {
-        return [this, label] { events.push_back(label + "@" + std::to_string(int(loop().now() * 10))); };
+        return [this, label] {
+            events.push_back(label + "@" + std::to_string(int(loop().now() * 10)));
+        };
     }
     std::vector<std::string> events;
 };
@@ -86,14 +88,16 @@ TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInEachThreadsOrder) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_TRUE(received.empty()) << "posted work runs only when the loop is pumped";
     loop().runPending();
 
     ASSERT_EQ(received.size(), 200u);
     EXPECT_EQ(offMain, 0);
     std::vector<int> next(4, 0);
-    for (auto [t, i] : received) EXPECT_EQ(i, next[t]++);
+    for (auto [t, i] : received)
+        EXPECT_EQ(i, next[t]++);
 }
 
 TEST_F(RunLoopTest, BackgroundTimerFiresAtOnceThenEverySecondPostingToMainInTimeOrder) {
