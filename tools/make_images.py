@@ -159,6 +159,14 @@ def lock_icon():
     return c
 
 
+def lock_again_icon():
+    c = Canvas(35, 49)
+    c.ring(17.5, 17, 11, 7, GREY)
+    c.rect(2, 18, 33, 47, GREY, radius=4)
+    c.polyline([(10, 32), (16, 38), (26, 26)], 3.5, WHITE)
+    return c
+
+
 def shield_icon():
     c = Canvas(39, 49)
     c.shape(lambda x, y: 3 <= x <= 36 and 3 <= y <= 46 and
@@ -211,6 +219,7 @@ def main():
         "phone": phone_icon(),
         "password": lock_icon(),
         "verify": shield_icon(),
+        "again": lock_again_icon(),
         "icon_hide": eye(False),
         "icon_open": eye(True),
     }

@@ -121,6 +121,12 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
+// Main loop only.
+static HttpClient::CompletionObserver& completionObserver() {
+    static HttpClient::CompletionObserver observer;
+    return observer;
+}
+
 // Callbacks live here, touched under the mutex by any thread but run and released on the main
 // loop. The worker thread owns the curl handles and never sees a callback, so nothing a caller
 // captured is ever destroyed off the main thread by the transport.
@@ -138,6 +144,8 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
         SuccessHandler success;
         FailureHandler failure;
         std::function<void(std::string_view)> onData;
+        // For the completion observer; without its data handler.
+        HttpRequest request;
     };
     using Outcome = std::variant<HttpResponse, HttpError>;
 
@@ -222,8 +230,10 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
     bool created = transfer != nullptr;
     {
         std::lock_guard lock(mutex_);
-        callbacks_[id] = std::make_shared<Callbacks>(
-            Callbacks{std::move(success), std::move(failure), std::move(request.onData)});
+        auto onData = std::move(request.onData);
+        request.onData = nullptr;
+        callbacks_[id] = std::make_shared<Callbacks>(Callbacks{
+            std::move(success), std::move(failure), std::move(onData), std::move(request)});
         if (created) toAdd_.push_back(std::move(transfer));
     }
     if (created) {
@@ -457,11 +467,15 @@ void HttpClient::Impl::deliverOutcome(RequestId id, const Outcome& outcome) {
         callbacks = std::move(it->second);
         callbacks_.erase(it);
     }
-    if (const auto* response = std::get_if<HttpResponse>(&outcome)) {
+    const auto* response = std::get_if<HttpResponse>(&outcome);
+    const auto* error = std::get_if<HttpError>(&outcome);
+    if (response) {
         if (callbacks->success) callbacks->success(*response);
     } else if (callbacks->failure) {
-        callbacks->failure(std::get<HttpError>(outcome));
+        callbacks->failure(*error);
     }
+    // A copy, so that an observer may replace itself.
+    if (auto observer = completionObserver()) observer(callbacks->request, response, error);
 }
 
 HttpClient& HttpClient::shared() {
@@ -484,6 +498,10 @@ void HttpClient::cancel(RequestId id) {
 
 size_t HttpClient::inFlightCount() const {
     return impl_->inFlightCount();
+}
+
+void HttpClient::setCompletionObserver(CompletionObserver observer) {
+    completionObserver() = std::move(observer);
 }
 
 }  // namespace net

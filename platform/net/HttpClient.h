@@ -53,6 +53,9 @@ class HttpClient {
     using RequestId = uint64_t;
     using SuccessHandler = std::function<void(const HttpResponse&)>;
     using FailureHandler = std::function<void(const HttpError&)>;
+    // Exactly one of `response` and `error` is set.
+    using CompletionObserver = std::function<void(
+        const HttpRequest& request, const HttpResponse* response, const HttpError* error)>;
 
     // The instance the application uses; it lives until the program ends and joins its
     // worker then.
@@ -72,6 +75,11 @@ class HttpClient {
 
     // Requests sent whose callbacks have neither run nor been cancelled.
     size_t inFlightCount() const;
+
+    // For tools that follow the traffic of every client: called on the main loop right after a
+    // request's own callback ran (never for a cancelled request). Set it on the main loop;
+    // nullptr removes it.
+    static void setCompletionObserver(CompletionObserver observer);
 
   private:
     class Impl;

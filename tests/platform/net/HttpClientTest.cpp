@@ -296,4 +296,54 @@ TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
     EXPECT_EQ(orphan->calls(), 0);
 }
 
+TEST_F(HttpClientTest, TheCompletionObserverSeesEachAnsweredRequestAfterItsOwnCallback) {
+    server.route("ok", RouteReply{200, "fine"});
+    server.route("missing", RouteReply{404, "gone"});
+    RouteReply slow{200, "slow"};
+    slow.delaySeconds = 0.2;
+    server.route("slow", slow);
+    struct Seen {
+        std::string route;
+        long status;
+        bool failed;
+        int callbacksBefore;
+    };
+    std::vector<Seen> seen;
+    std::shared_ptr<Exchange> ok, missing;
+    auto callbacksSoFar = [&] { return (ok ? ok->calls() : 0) + (missing ? missing->calls() : 0); };
+    net::HttpClient::setCompletionObserver([&](const net::HttpRequest& request,
+                                               const net::HttpResponse* response,
+                                               const net::HttpError* error) {
+        EXPECT_NE(response == nullptr, error == nullptr);
+        seen.push_back({net::decodeForm(request.body)["route"],
+                        response ? response->status : error->status, error != nullptr,
+                        callbacksSoFar()});
+    });
+    struct RemoveObserver {
+        ~RemoveObserver() { net::HttpClient::setCompletionObserver(nullptr); }
+    } removeObserver;
+
+    auto& client = net::HttpClient::shared();
+    net::HttpClient::RequestId slowId = 0;
+    auto cancelled = nettest::start(post({{"route", "slow"}}), client, &slowId);
+    ASSERT_TRUE(waitWithoutPumping([&] { return !server.requests("slow").empty(); }));
+    client.cancel(slowId);
+    ok = nettest::start(post({{"route", "ok"}}));
+    ASSERT_TRUE(nettest::finish(ok));
+    missing = nettest::start(post({{"route", "missing"}}));
+    ASSERT_TRUE(nettest::finish(missing));
+    ASSERT_TRUE(loop().waitUntil([&] { return server.answered("slow") == 1; }, 10));
+    loop().runPending();
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].route, "ok");
+    EXPECT_EQ(seen[0].status, 200);
+    EXPECT_FALSE(seen[0].failed);
+    EXPECT_EQ(seen[0].callbacksBefore, 1);
+    EXPECT_EQ(seen[1].route, "missing");
+    EXPECT_EQ(seen[1].status, 404);
+    EXPECT_TRUE(seen[1].failed);
+    EXPECT_EQ(seen[1].callbacksBefore, 2);
+}
+
 }  // namespace

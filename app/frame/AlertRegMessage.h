@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/AlertController.h"
+
+// The app's one way of telling the user something: a box with the message, an empty title and
+// no buttons, which only a delayed removal closes. Callers show it over themselves and at once
+// ask for its removal 1.5 s later:
+//
+//     AlertRegMessage::disMiss(AlertRegMessage::setViewController(self, message), 1.5);
+//
+// A screen that already shows a box refuses a second one (the platform's rule), so a message
+// that arrives while another is up is not shown.
+namespace AlertRegMessage {
+
+// Presents the box (animated) over `viewController` and returns it. An absent message gives a
+// box without text.
+std::shared_ptr<ui::AlertController> setViewController(
+    const std::shared_ptr<ui::ViewController>& viewController,
+    const std::optional<std::string>& message);
+
+// Schedules `Dissmiss` after `delay` seconds on the main loop; the pending removal keeps the
+// box alive until it has run. Returns the box.
+std::shared_ptr<ui::AlertController> disMiss(const std::shared_ptr<ui::AlertController>& box,
+                                             double delay);
+
+// Closes the box, animated, wherever it is shown; nothing when it is not shown.
+void Dissmiss(const std::shared_ptr<ui::AlertController>& box);
+
+}  // namespace AlertRegMessage

@@ -1,0 +1,106 @@
+#include "app/frame/Network.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "app/frame/RLNetworkHelper.h"
+#include "app/frame/UserInfo.h"
+#include "platform/core/RunLoop.h"
+#include "platform/net/FormEncoding.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Screen.h"
+
+namespace {
+
+// What the request headers say about this client.
+constexpr const char* kExecutableName = "vantoro";
+constexpr const char* kShortVersion = "1.0";
+constexpr const char* kDeviceModel = "iPhone";
+constexpr const char* kSystemVersion = "9.3";
+const char* const kPreferredLanguages[] = {"zh-Hans-CN", "en-CN"};
+
+}  // namespace
+
+Network& Network::shareNetWork() {
+    static Network instance;
+    return instance;
+}
+
+std::string Network::acceptLanguage() {
+    std::string header;
+    double weight = 1.0;
+    int count = 0;
+    for (const char* language : kPreferredLanguages) {
+        if (count++ == 6) break;
+        char pair[64];
+        std::snprintf(pair, sizeof pair, "%s;q=%0.1g", language, weight);
+        if (!header.empty()) header += ", ";
+        header += pair;
+        weight -= 0.1;
+    }
+    return header;
+}
+
+std::string Network::userAgent() {
+    char agent[160];
+    std::snprintf(agent, sizeof agent, "%s/%s (%s; iOS %s; Scale/%0.2f)", kExecutableName,
+                  kShortVersion, kDeviceModel, kSystemVersion, ui::Screen::main().scale());
+    return agent;
+}
+
+void Network::afPostRequestWithUrlString(const std::string& urlString, const Form& parms,
+                                         FinishedBlock finishedBlock, FailedBlock failedBlock,
+                                         NoNetworkBlock netWork) {
+    if (!RLNetworkHelper::isConnectedToNetwork()) {
+        auto deliver = [this, netWork = std::move(netWork)] {
+            auto message = ui::AlertController::alertControllerWithTitle(
+                "", "您的网络存在异常", ui::AlertController::Style::Alert);
+            // The removal is due 1.0 s after the message was made, whether or not the caller
+            // showed it, and independently of any other message.
+            ns::RunLoop::main().performAfterDelay(1.0, [this, message] { Dissmiss(message); });
+            if (netWork) netWork(message);
+        };
+        // The message is a view: it is made and handed over on the main loop.
+        if (ns::RunLoop::main().isMainThread()) {
+            deliver();
+        } else {
+            ns::RunLoop::main().post(std::move(deliver));
+        }
+        return;
+    }
+
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = urlString;
+    request.body = net::formBody(parms);
+    request.headers = {
+        {"Content-Type", "application/x-www-form-urlencoded"},
+        {"Accept-Language", acceptLanguage()},
+        {"User-Agent", userAgent()},
+    };
+    net::HttpClient::shared().send(
+        std::move(request),
+        [finishedBlock = std::move(finishedBlock)](const net::HttpResponse& response) {
+            if (finishedBlock) finishedBlock(response.body);
+        },
+        [failedBlock = std::move(failedBlock)](const net::HttpError& error) {
+            if (failedBlock) failedBlock(error.description);
+        });
+}
+
+void Network::Dissmiss(const std::shared_ptr<ui::AlertController>& message) {
+    message->dismissViewController(true, nullptr);
+}
+
+Network::Form RequestEnvelope::form(const std::string& route, Token token) {
+    Network::Form form{
+        {"phone_system", "2"},
+        {"appid", "1"},
+        {"version_code", "1"},
+        {"route", route},
+    };
+    if (token == Token::Stored) form["token"] = UserInfo::storedToken();
+    if (token == Token::Empty) form["token"] = "";
+    return form;
+}

@@ -1,0 +1,165 @@
+#include "app/frame/StarUpViewController.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/frame/AppConfig.h"
+#include "app/frame/ImageViewExtend.h"
+#include "app/frame/LoginViewController.h"
+#include "app/frame/Network.h"
+#include "app/frame/RootTabBarController.h"
+#include "app/frame/Theme.h"
+#include "app/frame/UserInfo.h"
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+const StartPage::Section& section(std::string_view listKey) {
+    for (const auto& candidate : StartPage::sections()) {
+        if (listKey == candidate.listKey) return candidate;
+    }
+    std::abort();  // only ever asked for one of the four sections
+}
+
+// A stored version as the text the server gets back; "0" when none is stored.
+std::string versionText(const std::optional<StartPage>& page, const StartPage::Section& section) {
+    if (!page) return "0";
+    const auto& version = (*page).*(section.version);
+    if (!version) return "0";
+    return ns::textValue(*version).value_or("0");
+}
+
+// A member that is missing or null counts as not sent.
+const nlohmann::json* sentValue(const nlohmann::json& data, const char* key) {
+    if (!data.is_object()) return nullptr;
+    auto found = data.find(key);
+    return found == data.end() || found->is_null() ? nullptr : &*found;
+}
+
+void setRoot(std::shared_ptr<ui::ViewController> root) {
+    if (auto window = ui::Application::shared().keyWindow())
+        window->setRootViewController(std::move(root));
+}
+
+}  // namespace
+
+void StarUpViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    auto startImage = ImageViewExtend::setImageWithLocal("start page");
+    startImage->setFrame({0, 0, DesignScale::W(), DesignScale::H()});
+    view()->addSubview(startImage);
+    getDataSource();
+}
+
+void StarUpViewController::getDataSource() {
+    const auto stored = StartPage::read();
+    auto form = RequestEnvelope::form("index/index");
+    form["consultVersion"] = versionText(stored, section("consult"));
+    form["noticeVersion"] = versionText(stored, section("notice"));
+    form["indexVersion"] = versionText(stored, section("index"));
+    ns::logForm("index/index", form);
+
+    // The callbacks keep this screen alive until the request has ended.
+    auto self = std::static_pointer_cast<StarUpViewController>(shared_from_this());
+    Network::shareNetWork().afPostRequestWithUrlString(
+        ServerBaseURL(), form, [self](const std::string& body) { self->didReceiveReply(body); },
+        [](const std::string&) { showLogin(); },
+        // The message is not shown: the login screen comes instead.
+        [](const std::shared_ptr<ui::AlertController>&) { showLogin(); });
+}
+
+void StarUpViewController::didReceiveReply(const std::string& body) {
+    ns::logReply("index/index", body);
+    const auto reply = ns::decodeReply(body);
+    if (!reply.success) {
+        showLogin();
+        return;
+    }
+    if (ns::textValue(reply.data, "appVersion") != "1") {
+        applySectionsAndContinue(reply.data);
+        return;
+    }
+    // Nothing is stored and no root changes until the user has seen the notice. The alert is
+    // this screen's own presentation, so its action holds the screen weakly.
+    auto notice = ui::AlertController::alertControllerWithTitle(std::string(), "有新的版本,请更新",
+                                                                ui::AlertController::Style::Alert);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    notice->addAction(ui::AlertAction::actionWithTitle(
+        "确定", ui::AlertActionStyle::Cancel,
+        [weakSelf, data = reply.data](const ui::AlertAction&) {
+            if (auto self = std::static_pointer_cast<StarUpViewController>(weakSelf.lock())) {
+                self->applySectionsAndContinue(data);
+            }
+        }));
+    presentViewController(notice, true);
+}
+
+void StarUpViewController::applySectionsAndContinue(const nlohmann::json& data) {
+    getConsultVersionData(data);
+    getindexVersionData(data);
+    getindexnoticeDicData(data);
+    getCollegeDicData(data);
+    getPersonData(data);
+}
+
+void StarUpViewController::getConsultVersionData(const nlohmann::json& data) {
+    replaceSectionIfChanged(section("consult"), data);
+}
+
+void StarUpViewController::getindexVersionData(const nlohmann::json& data) {
+    replaceSectionIfChanged(section("index"), data);
+}
+
+void StarUpViewController::getindexnoticeDicData(const nlohmann::json& data) {
+    replaceSectionIfChanged(section("notice"), data);
+}
+
+void StarUpViewController::getCollegeDicData(const nlohmann::json& data) {
+    replaceSectionIfChanged(section("college"), data);
+}
+
+void StarUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
+                                                   const nlohmann::json& data) {
+    const nlohmann::json* version = sentValue(data, section.versionKey);
+    // A reply that does not speak of a section leaves it as stored.
+    if (!version) return;
+
+    // Read afresh, so that a section written just before stays in the file.
+    StartPage page = StartPage::read().value_or(StartPage{});
+    const auto& storedVersion = page.*(section.version);
+    const long long stored = storedVersion ? ns::integerValue(*storedVersion) : 0;
+    if (stored == ns::integerValue(*version)) return;
+
+    const nlohmann::json* list = sentValue(data, section.listKey);
+    page.*(section.list) = list ? std::optional<nlohmann::json>(*list) : std::nullopt;
+    page.*(section.version) = *version;
+    if (!StartPage::write(page))
+        ns::log(std::string("Could not store the start-up section ") + section.listKey);
+}
+
+void StarUpViewController::getPersonData(const nlohmann::json& data) {
+    if (ns::integerValue(data, "userVersion") != 1) {
+        showLogin();
+        return;
+    }
+    if (!UserInfo::write(UserInfo::fromServer(ns::objectValue(data, "userinfo")))) {
+        ns::log("Could not store the session");
+    }
+    showTabBar();
+}
+
+void StarUpViewController::showTabBar() {
+    setRoot(std::make_shared<RootTabBarController>());
+}
+
+void StarUpViewController::showLogin() {
+    setRoot(ui::NavigationController::initWithRootViewController(
+        std::make_shared<LoginViewController>()));
+}

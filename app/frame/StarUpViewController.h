@@ -1,0 +1,47 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "app/frame/StartPage.h"
+#include "platform/ui/ViewController.h"
+
+// The first root at every launch. Behind the full-screen start image it asks the server, in
+// one "index/index" request, whether an update notice is due, which start-up sections changed
+// and whether the stored session still counts; it stores what changed and then makes the tab
+// bar (signed in) or the login screen the key window's root.
+//
+// Outcomes:
+// - "0000", "userVersion" 1: changed sections replaced, the session stored from "userinfo",
+//   the tab bar.
+// - "0000", any other "userVersion": changed sections replaced, the session untouched, the
+//   login screen in a navigation stack.
+// - "0000" with "appVersion" "1": the notice "有新的版本,请更新" first; after "确定" as above.
+// - another result code, a body that is not a JSON object, a transport failure or no network:
+//   neither record touched, the login screen, no message.
+//
+// A section changed when its version, read as a whole number, differs from the stored one (a
+// section never stored counts as 0). A section whose version the reply does not carry keeps
+// what is stored.
+class StarUpViewController : public ui::ViewController {
+  public:
+    void viewDidLoad() override;
+
+    // Builds and posts the start-up request.
+    void getDataSource();
+
+    // One section each, from the reply's "data".
+    void getConsultVersionData(const nlohmann::json& data);
+    void getindexVersionData(const nlohmann::json& data);
+    void getindexnoticeDicData(const nlohmann::json& data);
+    void getCollegeDicData(const nlohmann::json& data);
+    // Stores the session when the reply says signed in, and installs the next root.
+    void getPersonData(const nlohmann::json& data);
+
+  private:
+    void didReceiveReply(const std::string& body);
+    void applySectionsAndContinue(const nlohmann::json& data);
+    static void replaceSectionIfChanged(const StartPage::Section& section,
+                                        const nlohmann::json& data);
+    static void showTabBar();
+    static void showLogin();
+};

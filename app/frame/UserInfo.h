@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/ArchivedObject.h"
+
+// The session: who is signed in and the token that signed-in requests carry. Stored whole as
+// a keyed archive in Documents "/userName.txt", readable by its owner only, and read fresh
+// wherever it is needed.
+struct UserInfo {
+    std::optional<std::string> user_name;
+    std::optional<std::string> token;
+    std::optional<std::string> nick_name;
+    std::optional<std::string> header_img;
+
+    ns::ArchivedObject encodeWithCoder() const;
+    static UserInfo initWithCoder(const ns::ArchivedObject& archive);
+
+    // For the console: the token is never written out.
+    std::string description() const;
+
+    // A session from a sign-in or start-up reply object: token, header_img, user_name,
+    // nick_name; a missing or non-text key leaves its field absent.
+    static UserInfo fromServer(const nlohmann::json& object);
+
+    static std::filesystem::path path();
+    // No file, or one that cannot be decoded, is no record.
+    static std::optional<UserInfo> read();
+    static bool write(const UserInfo& info);
+    // The stored token, or "" when there is no record or no token.
+    static std::string storedToken();
+};

@@ -1,0 +1,329 @@
+#include "platform/automation/AppDriver.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/FormEncoding.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace automation {
+
+namespace {
+
+// How long the driver lets requests still in flight finish when it goes.
+constexpr double kSettleSeconds = 5;
+
+ns::RunLoop& loop() {
+    return ns::RunLoop::main();
+}
+
+// One user-perceived keystroke per code point.
+std::vector<std::string> codePoints(const std::string& utf8) {
+    std::vector<std::string> points;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : 4;
+        length = std::min(length, utf8.size() - i);
+        points.push_back(utf8.substr(i, length));
+        i += length;
+    }
+    return points;
+}
+
+// The operation a request names: its form's "route", else its address's path.
+std::string routeOf(const net::HttpRequest& request) {
+    auto form = net::decodeForm(request.body);
+    if (auto route = form.find("route"); route != form.end()) return route->second;
+    auto path = request.url;
+    if (auto scheme = path.find("://"); scheme != std::string::npos) {
+        auto slash = path.find('/', scheme + 3);
+        path = slash == std::string::npos ? "/" : path.substr(slash);
+    }
+    return path.substr(0, path.find('?'));
+}
+
+bool isAncestorOrSelf(const ui::View* ancestor, const ui::View& view) {
+    return ancestor == &view || view.isDescendantOfView(ancestor);
+}
+
+bool isHiddenOnScreen(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() <= 0.01) return true;
+    }
+    return false;
+}
+
+bool takesTouches(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (!v->isUserInteractionEnabled()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+AppDriver::AppDriver(Options options)
+    : options_(std::move(options)), answered_(std::make_shared<std::map<std::string, size_t>>()) {}
+
+AppDriver::~AppDriver() {
+    ui::Application::shared().resetForTesting();
+    loop().runPending();
+    // Replies still on their way hold their screens; let them arrive and let go.
+    loop().waitUntil([] { return net::HttpClient::shared().inFlightCount() == 0; }, kSettleSeconds);
+    loop().runPending();
+    net::HttpClient::setCompletionObserver(nullptr);
+    // Forgets timers and delayed performs, and whatever they hold.
+    loop().useManualClock();
+    if (!sandbox_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(sandbox_, ignored);
+    }
+}
+
+bool AppDriver::launch() {
+    if (!sandbox_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(sandbox_, ignored);
+    }
+    sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
+    loop().useManualClock();
+    auto& application = ui::Application::shared();
+    application.resetForTesting();
+    ui::Screen::main().setBounds({0, 0, options_.screen.width, options_.screen.height});
+    ui::Screen::main().setScale(2);
+    ns::UserDefaults::standard().reloadForTesting();
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+    if (!options_.serverBaseUrl.empty()) {
+        if (options_.applyServerBaseUrl) options_.applyServerBaseUrl(options_.serverBaseUrl);
+        net::Reachability::setServerHost(options_.serverBaseUrl);
+    }
+    ui::AnimationRecorder::shared().clear();
+
+    answered_->clear();
+    net::HttpClient::setCompletionObserver(
+        [answered = answered_](const net::HttpRequest& request, const net::HttpResponse*,
+                               const net::HttpError*) { ++(*answered)[routeOf(request)]; });
+
+    if (options_.registerClasses) options_.registerClasses();
+    const bool launched = application.launchForTesting(options_.delegateClassName);
+    loop().runPending();
+    return launched;
+}
+
+std::shared_ptr<ui::Window> AppDriver::window() const {
+    auto& application = ui::Application::shared();
+    if (auto key = application.keyWindow()) return key;
+    return application.windows().empty() ? nullptr : application.windows().back();
+}
+
+std::shared_ptr<ui::ApplicationDelegate> AppDriver::delegate() const {
+    return ui::Application::shared().delegate();
+}
+
+// Finding
+
+std::vector<std::shared_ptr<ui::View>> AppDriver::visibleViews() const {
+    auto shown = window();
+    return shown ? automation::visibleViews(*shown) : std::vector<std::shared_ptr<ui::View>>{};
+}
+
+std::shared_ptr<ui::View> AppDriver::find(const std::string& text) const {
+    auto found = findAll(text);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<std::shared_ptr<ui::View>> AppDriver::findAll(const std::string& text) const {
+    std::vector<std::shared_ptr<ui::View>> found;
+    for (const auto& view : visibleViews()) {
+        const auto texts = textsShownBy(*view);
+        if (std::find(texts.begin(), texts.end(), text) != texts.end()) found.push_back(view);
+    }
+    return found;
+}
+
+std::shared_ptr<ui::TextField> AppDriver::findByPlaceholder(const std::string& placeholder) const {
+    for (const auto& field : findByClass<ui::TextField>()) {
+        if (field->placeholder() == placeholder) return field;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::TextField> AppDriver::findField(const std::string& placeholderOrText) const {
+    for (const auto& field : findByClass<ui::TextField>()) {
+        if (field->placeholder() == placeholderOrText || field->text() == placeholderOrText) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ui::View> AppDriver::findByTag(int tag) const {
+    for (const auto& view : visibleViews()) {
+        if (view->tag() == tag) return view;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> AppDriver::visibleTexts() const {
+    auto views = visibleViews();
+    std::vector<std::string> texts;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        for (const auto& text : textsShownBy(**it)) {
+            if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+std::string AppDriver::expectText(const std::string& text) const {
+    if (find(text)) return "";
+    std::string visible;
+    for (const auto& shown : visibleTexts())
+        visible += (visible.empty() ? "" : ", ") + ("「" + shown + "」");
+    return "no visible view shows 「" + text +
+           "」 (visible: " + (visible.empty() ? "none" : visible) + ")";
+}
+
+// Acting
+
+TapResult AppDriver::tap(const std::shared_ptr<ui::View>& view) {
+    TapResult result;
+    auto shown = window();
+    if (!view) {
+        result.failure = "there is no view to tap";
+        return result;
+    }
+    const auto name = describeView(*view);
+    if (!shown || view->window() != shown) {
+        result.failure = name + " is not on screen";
+        return result;
+    }
+    shown->layoutIfNeeded();
+    if (isHiddenOnScreen(*view)) {
+        result.failure = name + " is hidden";
+        return result;
+    }
+    const auto area = visibleRectInWindow(*view);
+    if (area.isEmpty()) {
+        result.failure = name + " is outside the screen";
+        return result;
+    }
+
+    const auto touch = shown->sendTap(area.center());
+    loop().runPending();
+    result.receiver = touch.receiver;
+
+    const auto& hit = touch.hitView;
+    const bool hitRelated =
+        hit && (isAncestorOrSelf(view.get(), *hit) || isAncestorOrSelf(hit.get(), *view));
+    if (hit && !hitRelated) {
+        result.failure = takesTouches(*view) ? name + " is covered by " + describeFrame(*hit)
+                                             : name + " does not take touches";
+        return result;
+    }
+    if (touch.refusal == "disabled control") {
+        result.failure = name + " is disabled";
+        return result;
+    }
+    const auto& receiver = touch.receiver;
+    if (!receiver ||
+        !(isAncestorOrSelf(view.get(), *receiver) || isAncestorOrSelf(receiver.get(), *view))) {
+        result.failure = name + " does not take touches";
+    }
+    return result;
+}
+
+std::string AppDriver::tapText(const std::string& text) {
+    auto view = find(text);
+    return view ? tap(view).failure : expectText(text);
+}
+
+std::string AppDriver::type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+    auto tapped = tap(field);
+    if (!tapped) return tapped.failure;
+    if (!field->isEditing()) return describeView(*field) + " did not begin editing";
+    for (const auto& character : codePoints(text)) {
+        field->userInsertText(character);
+        loop().runPending();
+    }
+    return "";
+}
+
+std::string AppDriver::typeInto(const std::string& placeholderOrText, const std::string& text) {
+    auto field = findField(placeholderOrText);
+    if (!field) return "no visible text field shows 「" + placeholderOrText + "」";
+    return type(field, text);
+}
+
+void AppDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        field->userDeleteBackward();
+        loop().runPending();
+    }
+}
+
+void AppDriver::drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy) {
+    scrollView->userDrag(dx, dy);
+    loop().runPending();
+}
+
+bool AppDriver::rotate(ui::Orientation orientation) {
+    auto& application = ui::Application::shared();
+    application.setDeviceOrientation(orientation);
+    loop().runPending();
+    return application.interfaceOrientation() == orientation;
+}
+
+void AppDriver::advance(double seconds) {
+    loop().advance(seconds);
+}
+
+void AppDriver::runPending() {
+    loop().runPending();
+}
+
+// Waiting
+
+bool AppDriver::waitForText(const std::string& text, double realSeconds) {
+    return loop().waitUntil([&] { return find(text) != nullptr; }, realSeconds);
+}
+
+bool AppDriver::waitForRequest(const std::string& route, size_t count, double realSeconds) {
+    const bool answered =
+        loop().waitUntil([&] { return answeredRequests(route) >= count; }, realSeconds);
+    loop().runPending();
+    return answered;
+}
+
+size_t AppDriver::answeredRequests(const std::string& route) const {
+    auto it = answered_->find(route);
+    return it == answered_->end() ? 0 : it->second;
+}
+
+// Looking
+
+std::string AppDriver::describeScreen() const {
+    auto shown = window();
+    return shown ? describeWindow(*shown) : "(no window)\n";
+}
+
+bool AppDriver::snapshot(const std::filesystem::path& png, double scale) const {
+    auto shown = window();
+    if (!shown) return false;
+    std::error_code ignored;
+    if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ignored);
+    return render::renderWindowToPng(*shown, png, scale);
+}
+
+}  // namespace automation

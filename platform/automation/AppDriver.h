@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/automation/ScreenReader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+class ScrollView;
+class TextField;
+class Window;
+}  // namespace ui
+
+namespace automation {
+
+// What a tap through hit testing did.
+struct TapResult {
+    // The control, or the view whose tap recogniser fired; null when nothing took the tap.
+    std::shared_ptr<ui::View> receiver;
+    // Empty when the tap reached the view (or something inside it); otherwise why not, e.g.
+    // "「登录」 is covered by ui::View at (0,0,375,667)", "「登录」 is hidden", "「登录」 is
+    // disabled", "「登录」 does not take touches".
+    std::string failure;
+
+    bool ok() const { return failure.empty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// Drives the whole application as a person would, headless and deterministic: a fresh sandbox,
+// the manual clock, the given server; views are found by what they show and reached through
+// hit testing, so a covered, hidden or disabled control cannot be used.
+//
+// The driver knows nothing of the application: the caller names the delegate class and gives
+// the function that registers the application's classes.
+//
+// Views are looked for among the key window's visible views (see ScreenReader.h), frontmost
+// first. Every lookup lays the window out first.
+//
+// The application, the main loop and the HTTP client's completion observer are process-wide,
+// so one driver runs at a time. Every action drains the main loop's pending work afterwards, as
+// the loop would turn between two touches.
+class AppDriver {
+  public:
+    struct Options {
+        std::string delegateClassName = "AppDelegate";
+        // "http://127.0.0.1:PORT"; empty leaves the application's own address alone.
+        std::string serverBaseUrl;
+        ui::Size screen{375, 667};
+        // Registers the application's classes (the delegate's among them) in
+        // ui::ClassRegistry::shared().
+        std::function<void()> registerClasses;
+        // Points the application at `serverBaseUrl`.
+        std::function<void(const std::string&)> applyServerBaseUrl;
+    };
+
+    explicit AppDriver(Options options);
+    // Resets the application (releasing the window and every controller), removes the sandbox
+    // and waits a bounded time for requests still in flight.
+    ~AppDriver();
+    AppDriver(const AppDriver&) = delete;
+    AppDriver& operator=(const AppDriver&) = delete;
+
+    // Starts the application from nothing (see the class comment); whether the delegate class
+    // was found. Requests are counted from here.
+    bool launch();
+
+    std::shared_ptr<ui::Window> window() const;
+    std::shared_ptr<ui::ApplicationDelegate> delegate() const;
+
+    // Finding
+    // The frontmost visible view that shows exactly `text`: a label's text, a button's current
+    // title, a text field's text (or its placeholder while empty), a line of a web view's
+    // document text.
+    std::shared_ptr<ui::View> find(const std::string& text) const;
+    std::vector<std::shared_ptr<ui::View>> findAll(const std::string& text) const;
+    std::shared_ptr<ui::TextField> findByPlaceholder(const std::string& placeholder) const;
+    // A visible text field whose placeholder or text is `placeholderOrText`.
+    std::shared_ptr<ui::TextField> findField(const std::string& placeholderOrText) const;
+    std::shared_ptr<ui::View> findByTag(int tag) const;
+    template <class T>
+    std::vector<std::shared_ptr<T>> findByClass() const {
+        std::vector<std::shared_ptr<T>> found;
+        for (const auto& view : visibleViews()) {
+            if (auto typed = std::dynamic_pointer_cast<T>(view)) found.push_back(typed);
+        }
+        return found;
+    }
+    // Every visible view, frontmost first.
+    std::vector<std::shared_ptr<ui::View>> visibleViews() const;
+    // The texts visible views show, in drawing order (back to front), each once.
+    std::vector<std::string> visibleTexts() const;
+    // "" when a visible view shows `text`, otherwise "no visible view shows 「X」 (visible: ...)".
+    std::string expectText(const std::string& text) const;
+
+    // Acting
+    // A tap at the view's visible centre in window coordinates, through hit testing.
+    TapResult tap(const std::shared_ptr<ui::View>& view);
+    // find + tap: "" on success, otherwise why not (see `expectText` and `TapResult`).
+    std::string tapText(const std::string& text);
+    // Taps the field (it takes the focus through hit testing), then types `text` one character
+    // (code point) at a time. "" on success, otherwise why not.
+    std::string type(const std::shared_ptr<ui::TextField>& field, const std::string& text);
+    // `type` into the field found by `findField`.
+    std::string typeInto(const std::string& placeholderOrText, const std::string& text);
+    void deleteBackward(const std::shared_ptr<ui::TextField>& field, size_t count = 1);
+    // A finger moving over the scroll view's content by (dx, dy) and lifting.
+    void drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy);
+    // Turns the simulated device; whether the interface now has that orientation.
+    bool rotate(ui::Orientation orientation);
+    void advance(double seconds);
+    void runPending();
+
+    // Waiting (real time, bounded; the main loop is pumped meanwhile)
+    bool waitForText(const std::string& text, double realSeconds = 10);
+    // Until `count` requests whose form "route" is `route` (without one: whose address's path
+    // is) have been answered, their callbacks having run, since launch.
+    bool waitForRequest(const std::string& route, size_t count = 1, double realSeconds = 10);
+    size_t answeredRequests(const std::string& route) const;
+
+    // Looking
+    // An indented tree of the visible views: class name, frame in window coordinates, and the
+    // text, title or placeholder in 「」 when there is one.
+    std::string describeScreen() const;
+    // A PNG of the screen at `scale` pixels per point.
+    bool snapshot(const std::filesystem::path& png, double scale = 2) const;
+
+  private:
+    Options options_;
+    std::filesystem::path sandbox_;
+    // Shared with the request observer, which may outlive a driver destroyed mid-request.
+    std::shared_ptr<std::map<std::string, size_t>> answered_;
+};
+
+}  // namespace automation

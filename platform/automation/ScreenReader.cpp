@@ -1,0 +1,149 @@
+#include "platform/automation/ScreenReader.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+namespace automation {
+
+namespace {
+
+bool isShown(const ui::View& view) {
+    return !view.isHidden() && view.alpha() > 0.01;
+}
+
+bool isButtonTitle(const ui::Label& label) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(label.superview());
+    return button && button->titleLabel().get() == &label;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+bool isFullScreenPresentation(const ui::View& view) {
+    auto controller = view.viewController();
+    return controller && controller->view().get() == &view &&
+           controller->presentingViewController() &&
+           controller->modalPresentationStyle() == ui::ModalPresentationStyle::FullScreen;
+}
+
+// The window's subviews from the top full-screen presentation up (see the header).
+std::vector<std::shared_ptr<ui::View>> unoccludedWindowSubviews(const ui::Window& window) {
+    const auto& subviews = window.subviews();
+    size_t first = 0;
+    for (size_t i = subviews.size(); i-- > 0;) {
+        if (isShown(*subviews[i]) && isFullScreenPresentation(*subviews[i])) {
+            first = i;
+            break;
+        }
+    }
+    return {subviews.begin() + static_cast<std::ptrdiff_t>(first), subviews.end()};
+}
+
+// Calls `visit(view, depth)` back to front for every visible view under `view` (itself
+// included) whose frame in window coordinates meets `clip`.
+template <class Visit>
+void walkVisible(const std::shared_ptr<ui::View>& view, const ui::Rect& clip, int depth,
+                 const Visit& visit) {
+    if (!isShown(*view)) return;
+    const auto frame = frameInWindow(*view);
+    if (!frame.intersection(clip).isEmpty()) visit(view, depth);
+    const auto childClip = view->clipsToBounds() ? frame.intersection(clip) : clip;
+    if (childClip.isEmpty()) return;
+    for (const auto& subview : view->subviews())
+        walkVisible(subview, childClip, depth + 1, visit);
+}
+
+template <class Visit>
+void walkWindow(ui::Window& window, const Visit& visit) {
+    window.layoutIfNeeded();
+    if (!isShown(window)) return;
+    const ui::Rect clip{0, 0, window.bounds().width, window.bounds().height};
+    for (const auto& subview : unoccludedWindowSubviews(window))
+        walkVisible(subview, clip, 0, visit);
+}
+
+std::string number(double value) {
+    std::ostringstream out;
+    out << (std::abs(value) < 0.005 ? 0.0 : std::round(value * 100) / 100);
+    return out.str();
+}
+
+std::string rectText(const ui::Rect& rect) {
+    return "(" + number(rect.x) + "," + number(rect.y) + "," + number(rect.width) + "," +
+           number(rect.height) + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> textsShownBy(const ui::View& view) {
+    std::vector<std::string> texts;
+    auto add = [&](const std::string& text) {
+        if (!text.empty()) texts.push_back(text);
+    };
+    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        add(button->currentTitle());
+    } else if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
+        if (!isButtonTitle(*label)) add(label->text());
+    } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
+        add(field->text().empty() ? field->placeholder() : field->displayText());
+    } else if (auto* web = dynamic_cast<const ui::WebView*>(&view)) {
+        texts = linesOf(web->documentText());
+    }
+    return texts;
+}
+
+ui::Rect frameInWindow(const ui::View& view) {
+    return view.convertRectToView(view.bounds(), nullptr);
+}
+
+ui::Rect visibleRectInWindow(const ui::View& view) {
+    auto visible = frameInWindow(view);
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        if (ancestor->clipsToBounds() || !ancestor->superview()) {
+            visible = visible.intersection(frameInWindow(*ancestor));
+        }
+    }
+    return visible;
+}
+
+std::vector<std::shared_ptr<ui::View>> visibleViews(ui::Window& window) {
+    std::vector<std::shared_ptr<ui::View>> views;
+    walkWindow(window, [&](const std::shared_ptr<ui::View>& view, int) { views.push_back(view); });
+    return {views.rbegin(), views.rend()};
+}
+
+std::string describeFrame(const ui::View& view) {
+    return view.className() + " at " + rectText(frameInWindow(view));
+}
+
+std::string describeView(const ui::View& view) {
+    const auto texts = textsShownBy(view);
+    return texts.empty() ? describeFrame(view) : "「" + texts.front() + "」";
+}
+
+std::string describeWindow(ui::Window& window) {
+    std::string tree;
+    walkWindow(window, [&](const std::shared_ptr<ui::View>& view, int depth) {
+        tree += std::string(static_cast<size_t>(depth) * 2, ' ') + view->className() + " " +
+                rectText(frameInWindow(*view));
+        for (const auto& text : textsShownBy(*view))
+            tree += " 「" + text + "」";
+        tree += "\n";
+    });
+    return tree;
+}
+
+}  // namespace automation

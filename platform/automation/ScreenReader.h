@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+class View;
+class Window;
+}  // namespace ui
+
+namespace automation {
+
+// Reads a window as a person sees it.
+//
+// A view is visible when it is in the window's tree, neither it nor an ancestor is hidden or
+// transparent (alpha at most 0.01), and some of it lies inside the window after every clipping
+// ancestor. The view of a full-screen presentation hides the window's subviews beneath it, as
+// the platform removes what such a presentation covers.
+
+// The texts a view itself shows (not its subviews'): a label's text (a button's title label
+// counts as the button's), a button's current title, a text field's text (as drawn: dots for
+// secure entry) or, while empty, its placeholder, and each line of a web view's document text.
+std::vector<std::string> textsShownBy(const ui::View& view);
+
+// Every visible view, frontmost first: later siblings and deeper views before earlier and
+// shallower ones, as hit testing meets them. Lays the window out first.
+std::vector<std::shared_ptr<ui::View>> visibleViews(ui::Window& window);
+
+// The part of `view` on screen, in window coordinates; empty when none is.
+ui::Rect visibleRectInWindow(const ui::View& view);
+
+// The view's frame in window coordinates.
+ui::Rect frameInWindow(const ui::View& view);
+
+// "ui::View at (0,0,375,667)": the class and the frame in window coordinates.
+std::string describeFrame(const ui::View& view);
+
+// "「登录」" for a view that shows a text, else `describeFrame`.
+std::string describeView(const ui::View& view);
+
+// An indented tree of the visible views, back to front, two spaces per level: class name,
+// frame in window coordinates, and what the view shows in 「」. Lays the window out first.
+std::string describeWindow(ui::Window& window);
+
+}  // namespace automation

@@ -1,0 +1,117 @@
+#include "platform/automation/ScriptRunner.h"
+
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "platform/automation/AppDriver.h"
+
+namespace automation {
+
+namespace {
+
+constexpr double kWaitSeconds = 10;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string quoted(const std::string& text) {
+    return "「" + text + "」";
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(AppDriver& driver, std::filesystem::path snapshotsFolder,
+                           std::ostream& errors)
+    : driver_(driver), snapshotsFolder_(std::move(snapshotsFolder)), errors_(errors) {}
+
+int ScriptRunner::run(std::istream& script) {
+    int number = 0;
+    for (std::string line; std::getline(script, line);) {
+        ++number;
+        const auto command = trimmed(line);
+        if (command.empty() || command.front() == '#') continue;
+        const auto failure = runCommand(command);
+        if (failure.empty()) continue;
+        errors_ << "script line " << number << " failed: " << command << "\n  " << failure
+                << "\nscreen:\n"
+                << driver_.describeScreen() << std::flush;
+        return 1;
+    }
+    return 0;
+}
+
+int ScriptRunner::runFile(const std::filesystem::path& script) {
+    std::ifstream in(script);
+    if (!in) {
+        errors_ << "cannot read the script " << script.string() << "\n";
+        return 1;
+    }
+    return run(in);
+}
+
+std::string ScriptRunner::runCommand(const std::string& line) {
+    const auto space = line.find(' ');
+    const auto command = line.substr(0, space);
+    const auto argument = space == std::string::npos ? "" : trimmed(line.substr(space + 1));
+
+    if (command == "wait-text") {
+        if (driver_.waitForText(argument, kWaitSeconds)) return "";
+        return "no visible view showed " + quoted(argument) + " within " +
+               std::to_string(static_cast<int>(kWaitSeconds)) + " s";
+    }
+    if (command == "tap-text") return driver_.tapText(argument);
+    if (command == "type") {
+        const auto equals = argument.find(" = ");
+        if (equals == std::string::npos) return "expected: type FIELD = TEXT";
+        return driver_.typeInto(trimmed(argument.substr(0, equals)), argument.substr(equals + 3));
+    }
+    if (command == "advance") {
+        std::istringstream in(argument);
+        double seconds = 0;
+        if (!(in >> seconds) || !in.eof() || seconds < 0) {
+            return "expected a number of seconds, not " + quoted(argument);
+        }
+        driver_.advance(seconds);
+        return "";
+    }
+    if (command == "wait-request") {
+        const auto wanted = ++awaitedRequests_[argument];
+        if (driver_.waitForRequest(argument, wanted, kWaitSeconds)) return "";
+        return "request " + quoted(argument) + " number " + std::to_string(wanted) +
+               " was not answered within " + std::to_string(static_cast<int>(kWaitSeconds)) +
+               " s (answered: " + std::to_string(driver_.answeredRequests(argument)) + ")";
+    }
+    if (command == "rotate") {
+        static const std::map<std::string, ui::Orientation> orientations{
+            {"portrait", ui::Orientation::Portrait},
+            {"landscape-left", ui::Orientation::LandscapeLeft},
+            {"landscape-right", ui::Orientation::LandscapeRight},
+        };
+        auto orientation = orientations.find(argument);
+        if (orientation == orientations.end()) {
+            return "expected portrait, landscape-left or landscape-right, not " + quoted(argument);
+        }
+        driver_.rotate(orientation->second);
+        return "";
+    }
+    if (command == "snapshot") {
+        if (argument.empty()) return "expected a snapshot name";
+        const auto png = snapshotsFolder_ / (argument + ".png");
+        return driver_.snapshot(png) ? "" : "could not write " + png.string();
+    }
+    if (command == "expect-text") return driver_.expectText(argument);
+    if (command == "expect-no-text") {
+        auto view = driver_.find(argument);
+        return view ? quoted(argument) + " is shown by " + describeFrame(*view) : "";
+    }
+    return "unknown command " + quoted(command);
+}
+
+}  // namespace automation

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+namespace automation {
+
+class AppDriver;
+
+// Runs a script against a launched application, one command a line; blank lines and lines
+// starting with "#" are skipped:
+//
+//   wait-text TEXT          pump the main loop (at most 10 s of real time) until a visible view
+//                           shows TEXT
+//   tap-text TEXT           tap, through hit testing, the visible view that shows TEXT
+//   type FIELD = TEXT       tap the text field whose placeholder or text is FIELD and type TEXT
+//   advance SECONDS         advance the manual clock
+//   wait-request ROUTE      pump until another request with that "route" was answered: the
+//                           n-th wait for a route waits for n answers since launch
+//   rotate portrait|landscape-left|landscape-right
+//                           turn the simulated device (the interface follows if it may)
+//   snapshot NAME           write NAME.png of the screen into the snapshots folder
+//   expect-text TEXT        a visible view shows TEXT
+//   expect-no-text TEXT     no visible view shows TEXT
+//
+// The first failing step stops the script: its line number, the line, the reason and the
+// screen's description go to the error stream.
+class ScriptRunner {
+  public:
+    ScriptRunner(AppDriver& driver, std::filesystem::path snapshotsFolder, std::ostream& errors);
+
+    // 0 when every step passed, 1 otherwise.
+    int run(std::istream& script);
+    // 1 (with a message) when the file cannot be read.
+    int runFile(const std::filesystem::path& script);
+
+    // One command line: "" when it passed, otherwise why not.
+    std::string runCommand(const std::string& line);
+
+  private:
+    AppDriver& driver_;
+    std::filesystem::path snapshotsFolder_;
+    std::ostream& errors_;
+    // Per route, how many answers the waits so far have asked for.
+    std::map<std::string, size_t> awaitedRequests_;
+};
+
+}  // namespace automation

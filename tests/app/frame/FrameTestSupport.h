@@ -1,0 +1,93 @@
+#pragma once
+
+// What the frame's tests share: the whole app launched by the driver against a fixture
+// server, and small helpers to script the server and read what the app shows.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/frame/AppClasses.h"
+#include "app/frame/AppConfig.h"
+#include "platform/automation/AppDriver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FixtureServer.h"
+
+namespace frametest {
+
+// A reply envelope as the server writes it.
+inline std::string envelope(const std::string& resCode, const nlohmann::json& data,
+                            const std::string& resMsg = "") {
+    return nlohmann::json{{"resCode", resCode}, {"resMsg", resMsg}, {"data", data}}.dump();
+}
+inline std::string success(const nlohmann::json& data) {
+    return envelope("0000", data);
+}
+
+// The app against its own fixture server. `beforeLaunch` runs in the fresh sandbox just before
+// the application starts: the place to store records or cut the network.
+class App {
+  public:
+    explicit App(ui::Size screen = {375, 667}) : screen_(screen) {}
+
+    test::FixtureServer server;
+
+    automation::AppDriver& launch(std::function<void()> beforeLaunch = {}) {
+        automation::AppDriver::Options options;
+        options.serverBaseUrl = server.baseUrl();
+        options.screen = screen_;
+        options.applyServerBaseUrl = [](const std::string& url) {
+            AppConfig::setServerBaseURLForTesting(url);
+        };
+        options.registerClasses = [beforeLaunch = std::move(beforeLaunch)] {
+            registerAppClasses();
+            if (beforeLaunch) beforeLaunch();
+        };
+        driver_ = std::make_unique<automation::AppDriver>(std::move(options));
+        driver_->launch();
+        return *driver_;
+    }
+
+    // Launches and waits until the start screen's request has been answered.
+    automation::AppDriver& launchAndStart(std::function<void()> beforeLaunch = {}) {
+        launch(std::move(beforeLaunch));
+        driver_->waitForRequest("index/index");
+        return *driver_;
+    }
+
+    automation::AppDriver& driver() { return *driver_; }
+    std::shared_ptr<ui::ViewController> root() const {
+        return driver_->window()->rootViewController();
+    }
+
+    // The root as the given class, or null.
+    template <class T>
+    std::shared_ptr<T> rootAs() const {
+        return std::dynamic_pointer_cast<T>(root());
+    }
+
+    // The controller at the bottom of the root navigation stack, when the root is one.
+    template <class T>
+    std::shared_ptr<T> stackRootAs() const {
+        auto navigation = rootAs<ui::NavigationController>();
+        if (!navigation || navigation->viewControllers().empty()) return nullptr;
+        return std::dynamic_pointer_cast<T>(navigation->viewControllers().front());
+    }
+
+  private:
+    ui::Size screen_;
+    std::unique_ptr<automation::AppDriver> driver_;
+};
+
+// The folder in the build tree where tests leave their pictures (never committed).
+inline std::filesystem::path snapshotFolder() {
+    auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "snapshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+}  // namespace frametest

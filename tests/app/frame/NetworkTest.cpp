@@ -1,0 +1,220 @@
+// The one server transport: the request as it reaches the server, the callback each outcome
+// reaches, and the no-network message's life.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frame/Network.h"
+#include "app/frame/UserInfo.h"
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FixtureServer.h"
+
+namespace {
+
+// What one request ended with.
+struct Outcome {
+    std::optional<std::string> body;
+    std::optional<std::string> failure;
+    std::shared_ptr<ui::AlertController> noNetwork;
+    int calls = 0;
+};
+
+class Transport : public testing::Test {
+  protected:
+    void SetUp() override {
+        ns::Sandbox::makeTemporaryRootForTesting();
+        ns::RunLoop::main().useManualClock();
+        net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+        net::Reachability::setServerHost(server.baseUrl());
+    }
+    void TearDown() override {
+        net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+        ui::Application::shared().resetForTesting();
+    }
+
+    std::shared_ptr<Outcome> post(const Network::Form& form) {
+        auto outcome = std::make_shared<Outcome>();
+        Network::shareNetWork().afPostRequestWithUrlString(
+            server.baseUrl(), form,
+            [outcome](const std::string& body) {
+                outcome->body = body;
+                ++outcome->calls;
+            },
+            [outcome](const std::string& description) {
+                outcome->failure = description;
+                ++outcome->calls;
+            },
+            [outcome](const std::shared_ptr<ui::AlertController>& message) {
+                outcome->noNetwork = message;
+                ++outcome->calls;
+            });
+        return outcome;
+    }
+
+    void waitFor(const std::vector<std::shared_ptr<Outcome>>& outcomes) {
+        ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+            [&] {
+                for (const auto& outcome : outcomes) {
+                    if (outcome->calls == 0) return false;
+                }
+                return true;
+            },
+            10));
+    }
+
+    test::FixtureServer server;
+};
+
+TEST_F(Transport, SendsTheFormAndHeadersByteForByte) {
+    server.route("a/b", {200, "{}"});
+    auto outcome = post({{"route", "a/b"},
+                         {"empty", ""},
+                         {"blank", "a b"},
+                         {"amp", "x&y"},
+                         {"eq", "k=v"},
+                         {"slash", "p/q"},
+                         {"query", "w?z"},
+                         {"cn", "中文"}});
+    waitFor({outcome});
+
+    auto requests = server.requests("a/b");
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/");
+    EXPECT_EQ(request.body,
+              "amp=x%26y&blank=a%20b&cn=%E4%B8%AD%E6%96%87&empty=&eq=k%3Dv&query=w?z&route=a/"
+              "b&slash=p/q");
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.header("Accept-Language"), "zh-Hans-CN;q=1, en-CN;q=0.9");
+    EXPECT_EQ(request.header("User-Agent"), "vantoro/1.0 (iPhone; iOS 9.3; Scale/2.00)");
+}
+
+TEST_F(Transport, EachRequestReachesOnlyItsOwnCallbackOnce) {
+    server.route("ok", {200, "{\"resCode\":\"0000\"}"});
+    server.route("other", {200, "other bytes \x01\x02"});
+    server.route("broken", {500, "{\"resCode\":\"0000\",\"resMsg\":\"looks fine\"}"});
+
+    auto ok = post({{"route", "ok"}});
+    auto other = post({{"route", "other"}});
+    auto broken = post({{"route", "broken"}});
+    waitFor({ok, other, broken});
+    ns::RunLoop::main().advance(1);
+
+    EXPECT_EQ(ok->body, "{\"resCode\":\"0000\"}");
+    EXPECT_EQ(other->body, "other bytes \x01\x02");
+    // A JSON body does not save a failed status: only the failure callback hears of it.
+    EXPECT_FALSE(broken->body);
+    ASSERT_TRUE(broken->failure);
+    EXPECT_FALSE(broken->failure->empty());
+    for (const auto& outcome : {ok, other, broken}) {
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_FALSE(outcome->noNetwork);
+    }
+}
+
+TEST_F(Transport, WithoutNetworkHandsOverTheMessageAtOnceAndSendsNothing) {
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+    auto outcome = post({{"route", "ok"}});
+
+    // Before the call returned, on the caller's thread.
+    EXPECT_EQ(outcome->calls, 1);
+    ASSERT_TRUE(outcome->noNetwork);
+    EXPECT_EQ(outcome->noNetwork->title(), std::optional<std::string>(""));
+    EXPECT_EQ(outcome->noNetwork->message(), std::optional<std::string>("您的网络存在异常"));
+    EXPECT_EQ(outcome->noNetwork->preferredStyle(), ui::AlertController::Style::Alert);
+    EXPECT_TRUE(outcome->noNetwork->actions().empty());
+
+    ns::RunLoop::main().advance(5);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Transport, EachNoNetworkMessageIsRemovedOneSecondAfterItWasMade) {
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+    // Two screens, each showing the message of its own request.
+    std::vector<std::shared_ptr<ui::ViewController>> screens;
+    for (int i = 0; i < 2; ++i) {
+        auto window = std::make_shared<ui::Window>();
+        window->setRootViewController(std::make_shared<ui::ViewController>());
+        window->makeKeyAndVisible();
+        screens.push_back(window->rootViewController());
+    }
+    auto& loop = ns::RunLoop::main();
+
+    auto first = post({{"route", "one"}});
+    screens[0]->presentViewController(first->noNetwork, true);
+    loop.advance(0.5);
+    auto second = post({{"route", "two"}});
+    screens[1]->presentViewController(second->noNetwork, true);
+
+    loop.advance(0.49);  // 0.99 s
+    EXPECT_EQ(screens[0]->presentedViewController(), first->noNetwork);
+    loop.advance(0.01);  // 1.0 s
+    EXPECT_EQ(screens[0]->presentedViewController(), nullptr);
+    EXPECT_EQ(screens[1]->presentedViewController(), second->noNetwork);
+    loop.advance(0.49);  // 1.49 s
+    EXPECT_EQ(screens[1]->presentedViewController(), second->noNetwork);
+    loop.advance(0.01);  // 1.5 s
+    EXPECT_EQ(screens[1]->presentedViewController(), nullptr);
+}
+
+TEST_F(Transport, NoNetworkFromAnotherThreadReachesTheCallbackOnTheMainLoop) {
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+    auto outcome = std::make_shared<Outcome>();
+    bool onMainThread = false;
+    std::thread caller([&] {
+        Network::shareNetWork().afPostRequestWithUrlString(
+            server.baseUrl(), {{"route", "evaluating/setscore"}}, nullptr, nullptr,
+            [&, outcome](const std::shared_ptr<ui::AlertController>& message) {
+                onMainThread = ns::RunLoop::main().isMainThread();
+                outcome->noNetwork = message;
+                ++outcome->calls;
+            });
+    });
+    caller.join();
+    waitFor({outcome});
+    EXPECT_TRUE(onMainThread);
+
+    auto window = std::make_shared<ui::Window>();
+    window->setRootViewController(std::make_shared<ui::ViewController>());
+    window->makeKeyAndVisible();
+    window->rootViewController()->presentViewController(outcome->noNetwork, false);
+    ns::RunLoop::main().advance(1.0);
+    EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+TEST(RequestEnvelope, CarriesTheCommonKeysAndTheTokenByTheRouteRule) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    using Token = RequestEnvelope::Token;
+    const Network::Form common{
+        {"appid", "1"}, {"phone_system", "2"}, {"route", "r"}, {"version_code", "1"}};
+
+    auto withToken = [&](const std::string& token) {
+        auto form = common;
+        form["token"] = token;
+        return form;
+    };
+    // No session stored: an empty token.
+    EXPECT_EQ(RequestEnvelope::form("r"), withToken(""));
+    EXPECT_EQ(RequestEnvelope::form("r", Token::Empty), withToken(""));
+    EXPECT_EQ(RequestEnvelope::form("r", Token::None), common);
+
+    UserInfo info;
+    info.token = "abc";
+    ASSERT_TRUE(UserInfo::write(info));
+    EXPECT_EQ(RequestEnvelope::form("r"), withToken("abc"));
+    EXPECT_EQ(RequestEnvelope::form("r", Token::Empty), withToken(""));
+    EXPECT_EQ(RequestEnvelope::form("r", Token::None), common);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The two stored records, password hashing and the copy-proof field.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/frame/Md5.h"
+#include "app/frame/NoCopyTextField.h"
+#include "app/frame/StartPage.h"
+#include "app/frame/UserInfo.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/store/KeyedArchiver.h"
+#include "tests/app/frame/FrameTestSupport.h"
+
+namespace {
+
+using nlohmann::json;
+
+class Records : public testing::Test {
+  protected:
+    void SetUp() override { ns::Sandbox::makeTemporaryRootForTesting(); }
+};
+
+TEST_F(Records, SessionRoundTripsWithAnAbsentTokenAndIsReadableByItsOwnerOnly) {
+    UserInfo info;
+    info.user_name = "13800000000";
+    info.nick_name = "";
+    info.header_img = "http://img/1.png";
+    ASSERT_TRUE(UserInfo::write(info));
+
+    EXPECT_EQ(UserInfo::path(), ns::Sandbox::documents() / "userName.txt");
+    struct stat status {};
+    ASSERT_EQ(::stat(UserInfo::path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    auto read = UserInfo::read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->user_name, "13800000000");
+    EXPECT_EQ(read->token, std::nullopt);
+    EXPECT_EQ(read->nick_name, "");  // empty is kept apart from absent
+    EXPECT_EQ(read->header_img, "http://img/1.png");
+    EXPECT_EQ(UserInfo::storedToken(), "");
+}
+
+TEST_F(Records, StartPageWithOnlyTheNoticeSectionKeepsItsEntriesWhole) {
+    StartPage page;
+    page.noticeVersion = "12";
+    page.notice = json::array(
+        {{{"notice_title", "通知"}, {"notice_id", 3}, {"more", {{"a", json::array({1, 2})}}}}});
+    ASSERT_TRUE(StartPage::write(page));
+
+    auto read = StartPage::read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->noticeVersion, json("12"));
+    EXPECT_EQ(read->notice, page.notice);
+    for (const auto& section : StartPage::sections()) {
+        if (std::string(section.listKey) == "notice") continue;
+        EXPECT_FALSE((*read).*(section.list)) << section.listKey;
+        EXPECT_FALSE((*read).*(section.version)) << section.versionKey;
+    }
+}
+
+// A record file that exists but cannot be read as one is no record.
+struct CorruptCase {
+    const char* name;
+    std::string bytes;
+
+    friend void PrintTo(const CorruptCase& param, std::ostream* out) { *out << param.name; }
+};
+
+class CorruptRecord : public Records, public testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptRecord, ReadsAsNoRecord) {
+    const auto& param = GetParam();
+    for (const auto& path : {UserInfo::path(), StartPage::path()}) {
+        std::ofstream(path, std::ios::binary) << param.bytes;
+    }
+    EXPECT_FALSE(UserInfo::read());
+    EXPECT_FALSE(StartPage::read());
+    EXPECT_EQ(UserInfo::storedToken(), "");
+}
+
+std::string archiveOfAnotherClass() {
+    auto bytes = ns::KeyedArchiver::archivedData({"SomethingElse", {{"token", "x"}}});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string truncatedArchive() {
+    UserInfo info;
+    info.token = "abcdef";
+    auto bytes = ns::KeyedArchiver::archivedData(info.encodeWithCoder());
+    return std::string(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorruptRecord,
+    testing::Values(CorruptCase{"Empty", ""}, CorruptCase{"Text", "user_name=1"},
+                    CorruptCase{"Json", "{\"token\":\"x\"}"},
+                    CorruptCase{"XmlPropertyList", ns::PropertyList::encodeXml({{"token", "x"}})},
+                    CorruptCase{"Truncated", truncatedArchive()},
+                    CorruptCase{"AnotherClass", archiveOfAnotherClass()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PasswordForm, IsTheLowercaseMd5OfTheLowercaseMd5) {
+    struct Case {
+        std::string text, single, form;
+    };
+    const std::vector<Case> cases{
+        {"", "d41d8cd98f00b204e9800998ecf8427e", "74be16979710d4c4e7c6647856088456"},
+        {"123456", "e10adc3949ba59abbe56e057f20f883e", "14e1b600b1fd579f47433b88e8d85291"},
+        {"密码abc", "f47bf2fb76cf064228af8ae8b5568eae", "4e57511a619cdc9d981fe549d3d20b47"},
+        // A zero character ends the text.
+        {std::string("abc\0def", 7), "900150983cd24fb0d6963f7d28e17f72",
+         "ec0405c5aef93e771cd80e0db180b88b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Md5().md52(c.text), c.single);
+        EXPECT_EQ(Md5().md5(c.text), c.form);
+    }
+}
+
+TEST(Secrets, NeitherTheTokenNorThePasswordHashesReachTheLog) {
+    std::vector<std::string> lines;
+    ns::setLogSinkForTesting([&](std::string_view line) { lines.emplace_back(line); });
+    {
+        frametest::App app;
+        app.server.route(
+            "index/index",
+            {200, frametest::success(
+                      {{"userVersion", 1},
+                       {"userinfo", {{"token", "reply-token-42"}, {"user_name", "u"}}}})});
+        app.launchAndStart([] {
+            UserInfo stored;
+            stored.token = "stored-token-17";
+            UserInfo::write(stored);
+        });
+        EXPECT_EQ(Md5().md5("secret-password").size(), 32u);
+        ASSERT_EQ(UserInfo::read()->token, "reply-token-42");
+        ns::log(UserInfo::read()->description());
+    }
+    ns::setLogSinkForTesting(nullptr);
+
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        for (const auto& secret : std::vector<std::string>{"stored-token-17", "reply-token-42",
+                                                           Md5().md52("secret-password"),
+                                                           Md5().md5("secret-password")}) {
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(NoCopyTextField, AllowsNoEditMenuActionSoNothingIsCopiedOrPasted) {
+    auto field = NoCopyTextField::initWithFrame({0, 0, 200, 40});
+    for (const char* action : {"cut", "copy", "paste", "select", "selectAll", "anything"}) {
+        EXPECT_FALSE(field->canPerformAction(action)) << action;
+    }
+    field->userInsertText("新密码1");
+    EXPECT_FALSE(field->userPaste("粘贴"));
+    EXPECT_EQ(field->text(), "新密码1");
+    EXPECT_EQ(field->userCopy(), std::nullopt);
+    field->userDeleteBackward();
+    EXPECT_EQ(field->text(), "新密码");
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The start screen's synchronisation with the server: what it sends, what it stores and which
+// root it shows, for every outcome.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/frame/LoginViewController.h"
+#include "app/frame/RootTabBarController.h"
+#include "app/frame/StarUpViewController.h"
+#include "app/frame/StartPage.h"
+#include "app/frame/UserInfo.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/AlertController.h"
+#include "tests/app/frame/FrameTestSupport.h"
+
+namespace {
+
+using frametest::App;
+using frametest::success;
+using nlohmann::json;
+
+json fourSections() {
+    return {
+        {"consultVersion", "2"},
+        {"consult", json::array({{{"carousel_url", "c.png"}, {"carousel_id", "7"}}})},
+        {"indexVersion", 3},
+        {"index",
+         json::array({{{"index_url", "i.png"}, {"index_id", "8"}, {"extra", {{"deep", 1}}}}})},
+        {"noticeVersion", "4"},
+        {"notice", json::array({{{"notice_title", "公告"}, {"notice_id", "9"}}})},
+        {"collegeVersion", "5"},
+        {"college", json::array({{{"college_url", "k.png"}, {"college_id", "10"}}})},
+    };
+}
+
+StartPage storedPage() {
+    StartPage page;
+    page.consultVersion = "1";
+    page.consult = json::array({"old consult"});
+    page.indexVersion = "1";
+    page.index = json::array({"old index"});
+    page.noticeVersion = "1";
+    page.notice = json::array({"old notice"});
+    page.college = json::array({"old college"});
+    page.collegeVersion = "1";
+    return page;
+}
+
+UserInfo storedSession() {
+    UserInfo info;
+    info.user_name = "13800000000";
+    info.token = "stored-token";
+    info.nick_name = "老用户";
+    return info;
+}
+
+bool showsLogin(const App& app) {
+    return app.stackRootAs<LoginViewController>() != nullptr;
+}
+bool showsTabBar(const App& app) {
+    return app.rootAs<RootTabBarController>() != nullptr;
+}
+
+TEST(StartScreen, FirstLaunchSendsZeroVersionsAndStoresEverySection) {
+    App app;
+    app.server.route("index/index", {200, success(fourSections())});
+    app.launchAndStart();
+
+    auto requests = app.server.requests("index/index");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(
+        requests[0].body,
+        "appid=1&consultVersion=0&indexVersion=0&noticeVersion=0&phone_system=2&route=index/index"
+        "&token=&version_code=1");
+
+    auto page = StartPage::read();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->consultVersion, json("2"));
+    EXPECT_EQ(page->consult, fourSections()["consult"]);
+    EXPECT_EQ(page->indexVersion, json(3));  // kept exactly as received: a number
+    EXPECT_EQ(page->index, fourSections()["index"]);
+    EXPECT_EQ(page->noticeVersion, json("4"));
+    EXPECT_EQ(page->notice, fourSections()["notice"]);
+    EXPECT_EQ(page->collegeVersion, json("5"));
+    EXPECT_EQ(page->college, fourSections()["college"]);
+
+    EXPECT_FALSE(UserInfo::read());
+    EXPECT_TRUE(showsLogin(app));
+}
+
+TEST(StartScreen, ReplacesOnlyTheSectionWhoseVersionChanged) {
+    App app;
+    app.server.route("index/index", {200, success({{"consultVersion", "1"},
+                                                   {"consult", json::array({"new consult"})},
+                                                   {"indexVersion", 1},
+                                                   {"index", json::array({"new index"})},
+                                                   {"noticeVersion", "2"},
+                                                   {"notice", json::array({"new notice"})},
+                                                   {"collegeVersion", "1"},
+                                                   {"college", json::array({"new college"})}})});
+    app.launchAndStart([] {
+        StartPage::write(storedPage());
+        UserInfo::write(storedSession());
+    });
+
+    auto form = app.server.requests("index/index").at(0).form;
+    EXPECT_EQ(form["consultVersion"], "1");
+    EXPECT_EQ(form["indexVersion"], "1");
+    EXPECT_EQ(form["noticeVersion"], "1");
+    EXPECT_EQ(form["token"], "stored-token");
+    EXPECT_EQ(form.count("collegeVersion"), 0u);
+
+    StartPage expected = storedPage();
+    expected.notice = json::array({"new notice"});
+    expected.noticeVersion = "2";
+    auto page = StartPage::read();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->encodeWithCoder().fields, expected.encodeWithCoder().fields);
+    EXPECT_EQ(UserInfo::read()->encodeWithCoder().fields, storedSession().encodeWithCoder().fields);
+    EXPECT_TRUE(showsLogin(app));
+}
+
+// Stored version against the reply's: equal whole numbers leave the section alone.
+struct VersionCase {
+    const char* name;
+    std::optional<json> stored;
+    json received;
+    bool replaced;
+
+    friend void PrintTo(const VersionCase& param, std::ostream* out) { *out << param.name; }
+};
+
+class StartScreenVersions : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(StartScreenVersions, ComparesVersionsAsWholeNumbers) {
+    const auto& param = GetParam();
+    App app;
+    app.server.route(
+        "index/index",
+        {200, success({{"noticeVersion", param.received}, {"notice", json::array({"new"})}})});
+    app.launchAndStart([&] {
+        StartPage page;
+        page.consult = json::array({"kept"});
+        page.consultVersion = "6";
+        if (param.stored) {
+            page.noticeVersion = *param.stored;
+            page.notice = json::array({"old"});
+        }
+        StartPage::write(page);
+    });
+
+    EXPECT_TRUE(showsLogin(app));
+    auto page = StartPage::read();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->consult, json::array({"kept"}));
+    if (param.replaced) {
+        EXPECT_EQ(page->notice, json::array({"new"}));
+        EXPECT_EQ(page->noticeVersion, param.received);
+    } else {
+        EXPECT_EQ(page->notice,
+                  param.stored ? std::optional<json>(json::array({"old"})) : std::nullopt);
+        EXPECT_EQ(page->noticeVersion, param.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartScreenVersions,
+    testing::Values(VersionCase{"TextThreeAgainstNumberThree", json("3"), json(3), false},
+                    VersionCase{"LeadingZeroAgainstText", json("03"), json("3"), false},
+                    VersionCase{"NeverStoredAgainstZero", std::nullopt, json("0"), false},
+                    VersionCase{"TextWithoutNumberCountsAsZero", json("abc"), json(0), false},
+                    VersionCase{"ThreeAgainstFour", json("3"), json("4"), true},
+                    VersionCase{"NeverStoredAgainstOne", std::nullopt, json(1), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartScreen, KeepsASectionWhoseVersionTheReplyDoesNotCarry) {
+    App app;
+    // Only the college section is spoken of; its list is missing but its version changed.
+    app.server.route("index/index",
+                     {200, success({{"collegeVersion", "9"}, {"noticeVersion", nullptr}})});
+    app.launchAndStart([] { StartPage::write(storedPage()); });
+
+    StartPage expected = storedPage();
+    expected.college = std::nullopt;
+    expected.collegeVersion = "9";
+    auto page = StartPage::read();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->encodeWithCoder().fields, expected.encodeWithCoder().fields);
+    EXPECT_TRUE(showsLogin(app));
+}
+
+TEST(StartScreen, UpdateNoticeHoldsEverythingUntilConfirmed) {
+    App app;
+    json data = fourSections();
+    data["appVersion"] = "1";
+    data["userVersion"] = 1;
+    data["userinfo"] = {{"token", "t-1"}, {"user_name", "13911112222"}};
+    app.server.route("index/index", {200, success(data)});
+    auto& driver = app.launchAndStart();
+
+    auto notice = std::dynamic_pointer_cast<ui::AlertController>(
+        driver.window()->topPresentedViewController());
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->title(), std::optional<std::string>(""));
+    EXPECT_EQ(notice->message(), std::optional<std::string>("有新的版本,请更新"));
+    ASSERT_EQ(notice->actions().size(), 1u);
+    EXPECT_EQ(notice->actions()[0].style, ui::AlertActionStyle::Cancel);
+
+    driver.advance(60);
+    EXPECT_TRUE(app.rootAs<StarUpViewController>());
+    EXPECT_FALSE(StartPage::read());
+    EXPECT_FALSE(UserInfo::read());
+
+    ASSERT_EQ(driver.tapText("确定"), "");
+    driver.runPending();
+    EXPECT_TRUE(showsTabBar(app));
+    auto page = StartPage::read();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->collegeVersion, json("5"));
+    EXPECT_EQ(page->college, fourSections()["college"]);
+    ASSERT_TRUE(UserInfo::read());
+    EXPECT_EQ(UserInfo::read()->token, "t-1");
+}
+
+// "userVersion" decides whether the stored session still counts.
+struct SessionCase {
+    const char* name;
+    json data;
+    bool signedIn;
+
+    friend void PrintTo(const SessionCase& param, std::ostream* out) { *out << param.name; }
+};
+
+class StartScreenSession : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(StartScreenSession, SignedInOnlyWhenUserVersionIsOne) {
+    const auto& param = GetParam();
+    App app;
+    app.server.route("index/index", {200, success(param.data)});
+    app.launchAndStart([] { UserInfo::write(storedSession()); });
+
+    auto session = UserInfo::read();
+    ASSERT_TRUE(session);
+    if (param.signedIn) {
+        EXPECT_TRUE(showsTabBar(app));
+        EXPECT_EQ(session->token, "new-token");
+        EXPECT_EQ(session->user_name, "13922223333");
+        EXPECT_EQ(session->nick_name, std::nullopt);  // not in the reply: absent
+        EXPECT_EQ(session->header_img, "http://img/h.png");
+    } else {
+        EXPECT_TRUE(showsLogin(app));
+        EXPECT_EQ(session->encodeWithCoder().fields, storedSession().encodeWithCoder().fields);
+    }
+}
+
+const json kUserinfo = {
+    {"token", "new-token"}, {"user_name", "13922223333"}, {"header_img", "http://img/h.png"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartScreenSession,
+    testing::Values(SessionCase{"NumberOne", {{"userVersion", 1}, {"userinfo", kUserinfo}}, true},
+                    SessionCase{"TextOne", {{"userVersion", "1"}, {"userinfo", kUserinfo}}, true},
+                    SessionCase{"Absent", {{"userinfo", kUserinfo}}, false},
+                    SessionCase{"Two", {{"userVersion", 2}, {"userinfo", kUserinfo}}, false},
+                    SessionCase{"Zero", {{"userVersion", "0"}, {"userinfo", kUserinfo}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every outcome other than a successful reply leads to the login screen, touching nothing and
+// showing no message.
+struct FailureCase {
+    const char* name;
+    test::RouteReply reply;
+    bool noNetwork = false;
+
+    friend void PrintTo(const FailureCase& param, std::ostream* out) { *out << param.name; }
+};
+
+class StartScreenFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartScreenFailure, ShowsLoginAndTouchesNothing) {
+    const auto& param = GetParam();
+    App app;
+    app.server.route("index/index", param.reply);
+    auto& driver = app.launch([&] {
+        StartPage::write(storedPage());
+        UserInfo::write(storedSession());
+        if (param.noNetwork)
+            net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+    });
+    if (param.noNetwork) {
+        // At once, without asking anything.
+        EXPECT_TRUE(app.server.requests().empty());
+    } else {
+        ASSERT_TRUE(driver.waitForRequest("index/index"));
+    }
+    driver.advance(2);
+
+    EXPECT_TRUE(showsLogin(app));
+    EXPECT_EQ(driver.window()->topPresentedViewController(), nullptr);
+    EXPECT_EQ(StartPage::read()->encodeWithCoder().fields, storedPage().encodeWithCoder().fields);
+    EXPECT_EQ(UserInfo::read()->encodeWithCoder().fields, storedSession().encodeWithCoder().fields);
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+}
+
+test::RouteReply dropped() {
+    test::RouteReply reply;
+    reply.dropConnection = true;
+    return reply;
+}
+
+const std::string kSignedIn =
+    success({{"userVersion", 1}, {"noticeVersion", "8"}, {"userinfo", kUserinfo}});
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartScreenFailure,
+                         testing::Values(FailureCase{"AnotherResultCode",
+                                                     {200, frametest::envelope("1001",
+                                                                               {{"userVersion", 1}},
+                                                                               "系统繁忙")}},
+                                         FailureCase{"BodyNotJson", {200, "<html>gateway</html>"}},
+                                         FailureCase{"TopLevelNotAnObject", {200, "[\"0000\"]"}},
+                                         FailureCase{"ServerErrorStatus", {500, kSignedIn}},
+                                         FailureCase{"ConnectionDropped", dropped()},
+                                         FailureCase{"NoNetwork", {200, kSignedIn}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
