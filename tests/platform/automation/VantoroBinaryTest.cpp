@@ -47,11 +47,21 @@ class VantoroBinaryTest : public ::testing::Test {
     std::filesystem::path snapshots;
 };
 
-TEST_F(VantoroBinaryTest, TheSmokeScriptPassesAndLeavesItsSnapshots) {
+TEST_F(VantoroBinaryTest, TheSmokeScriptSignsInAndLeavesItsSnapshots) {
+    server.route("index/index", test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
+    server.route("user/login",
+                 test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{"token":"t-1",)"
+                                       R"("user_name":"13800138000","nick_name":"","header_img":""}})"});
+
     const auto result = run(VANTORO_SMOKE_SCRIPT);
 
     EXPECT_EQ(result.status, 0) << result.errors;
-    for (const char* name : {"launch.png", "after-1s.png", "after-6s.png"}) {
+    const auto logins = server.requests("user/login");
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].form.at("mobile"), "13800138000");
+    EXPECT_EQ(logins[0].form.at("password").size(), 32u) << "the password travels hashed";
+    EXPECT_NE(logins[0].form.at("password"), "secret123");
+    for (const char* name : {"login.png", "tab-bar.png", "after-rotation.png"}) {
         std::error_code missing;
         const auto size = std::filesystem::file_size(snapshots / name, missing);
         EXPECT_FALSE(missing) << name;
