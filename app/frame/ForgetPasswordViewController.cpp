@@ -1,10 +1,10 @@
 #include "app/frame/ForgetPasswordViewController.h"
 
-#include "app/frame/AlertRegMessage.h"
 #include "app/frame/AppConfig.h"
 #include "app/frame/ButtonCountDown.h"
 #include "app/frame/Network.h"
 #include "app/frame/NewPasswordViewController.h"
+#include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Utf16.h"
@@ -50,22 +50,14 @@ void ForgetPasswordViewController::countDownessage(const std::shared_ptr<ui::Con
 
     auto self = std::static_pointer_cast<ForgetPasswordViewController>(shared_from_this());
     auto button = std::dynamic_pointer_cast<ui::Button>(sender);
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self, button](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            // Never shown: it only travels on to the new-password screen.
-            if (reply.success) self->confirm_code_ = ns::textValue(reply.data, "confirm_code");
-            self->showMessage(reply.resMsg);
-            if (reply.success && button) {
-                ButtonCountDown::statrWithTime(button, 60, "发送验证码", "s", ThemeBlue(),
-                                               ThemeBlue());
-            }
-        },
-        [](const std::string&) {},
-        [self](const std::shared_ptr<ui::AlertController>& message) {
-            self->presentViewController(message, true);
-        });
+    ServerReply::post(self, form, ServerReply::Message::Always, ServerReply::Failure::Silent,
+                      [self, button](const ns::Reply& reply) {
+                          // Never shown: it only travels on to the new-password screen.
+                          self->confirm_code_ = ns::textValue(reply.data, "confirm_code");
+                          if (button)
+                              ButtonCountDown::statrWithTime(button, 60, "发送验证码", "s",
+                                                             ThemeBlue(), ThemeBlue());
+                      });
 }
 
 void ForgetPasswordViewController::newPassWord() {
@@ -89,22 +81,12 @@ void ForgetPasswordViewController::newPassWord() {
     form["code"] = code;
 
     auto self = std::static_pointer_cast<ForgetPasswordViewController>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            if (!reply.success) {
-                self->showMessage(reply.resMsg);
-                return;
-            }
-            auto next = std::make_shared<NewPasswordViewController>();
-            next->setConfirm_code(self->confirm_code_.value_or(""));
-            self->presentViewController(next, true);
-        },
-        [](const std::string&) {},
-        [self](const std::shared_ptr<ui::AlertController>& message) {
-            self->presentViewController(message, true);
-        });
+    ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Silent,
+                      [self](const ns::Reply&) {
+                          auto next = std::make_shared<NewPasswordViewController>();
+                          next->setConfirm_code(self->confirm_code_.value_or(""));
+                          self->presentViewController(next, true);
+                      });
 }
 
 void ForgetPasswordViewController::phone() {
@@ -126,6 +108,5 @@ void ForgetPasswordViewController::back() {
 }
 
 void ForgetPasswordViewController::showMessage(const std::optional<std::string>& text) {
-    auto box = AlertRegMessage::setViewController(shared_from_this(), text);
-    AlertRegMessage::disMiss(box, 1.5);
+    ServerReply::showMessage(shared_from_this(), text);
 }

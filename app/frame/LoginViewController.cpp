@@ -1,18 +1,16 @@
 #include "app/frame/LoginViewController.h"
 
-#include "app/frame/AlertRegMessage.h"
-#include "app/frame/AppConfig.h"
 #include "app/frame/ForgetPasswordViewController.h"
 #include "app/frame/Md5.h"
 #include "app/frame/Network.h"
 #include "app/frame/RegisterViewController.h"
 #include "app/frame/RootTabBarController.h"
+#include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "app/frame/UserInfo.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -64,24 +62,14 @@ void LoginViewController::loginBtn() {
         return;
     }
 
-    auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            if (!reply.success) {
-                self->showMessage(reply.resMsg);
-                return;
-            }
+    ServerReply::post(
+        shared_from_this(), form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
+        [](const ns::Reply& reply) {
             const UserInfo info = UserInfo::fromServer(reply.data);
             UserInfo::write(info);
             if (auto window = ui::Application::shared().keyWindow())
                 window->setRootViewController(std::make_shared<RootTabBarController>());
             ns::log("header_img: " + info.header_img.value_or(""));
-        },
-        [](const std::string& description) { ns::log(description); },
-        [self](const std::shared_ptr<ui::AlertController>& message) {
-            self->presentViewController(message, true);
         });
 }
 
@@ -105,6 +93,5 @@ void LoginViewController::forgetBtn() {
 }
 
 void LoginViewController::showMessage(const std::optional<std::string>& text) {
-    auto box = AlertRegMessage::setViewController(shared_from_this(), text);
-    AlertRegMessage::disMiss(box, 1.5);
+    ServerReply::showMessage(shared_from_this(), text);
 }

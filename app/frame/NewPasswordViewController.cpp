@@ -1,15 +1,13 @@
 #include "app/frame/NewPasswordViewController.h"
 
-#include "app/frame/AlertRegMessage.h"
-#include "app/frame/AppConfig.h"
 #include "app/frame/Md5.h"
 #include "app/frame/Network.h"
 #include "app/frame/NoCopyTextField.h"
+#include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 
 void NewPasswordViewController::viewDidLoad() {
@@ -52,17 +50,10 @@ void NewPasswordViewController::newPassWord() {
     form["confirm_code"] = confirm_code_;
 
     auto self = std::static_pointer_cast<NewPasswordViewController>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            self->showMessage(reply.resMsg);
-            if (reply.success) ns::RunLoop::main().performAfterDelay(3.0, [self] { self->pop(); });
-        },
-        [](const std::string&) {},
-        [self](const std::shared_ptr<ui::AlertController>& message) {
-            self->presentViewController(message, true);
-        });
+    ServerReply::post(self, form, ServerReply::Message::Always, ServerReply::Failure::Silent,
+                      [self](const ns::Reply&) {
+                          ns::RunLoop::main().performAfterDelay(3.0, [self] { self->pop(); });
+                      });
 }
 
 void NewPasswordViewController::back() {
@@ -80,6 +71,5 @@ void NewPasswordViewController::pop() {
 }
 
 void NewPasswordViewController::showMessage(const std::optional<std::string>& text) {
-    auto box = AlertRegMessage::setViewController(shared_from_this(), text);
-    AlertRegMessage::disMiss(box, 1.5);
+    ServerReply::showMessage(shared_from_this(), text);
 }

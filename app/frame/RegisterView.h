@@ -2,30 +2,22 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "app/frame/SignInFormView.h"
 
 // The registration form: mobile number, password and SMS code with the code button, the
 // register button, the agreement line and the way back to login at the bottom. It caps what is
-// typed (11, 15 and 6 UTF-16 units, never half a surrogate pair), shows or hides the password
-// with the eye, lifts its content 25 points while a field is edited on screens up to 667 points
-// high, and ends editing on a tap outside the fields. The screen gives the four buttons their
-// actions and reads the three texts.
-class RegisterView : public ui::View, public ui::TextFieldDelegate {
+// typed at 11, 15 and 6 UTF-16 units and shows or hides the password with the eye. The screen
+// gives the four buttons their actions and reads the three texts.
+class RegisterView : public SignInFormView {
   public:
     // The form with a zero frame, built at once; the screen sizes it.
     static std::shared_ptr<RegisterView> create();
 
-    const std::shared_ptr<ui::ImageView>& backImage() const { return backImage_; }
-    // 0: password hidden, 1: shown.
-    int btnState() const { return btnState_; }
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+    // The eye, its state and its action.
+    using SignInFormView::btnState;
+    using SignInFormView::ciphertext;
+
     const std::shared_ptr<ui::Button>& registerBtn() const { return registerBtn_; }
-    const std::shared_ptr<ui::ImageView>& logoImage() const { return logoImage_; }
     const std::shared_ptr<ui::ImageView>& iphoneImage() const { return iphoneImage_; }
     const std::shared_ptr<ui::TextField>& phoneTextField() const { return phoneTextField_; }
     const std::shared_ptr<ui::TextField>& passWorldTextField() const { return passWorldTextField_; }
@@ -38,30 +30,13 @@ class RegisterView : public ui::View, public ui::TextFieldDelegate {
     const std::shared_ptr<ui::Button>& agreementBtn() const { return agreementBtn_; }
     const std::shared_ptr<ui::Button>& countDownBtn() const { return countDownBtn_; }
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    const std::shared_ptr<ui::Button>& ciphertext() const { return ciphertext_; }
 
     void layoutSubviews() override;
 
-    // Editing-changed action of the three fields: the length caps.
-    void textFieldDidChange(const std::shared_ptr<ui::Control>& sender);
-    // The eye's action.
-    void ciphertext(const std::shared_ptr<ui::Control>& sender);
-    // The form's tap recogniser: the keyboard closes.
-    void tap();
-
-    void textFieldDidBeginEditing(const std::shared_ptr<ui::TextField>& textField) override;
-    void textFieldDidEndEditing(const std::shared_ptr<ui::TextField>& textField) override;
-
   private:
     void createUIInitialization();
-    // Moves the content up by `lift` points in 0.3 s, on screens up to 667 points high.
-    void animateContentOffset(double lift);
 
-    std::shared_ptr<ui::ImageView> backImage_;
-    int btnState_ = 0;
-    std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::Button> registerBtn_;
-    std::shared_ptr<ui::ImageView> logoImage_;
     std::shared_ptr<ui::ImageView> iphoneImage_;
     std::shared_ptr<ui::TextField> phoneTextField_;
     std::shared_ptr<ui::TextField> passWorldTextField_;
@@ -74,5 +49,4 @@ class RegisterView : public ui::View, public ui::TextFieldDelegate {
     std::shared_ptr<ui::Button> agreementBtn_;
     std::shared_ptr<ui::Button> countDownBtn_;
     std::shared_ptr<ui::Button> backBtn_;
-    std::shared_ptr<ui::Button> ciphertext_;
 };

@@ -3,21 +3,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/frame/AlertRegMessage.h"
-#include "app/frame/AppConfig.h"
 #include "app/frame/ButtonCountDown.h"
 #include "app/frame/LoginViewController.h"
 #include "app/frame/Md5.h"
 #include "app/frame/Network.h"
 #include "app/frame/RootTabBarController.h"
+#include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "app/frame/UserInfo.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonValue.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -82,22 +79,13 @@ void RegisterViewController::countDownessage(const std::shared_ptr<ui::Control>&
     form["mobile"] = phone;
     form["sms_type"] = "1";
 
-    auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
     auto button = std::dynamic_pointer_cast<ui::Button>(sender);
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self, button](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            self->showMessage(reply.resMsg);
-            if (reply.success && button) {
-                ButtonCountDown::statrWithTime(button, 60, "发送验证码", "s", ThemeBlue(),
-                                               ThemeBlue());
-            }
-        },
-        [](const std::string& description) { ns::log(description); },
-        [self](const std::shared_ptr<ui::AlertController>& message) {
-            self->presentViewController(message, true);
-        });
+    ServerReply::post(shared_from_this(), form, ServerReply::Message::Always,
+                      ServerReply::Failure::Logged, [button](const ns::Reply&) {
+                          if (button)
+                              ButtonCountDown::statrWithTime(button, 60, "发送验证码", "s",
+                                                             ThemeBlue(), ThemeBlue());
+                      });
 }
 
 void RegisterViewController::registerBtns() {
@@ -123,20 +111,13 @@ void RegisterViewController::registerBtns() {
     form["code"] = code;
 
     auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            self->showMessage(reply.resMsg);
-            if (!reply.success) return;
-            // The screen stays until the tab bar takes over, whatever the user does meanwhile.
-            ns::RunLoop::main().performAfterDelay(3.0, [self] { self->popVc(); });
-            UserInfo::write(UserInfo::fromServer(reply.data));
-        },
-        [](const std::string& description) { ns::log(description); },
-        [self](const std::shared_ptr<ui::AlertController>& message) {
-            self->presentViewController(message, true);
-        });
+    ServerReply::post(self, form, ServerReply::Message::Always, ServerReply::Failure::Logged,
+                      [self](const ns::Reply& reply) {
+                          // The screen stays until the tab bar takes over, whatever the user
+                          // does meanwhile.
+                          ns::RunLoop::main().performAfterDelay(3.0, [self] { self->popVc(); });
+                          UserInfo::write(UserInfo::fromServer(reply.data));
+                      });
 }
 
 void RegisterViewController::popVc() {
@@ -212,10 +193,9 @@ void RegisterViewController::dismissView() {
 }
 
 void RegisterViewController::dismissssss() {
-    if (bannkVIew_) bannkVIew_->removeFromSuperview();
+    dismissView();
 }
 
 void RegisterViewController::showMessage(const std::optional<std::string>& text) {
-    auto box = AlertRegMessage::setViewController(shared_from_this(), text);
-    AlertRegMessage::disMiss(box, 1.5);
+    ServerReply::showMessage(shared_from_this(), text);
 }
