@@ -188,6 +188,25 @@ TEST(LoginScreen, RefusedLoginShowsTheServerMessageAndChangesNothing) {
     EXPECT_NE(driver.findField("13800138000"), nullptr);
 }
 
+TEST(LoginScreen, TransportFailureGoesToTheLogAndShowsNothing) {
+    App app;
+    auto& driver = startOnLogin(app);
+    test::RouteReply broken;
+    broken.status = 500;
+    broken.body = envelope("0000", signedInData(), "");
+    app.server.route("user/login", broken);
+    LogCapture log;
+
+    fillIn(driver, "13800138000", "abc123");
+    ASSERT_EQ(driver.tapText("登录"), "");
+    ASSERT_TRUE(driver.waitForRequest("user/login"));
+
+    EXPECT_TRUE(log.contains("Request failed: internal server error (500)"));
+    EXPECT_EQ(messageBox(driver), nullptr);
+    EXPECT_FALSE(UserInfo::read()) << "a failed status is never read as a reply";
+    EXPECT_NE(app.stackRootAs<LoginViewController>(), nullptr);
+}
+
 TEST(LoginScreen, OddRepliesNeitherCrashNorStoreWhatIsNotText) {
     struct Case {
         const char* what;
