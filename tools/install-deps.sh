@@ -7,7 +7,6 @@ packages=(
     libplist-dev libplist-utils
     libcairo2-dev libpango1.0-dev fonts-noto-cjk
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-    libclang-rt-14-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do
