@@ -43,6 +43,13 @@ const nlohmann::json* sentValue(const nlohmann::json& data, const char* key) {
     return found == data.end() || found->is_null() ? nullptr : &*found;
 }
 
+// Only the text "1" announces a new version: the number 1 (or true) does not, unlike the
+// whole-number reading of "userVersion".
+bool asksForUpdate(const nlohmann::json& data) {
+    const nlohmann::json* appVersion = sentValue(data, "appVersion");
+    return appVersion && appVersion->is_string() && appVersion->get<std::string>() == "1";
+}
+
 void setRoot(std::shared_ptr<ui::ViewController> root) {
     if (auto window = ui::Application::shared().keyWindow())
         window->setRootViewController(std::move(root));
@@ -82,7 +89,7 @@ void StarUpViewController::didReceiveReply(const std::string& body) {
         showLogin();
         return;
     }
-    if (ns::textValue(reply.data, "appVersion") != "1") {
+    if (!asksForUpdate(reply.data)) {
         applySectionsAndContinue(reply.data);
         return;
     }

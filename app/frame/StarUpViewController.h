@@ -15,7 +15,8 @@
 //   the tab bar.
 // - "0000", any other "userVersion": changed sections replaced, the session untouched, the
 //   login screen in a navigation stack.
-// - "0000" with "appVersion" "1": the notice "有新的版本,请更新" first; after "确定" as above.
+// - "0000" with "appVersion" the text "1" (not the number): the notice "有新的版本,请更新"
+//   first; after "确定" as above.
 // - another result code, a body that is not a JSON object, a transport failure or no network:
 //   neither record touched, the login screen, no message.
 //

@@ -24,7 +24,8 @@ struct UserInfo {
     std::string description() const;
 
     // A session from a sign-in or start-up reply object: token, header_img, user_name,
-    // nick_name; a missing or non-text key leaves its field absent.
+    // nick_name, each read as text; a key that is missing or holds null, an object or a list
+    // leaves its field absent.
     static UserInfo fromServer(const nlohmann::json& object);
 
     static std::filesystem::path path();

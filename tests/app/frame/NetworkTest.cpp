@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -120,6 +122,28 @@ TEST_F(Transport, EachRequestReachesOnlyItsOwnCallbackOnce) {
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_FALSE(outcome->noNetwork);
     }
+}
+
+TEST_F(Transport, ALaterRequestAnsweredFirstStillReachesOnlyItsOwnCallbacks) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    server.route("first", [released](const test::RecordedRequest&) {
+        released.wait_for(std::chrono::seconds(10));
+        return test::RouteReply(200, "reply to the first");
+    });
+    server.route("second", {200, "reply to the second"});
+
+    auto first = post({{"route", "first"}});
+    auto second = post({{"route", "second"}});
+    waitFor({second});
+    EXPECT_EQ(second->body, "reply to the second");
+    EXPECT_EQ(first->calls, 0);
+
+    release.set_value();
+    waitFor({first});
+    EXPECT_EQ(first->body, "reply to the first");
+    EXPECT_EQ(first->calls, 1);
+    EXPECT_EQ(second->calls, 1);
 }
 
 TEST_F(Transport, WithoutNetworkHandsOverTheMessageAtOnceAndSendsNothing) {

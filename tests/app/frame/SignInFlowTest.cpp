@@ -23,6 +23,7 @@
 #include "app/frame/UserInfo.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
@@ -218,6 +219,18 @@ struct SignIn {
         EXPECT_TRUE(driver.waitForRequest(route, before + 1)) << route;
     }
     bool nothingInFlight() const { return net::HttpClient::shared().inFlightCount() == 0; }
+    // Taps with the network cut; the network is back when this returns.
+    void tapOffline(const std::string& text) {
+        struct Offline {
+            Offline() {
+                net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+            }
+            ~Offline() {
+                net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+            }
+        } offline;
+        tap(text);
+    }
 };
 
 const ui::AnimationRecorder::Entry kCubeTurn{"transition", "cube", "fromRight", 0.5};
@@ -269,6 +282,24 @@ TEST(Registration, RegistersWithTheSmsCodeAndInstallsTheTabBarThreeSecondsAfterT
     EXPECT_EQ(session->header_img, "http://img.example/new.png");
 
     s.driver.advance(2.99);
+    EXPECT_EQ(s.app.rootAs<RootTabBarController>(), nullptr);
+    s.driver.advance(0.01);
+    EXPECT_NE(s.app.rootAs<RootTabBarController>(), nullptr);
+}
+
+TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedToLogin) {
+    SignIn s;
+    s.tap("快速注册");
+    s.type("请输入手机号码", kNewcomer);
+    s.type("6-15位密码", "abc123");
+    s.tapAndWait("获取验证码", "user/sendmsg");
+    s.waitOutMessage();
+    s.type("请输入验证码", s.accounts.smsCode(kNewcomer));
+    s.tapAndWait("注册", "user/register");
+    s.waitOutMessage();
+
+    s.tap("已有账户，去登录 >");
+    s.driver.advance(1.49);
     EXPECT_EQ(s.app.rootAs<RootTabBarController>(), nullptr);
     s.driver.advance(0.01);
     EXPECT_NE(s.app.rootAs<RootTabBarController>(), nullptr);
@@ -436,6 +467,66 @@ TEST(SignInSwitch, EachSwitchNestsAFreshScreenUnderACubeTurn) {
     }
     // Nothing of the nested screens outlives the app.
     EXPECT_TRUE(innermost.expired());
+}
+
+// --- Without a network ------------------------------------------------------------------------
+
+TEST(SignInOffline, EveryRequestButtonShowsTheTransportMessageForOneSecondAndChangesNothing) {
+    auto openRegistration = [](SignIn& s, bool withCode) {
+        s.tap("快速注册");
+        s.type("请输入手机号码", kNewcomer);
+        s.type("6-15位密码", "abc123");
+        if (withCode) s.type("请输入验证码", "123456");
+    };
+    auto openForgotten = [](SignIn& s, bool withCode) {
+        s.tap("忘记密码?");
+        s.type("请输入手机号码", kMember);
+        if (!withCode) return;
+        s.tapAndWait("获取验证码", "user/sendmsg");
+        s.waitOutMessage();
+        s.type("请输入验证码", s.accounts.smsCode(kMember));
+    };
+    struct Case {
+        const char* button;
+        const char* route;
+        std::function<void(SignIn&)> reach;
+    };
+    const std::vector<Case> cases = {
+        {"获取验证码", "user/sendmsg", [&](SignIn& s) { openRegistration(s, false); }},
+        {"注册", "user/register", [&](SignIn& s) { openRegistration(s, true); }},
+        {"获取验证码", "user/sendmsg", [&](SignIn& s) { openForgotten(s, false); }},
+        {"下一步", "user/verifymsg", [&](SignIn& s) { openForgotten(s, true); }},
+        {"确定", "user/resetpassword",
+         [&](SignIn& s) {
+             openForgotten(s, true);
+             s.tapAndWait("下一步", "user/verifymsg");
+             s.type("请输入新密码", "newpass1");
+             s.type("请确认新密码", "newpass1");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " → " + c.route);
+        SignIn s;
+        c.reach(s);
+        const auto screen = s.presented();
+        const size_t sent = s.app.server.requests(c.route).size();
+
+        s.tapOffline(c.button);
+        EXPECT_EQ(s.message(), "您的网络存在异常");
+        EXPECT_TRUE(s.nothingInFlight());
+        s.driver.advance(0.99);
+        EXPECT_EQ(s.message(), "您的网络存在异常");
+        s.driver.advance(0.01);
+        EXPECT_EQ(s.messageBox(), nullptr);
+
+        // Nothing went out and nothing follows: no countdown, no session, no new screen.
+        s.driver.advance(3);
+        EXPECT_EQ(s.app.server.requests(c.route).size(), sent);
+        EXPECT_NE(s.driver.find(c.button), nullptr);
+        EXPECT_EQ(s.presented(), screen);
+        EXPECT_FALSE(UserInfo::read());
+        EXPECT_NE(s.rootLogin(), nullptr);
+    }
 }
 
 // --- Password reset ---------------------------------------------------------------------------

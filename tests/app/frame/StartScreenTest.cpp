@@ -225,6 +225,49 @@ TEST(StartScreen, UpdateNoticeHoldsEverythingUntilConfirmed) {
     EXPECT_EQ(UserInfo::read()->token, "t-1");
 }
 
+// Only the text "1" under "appVersion" holds the start-up for the update notice.
+struct AppVersionCase {
+    const char* name;
+    std::optional<json> appVersion;  // none: not in the reply
+    bool notice;
+
+    friend void PrintTo(const AppVersionCase& param, std::ostream* out) { *out << param.name; }
+};
+
+class StartScreenAppVersion : public testing::TestWithParam<AppVersionCase> {};
+
+TEST_P(StartScreenAppVersion, ShowsTheUpdateNoticeOnlyForTheTextOne) {
+    const auto& param = GetParam();
+    json data = {{"noticeVersion", "4"}, {"notice", json::array({"new"})}};
+    if (param.appVersion) data["appVersion"] = *param.appVersion;
+    App app;
+    app.server.route("index/index", {200, success(data)});
+    auto& driver = app.launchAndStart();
+
+    auto notice = std::dynamic_pointer_cast<ui::AlertController>(
+        driver.window()->topPresentedViewController());
+    if (param.notice) {
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->message(), std::optional<std::string>("有新的版本,请更新"));
+        EXPECT_TRUE(app.rootAs<StarUpViewController>());
+        EXPECT_FALSE(StartPage::read());
+    } else {
+        EXPECT_FALSE(notice);
+        EXPECT_TRUE(showsLogin(app));
+        ASSERT_TRUE(StartPage::read());
+        EXPECT_EQ(StartPage::read()->noticeVersion, json("4"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartScreenAppVersion,
+                         testing::Values(AppVersionCase{"TextOne", json("1"), true},
+                                         AppVersionCase{"NumberOne", json(1), false},
+                                         AppVersionCase{"True", json(true), false},
+                                         AppVersionCase{"TextWithLeadingZero", json("01"), false},
+                                         AppVersionCase{"TextTwo", json("2"), false},
+                                         AppVersionCase{"Absent", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // "userVersion" decides whether the stored session still counts.
 struct SessionCase {
     const char* name;

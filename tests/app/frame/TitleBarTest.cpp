@@ -121,6 +121,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, TitleBarFrames,
                                                     {270.6, 27.6327, 38.4, 18.7346}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TitleBarScreen, ALongTitleIsCutInsideItsBoxAndTheBarDoesNotGrow) {
+    show({375, 667});
+    auto bar = HeaderView::initViewWithFrame({0, 0, 375, 64},
+                                             "这是一个远远超过两百点宽度的标题栏文字内容示例");
+    window->rootViewController()->view()->addSubview(bar);
+    window->layoutIfNeeded();
+
+    auto title = std::dynamic_pointer_cast<ui::Label>(bar->subviews().at(0));
+    ASSERT_TRUE(title);
+    EXPECT_GT(title->intrinsicContentSize().width, 200);
+    expectRect(inWindow(*title), {87.5, 27, 200, 20});
+    expectRect(inWindow(*bar), {0, 0, 375, 64});
+    // One line, cut to the box.
+    const auto drawn = text::measure(title->paragraph(200));
+    EXPECT_LE(drawn.width, 200);
+    EXPECT_LE(drawn.height, text::lineHeight(title->paragraph(200).font) + 0.01);
+}
+
 TEST_F(TitleBarScreen, TheBackButtonPopsThePageUnlessThePageHasItsOwnBack) {
     show({375, 667});
     auto page = std::make_shared<TitledPage>();
