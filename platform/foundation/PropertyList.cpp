@@ -13,11 +13,6 @@ namespace {
 
 using json = nlohmann::json;
 
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
 // Seconds between the Unix epoch and the property-list epoch, 2001-01-01 UTC.
 constexpr long long kPlistEpoch = 978307200;
 constexpr int kMaxDepth = 512;
@@ -134,6 +129,10 @@ plist_t fromJson(const json& value) {
 }
 
 }  // namespace
+
+void PlistDeleter::operator()(void* node) const {
+    plist_free(node);
+}
 
 std::optional<json> PropertyList::scalarToJson(void* node) {
     if (!node) return std::nullopt;

@@ -2,11 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ns {
+
+// Owns a libplist node (a `plist_t`) and frees it with its children.
+struct PlistDeleter {
+    void operator()(void* node) const;
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 // Property lists seen as JSON trees. Dictionaries are objects, arrays arrays; strings,
 // integers, reals and booleans keep their kind; data becomes base64 text and a date its

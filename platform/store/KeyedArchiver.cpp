@@ -18,11 +18,6 @@ namespace {
 
 using json = nlohmann::json;
 
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(node); }
-};
-using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
 constexpr const char* kArchiver = "NSKeyedArchiver";
 constexpr uint64_t kVersion = 100000;
 constexpr int kMaxDepth = 512;

@@ -19,6 +19,9 @@
 
 namespace frametest {
 
+// md5(md5("abc123")) in lowercase hex, worked out beforehand: the form a test password travels in.
+constexpr const char* kAbc123Hash = "57f231b1ec41dc6641270cb09a56f897";
+
 // A reply envelope as the server writes it.
 inline std::string envelope(const std::string& resCode, const nlohmann::json& data,
                             const std::string& resMsg = "") {

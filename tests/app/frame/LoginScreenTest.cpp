@@ -17,16 +17,16 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using frametest::App;
 using frametest::envelope;
+using frametest::kAbc123Hash;
 using frametest::success;
 using nlohmann::json;
 
-// md5(md5(text)) in lowercase hex, worked out beforehand.
-constexpr const char* kAbc123Hash = "57f231b1ec41dc6641270cb09a56f897";
 constexpr const char* kAbc123SingleHash = "e99a18c428cb38d5f260853678922e03";
 
 json signedInData() {
@@ -36,29 +36,7 @@ json signedInData() {
             {"nick_name", "小王"}};
 }
 
-// Every console line, from any thread.
-class LogCapture {
-  public:
-    LogCapture() {
-        ns::setLogSinkForTesting([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~LogCapture() { ns::setLogSinkForTesting(nullptr); }
-
-    bool contains(const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& line : lines_) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using test::LogCapture;
 
 // Starts the app with a server that does not count the user as signed in, so that start-up
 // lands on the login screen.

@@ -19,6 +19,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST(PasswordForm, IsTheLowercaseMd5OfTheLowercaseMd5) {
 }
 
 TEST(Secrets, NeitherTheTokenNorThePasswordHashesReachTheLog) {
-    std::vector<std::string> lines;
-    ns::setLogSinkForTesting([&](std::string_view line) { lines.emplace_back(line); });
+    test::LogCapture log;
     {
         frametest::App app;
         app.server.route(
@@ -146,8 +146,8 @@ TEST(Secrets, NeitherTheTokenNorThePasswordHashesReachTheLog) {
         ASSERT_EQ(UserInfo::read()->token, "reply-token-42");
         ns::log(UserInfo::read()->description());
     }
-    ns::setLogSinkForTesting(nullptr);
 
+    const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     for (const auto& line : lines) {
         for (const auto& secret : std::vector<std::string>{"stored-token-17", "reply-token-42",

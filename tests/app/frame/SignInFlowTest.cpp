@@ -35,11 +35,11 @@ namespace {
 
 using frametest::App;
 using frametest::envelope;
+using frametest::kAbc123Hash;
 using frametest::success;
 using nlohmann::json;
 
 // md5(md5(text)) in lowercase hex, worked out beforehand.
-constexpr const char* kAbc123Hash = "57f231b1ec41dc6641270cb09a56f897";
 constexpr const char* kNewpass1Hash = "87b496b5c058456f7c099ec608e32f54";
 
 constexpr const char* kMember = "13800138000";    // has an account, password "abc123"
@@ -213,6 +213,14 @@ struct SignIn {
     }
     void tap(const std::string& text) { EXPECT_EQ(driver.tapText(text), "") << text; }
     // Taps, then waits until the server's reply has been handled.
+    // Opens the registration screen and asks for a code for `mobile`.
+    void startRegistration(const std::string& mobile, const std::string& password) {
+        tap("快速注册");
+        type("请输入手机号码", mobile);
+        type("6-15位密码", password);
+        tapAndWait("获取验证码", "user/sendmsg");
+    }
+
     void tapAndWait(const std::string& text, const std::string& route) {
         const size_t before = driver.answeredRequests(route);
         tap(text);
@@ -250,10 +258,7 @@ size_t dismissals() {
 
 TEST(Registration, RegistersWithTheSmsCodeAndInstallsTheTabBarThreeSecondsAfterTheMessage) {
     SignIn s;
-    s.tap("快速注册");
-    s.type("请输入手机号码", kNewcomer);
-    s.type("6-15位密码", "abc123");
-    s.tapAndWait("获取验证码", "user/sendmsg");
+    s.startRegistration(kNewcomer, "abc123");
 
     auto sms = s.app.server.requests("user/sendmsg");
     ASSERT_EQ(sms.size(), 1u);
@@ -289,10 +294,7 @@ TEST(Registration, RegistersWithTheSmsCodeAndInstallsTheTabBarThreeSecondsAfterT
 
 TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedToLogin) {
     SignIn s;
-    s.tap("快速注册");
-    s.type("请输入手机号码", kNewcomer);
-    s.type("6-15位密码", "abc123");
-    s.tapAndWait("获取验证码", "user/sendmsg");
+    s.startRegistration(kNewcomer, "abc123");
     s.waitOutMessage();
     s.type("请输入验证码", s.accounts.smsCode(kNewcomer));
     s.tapAndWait("注册", "user/register");
