@@ -2,8 +2,8 @@
 """Draws the app's bundle images into resources/images.
 
 Run it again after changing a drawing; only the standard library is needed. Each image is
-drawn at twice its size and reduced, which smooths its edges, then written as a plain RGBA PNG
-named after the image; one pixel of the file is one point on the screen.
+drawn for double-density screens and written as a plain RGBA PNG named "<name>@2x.png": two
+pixels of the file make one point on the screen.
 """
 
 import math
@@ -79,18 +79,6 @@ class Canvas:
             color = tuple(round(top[i] + (bottom[i] - top[i]) * t) for i in range(4))
             for x in range(self.width):
                 self.pixels[y * self.width + x] = list(color)
-
-    def halved(self):
-        small = Canvas(self.width // 2, self.height // 2)
-        for y in range(small.height):
-            for x in range(small.width):
-                quad = [self.pixels[(2 * y + dy) * self.width + 2 * x + dx] for dy in (0, 1) for dx in (0, 1)]
-                alpha = sum(p[3] for p in quad)
-                if alpha == 0:
-                    continue
-                small.pixels[y * small.width + x] = [
-                    round(sum(p[i] * p[3] for p in quad) / alpha) for i in range(3)] + [round(alpha / 4)]
-        return small
 
     def save(self, path):
         raw = b"".join(
@@ -230,7 +218,7 @@ def main():
     for name, canvas in images.items():
         if only and name not in only:
             continue
-        canvas.halved().save(os.path.join(out, name + ".png"))
+        canvas.save(os.path.join(out, name + "@2x.png"))
         print("wrote", name)
 
 

@@ -69,7 +69,9 @@ void drawImage(cairo_t* cr, const ui::Image& image, const ui::Rect& box, ui::Con
     cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
     cairo_clip(cr);
     cairo_translate(cr, rect.x, rect.y);
-    cairo_scale(cr, rect.width / size.width, rect.height / size.height);
+    // From the image's pixels, which may be more than one to the point.
+    cairo_scale(cr, rect.width / (size.width * image.scale()),
+                rect.height / (size.height * image.scale()));
     if (image.renderingMode() == ui::Image::RenderingMode::AlwaysTemplate) {
         setSourceColor(cr, tint);
         cairo_pattern_t* mask = cairo_pattern_create_for_surface(image.surface());

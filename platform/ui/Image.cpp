@@ -34,16 +34,22 @@ struct PngReader {
 
 }  // namespace
 
-Image::Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode)
-    : surface_(std::move(surface)), name_(std::move(name)), renderingMode_(mode) {}
+Image::Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode,
+             double scale)
+    : surface_(std::move(surface)), name_(std::move(name)), renderingMode_(mode), scale_(scale) {}
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     if (name.empty()) return nullptr;
-    auto path = ns::Bundle::main().imagePath(name);
+    double scale = 2;
+    auto path = ns::Bundle::main().imagePath(name + "@2x");
+    if (!path) {
+        scale = 1;
+        path = ns::Bundle::main().imagePath(name);
+    }
     if (!path) return nullptr;
     auto surface = adopt(cairo_image_surface_create_from_png(path->c_str()));
     if (!surface) return nullptr;
-    return std::make_shared<Image>(std::move(surface), name, RenderingMode::Automatic);
+    return std::make_shared<Image>(std::move(surface), name, RenderingMode::Automatic, scale);
 }
 
 std::shared_ptr<Image> Image::fromPngData(std::string_view bytes) {
@@ -61,12 +67,12 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string 
 }
 
 Size Image::size() const {
-    return {static_cast<double>(cairo_image_surface_get_width(surface_.get())),
-            static_cast<double>(cairo_image_surface_get_height(surface_.get()))};
+    return {cairo_image_surface_get_width(surface_.get()) / scale_,
+            cairo_image_surface_get_height(surface_.get()) / scale_};
 }
 
 std::shared_ptr<Image> Image::imageWithRenderingMode(RenderingMode mode) const {
-    return std::make_shared<Image>(surface_, name_, mode);
+    return std::make_shared<Image>(surface_, name_, mode, scale_);
 }
 
 }  // namespace ui

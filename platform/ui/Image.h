@@ -10,14 +10,15 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
-// A decoded picture. One pixel is one point. Images are immutable and shared; variants such as
-// another rendering mode share the pixels.
+// A decoded picture. Its size is in points: a bundle image drawn for double-density screens
+// ("<name>@2x.png") has two pixels to the point, any other image one. Images are immutable and
+// shared; variants such as another rendering mode share the pixels.
 class Image {
   public:
     enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
-    // The bundle's image of that name (resources/images/<name>.png); nullptr for "" or a name
-    // the bundle does not have, or a file that is no PNG.
+    // The bundle's image of that name (resources/images/<name>@2x.png, else <name>.png);
+    // nullptr for "" or a name the bundle does not have, or a file that is no PNG.
     static std::shared_ptr<Image> named(const std::string& name);
     // PNG bytes, as downloaded; nullptr when they are no PNG.
     static std::shared_ptr<Image> fromPngData(std::string_view bytes);
@@ -25,6 +26,8 @@ class Image {
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, std::string name = {});
 
     Size size() const;
+    // Pixels per point.
+    double scale() const { return scale_; }
     // The bundle name it was loaded by, empty otherwise.
     const std::string& name() const { return name_; }
     RenderingMode renderingMode() const { return renderingMode_; }
@@ -33,12 +36,14 @@ class Image {
     // For the renderer: an ARGB32 image surface.
     cairo_surface_t* surface() const { return surface_.get(); }
 
-    Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode);
+    Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode,
+          double scale = 1);
 
   private:
     std::shared_ptr<cairo_surface_t> surface_;
     std::string name_;
     RenderingMode renderingMode_ = RenderingMode::Automatic;
+    double scale_ = 1;
 };
 
 }  // namespace ui

@@ -172,6 +172,21 @@ TEST_F(ViewKindDrawingTest, ImageFillsTheViewAsItsContentModeSays) {
     }
 }
 
+TEST_F(ViewKindDrawingTest, DoubleDensityImageIsDrawnAtItsPointSize) {
+    // The red|blue pixels 20 × 10 at two to the point: 10 × 5 points, centred on x 100.
+    auto pixels = blocks({kRed, kBlue});
+    auto surface = std::shared_ptr<cairo_surface_t>(cairo_surface_reference(pixels->surface()),
+                                                    &cairo_surface_destroy);
+    auto image = std::make_shared<ui::Image>(surface, "", ui::Image::RenderingMode::Automatic, 2);
+    auto view = place(ui::ImageView::initWithImage(image), {50, 0, 100, 100});
+    view->setContentMode(ui::ContentMode::Center);
+    auto bitmap = render();
+    EXPECT_THAT(bitmap.pixel(97, 50), IsColor(kRed));
+    EXPECT_THAT(bitmap.pixel(103, 50), IsColor(kBlue));
+    EXPECT_THAT(bitmap.pixel(92, 50), IsColor(kWhite));
+    EXPECT_THAT(bitmap.pixel(100, 45), IsColor(kWhite));
+}
+
 TEST_F(ViewKindDrawingTest, TemplateImageIsFilledWithTheTint) {
     auto image = blocks({kRed, Color::clear()})
                      ->imageWithRenderingMode(ui::Image::RenderingMode::AlwaysTemplate);

@@ -65,6 +65,20 @@ TEST_F(ImageTest, BundleImageLoadsByNameWithOnePointPerPixel) {
     EXPECT_EQ(image->name(), "icon_hide");
 }
 
+TEST_F(ImageTest, DoubleDensityFileWinsAndMeasuresInPoints) {
+    writeFile("logo.png", pngBytes(20, 10));
+    writeFile("logo@2x.png", pngBytes(58, 30));
+
+    auto image = Image::named("logo");
+
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), (Size{29, 15}));
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->name(), "logo");
+    EXPECT_EQ(image->imageWithRenderingMode(Image::RenderingMode::AlwaysOriginal)->size(),
+              (Size{29, 15}));
+}
+
 TEST_F(ImageTest, NoImageForAnEmptyMissingOrBrokenName) {
     writeFile("broken.png", "not a png at all");
     EXPECT_EQ(Image::named(""), nullptr);
