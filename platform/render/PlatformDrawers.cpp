@@ -163,11 +163,11 @@ bool drawTextField(const ui::View& view, cairo_t* cr) {
     ui::Color color;
     if (field->text().empty()) {
         paragraph.utf8 = field->placeholder();
-        paragraph.font = field->placeholderFont().spec();
+        paragraph.font = field->placeholderFont().textFont();
         color = field->placeholderColor();
     } else {
         paragraph.utf8 = field->displayText();
-        paragraph.font = field->font().spec();
+        paragraph.font = field->font().textFont();
         color = field->textColor();
     }
     paragraph.alignment = field->textAlignment();

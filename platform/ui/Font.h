@@ -17,7 +17,7 @@ struct Font {
     static Font named(std::string fontName, double size) {
         return {std::move(fontName), size, text::Weight::Regular};
     }
-    text::FontSpec spec() const { return {name, pointSize, weight}; }
+    text::FontSpec textFont() const { return {name, pointSize, weight}; }
     bool operator==(const Font&) const = default;
 };
 

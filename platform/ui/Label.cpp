@@ -44,7 +44,7 @@ void Label::setNumberOfLines(int lines) {
 text::Paragraph Label::paragraph(double width) const {
     text::Paragraph paragraph;
     paragraph.utf8 = text_;
-    paragraph.font = font_.spec();
+    paragraph.font = font_.textFont();
     paragraph.alignment = alignment_;
     paragraph.maxWidth = width;
     paragraph.numberOfLines = numberOfLines_;

@@ -107,7 +107,7 @@ TEST_F(ViewKindDrawingTest, LabelDrawsItsColourRangesAndHighlightedColour) {
     label->setColorRanges({{2, 2, 0, 0, 1, 1}});
     text::Paragraph firstHalf;
     firstHalf.utf8 = "WW";
-    firstHalf.font = label->font().spec();
+    firstHalf.font = label->font().textFont();
     const double half = text::measure(firstHalf).width;
     auto blueish = [](const Color& c) { return c.b > 0.8 && c.r < 0.3 && c.g < 0.3; };
     auto bitmap = render();
