@@ -94,11 +94,12 @@ void RunLoop::useManualClock(double start) {
         posted.swap(posted_);
         retained.swap(retained_);
         scheduled_.clear();
+        ++clockEpoch_;
         manual_ = true;
         manualNow_ = start;
         mainThread_ = std::this_thread::get_id();
     }
-    if (backgroundTimers_) backgroundTimers_->wake();
+    wakeBackgroundTimers();
     // Destroyed outside the lock: a task's captures may post or schedule when they go.
 }
 
@@ -110,9 +111,10 @@ void RunLoop::useRealClock() {
         posted.swap(posted_);
         retained.swap(retained_);
         scheduled_.clear();
+        ++clockEpoch_;
         manual_ = false;
     }
-    if (backgroundTimers_) backgroundTimers_->wake();
+    wakeBackgroundTimers();
 }
 
 bool RunLoop::hasManualClock() const {
@@ -148,6 +150,21 @@ void RunLoop::addPassObserver(Task observer) {
     passObservers_.push_back(std::move(observer));
 }
 
+void RunLoop::wakeBackgroundTimers() {
+    BackgroundTimerThread* thread;
+    {
+        std::lock_guard lock(mutex_);
+        thread = backgroundTimers_.get();
+    }
+    // Once made, the thread lives as long as the loop, which is never destroyed.
+    if (thread) thread->wake();
+}
+
+uint64_t RunLoop::clockEpoch() const {
+    std::lock_guard lock(mutex_);
+    return clockEpoch_;
+}
+
 void RunLoop::schedule(const std::shared_ptr<Timer>& timer, double fireTime) {
     {
         std::lock_guard lock(mutex_);
@@ -170,7 +187,7 @@ void RunLoop::schedule(const std::shared_ptr<TimerSource>& source, double fireTi
             backgroundTimers_ = std::make_unique<BackgroundTimerThread>(*this);
         }
     }
-    if (backgroundTimers_) backgroundTimers_->wake();
+    wakeBackgroundTimers();
 }
 
 void RunLoop::unschedule(const Key& key) {
@@ -345,6 +362,10 @@ std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Bloc
 void Timer::invalidate() {
     if (!valid_) return;
     valid_ = false;
+    // An invalidated timer lets its block go, so that an owner the block holds is not kept
+    // alive by its own timer. A running block is a copy (see `fire`) and finishes undisturbed.
+    Block released = std::move(block_);
+    block_ = nullptr;
     RunLoop::main().unschedule(key_);
 }
 
@@ -381,10 +402,21 @@ void TimerSource::resume() {
 }
 
 void TimerSource::cancel() {
-    std::lock_guard lock(mutex_);
-    if (cancelled_) return;
-    cancelled_ = true;
-    RunLoop::main().unschedule(key_);
+    // Released outside the lock: the handler's captures may own this source.
+    Handler released;
+    std::pair<double, uint64_t> key;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return;
+        cancelled_ = true;
+        key = key_;
+        // A running handler is released when it returns (see `fire`).
+        if (!firing_) {
+            released = std::move(handler_);
+            handler_ = nullptr;
+        }
+    }
+    RunLoop::main().unschedule(key);
 }
 
 bool TimerSource::isCancelled() const {
@@ -398,16 +430,24 @@ void TimerSource::fire() {
         std::lock_guard lock(mutex_);
         if (cancelled_) return;
         firedAt = key_.first;
+        firing_ = true;
     }
+    const uint64_t epoch = RunLoop::main().clockEpoch();
     auto keep = shared_from_this();
     handler_(*this);
+    // The handler and its captures go with the cancellation, as a cancelled source releases its
+    // block; outside the lock, since they may own this source.
+    Handler released;
     std::lock_guard lock(mutex_);
+    firing_ = false;
     if (cancelled_) {
-        // The handler and its captures go with the cancellation, as a cancelled source
-        // releases its block.
+        released = std::move(handler_);
         handler_ = nullptr;
         return;
     }
+    // A clock switched while the handler ran has forgotten every source; this one goes too,
+    // rather than coming back with a time from the other clock.
+    if (RunLoop::main().clockEpoch() != epoch) return;
     RunLoop::main().schedule(keep, firedAt + interval_);
 }
 

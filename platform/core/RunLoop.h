@@ -88,6 +88,9 @@ class RunLoop {
     bool drainPosted();
     void fireSource(const std::shared_ptr<TimerSource>& source);
     double realNow() const;
+    void wakeBackgroundTimers();
+    // Changes whenever the clock is switched (and everything scheduled forgotten).
+    uint64_t clockEpoch() const;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -97,6 +100,7 @@ class RunLoop {
     // Timers and sources stay alive while scheduled, as a platform run loop retains them.
     std::map<Key, std::shared_ptr<void>> retained_;
     uint64_t sequence_ = 0;
+    uint64_t clockEpoch_ = 0;
     bool manual_ = false;
     double manualNow_ = 0;
     bool stopRequested_ = false;
@@ -156,6 +160,7 @@ class TimerSource : public std::enable_shared_from_this<TimerSource> {
     mutable std::mutex mutex_;
     bool started_ = false;
     bool cancelled_ = false;
+    bool firing_ = false;  // the handler is running
     std::pair<double, uint64_t> key_{};
 };
 

@@ -74,6 +74,47 @@ TEST_F(RunLoopTest, RepeatingTimerCanInvalidateItselfFromItsBlock) {
     EXPECT_EQ(firings, 3);
 }
 
+// A screen that keeps its timer and whose block holds the screen: stopping the timer must let
+// the block go, or the two keep each other alive.
+TEST_F(RunLoopTest, InvalidatingOrCancellingReleasesTheBlockAndWhatItHolds) {
+    struct Screen {
+        std::shared_ptr<ns::Timer> timer;
+        std::shared_ptr<ns::TimerSource> source;
+    };
+    const std::vector<std::pair<std::string, std::function<void(std::shared_ptr<Screen>&)>>> cases =
+        {
+            {"repeating timer, invalidated before it fires",
+             [](std::shared_ptr<Screen>& screen) {
+                 screen->timer =
+                     ns::Timer::scheduledTimer(1, true, [screen](ns::Timer&) { (void)screen; });
+                 screen->timer->invalidate();
+             }},
+            {"repeating timer, invalidated between firings",
+             [](std::shared_ptr<Screen>& screen) {
+                 screen->timer =
+                     ns::Timer::scheduledTimer(1, true, [screen](ns::Timer&) { (void)screen; });
+                 RunLoop::main().advance(1.5);
+                 screen->timer->invalidate();
+             }},
+            {"background source, cancelled between firings",
+             [](std::shared_ptr<Screen>& screen) {
+                 screen->source =
+                     ns::TimerSource::create(1, [screen](ns::TimerSource&) { (void)screen; });
+                 screen->source->resume();
+                 RunLoop::main().advance(1.5);
+                 screen->source->cancel();
+             }},
+        };
+    for (const auto& [name, stop] : cases) {
+        auto screen = std::make_shared<Screen>();
+        std::weak_ptr<Screen> watch = screen;
+        stop(screen);
+        screen.reset();
+        loop().runPending();
+        EXPECT_TRUE(watch.expired()) << name;
+    }
+}
+
 TEST_F(RunLoopTest, PostsFromManyThreadsRunOnTheMainThreadInEachThreadsOrder) {
     std::vector<std::pair<int, int>> received;
     std::atomic<int> offMain{0};
