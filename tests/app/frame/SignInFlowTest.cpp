@@ -208,6 +208,14 @@ struct SignIn {
     // Lets the message box go: every box closes after 1.5 s.
     void waitOutMessage() { driver.advance(1.5); }
 
+    // The tab bar takes the window exactly `seconds` from now, not a moment earlier.
+    void expectTabBarAfter(double seconds) {
+        driver.advance(seconds - 0.01);
+        EXPECT_EQ(app.rootAs<RootTabBarController>(), nullptr);
+        driver.advance(0.01);
+        EXPECT_NE(app.rootAs<RootTabBarController>(), nullptr);
+    }
+
     void type(const std::string& placeholder, const std::string& text) {
         EXPECT_EQ(driver.typeInto(placeholder, text), "") << placeholder;
     }
@@ -286,10 +294,7 @@ TEST(Registration, RegistersWithTheSmsCodeAndInstallsTheTabBarThreeSecondsAfterT
     EXPECT_EQ(session->nick_name, "新用户");
     EXPECT_EQ(session->header_img, "http://img.example/new.png");
 
-    s.driver.advance(2.99);
-    EXPECT_EQ(s.app.rootAs<RootTabBarController>(), nullptr);
-    s.driver.advance(0.01);
-    EXPECT_NE(s.app.rootAs<RootTabBarController>(), nullptr);
+    s.expectTabBarAfter(3.0);
 }
 
 TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedToLogin) {
@@ -301,10 +306,7 @@ TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedT
     s.waitOutMessage();
 
     s.tap("已有账户，去登录 >");
-    s.driver.advance(1.49);
-    EXPECT_EQ(s.app.rootAs<RootTabBarController>(), nullptr);
-    s.driver.advance(0.01);
-    EXPECT_NE(s.app.rootAs<RootTabBarController>(), nullptr);
+    s.expectTabBarAfter(1.5);
 }
 
 TEST(Registration, CodeButtonCountsDownAMinuteIgnoringTaps) {
