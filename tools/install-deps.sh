@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, touching apt only when one is missing.
 set -euo pipefail
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config ccache
     libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
     libplist-dev libplist-utils
     libcairo2-dev libpango1.0-dev fonts-noto-cjk
