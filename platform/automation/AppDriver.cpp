@@ -12,9 +12,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePickerController.h"
-#include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -324,8 +324,8 @@ std::string AppDriver::pickImage(const std::string& file) {
         const auto frame = thumbnail->frame();
         const auto visible = grid->bounds();
         if (frame.y < visible.y || frame.maxY() > visible.maxY()) {
-            const double top = std::clamp(frame.y, grid->minimumContentOffset().y,
-                                          grid->maximumContentOffset().y);
+            const double top =
+                std::clamp(frame.y, grid->minimumContentOffset().y, grid->maximumContentOffset().y);
             grid->setContentOffset({grid->contentOffset().x, top});
         }
     }
@@ -337,11 +337,12 @@ std::string AppDriver::choose(const std::string& title) {
     if (!alert) return "no action sheet or alert is on screen";
     std::string titles;
     for (size_t index = 0; index < alert->actions().size(); ++index) {
-        if (alert->actions()[index].title == title) return tap(alert->actionButtons()[index]).failure;
+        if (alert->actions()[index].title == title)
+            return tap(alert->actionButtons()[index]).failure;
         titles += (titles.empty() ? "" : ", ") + ("「" + alert->actions()[index].title + "」");
     }
-    return "the sheet has no action 「" + title + "」 (actions: " +
-           (titles.empty() ? "none" : titles) + ")";
+    return "the sheet has no action 「" + title +
+           "」 (actions: " + (titles.empty() ? "none" : titles) + ")";
 }
 
 void AppDriver::drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy) {

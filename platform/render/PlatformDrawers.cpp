@@ -242,7 +242,8 @@ bool drawCarouselDots(const ui::View& view, cairo_t* cr) {
         cairo_scale(cr, dot.width / 2, dot.height / 2);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
-        setSourceColor(cr, page == dots->currentPage() ? dots->currentDotColor() : dots->dotColor());
+        setSourceColor(cr,
+                       page == dots->currentPage() ? dots->currentDotColor() : dots->dotColor());
         cairo_fill(cr);
     }
     return true;

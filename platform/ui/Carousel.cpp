@@ -240,16 +240,19 @@ std::shared_ptr<View> Carousel::makePage(int item) {
 }
 
 void Carousel::rebuild() {
-    for (const auto& page : pages_) page->removeFromSuperview();
+    for (const auto& page : pages_)
+        page->removeFromSuperview();
     pages_.clear();
     const int count = numberOfItems();
     currentItem_ = wrapped(currentItem_, count);
     if (count > 0) {
         if (loops()) pages_.push_back(makePage(count - 1));
-        for (int item = 0; item < count; ++item) pages_.push_back(makePage(item));
+        for (int item = 0; item < count; ++item)
+            pages_.push_back(makePage(item));
         if (loops()) pages_.push_back(makePage(0));
     }
-    for (const auto& page : pages_) scrollView_->addSubview(page);
+    for (const auto& page : pages_)
+        scrollView_->addSubview(page);
     scrollView_->setScrollEnabled(count > 1);
     backgroundImageView_->setHidden(count > 0 || onlyDisplayText_);
     dots_->setNumberOfPages(count);
@@ -287,8 +290,7 @@ void Carousel::layoutPages() {
         // The title starts after the width of three spaces, as if they led its text.
         const Rect stripBox = strip->bounds();
         const double indent = std::min(titleIndent(), stripBox.width);
-        strip->subviews().front()->setFrame(
-            {indent, 0, stripBox.width - indent, stripBox.height});
+        strip->subviews().front()->setFrame({indent, 0, stripBox.width - indent, stripBox.height});
     }
     const double count = static_cast<double>(pages_.size());
     scrollView_->setContentSize(vertical ? Size{box.width, count * box.height}

@@ -215,7 +215,8 @@ void ImagePickerController::reloadPhotos() {
 }
 
 void ImagePickerController::showPhotos() {
-    for (const auto& thumbnail : thumbnails_) thumbnail->removeFromSuperview();
+    for (const auto& thumbnail : thumbnails_)
+        thumbnail->removeFromSuperview();
     thumbnails_.clear();
     listPhotos();
     for (const auto& photo : photos_) {

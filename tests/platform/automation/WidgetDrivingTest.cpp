@@ -61,16 +61,19 @@ TEST_F(WidgetDriving, AScriptChoosesTheAlbumInTheSheetAndPicksAPhoto) {
     std::ofstream(photo, std::ios::binary) << uitest::pngBytes(4, 2, red);
     ASSERT_TRUE(bannerLoaded());
 
-    const int status = runScript("expect-text 未选头像\n"
-                                 "snapshot widgets-banner\n"
-                                 "tap-text 换头像\n"
-                                 "snapshot widgets-sheet\n"
-                                 "choose 本地相册\n"
-                                 "pick-image " + photo.string() + "\n"
-                                 "expect-text 已选 4×2\n"
-                                 "tap-text 换头像\n"
-                                 "choose 取消\n"
-                                 "expect-no-text 本地相册\n");
+    const int status = runScript(
+        "expect-text 未选头像\n"
+        "snapshot widgets-banner\n"
+        "tap-text 换头像\n"
+        "snapshot widgets-sheet\n"
+        "choose 本地相册\n"
+        "pick-image " +
+        photo.string() +
+        "\n"
+        "expect-text 已选 4×2\n"
+        "tap-text 换头像\n"
+        "choose 取消\n"
+        "expect-no-text 本地相册\n");
 
     EXPECT_EQ(status, 0) << errors.str();
     EXPECT_TRUE(fs::exists(ui::ImagePickerController::photoLibraryFolder() / "portrait.png"));
@@ -99,11 +102,12 @@ TEST_F(WidgetDriving, ThePickerShowsThePhotosOfItsFolderAsThumbnails) {
         std::ofstream(folder / ("photo" + std::to_string(++number) + ".png"), std::ios::binary)
             << uitest::pngBytes(300, 200, colour);
     }
-    const int status = runScript("tap-text 换头像\n"
-                                 "choose 本地相册\n"
-                                 "snapshot widgets-picker\n"
-                                 "pick-image photo5.png\n"
-                                 "expect-text 已选 300×200\n");
+    const int status = runScript(
+        "tap-text 换头像\n"
+        "choose 本地相册\n"
+        "snapshot widgets-picker\n"
+        "pick-image photo5.png\n"
+        "expect-text 已选 300×200\n");
     EXPECT_EQ(status, 0) << errors.str();
 }
 

@@ -21,9 +21,10 @@ class ActionSheet : public uitest::ControllerTest {
 
     // A sheet with no title and no message, as the account and settings screens make it.
     std::shared_ptr<ui::AlertController> present(const std::vector<ui::AlertAction>& actions) {
-        auto sheet = ui::AlertController::alertControllerWithTitle("", std::nullopt,
-                                                                   Style::ActionSheet);
-        for (const auto& action : actions) sheet->addAction(action);
+        auto sheet =
+            ui::AlertController::alertControllerWithTitle("", std::nullopt, Style::ActionSheet);
+        for (const auto& action : actions)
+            sheet->addAction(action);
         root->presentViewController(sheet, true);
         window->layoutIfNeeded();
         return sheet;
@@ -39,7 +40,7 @@ TEST_F(ActionSheet, AnActionsHandlerRunsAfterTheSheetClosedSoItCanPresentAtOnce)
     std::shared_ptr<ui::AlertController> sheet;
     auto openAlbum = [&](const ui::AlertAction& action) {
         events.push_back(action.title + (root->presentedViewController() ? " over the sheet"
-                                                                          : " after it closed"));
+                                                                         : " after it closed"));
         root->presentViewController(picker, true);
     };
     auto other = [&](const ui::AlertAction& action) { events.push_back(action.title); };
@@ -63,7 +64,8 @@ TEST_F(ActionSheet, ATapBesideTheSheetIsItsCancelActionWhenItHasOne) {
     EXPECT_THAT(ran, ElementsAre("取消"));
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
-    auto withoutCancel = present({{"通过旧密码修改", S::Default, note}, {"取消", S::Default, note}});
+    auto withoutCancel =
+        present({{"通过旧密码修改", S::Default, note}, {"取消", S::Default, note}});
     tapOn(withoutCancel->dimmingView());
     EXPECT_THAT(ran, ElementsAre("取消"));
     EXPECT_EQ(root->presentedViewController(), withoutCancel);

@@ -53,7 +53,8 @@ class CarouselTest : public ::testing::Test {
     std::shared_ptr<Carousel> banner(int items) {
         auto carousel = Carousel::initWithFrame({0, 0, 375, 190}, reports, placeholder);
         std::vector<std::string> names;
-        for (int i = 0; i < items; ++i) names.push_back("banner" + std::to_string(i));
+        for (int i = 0; i < items; ++i)
+            names.push_back("banner" + std::to_string(i));
         carousel->setLocalizationImageNamesGroup(names);
         return carousel;
     }
