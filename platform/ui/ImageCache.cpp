@@ -257,28 +257,29 @@ fs::path ImageCache::diskPathForURL(const std::string& url) const {
     return diskCachePath() / ns::md5Hex(url);
 }
 
-uint64_t ImageCache::getSize() const {
-    uint64_t bytes = 0;
+std::vector<fs::path> ImageCache::storedFiles() const {
+    std::vector<fs::path> files;
     const fs::path store = diskCachePath();
-    if (!isRealFolder(store)) return 0;
+    if (!isRealFolder(store)) return files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(store, error)) {
-        if (!isRegularFile(entry.path())) continue;
-        const auto size = fs::file_size(entry.path(), error);
+        if (isRegularFile(entry.path())) files.push_back(entry.path());
+    }
+    return files;
+}
+
+uint64_t ImageCache::getSize() const {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (const auto& file : storedFiles()) {
+        const auto size = fs::file_size(file, error);
         if (!error) bytes += size;
     }
     return bytes;
 }
 
 size_t ImageCache::getDiskCount() const {
-    size_t count = 0;
-    const fs::path store = diskCachePath();
-    if (!isRealFolder(store)) return 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(store, error)) {
-        if (isRegularFile(entry.path())) ++count;
-    }
-    return count;
+    return storedFiles().size();
 }
 
 void ImageCache::cleanDisk() {
