@@ -160,6 +160,20 @@ TEST_F(CarouselTest, TheNumberOfItemsDecidesPagesDotsScrollingAndThePlaceholder)
     }
 }
 
+TEST_F(CarouselTest, TheSameListAgainKeepsThePageOnShowAndANewListStartsAtItsFirst) {
+    auto carousel = onScreen(banner(3));
+    loop().advance(12);
+    const auto pages = carousel->pageViews();
+    carousel->setLocalizationImageNamesGroup({"banner0", "banner1", "banner2"});
+    EXPECT_EQ(carousel->currentIndex(), 2);
+    EXPECT_EQ(carousel->pageViews(), pages);
+
+    carousel->setLocalizationImageNamesGroup({"banner0", "banner1"});
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), restingOffset(*carousel, 0));
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), 2);
+}
+
 TEST_F(CarouselTest, ImagePagesShowThePlaceholderUntilTheirImageArrives) {
     auto carousel = Carousel::initWithFrame({0, 0, 375, 190}, reports, placeholder);
     // Nothing listens there: the loads fail and the placeholder stays.
