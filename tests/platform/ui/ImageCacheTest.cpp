@@ -18,6 +18,7 @@
 #include "platform/ui/ImageViewWebImage.h"
 #include "tests/platform/ui/ImageTesting.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -59,19 +60,13 @@ class Gate {
 
 class ImageCacheTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        loop().useManualClock();
-        ns::Sandbox::makeTemporaryRootForTesting();
-        cache().reset();
-    }
-    void TearDown() override {
-        cache().reset();
-        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
-    }
+    // Loads a test gave up on are cancelled; any other request still in flight fails the test.
+    void TearDown() override { cache().reset(); }
 
     std::string url(const std::string& path) const { return server.baseUrl() + path; }
     static bool waitFor(const std::function<bool()>& done) { return loop().waitUntil(done, 10); }
 
+    test::Environment environment;
     std::shared_ptr<ui::Image> placeholder = ui::Image::fromPngData(pngBytes(1, 1));
     // Declared last, so its handlers are released (gates opened) before it stops.
     test::FixtureServer server;
