@@ -249,17 +249,30 @@ TEST_F(ImageCacheTest, EachButtonStateAndItsBackgroundAreTargetsOfTheirOwn) {
     EXPECT_EQ(pixelWidth(*button->backgroundImageForState(ui::ControlState::Selected)), 8);
 }
 
-TEST_F(ImageCacheTest, AViewGoneBeforeTheReplyIsLeftAlone) {
-    server.route("/a.png", RouteReply{200, pngBytes(2, 2)});
-    auto view = std::make_shared<ui::ImageView>();
-    std::weak_ptr<ui::ImageView> gone = view;
+TEST_F(ImageCacheTest, AViewThatGoesTakesItsLoadAlongButNotOneOthersShare) {
+    Gate gate;
+    server.route("/a.png", gate.handler(pngBytes(2, 2)));
+    auto leaving = std::make_shared<ui::ImageView>();
+    auto staying = std::make_shared<ui::ImageView>();
+    std::weak_ptr<ui::ImageView> gone = leaving;
     bool completed = false;
     setImageWithURL(
-        view, url("/a.png"), placeholder,
+        leaving, url("/a.png"), placeholder,
         [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
-    view.reset();
+    setImageWithURL(staying, url("/a.png"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("/a.png").size() == 1; }));
+
+    leaving.reset();
     EXPECT_TRUE(gone.expired()) << "a load does not keep its view alive";
-    ASSERT_TRUE(waitFor([&] { return cache().imageFromMemoryCache(url("/a.png")) != nullptr; }));
+    loop().runPending();
+    EXPECT_EQ(cache().pendingLoadCount(), 1u);
+    EXPECT_EQ(cache().downloadCount(), 1u);
+
+    staying.reset();
+    loop().runPending();
+    EXPECT_EQ(cache().pendingLoadCount(), 0u);
+    EXPECT_EQ(cache().downloadCount(), 0u);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "nobody waits: the download stops";
     EXPECT_FALSE(completed);
 }
 
