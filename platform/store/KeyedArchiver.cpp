@@ -1,6 +1,8 @@
 #include "platform/store/KeyedArchiver.h"
 
+#include "platform/foundation/PlistPrecheck.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Utf16.h"
 
 #include <plist/plist.h>
 
@@ -22,19 +24,48 @@ constexpr const char* kArchiver = "NSKeyedArchiver";
 constexpr uint64_t kVersion = 100000;
 constexpr int kMaxDepth = 512;
 // Shared references are legal, so a small file could otherwise expand without bound.
-constexpr size_t kMaxDecodedValues = 1'000'000;
+constexpr size_t kMaxDecodedValues = 4'000'000;
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
+// The members of a property-list array, walked once: the library finds an item by index by
+// walking the list from its start.
+std::vector<plist_t> itemsOf(plist_t array) {
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item) break;
+        items.push_back(item);
+    }
+    return items;
+}
+
+// Text the library cannot write so that it reads back the same: U+0000 cuts it short, and
+// bytes that are not UTF-8 (a hand-made file can hold them) come back as something else.
+bool unwritable(const std::string& text) {
+    return text.find('\0') != std::string::npos || toUtf8(toUtf16(text)) != text;
+}
+
+// Writes only what the decoder below reads back: a record it would refuse or read differently
+// (a string holding U+0000 or bytes that are not UTF-8; nesting past its depth limit; more
+// values than it takes; a file over its size limit) is not written at all.
 class Encoder {
   public:
     Encoder() : objects_(plist_new_array()) { append(plist_new_string("$null")); }
 
-    std::vector<uint8_t> archive(const ArchivedObject& object) {
+    std::optional<std::vector<uint8_t>> archive(const ArchivedObject& object) {
+        if (unwritable(object.className)) return std::nullopt;
         plist_t root = plist_new_dict();
         const uint64_t rootUid = append(root);
         for (const auto& [key, value] : object.fields) {
-            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(value)));
+            if (unwritable(key)) return std::nullopt;
+            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(value, 1)));
         }
+        if (refused_) return std::nullopt;
         plist_dict_set_item(root, "$class", plist_new_uid(classUid(object.className)));
 
         PlistPtr top(plist_new_dict());
@@ -50,6 +81,7 @@ class Encoder {
         plist_to_bin(top.get(), &bytes, &length);
         std::vector<uint8_t> data(bytes, bytes + (bytes ? length : 0));
         plist_to_bin_free(bytes);
+        if (data.empty() || data.size() > kMaxFileBytes) return std::nullopt;
         return data;
     }
 
@@ -76,6 +108,7 @@ class Encoder {
     // Equal strings are stored once and shared, which keeps lists of server entries (each
     // repeating the same keys) small.
     uint64_t stringUid(const std::string& text) {
+        if (unwritable(text)) refused_ = true;
         const auto found = strings_.find(text);
         if (found != strings_.end()) return found->second;
         const uint64_t uid = append(plist_new_string(text.c_str()));
@@ -84,7 +117,10 @@ class Encoder {
     }
 
     // The container's UID is taken before its members are encoded, as the platform does.
-    uint64_t encode(const json& value) {
+    // `depth` and the count of values follow the decoder's own reckoning.
+    uint64_t encode(const json& value, int depth) {
+        if (depth > kMaxDepth || ++encodedValues_ > kMaxDecodedValues) refused_ = true;
+        if (refused_) return 0;
         switch (value.type()) {
             case json::value_t::string:
                 return stringUid(value.get_ref<const std::string&>());
@@ -107,7 +143,7 @@ class Encoder {
                 const uint64_t uid = append(node);
                 plist_t members = plist_new_array();
                 for (const auto& element : value) {
-                    plist_array_append_item(members, plist_new_uid(encode(element)));
+                    plist_array_append_item(members, plist_new_uid(encode(element, depth + 1)));
                 }
                 plist_dict_set_item(node, "NS.objects", members);
                 plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSArray")));
@@ -119,8 +155,9 @@ class Encoder {
                 plist_t keys = plist_new_array();
                 plist_t members = plist_new_array();
                 for (const auto& [key, member] : value.items()) {
+                    if (++encodedValues_ > kMaxDecodedValues) refused_ = true;
                     plist_array_append_item(keys, plist_new_uid(stringUid(key)));
-                    plist_array_append_item(members, plist_new_uid(encode(member)));
+                    plist_array_append_item(members, plist_new_uid(encode(member, depth + 1)));
                 }
                 plist_dict_set_item(node, "NS.keys", keys);
                 plist_dict_set_item(node, "NS.objects", members);
@@ -142,6 +179,8 @@ class Encoder {
 
     PlistPtr objects_;  // handed to the top dictionary when archived
     uint64_t count_ = 0;
+    size_t encodedValues_ = 0;
+    bool refused_ = false;
     std::map<std::string, uint64_t> classes_;
     std::unordered_map<std::string, uint64_t> strings_;
 };
@@ -163,7 +202,7 @@ std::optional<uint64_t> uidOf(plist_t node) {
 class Decoder {
   public:
     explicit Decoder(plist_t objects)
-        : objects_(objects), inProgress_(plist_array_get_size(objects), false) {}
+        : objects_(itemsOf(objects)), inProgress_(objects_.size(), false) {}
 
     std::optional<ArchivedObject> decodeRoot(uint64_t uid) {
         plist_t root = object(uid);
@@ -195,8 +234,7 @@ class Decoder {
 
   private:
     plist_t object(uint64_t uid) const {
-        if (uid >= inProgress_.size()) return nullptr;
-        return plist_array_get_item(objects_, static_cast<uint32_t>(uid));
+        return uid < objects_.size() ? objects_[uid] : nullptr;
     }
 
     std::optional<std::string> classNameOf(plist_t dict) const {
@@ -239,9 +277,8 @@ class Decoder {
             plist_t members = plist_dict_get_item(node, "NS.objects");
             if (!members || plist_get_node_type(members) != PLIST_ARRAY) return std::nullopt;
             json array = json::array();
-            const uint32_t size = plist_array_get_size(members);
-            for (uint32_t i = 0; i < size; ++i) {
-                auto member = resolve(plist_array_get_item(members, i), depth + 1);
+            for (plist_t item : itemsOf(members)) {
+                auto member = resolve(item, depth + 1);
                 if (!member) return std::nullopt;
                 array.push_back(std::move(*member));
             }
@@ -256,11 +293,12 @@ class Decoder {
                 return std::nullopt;
             }
             json object = json::object();
-            const uint32_t size = plist_array_get_size(keys);
-            for (uint32_t i = 0; i < size; ++i) {
-                auto key = resolve(plist_array_get_item(keys, i), depth + 1);
+            const auto keyItems = itemsOf(keys);
+            const auto memberItems = itemsOf(members);
+            for (size_t i = 0; i < keyItems.size(); ++i) {
+                auto key = resolve(keyItems[i], depth + 1);
                 if (!key || !key->is_string()) return std::nullopt;
-                auto member = resolve(plist_array_get_item(members, i), depth + 1);
+                auto member = resolve(memberItems[i], depth + 1);
                 if (!member) return std::nullopt;
                 object[key->get_ref<const std::string&>()] = std::move(*member);
             }
@@ -283,7 +321,7 @@ class Decoder {
         }
     }
 
-    plist_t objects_;
+    std::vector<plist_t> objects_;
     std::vector<bool> inProgress_;
     size_t decodedValues_ = 0;
 };
@@ -292,6 +330,9 @@ std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
     static constexpr char kMagic[] = "bplist00";
     if (data.size() < sizeof kMagic - 1 || data.size() > std::numeric_limits<uint32_t>::max() ||
         std::memcmp(data.data(), kMagic, sizeof kMagic - 1) != 0) {
+        return std::nullopt;
+    }
+    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()})) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;
@@ -314,13 +355,14 @@ std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
 }  // namespace
 
 std::vector<uint8_t> KeyedArchiver::archivedData(const ArchivedObject& object) {
-    return Encoder().archive(object);
+    return Encoder().archive(object).value_or(std::vector<uint8_t>());
 }
 
 bool KeyedArchiver::archiveRootObject(const ArchivedObject& object,
                                       const std::filesystem::path& path,
                                       FileProtection protection) {
-    return AtomicFile::write(path, archivedData(object), protection);
+    const auto data = archivedData(object);
+    return !data.empty() && AtomicFile::write(path, data, protection);
 }
 
 std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithData(
