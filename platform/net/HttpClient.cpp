@@ -250,6 +250,11 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     bool followRedirect(Transfer& transfer, CURLcode code);
     void finish(Transfer& transfer, CURLcode code);
 
+    // With mutex_ held: the request's callbacks taken out; nullptr when cancelled or answered.
+    std::shared_ptr<Callbacks> takeLocked(RequestId id);
+    // The request's callbacks, left in place; nullptr when cancelled or answered.
+    std::shared_ptr<Callbacks> find(RequestId id) const;
+
     void armDeadline(RequestId id, double seconds);
     void expire(RequestId id);
     static void release(std::shared_ptr<Callbacks> callbacks);
@@ -345,11 +350,9 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
 void HttpClient::Impl::armDeadline(RequestId id, double seconds) {
     auto arm = [weak = weak_from_this(), id, seconds] {
         auto self = weak.lock();
-        if (!self) return;
-        std::lock_guard lock(self->mutex_);
-        auto it = self->callbacks_.find(id);
-        if (it == self->callbacks_.end()) return;
-        it->second->deadline = ns::RunLoop::main().performAfterDelay(seconds, [weak, id] {
+        auto callbacks = self ? self->find(id) : nullptr;
+        if (!callbacks) return;
+        callbacks->deadline = ns::RunLoop::main().performAfterDelay(seconds, [weak, id] {
             if (auto owner = weak.lock()) owner->expire(id);
         });
     };
@@ -365,10 +368,8 @@ void HttpClient::Impl::expire(RequestId id) {
     std::shared_ptr<Callbacks> callbacks;
     {
         std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        callbacks = std::move(it->second);
-        callbacks_.erase(it);
+        callbacks = takeLocked(id);
+        if (!callbacks) return;
         toCancel_.push_back(id);
     }
     curl_multi_wakeup(multi_);
@@ -376,6 +377,20 @@ void HttpClient::Impl::expire(RequestId id) {
     const HttpError error{"The request timed out.", 0, FailureKind::TimedOut};
     if (callbacks->failure) callbacks->failure(error);
     if (auto observer = completionObserver()) observer(callbacks->request, nullptr, &error);
+}
+
+std::shared_ptr<HttpClient::Impl::Callbacks> HttpClient::Impl::takeLocked(RequestId id) {
+    auto it = callbacks_.find(id);
+    if (it == callbacks_.end()) return nullptr;
+    auto callbacks = std::move(it->second);
+    callbacks_.erase(it);
+    return callbacks;
+}
+
+std::shared_ptr<HttpClient::Impl::Callbacks> HttpClient::Impl::find(RequestId id) const {
+    std::lock_guard lock(mutex_);
+    auto it = callbacks_.find(id);
+    return it == callbacks_.end() ? nullptr : it->second;
 }
 
 // Main loop only: what a caller's callbacks captured is destroyed here.
@@ -387,10 +402,8 @@ void HttpClient::Impl::cancel(RequestId id) {
     std::shared_ptr<Callbacks> released;
     {
         std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        released = std::move(it->second);
-        callbacks_.erase(it);
+        released = takeLocked(id);
+        if (!released) return;
         auto queued = std::find_if(toAdd_.begin(), toAdd_.end(),
                                    [id](const auto& transfer) { return transfer->id == id; });
         if (queued != toAdd_.end()) {
@@ -415,9 +428,8 @@ size_t HttpClient::Impl::inFlightCount() const {
 }
 
 size_t HttpClient::Impl::chunksAwaitingDelivery(RequestId id) const {
-    std::lock_guard lock(mutex_);
-    auto it = callbacks_.find(id);
-    return it == callbacks_.end() ? 0 : it->second->queuedChunks->load();
+    auto callbacks = find(id);
+    return callbacks ? callbacks->queuedChunks->load() : 0;
 }
 
 std::unique_ptr<HttpClient::Impl::Transfer> HttpClient::Impl::makeTransfer(
@@ -705,24 +717,14 @@ void HttpClient::Impl::postOutcome(RequestId id, Outcome outcome) {
 }
 
 void HttpClient::Impl::deliverHead(RequestId id, const HttpResponse& head) {
-    std::shared_ptr<Callbacks> callbacks;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        callbacks = it->second;
-    }
+    auto callbacks = find(id);
+    if (!callbacks) return;
     if (callbacks->onResponse) callbacks->onResponse(head);
 }
 
 void HttpClient::Impl::deliverChunk(RequestId id, std::string_view chunk) {
-    std::shared_ptr<Callbacks> callbacks;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        callbacks = it->second;
-    }
+    auto callbacks = find(id);
+    if (!callbacks) return;
     if (callbacks->onData) callbacks->onData(chunk);
 }
 
@@ -730,11 +732,9 @@ void HttpClient::Impl::deliverOutcome(RequestId id, const Outcome& outcome) {
     std::shared_ptr<Callbacks> callbacks;
     {
         std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        callbacks = std::move(it->second);
-        callbacks_.erase(it);
+        callbacks = takeLocked(id);
     }
+    if (!callbacks) return;
     if (callbacks->deadline) callbacks->deadline->invalidate();
     const auto* response = std::get_if<HttpResponse>(&outcome);
     const auto* error = std::get_if<HttpError>(&outcome);

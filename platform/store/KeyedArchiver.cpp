@@ -27,20 +27,33 @@ constexpr int kMaxDepth = 512;
 constexpr size_t kMaxDecodedValues = 4'000'000;
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
+// Walks a property-list array once, in order; nullptr past its end.
+class ArrayWalk {
+  public:
+    explicit ArrayWalk(plist_t array) : array_(array) { plist_array_new_iter(array_, &iter_); }
+    ~ArrayWalk() { std::free(iter_); }
+    ArrayWalk(const ArrayWalk&) = delete;
+    ArrayWalk& operator=(const ArrayWalk&) = delete;
+
+    plist_t next() {
+        plist_t item = nullptr;
+        plist_array_next_item(array_, iter_, &item);
+        return item;
+    }
+
+  private:
+    plist_t array_;
+    plist_array_iter iter_ = nullptr;
+};
+
 // The members of a property-list array, walked once: the library finds an item by index by
 // walking the list from its start.
 std::vector<plist_t> itemsOf(plist_t array) {
     std::vector<plist_t> items;
     items.reserve(plist_array_get_size(array));
-    plist_array_iter it = nullptr;
-    plist_array_new_iter(array, &it);
-    std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
-    for (;;) {
-        plist_t item = nullptr;
-        plist_array_next_item(array, it, &item);
-        if (!item) break;
+    ArrayWalk walk(array);
+    while (plist_t item = walk.next())
         items.push_back(item);
-    }
     return items;
 }
 
@@ -202,7 +215,9 @@ std::optional<uint64_t> uidOf(plist_t node) {
 class Decoder {
   public:
     explicit Decoder(plist_t objects)
-        : objects_(itemsOf(objects)), inProgress_(objects_.size(), false) {}
+        : objects_(itemsOf(objects)),
+          inProgress_(objects_.size(), false),
+          classKinds_(objects_.size(), Kind::Unknown) {}
 
     std::optional<ArchivedObject> decodeRoot(uint64_t uid) {
         plist_t root = object(uid);
@@ -264,47 +279,80 @@ class Decoder {
         return result;
     }
 
+    // What an instance's class makes of it; worked out once per class entry, since every entry
+    // of a long list names the same few.
+    enum class Kind : int8_t { Unknown, Null, String, Array, Dictionary, Other };
+
+    Kind kindOf(plist_t dict) {
+        const auto uid = uidOf(plist_dict_get_item(dict, "$class"));
+        if (!uid || *uid >= objects_.size()) return Kind::Other;
+        Kind& kind = classKinds_[*uid];
+        if (kind != Kind::Unknown) return kind;
+        plist_t entry = objects_[*uid];
+        const auto name = entry && plist_get_node_type(entry) == PLIST_DICT
+                              ? stringOf(plist_dict_get_item(entry, "$classname"))
+                              : std::nullopt;
+        if (name == "NSNull") {
+            kind = Kind::Null;
+        } else if (name == "NSString" || name == "NSMutableString") {
+            kind = Kind::String;
+        } else if (name == "NSArray" || name == "NSMutableArray") {
+            kind = Kind::Array;
+        } else if (name == "NSDictionary" || name == "NSMutableDictionary") {
+            kind = Kind::Dictionary;
+        } else {
+            kind = Kind::Other;
+        }
+        return kind;
+    }
+
+    static plist_t arrayMember(plist_t dict, const char* key) {
+        plist_t members = plist_dict_get_item(dict, key);
+        return members && plist_get_node_type(members) == PLIST_ARRAY ? members : nullptr;
+    }
+
     std::optional<json> decodeInstance(plist_t node, int depth) {
-        const auto className = classNameOf(node);
-        if (!className) return std::nullopt;
-        if (*className == "NSNull") return json(nullptr);
-        if (*className == "NSString" || *className == "NSMutableString") {
-            auto text = stringOf(plist_dict_get_item(node, "NS.string"));
-            if (!text) return std::nullopt;
-            return json(std::move(*text));
-        }
-        if (*className == "NSArray" || *className == "NSMutableArray") {
-            plist_t members = plist_dict_get_item(node, "NS.objects");
-            if (!members || plist_get_node_type(members) != PLIST_ARRAY) return std::nullopt;
-            json array = json::array();
-            for (plist_t item : itemsOf(members)) {
-                auto member = resolve(item, depth + 1);
-                if (!member) return std::nullopt;
-                array.push_back(std::move(*member));
+        switch (kindOf(node)) {
+            case Kind::Null:
+                return json(nullptr);
+            case Kind::String: {
+                auto text = stringOf(plist_dict_get_item(node, "NS.string"));
+                if (!text) return std::nullopt;
+                return json(std::move(*text));
             }
-            return array;
-        }
-        if (*className == "NSDictionary" || *className == "NSMutableDictionary") {
-            plist_t keys = plist_dict_get_item(node, "NS.keys");
-            plist_t members = plist_dict_get_item(node, "NS.objects");
-            if (!keys || !members || plist_get_node_type(keys) != PLIST_ARRAY ||
-                plist_get_node_type(members) != PLIST_ARRAY ||
-                plist_array_get_size(keys) != plist_array_get_size(members)) {
+            case Kind::Array: {
+                plist_t members = arrayMember(node, "NS.objects");
+                if (!members) return std::nullopt;
+                json array = json::array();
+                ArrayWalk walk(members);
+                while (plist_t item = walk.next()) {
+                    auto member = resolve(item, depth + 1);
+                    if (!member) return std::nullopt;
+                    array.push_back(std::move(*member));
+                }
+                return array;
+            }
+            case Kind::Dictionary: {
+                plist_t keys = arrayMember(node, "NS.keys");
+                plist_t members = arrayMember(node, "NS.objects");
+                if (!keys || !members || plist_array_get_size(keys) != plist_array_get_size(members)) {
+                    return std::nullopt;
+                }
+                json object = json::object();
+                ArrayWalk keyWalk(keys);
+                ArrayWalk memberWalk(members);
+                while (plist_t keyItem = keyWalk.next()) {
+                    auto key = resolve(keyItem, depth + 1);
+                    if (!key || !key->is_string()) return std::nullopt;
+                    auto member = resolve(memberWalk.next(), depth + 1);
+                    if (!member) return std::nullopt;
+                    object[key->get_ref<const std::string&>()] = std::move(*member);
+                }
+                return object;
+            }
+            default:
                 return std::nullopt;
-            }
-            json object = json::object();
-            const auto keyItems = itemsOf(keys);
-            const auto memberItems = itemsOf(members);
-            for (size_t i = 0; i < keyItems.size(); ++i) {
-                auto key = resolve(keyItems[i], depth + 1);
-                if (!key || !key->is_string()) return std::nullopt;
-                auto member = resolve(memberItems[i], depth + 1);
-                if (!member) return std::nullopt;
-                object[key->get_ref<const std::string&>()] = std::move(*member);
-            }
-            return object;
         }
-        return std::nullopt;
     }
 
     static std::optional<json> scalar(plist_t node) {
@@ -323,6 +371,7 @@ class Decoder {
 
     std::vector<plist_t> objects_;
     std::vector<bool> inProgress_;
+    std::vector<Kind> classKinds_;
     size_t decodedValues_ = 0;
 };
 
