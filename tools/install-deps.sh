@@ -8,6 +8,8 @@ packages=(
     libcairo2-dev libpango1.0-dev fonts-noto-cjk
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
 )
+# tools/fuzz.sh builds with clang, whose packages bring libFuzzer.
+if [ "${1:-}" = fuzz ]; then packages+=(clang); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
