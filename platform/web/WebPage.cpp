@@ -545,8 +545,11 @@ void WebPage::scrollBy(double x, double y, double dx, double dy) {
     event.base.time = eventTime();
     event.base.x = impl_->devicePixels(x);
     event.base.y = impl_->devicePixels(y);
-    event.x_axis = dx;
-    event.y_axis = dy;
+    // The engine's axes count in device pixels and the other way round: negative values show
+    // what lies below. A negative zero would count as a move on that axis.
+    auto axis = [&](double points) { return points == 0 ? 0.0 : -points * impl_->scale; };
+    event.x_axis = axis(dx);
+    event.y_axis = axis(dy);
     wpe_view_backend_dispatch_axis_event(impl_->backend, &event.base);
 }
 
