@@ -372,6 +372,7 @@ void WebView::touchesBegan(const Touches& touches, const Event&) {
     tracking_ = touches.front();
     const Point location = tracking_->locationInView(this);
     touchStart_ = location;
+    lastTouchLocation_ = location;
     scrollingByTouch_ = false;
     page_->pointerMove(location.x, location.y);
 }
@@ -380,14 +381,15 @@ void WebView::touchesMoved(const Touches& touches, const Event&) {
     if (!page_ || !tracking_ || std::find(touches.begin(), touches.end(), tracking_) == touches.end())
         return;
     const Point location = tracking_->locationInView(this);
-    const Point previous = tracking_->previousLocationInView(this);
     if (!scrollingByTouch_ && std::hypot(location.x - touchStart_.x, location.y - touchStart_.y) <
                                   kTouchScrollSlop) {
         return;
     }
     // The first move past the slop scrolls by the whole way from where the finger went down.
-    const Point from = scrollingByTouch_ ? previous : touchStart_;
+    const Point from = lastTouchLocation_;
+    lastTouchLocation_ = location;
     scrollingByTouch_ = true;
+    if (from.x == location.x && from.y == location.y) return;
     page_->scrollBy(location.x, location.y, from.x - location.x, from.y - location.y);
 }
 

@@ -143,9 +143,11 @@ class WebView : public View {
     web::PageMetrics metrics_;
     std::map<std::string, ScriptMessageHandler> scriptHandlers_;
     std::weak_ptr<WebViewDelegate> delegate_;
-    // The finger the page follows, where it went down, and whether it has turned into a scroll.
+    // The finger the page follows, where it went down, where it last scrolled the page from,
+    // and whether it has turned into a scroll.
     std::shared_ptr<Touch> tracking_;
     Point touchStart_;
+    Point lastTouchLocation_;
     bool scrollingByTouch_ = false;
 };
 

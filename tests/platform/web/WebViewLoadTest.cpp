@@ -119,7 +119,7 @@ TEST_F(WebViewTest, HtmlStringWithBaseAddressResolvesRelativeLinks) {
 
 // Addresses from a server reply that are not http or https load nothing: no report, no request.
 TEST(WebViewAddresses, OnlyWebAddressesFromTheServerLoad) {
-    ns::RunLoop::main().useManualClock();
+    test::Environment environment;
     test::FixtureServer server;
     auto recorder = std::make_shared<LoadRecorder>();
     auto view = ui::WebView::initWithFrame({0, 64, 375, 603});
@@ -148,7 +148,7 @@ TEST(WebViewAddresses, OnlyWebAddressesFromTheServerLoad) {
 }
 
 TEST(WebViewRecords, RemembersWhatItWasAskedToLoad) {
-    ns::RunLoop::main().useManualClock();
+    test::Environment environment;
     auto web = ui::WebView::initWithFrame({0, 64, 375, 603});
 
     // Before the engine has finished, the text comes from the HTML given.

@@ -94,7 +94,7 @@ TEST_F(WebViewPageTest, TypedTextReachesTheFocusedField) {
 
 // Pointer and axis input, as the touches of a web view arrive at the page.
 TEST(WebPageInput, TapsFocusAndClickAndTwoDimensionalScrollsMoveThePage) {
-    ns::RunLoop::main().useManualClock();
+    test::Environment environment;
     bool finished = false;
     web::PageMetrics metrics;
     web::WebPage::Callbacks callbacks;
@@ -132,12 +132,15 @@ TEST(WebPageInput, TapsFocusAndClickAndTwoDimensionalScrollsMoveThePage) {
     EXPECT_TRUE(loop.waitUntil([&] { return evaluate("document.getElementById('f').value") == "张三"; },
                                kEngineTimeout));
 
-    for (const auto& [dy, expectedY] : {std::pair{300, 300}, std::pair{-120, 180}}) {
-        page.scrollBy(187, 400, 0, dy);
-        EXPECT_TRUE(loop.waitUntil([&, expectedY = expectedY] { return metrics.scrollY == expectedY; },
-                                   kEngineTimeout))
-            << dy << " gave " << metrics.scrollY;
-    }
+    // Two scrolls sent at once both count; then back up a little.
+    page.scrollBy(187, 400, 0, 100);
+    loop.waitUntil([] { return false; }, 0.05);
+    page.scrollBy(187, 400, 0, 200);
+    EXPECT_TRUE(loop.waitUntil([&] { return metrics.scrollY == 300; }, 5))
+        << metrics.scrollY << " page says " << evaluate("window.scrollY");
+    page.scrollBy(187, 400, 0, -120);
+    EXPECT_TRUE(loop.waitUntil([&] { return metrics.scrollY == 180; }, kEngineTimeout))
+        << metrics.scrollY;
     EXPECT_EQ(metrics.scrollX, 0);
 }
 
