@@ -254,3 +254,29 @@ TEST_F(TableViewTest, ScrollingToARowShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Like the play-record list: every row looks for the cell already on screen and otherwise
+// builds a new one, so the queue is never taken from.
+class NeverDequeues : public ui::TableViewDataSource {
+  public:
+    int numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) override { return 16; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
+        const std::shared_ptr<ui::TableView>& table, const ui::IndexPath& path) override {
+        if (auto shown = table->cellForRowAtIndexPath(path)) return shown;
+        return ui::TableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "cellID");
+    }
+};
+
+TEST_F(TableViewTest, ReloadingWithoutDequeuingKeepsABoundedQueue) {
+    auto rows = std::make_shared<NeverDequeues>();
+    table = ui::TableView::initWithFrame({0, 0, 320, 704});
+    table->setDataSource(rows);
+    for (int reload = 0; reload < 20; ++reload)
+        table->reloadData();
+    EXPECT_EQ(table->visibleCells().size(), 16u);
+    EXPECT_LE(table->reusableCellCount(), 64u);
+}
+
+}  // namespace
