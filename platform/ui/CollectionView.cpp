@@ -304,4 +304,43 @@ void CollectionView::userSelectItemAtIndexPath(const IndexPath& indexPath) {
     if (auto delegate = this->delegate()) delegate->didSelectItemAtIndexPath(me, indexPath);
 }
 
+// Touch
+
+std::optional<IndexPath> CollectionView::touched(const Touches& touches) const {
+    if (touches.empty()) return std::nullopt;
+    // In own coordinates, which are the content's.
+    return indexPathForItemAtPoint(touches.front()->locationInView(this));
+}
+
+void CollectionView::setTouchedHighlighted(bool highlighted) {
+    if (!touched_) return;
+    if (auto cell = cellForItemAtIndexPath(*touched_)) cell->setHighlighted(highlighted);
+}
+
+void CollectionView::touchesBegan(const Touches& touches, const Event&) {
+    setTouchedHighlighted(false);
+    touched_ = touched(touches);
+    if (allowsSelection_) setTouchedHighlighted(true);
+}
+
+void CollectionView::touchesMoved(const Touches& touches, const Event&) {
+    // Off the row it went down on: the touch selects nothing.
+    if (touched_ && touched(touches) != touched_) {
+        setTouchedHighlighted(false);
+        touched_.reset();
+    }
+}
+
+void CollectionView::touchesEnded(const Touches& touches, const Event&) {
+    setTouchedHighlighted(false);
+    const auto wentDown = touched_;
+    touched_.reset();
+    if (wentDown && touched(touches) == wentDown) userSelectItemAtIndexPath(*wentDown);
+}
+
+void CollectionView::touchesCancelled(const Touches&, const Event&) {
+    setTouchedHighlighted(false);
+    touched_.reset();
+}
+
 }  // namespace ui

@@ -139,6 +139,14 @@ class CollectionView : public ScrollView {
 
     void layoutSubviews() override;
 
+    // A finger lifted where it went down selects what it touched (see the class comment);
+    // the row shows highlighted while the finger is on it.
+    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+
   protected:
     void didScroll() override;
 
@@ -158,6 +166,8 @@ class CollectionView : public ScrollView {
     };
 
     std::shared_ptr<CollectionView> self();
+    std::optional<IndexPath> touched(const Touches& touches) const;
+    void setTouchedHighlighted(bool highlighted);
     void ensureModel();
     void prepareLayout();
     void updateVisibleElements();
@@ -176,6 +186,8 @@ class CollectionView : public ScrollView {
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visibleCells_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visibleSupplementaries_;
     std::set<IndexPath> selected_;
+    // Where the finger that is down went down.
+    std::optional<IndexPath> touched_;
     ReuseQueue<CollectionViewCell> cellQueue_;
     ReuseQueue<CollectionReusableView> supplementaryQueue_;
     bool updating_ = false;

@@ -597,4 +597,43 @@ void TableView::setEditing(bool editing, bool animated) {
     }
 }
 
+// Touch
+
+std::optional<IndexPath> TableView::touched(const Touches& touches) const {
+    if (touches.empty()) return std::nullopt;
+    // In own coordinates, which are the content's.
+    return indexPathForRowAtPoint(touches.front()->locationInView(this));
+}
+
+void TableView::setTouchedHighlighted(bool highlighted) {
+    if (!touched_) return;
+    if (auto cell = cellForRowAtIndexPath(*touched_)) cell->setHighlighted(highlighted, false);
+}
+
+void TableView::touchesBegan(const Touches& touches, const Event&) {
+    setTouchedHighlighted(false);
+    touched_ = touched(touches);
+    if (selectionAllowedNow()) setTouchedHighlighted(true);
+}
+
+void TableView::touchesMoved(const Touches& touches, const Event&) {
+    // Off the row it went down on: the touch selects nothing.
+    if (touched_ && touched(touches) != touched_) {
+        setTouchedHighlighted(false);
+        touched_.reset();
+    }
+}
+
+void TableView::touchesEnded(const Touches& touches, const Event&) {
+    setTouchedHighlighted(false);
+    const auto wentDown = touched_;
+    touched_.reset();
+    if (wentDown && touched(touches) == wentDown) userSelectRowAtIndexPath(*wentDown);
+}
+
+void TableView::touchesCancelled(const Touches&, const Event&) {
+    setTouchedHighlighted(false);
+    touched_.reset();
+}
+
 }  // namespace ui

@@ -215,6 +215,14 @@ class TableView : public ScrollView {
 
     void layoutSubviews() override;
 
+    // A finger lifted where it went down selects what it touched (see the class comment);
+    // the row shows highlighted while the finger is on it.
+    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+
   protected:
     void didScroll() override;
 
@@ -234,6 +242,8 @@ class TableView : public ScrollView {
     };
 
     std::shared_ptr<TableView> self();
+    std::optional<IndexPath> touched(const Touches& touches) const;
+    void setTouchedHighlighted(bool highlighted);
     void ensureModel();
     void rebuildGeometry();
     void placeHeaderAndFooterViews();
@@ -270,6 +280,8 @@ class TableView : public ScrollView {
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
     std::map<SupplementaryKey, std::shared_ptr<View>> visibleSupplementaries_;
     std::set<IndexPath> selected_;
+    // Where the finger that is down went down.
+    std::optional<IndexPath> touched_;
     ReuseQueue<TableViewCell> reuseQueue_;
     bool updatingRows_ = false;
 };
