@@ -130,6 +130,10 @@ TEST_F(ListDrawingTest, RefreshControlsShowTheirStates) {
     EXPECT_TRUE(findInk(pulled, {0, 16, 375, 54}, [](const ui::Color& c) {
                     return near(c, kGrey, 0.1);
                 }).any());
+    // The arrow left of the texts.
+    EXPECT_TRUE(findInk(pulled, {60, 16, 60, 54}, [](const ui::Color& c) {
+                    return near(c, kGrey, 0.15);
+                }).any());
 
     header->beginRefreshing();
     root->layoutIfNeeded();
@@ -137,10 +141,13 @@ TEST_F(ListDrawingTest, RefreshControlsShowTheirStates) {
     ASSERT_EQ(header->state(), ui::RefreshState::Refreshing);
     table->layoutIfNeeded();
     auto refreshing = renderAndSave("list-refresh-refreshing.png");
-    // The header's strip above the rows: its title in grey; the footer under the eighth row.
-    EXPECT_TRUE(findInk(refreshing, {100, 0, 175, 27}, [](const ui::Color& c) {
-                    return near(c, kGrey, 0.1);
-                }).any());
+    // The header's strip above the rows: its title in grey with the spinner left of the text;
+    // the footer under the eighth row.
+    auto grey = [](const ui::Color& c) { return near(c, kGrey, 0.15); };
+    EXPECT_TRUE(findInk(refreshing, {100, 0, 175, 27}, grey).any());
+    const auto spinner = findInk(refreshing, {60, 10, 60, 34}, grey);
+    EXPECT_GT(spinner.pixels, 20);
+    EXPECT_NEAR(spinner.box.midY(), 27, 4);
     EXPECT_TRUE(findInk(refreshing, {100, 54 + 8 * 44, 175, 44}, [](const ui::Color& c) {
                     return near(c, kGrey, 0.1);
                 }).any());
