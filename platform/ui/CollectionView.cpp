@@ -6,6 +6,9 @@ namespace ui {
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
     : ScrollView(frame), layout_(std::move(layout)) {
+    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
+    // above the content) is not drawn over the neighbours.
+    setClipsToBounds(true);
     setBackgroundColor(Color::black());
     setAlwaysBounceVertical(true);
 }

@@ -45,6 +45,9 @@ double TableView::SectionGeometry::bottom() const {
 }
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
+    // above the content) is not drawn over the neighbours.
+    setClipsToBounds(true);
     setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : Color::white());
     setAlwaysBounceVertical(true);
 }

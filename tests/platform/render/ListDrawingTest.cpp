@@ -153,6 +153,18 @@ TEST_F(ListDrawingTest, RefreshControlsShowTheirStates) {
                 }).any());
 }
 
+TEST_F(ListDrawingTest, AHeaderAtRestStaysHiddenAboveTheList) {
+    // A list under a title bar: its refresh header must not show over the bar.
+    table->setFrame({0, 100, 375, 567});
+    ui::ScrollViewRefresh::setHeader(table, ui::RefreshHeader::headerWithRefreshingBlock([] {}));
+    table->layoutIfNeeded();
+    auto bitmap = renderAndSave("list-header-at-rest.png");
+
+    EXPECT_FALSE(findInk(bitmap, {0, 0, 375, 100}, [](const ui::Color& c) {
+                     return !near(c, ui::Color::white());
+                 }).any());
+}
+
 class Tile : public ui::CollectionViewCell {
   public:
     explicit Tile(const ui::Rect& frame) : CollectionViewCell(frame) {
