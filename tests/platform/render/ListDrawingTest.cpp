@@ -6,8 +6,6 @@
 
 #include "BitmapTesting.h"
 #include "platform/core/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/RefreshFooter.h"
@@ -15,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -45,35 +44,23 @@ class PriceRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 class ListDrawingTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
-        ns::UserDefaults::standard().reloadForTesting();
-        ns::RunLoop::main().useManualClock();
         root->setBackgroundColor(ui::Color::white());
         root->makeKeyAndVisible();
         table->setDataSource(rows);
         table->setDelegate(rows);
         root->addSubview(table);
     }
-    void TearDown() override {
-        ui::Application::shared().resetForTesting();
-        ns::RunLoop::main().runPending();
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox_, ignored);
-    }
-
     render::Bitmap renderAndSave(const std::string& name) {
         auto bitmap = render::renderView(*root, 2);
         EXPECT_TRUE(bitmap.writePng(std::filesystem::path(VANTORO_RENDER_OUTPUT_DIR) / name));
         return bitmap;
     }
 
+    test::Environment environment;
     // A window, so that a refresh header begun in it starts.
     std::shared_ptr<ui::Window> root = ui::Window::initWithFrame({0, 0, 375, 667});
     std::shared_ptr<PriceRows> rows = std::make_shared<PriceRows>();
     std::shared_ptr<ui::TableView> table = ui::TableView::initWithFrame({0, 0, 375, 667});
-
-  private:
-    std::filesystem::path sandbox_;
 };
 
 TEST_F(ListDrawingTest, RowsShowTheirTextsSeparatorsAndSelection) {
