@@ -65,33 +65,46 @@ std::shared_ptr<ui::ScrollView> locateScrollView(
     return nullptr;
 }
 
-// Drags the content until its offset is `target` (within reach), one finger-length at a time.
-bool dragTo(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView, double target) {
+// Drags the content (a finger-length at a time, a finger lifted between) until `arrived` holds
+// or the content stops moving; whether it arrived. `toward` says which way to go from the
+// offset now: -1 up the content, +1 down it.
+bool dragUntil(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView,
+               const std::function<bool()>& arrived, const std::function<int()>& toward) {
     const double reach = std::max(1.0, scrollView->bounds().height * kDragShare);
     for (int drag = 0; drag < kMostDrags; ++drag) {
+        if (arrived()) return true;
         const double offset = scrollView->contentOffset().y;
-        const double distance = target - offset;
-        if (std::abs(distance) <= kSlack) return true;
-        driver.drag(scrollView, 0, -std::clamp(distance, -reach, reach));
-        if (scrollView->contentOffset().y == offset) return false;  // it does not move
+        // Moving the content down the list means the finger goes up.
+        driver.drag(scrollView, 0, -toward() * reach);
+        if (scrollView->contentOffset().y == offset) return arrived();  // it does not move
     }
-    return false;
+    return arrived();
 }
 
 // Brings `rect` (content coordinates) wholly into view, as far as the content allows.
 void scrollIntoView(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView,
                     const ui::Rect& rect) {
-    const ui::Rect visible = scrollView->bounds();
-    const ui::EdgeInsets inset = scrollView->contentInset();
-    double target = visible.y;
-    if (rect.y < visible.y + inset.top) {
-        target = rect.y - inset.top;
-    } else if (rect.maxY() > visible.maxY() - inset.bottom) {
-        target = rect.maxY() - visible.height + inset.bottom;
-    }
-    target = std::clamp(target, scrollView->minimumContentOffset().y,
-                        scrollView->maximumContentOffset().y);
-    dragTo(driver, scrollView, target);
+    auto visibleArea = [&scrollView] {
+        const ui::Rect visible = scrollView->bounds();
+        const ui::EdgeInsets inset = scrollView->contentInset();
+        return ui::Rect{visible.x, visible.y + std::max(0.0, inset.top), visible.width,
+                        visible.height - std::max(0.0, inset.top) - std::max(0.0, inset.bottom)};
+    };
+    dragUntil(
+        driver, scrollView,
+        [&] {
+            const ui::Rect area = visibleArea();
+            return rect.y >= area.y - kSlack && rect.maxY() <= area.maxY() + kSlack;
+        },
+        [&] { return rect.y < visibleArea().y ? -1 : 1; });
+}
+
+bool atTop(const ui::ScrollView& scrollView) {
+    return scrollView.contentOffset().y <= scrollView.minimumContentOffset().y + kSlack;
+}
+
+bool atEnd(const ui::ScrollView& scrollView) {
+    return scrollView.contentOffset().y >= scrollView.maximumContentOffset().y - kSlack;
 }
 
 std::string place(int section, int row) {
@@ -137,8 +150,9 @@ std::string pullToRefresh(AppDriver& driver, const std::string& locator) {
     if (!scrollView) return failure;
     auto header = ui::ScrollViewRefresh::header(*scrollView);
     if (header->isRefreshing()) return "the list is already refreshing";
-    dragTo(driver, scrollView, scrollView->minimumContentOffset().y);
-    driver.drag(scrollView, 0, ui::RefreshHeader::kHeight * 1.5);
+    dragUntil(driver, scrollView, [&] { return atTop(*scrollView); }, [] { return -1; });
+    // Well past the header's height, as a thumb pulls.
+    driver.drag(scrollView, 0, ui::RefreshHeader::kHeight * 3);
     if (!header->isRefreshing()) return "the list did not start refreshing";
     return "";
 }
@@ -154,8 +168,7 @@ std::string scrollToEnd(AppDriver& driver, const std::string& locator) {
         failure);
     if (!scrollView) return failure;
     // An auto-loading footer may add rows while the list moves; the end is where it is now.
-    if (!dragTo(driver, scrollView, scrollView->maximumContentOffset().y) &&
-        scrollView->contentOffset().y + kSlack < scrollView->maximumContentOffset().y) {
+    if (!dragUntil(driver, scrollView, [&] { return atEnd(*scrollView); }, [] { return 1; })) {
         return "the list did not reach its end";
     }
     // Content shorter than the list: a drag up shows that there is no more.
