@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ListTestSupport.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -328,5 +329,45 @@ INSTANTIATE_TEST_SUITE_P(
                       FingerCase{"MovedOffAndBack", {2, 3, 2}, false, {}},
                       FingerCase{"Cancelled", {2}, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Sections with a titled header view each.
+class TitledSections : public RowsSource {
+  public:
+    using RowsSource::RowsSource;
+    std::shared_ptr<ui::View> viewForHeaderInSection(const std::shared_ptr<ui::TableView>&,
+                                                     int section) override {
+        ++headersMade;
+        auto label = ui::Label::initWithFrame({});
+        label->setText("第 " + std::to_string(section) + " 组");
+        return label;
+    }
+    int headersMade = 0;
+};
+
+TEST_F(TableViewTest, SectionHeaderViewsFillTheirAreaWhileInView) {
+    auto titled = std::make_shared<TitledSections>(std::vector<int>{5, 5, 5, 5});
+    titled->headerHeight = 30;
+    source = titled;
+    table = ui::TableView::initWithFrame({0, 0, 320, 440});
+    table->setDataSource(source);
+    table->setDelegate(source);
+    table->layoutIfNeeded();
+
+    // Each section is 30 + 5 × 44 = 250 high: sections 0 and 1 are in view.
+    EXPECT_EQ(titled->headersMade, 2);
+    auto second = table->headerViewForSection(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->frame(), (ui::Rect{0, 250, 320, 30}));
+    EXPECT_EQ(table->headerViewForSection(2), nullptr);
+
+    scrollTo(500);
+    EXPECT_EQ(table->headerViewForSection(0), nullptr);
+    EXPECT_EQ(second->superview(), nullptr);
+    EXPECT_EQ(table->headerViewForSection(2)->frame().y, 500);
+}
 
 }  // namespace
