@@ -7,6 +7,7 @@ packages=(
     libplist-dev libplist-utils
     libcairo2-dev libpango1.0-dev fonts-noto-cjk
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do
