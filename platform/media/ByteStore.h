@@ -69,7 +69,7 @@ class SparseBytes {
 // kReadAheadWait bytes ahead of it, or behind it) cancels it and asks from the missing byte.
 class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<LoaderByteStore> {
   public:
-    static constexpr int64_t kReadAheadWait = 256 * 1024;
+    static constexpr int64_t kReadAheadWait = 64 * 1024;
 
     LoaderByteStore(std::string url, ResourceLoader& loader);
     ~LoaderByteStore() override;

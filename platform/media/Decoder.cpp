@@ -31,7 +31,15 @@ double toSeconds(int64_t ts, AVRational base) {
 
 }  // namespace
 
-Decoder::Decoder(std::shared_ptr<ByteStore> bytes) : bytes_(std::move(bytes)) {}
+Decoder::Decoder(std::shared_ptr<ByteStore> bytes) : bytes_(std::move(bytes)) {
+    // Packets cut short by bytes that have not arrived are expected here and handled; the
+    // library's own complaints about them would only fill the log.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
+}
 
 Decoder::~Decoder() {
     close();

@@ -154,7 +154,8 @@ double PlayerItem::advanceTo(double seconds) {
     const double total = duration_.seconds();
     if (std::isfinite(total)) seconds = std::min(seconds, total);
     seconds = std::min(seconds, decoder_->playableUntil(currentSeconds_));
-    if (seconds <= currentSeconds_) return currentSeconds_;
+    // After running short of bytes, the decoder waits until those very bytes are here.
+    if (seconds <= currentSeconds_ || !decoder_->missingBytesArrived()) return currentSeconds_;
     const Decoder::Result result = decoder_->decodeTo(seconds);
     if (decoder_->frame()) currentFrame_ = decoder_->frame();
     // Bytes the index promised were not enough after all: wait where the pictures end.
