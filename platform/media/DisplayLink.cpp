@@ -1,29 +1,29 @@
 #include "platform/media/DisplayLink.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/media/FrameTicker.h"
 
 namespace media {
 
 DisplayLink::DisplayLink(std::function<bool()> tick) : tick_(std::move(tick)) {}
 
-DisplayLink::~DisplayLink() {
-    if (timer_) timer_->invalidate();
-}
+DisplayLink::~DisplayLink() = default;
 
 void DisplayLink::addToRunLoop(ns::RunLoop&) {
-    if (timer_) return;
+    if (ticker_) return;
     std::weak_ptr<DisplayLink> weak = weak_from_this();
-    timer_ = ns::Timer::scheduledTimer(1 / kFramesPerSecond, true, [weak](ns::Timer&) {
+    ticker_ = std::make_shared<FrameTicker>([weak](double frameTime) {
         auto self = weak.lock();
         if (!self || self->paused_) return;
-        self->timestamp_ = ns::RunLoop::main().now();
+        self->timestamp_ = frameTime;
         if (!self->tick_()) self->invalidate();
     });
+    ticker_->start();
 }
 
 void DisplayLink::invalidate() {
-    if (timer_) timer_->invalidate();
-    timer_.reset();
+    if (ticker_) ticker_->stop();
+    ticker_.reset();
 }
 
 }  // namespace media

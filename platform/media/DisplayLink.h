@@ -5,10 +5,11 @@
 
 namespace ns {
 class RunLoop;
-class Timer;
-}  // namespace ns
+}
 
 namespace media {
+
+class FrameTicker;
 
 // Calls its target once per screen refresh (60 times a second on the main loop's clock) while
 // it is on the run loop and not paused. The target is held weakly: a link whose target is gone
@@ -36,7 +37,7 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
     // Only the main loop has a display; the mode is the default one.
     void addToRunLoop(ns::RunLoop& runLoop);
     void invalidate();
-    bool isOnRunLoop() const { return static_cast<bool>(timer_); }
+    bool isOnRunLoop() const { return static_cast<bool>(ticker_); }
     bool isPaused() const { return paused_; }
     void setPaused(bool paused) { paused_ = paused; }
     // The clock's time of the last tick.
@@ -45,7 +46,7 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
 
   private:
     std::function<bool()> tick_;
-    std::shared_ptr<ns::Timer> timer_;
+    std::shared_ptr<FrameTicker> ticker_;
     bool paused_ = false;
     double timestamp_ = 0;
 };

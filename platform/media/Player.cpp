@@ -6,6 +6,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/media/FrameTicker.h"
 #include "platform/ui/Application.h"
 
 namespace media {
@@ -32,7 +33,7 @@ std::shared_ptr<Player> Player::playerWithPlayerItem(std::shared_ptr<PlayerItem>
 Player::Player() = default;
 
 Player::~Player() {
-    if (ticker_) ticker_->invalidate();
+    if (ticker_) ticker_->stop();
     if (item_) {
         item_->onProgress_ = nullptr;
         item_->onAudio_ = nullptr;
@@ -95,20 +96,20 @@ void Player::startTicking() {
     lastTickClock_ = ns::RunLoop::main().now();
     if (ticker_) return;
     std::weak_ptr<Player> weak = weak_from_this();
-    ticker_ = ns::Timer::scheduledTimer(kFrameInterval, true, [weak](ns::Timer&) {
-        if (auto self = weak.lock()) self->tick();
+    ticker_ = std::make_shared<FrameTicker>([weak](double frameTime) {
+        if (auto self = weak.lock()) self->tick(frameTime);
     });
+    ticker_->start();
 }
 
 void Player::stopTicking() {
-    if (ticker_) ticker_->invalidate();
+    if (ticker_) ticker_->stop();
     ticker_.reset();
 }
 
-void Player::tick() {
-    const double now = ns::RunLoop::main().now();
-    const double elapsed = now - lastTickClock_;
-    lastTickClock_ = now;
+void Player::tick(double frameTime) {
+    const double elapsed = std::max(0.0, frameTime - lastTickClock_);
+    lastTickClock_ = frameTime;
     if (!item_ || rate_ == 0 || item_->status() != PlayerItemStatus::ReadyToPlay ||
         item_->hasPendingSeek())
         return;

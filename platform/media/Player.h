@@ -7,13 +7,10 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/media/Time.h"
 
-namespace ns {
-class Timer;
-}
-
 namespace media {
 
 class AudioOutput;
+class FrameTicker;
 
 // Plays one item at a time on the main loop's clock. While the rate is not 0 the player moves
 // its item's time forward on every frame tick (60 a second) by the clock's elapsed time × the
@@ -64,13 +61,11 @@ class Player : public std::enable_shared_from_this<Player> {
     double volume() const { return volume_; }
     void setVolume(double volume);
 
-    static constexpr double kFrameInterval = 1.0 / 60;
-
   private:
     struct TimeObserver;
     struct PendingSeek;
 
-    void tick();
+    void tick(double frameTime);
     void startTicking();
     void stopTicking();
     void notifyTimeObservers();
@@ -82,7 +77,7 @@ class Player : public std::enable_shared_from_this<Player> {
     double rate_ = 0;
     double volume_ = 1;
     double lastTickClock_ = 0;
-    std::shared_ptr<ns::Timer> ticker_;
+    std::shared_ptr<FrameTicker> ticker_;
     std::vector<std::shared_ptr<TimeObserver>> timeObservers_;
     std::shared_ptr<PendingSeek> pendingSeek_;
     std::unique_ptr<AudioOutput> audio_;
