@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/automation/PlatformReset.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -97,18 +98,12 @@ bool AppDriver::launch() {
         std::filesystem::remove_all(sandbox_, ignored);
     }
     sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
-    loop().useManualClock();
+    resetPlatform(options_.screen);
     auto& application = ui::Application::shared();
-    application.resetForTesting();
-    ui::Screen::main().setBounds({0, 0, options_.screen.width, options_.screen.height});
-    ui::Screen::main().setScale(2);
-    ns::UserDefaults::standard().reloadForTesting();
-    net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
     if (!options_.serverBaseUrl.empty()) {
         if (options_.applyServerBaseUrl) options_.applyServerBaseUrl(options_.serverBaseUrl);
         net::Reachability::setServerHost(options_.serverBaseUrl);
     }
-    ui::AnimationRecorder::shared().clear();
 
     answered_->clear();
     net::HttpClient::setCompletionObserver(
