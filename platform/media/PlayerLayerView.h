@@ -20,6 +20,8 @@ class PlayerLayerView : public ui::View {
     std::shared_ptr<VideoFrame> displayedFrame() const;
     ui::Rect videoRect() const;
 
+    void drawContent(cairo_t* cr) const override;
+
   private:
     std::shared_ptr<Player> player_;
 };

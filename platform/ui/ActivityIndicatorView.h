@@ -27,6 +27,7 @@ class ActivityIndicatorView : public View {
     int phase() const;
 
     Size intrinsicContentSize() const override;
+    void drawContent(cairo_t* cr) const override;
 
   private:
     ActivityIndicatorStyle style_;

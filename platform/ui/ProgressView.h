@@ -21,6 +21,8 @@ class ProgressView : public View {
 
     static constexpr double kBarHeight = 2;
 
+    void drawContent(cairo_t* cr) const override;
+
   private:
     double progress_ = 0;
     std::optional<Color> progressTint_;

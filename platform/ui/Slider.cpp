@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Drawing.h"
+
 namespace ui {
 
 void Slider::setValue(double value, bool) {
@@ -116,8 +118,74 @@ void Slider::endTracking(Point point) {
 }
 
 void Slider::cancelTracking() {
+    if (!tracking_) return;
     tracking_ = false;
     setHighlighted(false);
+    sendActionsForControlEvents(ControlEvent::TouchCancel);
+}
+
+namespace {
+
+std::shared_ptr<Touch> touchOf(const Touches& touches, const std::shared_ptr<Touch>& finger) {
+    for (const auto& touch : touches) {
+        if (!finger || touch == finger) return touch;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Slider::touchesBegan(const Touches& touches, const Event&) {
+    if (finger_ || touches.empty() || !isEnabled()) return;
+    finger_ = touches.front();
+    beginTracking(finger_->locationInView(this));
+}
+
+void Slider::touchesMoved(const Touches& touches, const Event&) {
+    if (auto touch = touchOf(touches, finger_); touch && finger_)
+        continueTracking(touch->locationInView(this));
+}
+
+void Slider::touchesEnded(const Touches& touches, const Event&) {
+    auto touch = touchOf(touches, finger_);
+    if (!touch || !finger_) return;
+    finger_.reset();
+    endTracking(touch->locationInView(this));
+}
+
+void Slider::touchesCancelled(const Touches& touches, const Event&) {
+    if (!touchOf(touches, finger_) || !finger_) return;
+    finger_.reset();
+    cancelTracking();
+}
+
+void Slider::drawContent(cairo_t* cr) const {
+    const Rect track = trackRect();
+    const Rect thumb = thumbRect();
+    const Rect minimumPart{track.x, track.y, thumb.midX() - track.x, track.height};
+    const Rect maximumPart{thumb.midX(), track.y, track.maxX() - thumb.midX(), track.height};
+    auto drawPart = [&](const std::shared_ptr<Image>& image, const Color& tint, const Rect& part) {
+        if (part.isEmpty()) return;
+        if (image) {
+            drawImage(cr, *image, part, ContentMode::ScaleToFill, tint);
+        } else {
+            roundedRectPath(cr, part, part.height / 2);
+            setSourceColor(cr, tint);
+            cairo_fill(cr);
+        }
+    };
+    drawPart(currentMinimumTrackImage(), minimumTrackTintColor(), minimumPart);
+    drawPart(currentMaximumTrackImage(), maximumTrackTint_, maximumPart);
+    if (auto image = currentThumbImage()) {
+        drawImage(cr, *image, thumb, ContentMode::ScaleToFill, tintColor());
+    } else {
+        cairo_arc(cr, thumb.midX(), thumb.midY(), thumb.width / 2, 0, 2 * M_PI);
+        setSourceColor(cr, Color::white());
+        cairo_fill_preserve(cr);
+        setSourceColor(cr, Color::gray(0, 0.15));
+        cairo_set_line_width(cr, 0.5);
+        cairo_stroke(cr);
+    }
 }
 
 }  // namespace ui

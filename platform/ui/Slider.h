@@ -26,7 +26,7 @@ class Slider : public Control {
 
     double value() const { return value_; }
     // Animated or not, the value is final when the call returns (animations end at once).
-    void setValue(double value, bool animated = false);
+    virtual void setValue(double value, bool animated = false);
     double minimumValue() const { return minimum_; }
     void setMinimumValue(double minimum);
     double maximumValue() const { return maximum_; }
@@ -60,6 +60,14 @@ class Slider : public Control {
     void endTracking(Point point);
     void cancelTracking();
 
+    // A finger on the slider drags its thumb (see above); the first finger is followed.
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+
+    void drawContent(cairo_t* cr) const override;
+
     static constexpr double kDefaultThumbSize = 28;
     static constexpr double kTrackHeight = 2;
 
@@ -76,6 +84,7 @@ class Slider : public Control {
     bool tracking_ = false;
     // Where the finger grabbed the thumb, relative to the thumb's centre.
     double grabOffset_ = 0;
+    std::shared_ptr<Touch> finger_;
     std::map<ControlState, std::shared_ptr<Image>> thumbImages_;
     std::map<ControlState, std::shared_ptr<Image>> minimumTrackImages_;
     std::map<ControlState, std::shared_ptr<Image>> maximumTrackImages_;
