@@ -25,3 +25,21 @@ void VTGestureButton::showOrHidenMenuView(const std::shared_ptr<ui::GestureRecog
 void VTGestureButton::playOrPauseAction(const std::shared_ptr<ui::GestureRecognizer>& tap) {
     if (auto delegate = touchDelegate()) delegate->userTapGestureAction(tap);
 }
+
+void VTGestureButton::touchesBegan(const ui::Touches& touches, const ui::Event& event) {
+    ui::Button::touchesBegan(touches, event);
+    auto delegate = touchDelegate();
+    if (delegate && !touches.empty()) delegate->touchesBeganWithPoint(touches.front()->locationInView(this));
+}
+
+void VTGestureButton::touchesMoved(const ui::Touches& touches, const ui::Event&) {
+    // Moves go to the delegate alone, without the button's own tracking.
+    auto delegate = touchDelegate();
+    if (delegate && !touches.empty()) delegate->touchesMoveWithPoint(touches.front()->locationInView(this));
+}
+
+void VTGestureButton::touchesEnded(const ui::Touches& touches, const ui::Event& event) {
+    ui::Button::touchesEnded(touches, event);
+    auto delegate = touchDelegate();
+    if (delegate && !touches.empty()) delegate->touchesEndWithPoint(touches.front()->locationInView(this));
+}

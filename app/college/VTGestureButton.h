@@ -32,6 +32,10 @@ class VTGestureButton : public ui::Button {
     void showOrHidenMenuView(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void playOrPauseAction(const std::shared_ptr<ui::GestureRecognizer>& tap);
 
+    void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
+
   private:
     void addTapRecognizers();
 

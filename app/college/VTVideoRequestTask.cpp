@@ -35,15 +35,38 @@ std::optional<uint64_t> startOfContentRange(const std::string& value) {
     return start;
 }
 
-// The platform's error codes for the transport's failure texts.
-long errorCodeOf(const std::string& description) {
-    if (description == "The request timed out.") return VTVideoRequestTask::kTimedOut;
-    if (description == "The Internet connection appears to be offline.") return -1009;
-    if (description == "The network connection was lost.") return -1005;
-    if (description == "Could not connect to the server.") return -1004;
-    if (description == "A server with the specified hostname could not be found.") return -1003;
-    if (description == "unsupported URL") return -1002;
+// The platform's URL-loading error codes for the transport's kinds of failure.
+long errorCodeOf(net::FailureKind kind) {
+    switch (kind) {
+        case net::FailureKind::TimedOut:
+            return VTVideoRequestTask::kTimedOut;
+        case net::FailureKind::NoNetwork:
+            return -1009;
+        case net::FailureKind::ConnectionLost:
+            return -1005;
+        case net::FailureKind::CannotConnect:
+            return -1004;
+        case net::FailureKind::CannotFindHost:
+            return -1003;
+        case net::FailureKind::BadURL:
+            return -1002;
+        case net::FailureKind::TooManyRedirects:
+            return -1007;
+        case net::FailureKind::HttpStatus:
+            return VTVideoRequestTask::kBadServerResponse;
+        case net::FailureKind::Other:
+            break;
+    }
     return -1;
+}
+
+std::optional<int64_t> contentLengthOf(const net::HttpResponse& head) {
+    const auto value = head.header("Content-Length");
+    if (!value) return std::nullopt;
+    char* end = nullptr;
+    const long long length = std::strtoll(value->c_str(), &end, 10);
+    if (end == value->c_str()) return std::nullopt;
+    return length;
 }
 
 }  // namespace
@@ -108,26 +131,30 @@ void VTVideoRequestTask::start(uint64_t from) {
         auto live = weakConnection.lock();
         return self && live && self->connection_ == live ? self : nullptr;
     };
+    // The reply streams in: its head first (checked before any byte is kept), then its bytes
+    // as they come, then its end.
+    request.onResponse = [current](const net::HttpResponse& head) {
+        if (auto self = current())
+            self->didReceiveResponse(head.status, head.header("Content-Range"),
+                                     contentLengthOf(head).value_or(-1));
+    };
+    request.onData = [current](std::string_view chunk) {
+        if (auto self = current()) self->didReceiveData(chunk);
+    };
     connection->id = net::HttpClient::shared().send(
         std::move(request),
-        [current](const net::HttpResponse& response) {
-            auto self = current();
-            if (!self) return;
-            int64_t expected = static_cast<int64_t>(response.body.size());
-            self->didReceiveResponse(response.status, response.header("Content-Range"), expected);
-            if (!current()) return;
-            self->didReceiveData(response.body);
-            if (current()) self->connectionDidFinishLoading();
+        [current](const net::HttpResponse&) {
+            if (auto self = current()) self->connectionDidFinishLoading();
         },
         [current](const net::HttpError& error) {
             auto self = current();
             if (!self) return;
-            if (error.status != 0) {
-                // A reply came, with a status that carries no video.
+            if (error.kind == net::FailureKind::HttpStatus && error.status != 0) {
+                // A reply with a status that carries no video; its body is never kept.
                 self->didReceiveResponse(error.status, std::nullopt, -1);
                 return;
             }
-            self->didFailWithError(errorCodeOf(error.description));
+            self->didFailWithError(errorCodeOf(error.kind));
         });
 }
 

@@ -45,33 +45,43 @@ bool HttpResourceLoader::shouldWaitForLoadingOfRequestedResource(
                                            std::to_string(data->requestedEnd() - 1));
     std::weak_ptr<HttpResourceLoader> weak = weak_from_this();
     LoadingRequest* key = request.get();
-    if (!request->contentInformationRequest()) {
-        http.onData = [request](std::string_view chunk) {
-            request->dataRequest()->respondWithData(chunk);
-        };
-    }
+    const int64_t offset = data->requestedOffset();
+    // The head decides whether the bytes that follow are the ones asked for.
+    auto accepted = std::make_shared<bool>(false);
+    http.onResponse = [request, accepted, offset, weak, key](const net::HttpResponse& head) {
+        const auto range = head.header("Content-Range");
+        const bool rangeMatches =
+            head.status == 206 && range && startOfContentRange(*range) == offset;
+        const bool wholeFromStart = head.status == 200 && offset == 0;
+        if (!rangeMatches && !wholeFromStart) {
+            if (auto self = weak.lock()) self->stop(key);
+            request->finishLoadingWithError(-1);
+            return;
+        }
+        *accepted = true;
+        if (auto* info = request->contentInformationRequest()) {
+            int64_t length = range ? totalOfContentRange(*range) : -1;
+            if (length < 0) {
+                const auto header = head.header("Content-Length");
+                length = header ? std::strtoll(header->c_str(), nullptr, 10) : 0;
+            }
+            info->setContentType(preferredIdentifierForMimeType("video/mp4"));
+            info->setByteRangeAccessSupported(true);
+            info->setContentLength(length);
+        }
+    };
+    http.onData = [request, accepted](std::string_view chunk) {
+        if (*accepted) request->dataRequest()->respondWithData(chunk);
+    };
     const auto id = net::HttpClient::shared().send(
         std::move(http),
-        [weak, request, key](const net::HttpResponse& response) {
+        [weak, request, key, accepted](const net::HttpResponse&) {
             if (auto self = weak.lock()) self->running_.erase(key);
-            const auto range = response.header("Content-Range");
-            const int64_t offset = request->dataRequest()->requestedOffset();
-            const bool rangeMatches = response.status == 206 && range &&
-                                      startOfContentRange(*range) == offset;
-            const bool wholeFromStart = response.status == 200 && offset == 0;
-            if (!rangeMatches && !wholeFromStart) {
+            if (*accepted) {
+                request->finishLoading();
+            } else {
                 request->finishLoadingWithError(-1);
-                return;
             }
-            if (auto* info = request->contentInformationRequest()) {
-                int64_t length = range ? totalOfContentRange(*range) : -1;
-                if (length < 0) length = static_cast<int64_t>(response.body.size());
-                info->setContentType(preferredIdentifierForMimeType("video/mp4"));
-                info->setByteRangeAccessSupported(true);
-                info->setContentLength(length);
-                request->dataRequest()->respondWithData(response.body);
-            }
-            request->finishLoading();
         },
         [weak, request, key](const net::HttpError&) {
             if (auto self = weak.lock()) self->running_.erase(key);
@@ -81,12 +91,16 @@ bool HttpResourceLoader::shouldWaitForLoadingOfRequestedResource(
     return true;
 }
 
-void HttpResourceLoader::didCancelLoadingRequest(ResourceLoader&,
-                                                 const std::shared_ptr<LoadingRequest>& request) {
-    auto it = running_.find(request.get());
+void HttpResourceLoader::stop(LoadingRequest* key) {
+    auto it = running_.find(key);
     if (it == running_.end()) return;
     net::HttpClient::shared().cancel(it->second);
     running_.erase(it);
+}
+
+void HttpResourceLoader::didCancelLoadingRequest(ResourceLoader&,
+                                                 const std::shared_ptr<LoadingRequest>& request) {
+    stop(request.get());
 }
 
 }  // namespace media

@@ -21,6 +21,8 @@ class HttpResourceLoader : public ResourceLoaderDelegate,
                                  const std::shared_ptr<LoadingRequest>& request) override;
 
   private:
+    void stop(LoadingRequest* request);
+
     std::map<LoadingRequest*, uint64_t> running_;
 };
 
