@@ -14,18 +14,14 @@
 #include "app/college/VTVideoCache.h"
 #include "platform/core/RunLoop.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/platform/media/MediaTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace collegetest {
 
-inline const std::string kVideoPath = VANTORO_TEST_VIDEO;
+using mediatest::kVideoPath;
 
-inline std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using mediatest::fileBytes;
 
 // Bytes whose every position can be told apart: byte i is i * 7 mod 251.
 inline std::string patternBytes(size_t size) {

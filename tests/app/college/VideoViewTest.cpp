@@ -11,33 +11,13 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 #include "tests/app/college/CollegeTestSupport.h"
+#include "tests/platform/media/MediaTestSupport.h"
 
 namespace collegetest {
 namespace {
 
-std::vector<uint8_t> pixels(const std::shared_ptr<media::VideoFrame>& frame) {
-    if (!frame) return {};
-    cairo_surface_t* surface = frame->surface.get();
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const uint8_t* data = cairo_image_surface_get_data(surface);
-    std::vector<uint8_t> out;
-    for (int y = 0; y < frame->height; ++y)
-        out.insert(out.end(), data + y * stride, data + y * stride + frame->width * 4);
-    return out;
-}
-
-// Allows landscape, as a host of the video view must.
-class RotatingDelegate : public ui::ApplicationDelegate {
-  public:
-    bool didFinishLaunchingWithOptions(ui::Application&,
-                                       const std::map<std::string, std::string>&) override {
-        return true;
-    }
-    unsigned supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window*) override {
-        return 26;
-    }
-};
+using mediatest::pixels;
+using mediatest::RotatingDelegate;
 
 class Recorder : public VTAVPlayerDelegate {
   public:

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,6 +51,18 @@ inline std::vector<uint8_t> pixels(const std::shared_ptr<media::VideoFrame>& fra
         out.insert(out.end(), data + y * stride, data + y * stride + frame->width * 4);
     return out;
 }
+
+// Allows portrait and both landscape orientations, as a screen that plays video does.
+class RotatingDelegate : public ui::ApplicationDelegate {
+  public:
+    bool didFinishLaunchingWithOptions(ui::Application&,
+                                       const std::map<std::string, std::string>&) override {
+        return true;
+    }
+    unsigned supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window*) override {
+        return 26;
+    }
+};
 
 // Serves one file's bytes to loading requests, `chunk` bytes per answer, each answer on its own
 // pass of the main loop; stops at `limit` bytes of the file until the limit is raised.

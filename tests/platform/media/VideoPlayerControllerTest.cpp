@@ -9,18 +9,6 @@ namespace {
 
 using ui::Orientation;
 
-// Allows portrait and both landscape orientations, as a screen that plays video does.
-class RotatingDelegate : public ui::ApplicationDelegate {
-  public:
-    bool didFinishLaunchingWithOptions(ui::Application&,
-                                       const std::map<std::string, std::string>&) override {
-        return true;
-    }
-    unsigned supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window*) override {
-        return 26;
-    }
-};
-
 class VideoPlayerControllerTest : public MediaTest {
   protected:
     void SetUp() override {
