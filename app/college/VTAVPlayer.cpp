@@ -518,10 +518,9 @@ void VTAVPlayer::removeVTPlayerBottomMenu() {
 
 void VTAVPlayer::userTapGestureAction(const std::shared_ptr<ui::GestureRecognizer>& tap) {
     if (!vtGestureButton) return;
-    const auto& recognizers = vtGestureButton->gestureRecognizers();
-    if (recognizers.size() >= 2 && tap == recognizers[0]) {
+    if (tap == vtGestureButton->singleTap()) {
         showOrHidenMenuView();
-    } else if (recognizers.size() >= 2 && tap == recognizers[1]) {
+    } else if (tap == vtGestureButton->doubleTap()) {
         playOrPauseAction();
     }
 }

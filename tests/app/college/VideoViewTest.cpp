@@ -30,9 +30,11 @@ class Recorder : public VTAVPlayerDelegate {
 // One finger on the window: hit-tested where it goes down, then moved and lifted there.
 class Finger {
   public:
-    Finger(const std::shared_ptr<ui::Window>& window, ui::Point at) : window_(window) {
+    // `taps`: the how-many-th tap in quick succession at this place this touch is.
+    Finger(const std::shared_ptr<ui::Window>& window, ui::Point at, int taps = 1) : window_(window) {
         window->layoutIfNeeded();
         touch_ = std::make_shared<ui::Touch>(next_++, at, ns::RunLoop::main().now());
+        touch_->setTapCount(taps);
         hit_ = window->hitTest(at);
         touch_->setView(hit_);
         touch_->setWindow(window);
@@ -287,6 +289,7 @@ TEST_F(VideoViewTest, RotationSwitchesFullScreenAndLeavesTheSmallWindowFirst) {
 
 class GestureTest : public VideoViewTest {
   protected:
+    static double GestureButtonWindow() { return VTGestureButton::kDoubleTapWindow; }
     void SetUp() override {
         VideoViewTest::SetUp();
         putVideoInCache("counter.mp4");
@@ -317,6 +320,29 @@ TEST_F(GestureTest, HorizontalSwipeSeeksOnReleaseWithinTheVideo) {
         swipe({187, 100}, c.dx, 5);
         EXPECT_NEAR(view->currentTime(), c.expectedSeconds, 0.05) << c.dx;
     }
+}
+
+TEST_F(GestureTest, ATapShowsOrHidesTheBarOnceNoSecondTapCameAndADoubleTapPlays) {
+    auto tap = [&](ui::Point at, int taps) { Finger(window, at, taps).lift(); };
+    tap({187, 100}, 1);
+    EXPECT_TRUE(view->isHiden()) << "a single tap waits for a second one";
+    ns::RunLoop::main().advance(GestureButtonWindow());
+    EXPECT_FALSE(view->isHiden());
+    EXPECT_FALSE(view->bottomMenuView->isHidden());
+
+    tap({187, 100}, 1);
+    tap({187, 100}, 2);
+    ns::RunLoop::main().advance(1.0);
+    EXPECT_TRUE(view->isPlay()) << "the double tap plays";
+    EXPECT_FALSE(view->isHiden()) << "and shows or hides nothing";
+
+    // Taps on the bar are the bar's: no hiding, no pausing.
+    tap({290, 240}, 1);
+    tap({290, 240}, 2);
+    ns::RunLoop::main().advance(1.0);
+    EXPECT_FALSE(view->isHiden());
+    EXPECT_TRUE(view->isPlay());
+    view->pause();
 }
 
 TEST_F(GestureTest, VerticalSwipeChangesVolumeOnTheLeftAndBrightnessOnTheRight) {
