@@ -19,11 +19,16 @@ class LoaderEvents : public VTloaderURLConnectionDelegate {
 
 class LoaderTest : public CollegeTest {
   protected:
+    // Seconds of silence after which a hanging reply counts as timed out.
+    static constexpr double kShortTimeout = 1.0;
+
     void SetUp() override {
         loader = std::make_shared<VTloaderURLConnection>();
         loader->setDelegate(events);
         loader->setSavePath("v.mp4");
-        loader->timeoutInterval = 0.5;
+        // Long enough never to end a reply that a busy machine sends slowly; the tests of
+        // time-outs shorten it.
+        loader->timeoutInterval = 30;
         url = loader->getSchemeVideoURL(server.baseUrl() + "/videos/v.mp4");
     }
     void TearDown() override {
@@ -143,6 +148,7 @@ TEST_F(LoaderTest, RestartBeforeTheLengthIsKnownAsksForAnOpenRange) {
 }
 
 TEST_F(LoaderTest, ATimeOutIsRetriedOnceFromTheFirstMissingByte) {
+    loader->timeoutInterval = kShortTimeout;
     const std::string body = patternBytes(900);
     auto replies = std::make_shared<std::atomic<int>>(0);
     server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
@@ -172,6 +178,7 @@ TEST_F(LoaderTest, ATimeOutIsRetriedOnceFromTheFirstMissingByte) {
 }
 
 TEST_F(LoaderTest, ARestartedOrRetriedDownloadIsNeverCopied) {
+    loader->timeoutInterval = kShortTimeout;
     const std::string body = patternBytes(900);
     auto replies = std::make_shared<std::atomic<int>>(0);
     server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
@@ -238,6 +245,7 @@ TEST_F(LoaderTest, HttpsAddressesAreFetchedWithHttps) {
 }
 
 TEST_F(LoaderTest, ReleasingTheLoaderStopsItsDownloadAndItsRetry) {
+    loader->timeoutInterval = kShortTimeout;
     const std::string body = patternBytes(900);
     server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) {
         return rangeReply(r, body, size_t{100});
