@@ -195,6 +195,35 @@ def tab_icon(kind, color):
     return c
 
 
+def player_icon(kind):
+    """The video player's bar: white shapes on a clear ground, 18 points square."""
+    c = Canvas(36, 36)
+    if kind == "play":
+        c.shape(lambda x, y: x >= 9 and abs(y - 18) <= (29 - x) * 0.62, WHITE)
+    elif kind == "pause":
+        c.rect(9, 7, 15, 29, WHITE, radius=1)
+        c.rect(21, 7, 27, 29, WHITE, radius=1)
+    elif kind == "button_forward":
+        c.shape(lambda x, y: x >= 7 and abs(y - 18) <= (25 - x) * 0.62, WHITE)
+        c.rect(25, 7, 29, 29, WHITE, radius=1)
+    elif kind == "big":
+        for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+            cx, cy = 18 + 12 * sx, 18 + 12 * sy
+            c.polyline([(cx - 8 * sx, cy), (cx, cy), (cx, cy - 8 * sy)], 3, WHITE)
+    elif kind == "small":
+        for sx, sy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+            cx, cy = 18 + 4 * sx, 18 + 4 * sy
+            c.polyline([(cx + 8 * sx, cy), (cx, cy), (cx, cy + 8 * sy)], 3, WHITE)
+    return c
+
+
+def progress_thumb():
+    c = Canvas(30, 30)
+    c.disc(15, 15, 8, WHITE)
+    c.disc(15, 15, 4, THEME)
+    return c
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
     os.makedirs(out, exist_ok=True)
@@ -211,6 +240,9 @@ def main():
         "icon_hide": eye(False),
         "icon_open": eye(True),
     }
+    for kind in ("play", "pause", "button_forward", "big", "small"):
+        images[kind] = player_icon(kind)
+    images["icon_progress"] = progress_thumb()
     for kind in ("home", "college", "product", "personal"):
         images[f"tab_{kind}"] = tab_icon(kind, GREY)
         images[f"tab_{kind}_selected"] = tab_icon(kind, THEME)

@@ -291,6 +291,19 @@ void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Respo
             response.set_header(name, value);
         }
     }
+    if (reply.stallAfterBytes && *reply.stallAfterBytes < reply.body.size()) {
+        response.set_content_provider(
+            reply.body.size(), contentType,
+            [this, body = reply.body, stall = *reply.stallAfterBytes](size_t offset, size_t,
+                                                                      httplib::DataSink& sink) {
+                if (offset >= stall) {
+                    waitOrStop(60);
+                    return false;
+                }
+                return sink.write(body.data() + offset, stall - offset);
+            });
+        return;
+    }
     if (reply.trickleSeconds > 0 && !reply.body.empty()) {
         response.set_content_provider(
             reply.body.size(), contentType,
