@@ -31,7 +31,7 @@ void BrandIntroductionVC::dataRequest() {
                           self->webView_->setBackgroundColor(ui::Color::white());
                           // An address that is missing or no text loads nothing.
                           if (auto url = ns::textValue(reply.data, "brand_url"))
-                              self->webView_->loadRequest(*url);
+                              self->webView_->loadRequestFromServer(*url);
                           self->view()->addSubview(self->webView_);
                       });
 }

@@ -39,7 +39,7 @@ void IndustryDetailsViewController::creatUI() {
     auto page = view();
 
     webView_ = std::make_shared<ui::WebView>();
-    webView_->loadRequest(ns::textValue(dicData_, "url").value_or(""));
+    webView_->loadRequestFromServer(ns::textValue(dicData_, "url").value_or(""));
     page->addSubview(webView_);
 
     auto bar = std::make_shared<ui::View>();

@@ -32,8 +32,8 @@ Article presentArticle(HomeApp& app, const std::string& count = "5") {
     return article;
 }
 
-nlohmann::json articleData(const std::string& isLiked = "0") {
-    return {{"url", "http://127.0.0.1:1/article.html"},
+nlohmann::json articleData(const std::string& isLiked = "0", const std::string& url = "") {
+    return {{"url", url},
             {"is_liked", isLiked},
             {"title", "文章标题"},
             {"brief", "摘要"},
@@ -47,7 +47,8 @@ std::string imageName(const std::shared_ptr<ui::Button>& button) {
 
 TEST(ArticlePage, AsksForTheArticleAndShowsItsPageBetweenTheBars) {
     HomeApp app;
-    app.server.route("trade/news", {200, success(articleData())});
+    app.server.route("trade/news",
+                     {200, success(articleData("0", app.pageURL("article.html")))});
     auto& driver = app.launchSignedIn();
     auto article = presentArticle(app);
 
@@ -62,7 +63,7 @@ TEST(ArticlePage, AsksForTheArticleAndShowsItsPageBetweenTheBars) {
     EXPECT_EQ(driver.expectText("文章"), "");
     EXPECT_EQ(driver.expectText("分享"), "");
     ASSERT_TRUE(article.page->webView());
-    EXPECT_EQ(article.page->webView()->lastRequestURL(), "http://127.0.0.1:1/article.html");
+    EXPECT_TRUE(driver.waitForText("文章正文：本周市场整体平稳，投资者关注政策走向。"));
     driver.window()->layoutIfNeeded();
     const auto webFrame = article.page->webView()->frame();
     EXPECT_DOUBLE_EQ(webFrame.y, 64);

@@ -3,6 +3,7 @@
 // What the home tests share: the app signed in against a fixture server that answers the
 // home's routes, stored start-up content, and small readers of what the screens show.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ inline nlohmann::json articles(int count, const std::string& prefix = "文章") 
     return list;
 }
 
+// The test pages, served by the fixture server under "/pages/".
+inline std::filesystem::path pagesFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "fixtures";
+}
+
 inline std::string consultPage(const nlohmann::json& list) {
     return success({{"consult", list}});
 }
@@ -47,6 +53,7 @@ class HomeApp : public frametest::App {
   public:
     automation::AppDriver& launchSignedIn(StartPage startPage = {},
                                           std::function<void()> beforeLaunch = {}) {
+        server.serveStatic("/pages/", pagesFolder());
         server.route("index/index",
                      {200, success({{"userVersion", 1},
                                     {"userinfo", {{"token", kToken}, {"user_name", "13800000000"}}}})});
@@ -66,6 +73,10 @@ class HomeApp : public frametest::App {
     void answerConsult(test::RouteReply reply) {
         hasConsultRoute_ = true;
         server.route("trade/consult", std::move(reply));
+    }
+
+    std::string pageURL(const std::string& name) const {
+        return server.baseUrl() + "/pages/" + name;
     }
 
     std::shared_ptr<ui::TabBarController> tabBar() const {
