@@ -55,8 +55,9 @@ void hideWatermark(const std::shared_ptr<ui::View>& receiver, bool animated) {
                                   [imageView](bool) {
                                       imageView->removeFromSuperview();
                                       if (!imageView->gestureRecognizers().empty()) {
-                                          imageView->removeGestureRecognizer(
-                                              imageView->gestureRecognizers().front());
+                                          // A copy: the list lets go of it during the call.
+                                          auto first = imageView->gestureRecognizers().front();
+                                          imageView->removeGestureRecognizer(first);
                                       }
                                   });
 }
