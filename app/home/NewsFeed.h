@@ -38,6 +38,7 @@ class NewsFeed {
 
     const NewsPaging& paging() const { return paging_; }
     const std::string& consultType() const { return options_.consultType; }
+    void setConsultType(const std::string& type) { options_.consultType = type; }
 
   private:
     void post(const NewsPaging::Request& request);

@@ -1,7 +1,7 @@
 #include "app/home/IndustryInformationVC.h"
 
 #include "app/frame/Theme.h"
-#include "app/home/NewsListControllers.h"
+#include "app/home/IndustryBaseTableViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/Image.h"
