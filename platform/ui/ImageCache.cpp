@@ -62,8 +62,8 @@ void writeStoredFile(const fs::path& store, const fs::path& path, const std::str
         fs::create_directories(store, error);
     }
     if (!isRealFolder(store)) return;
-    ns::AtomicFile::write(
-        path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ns::AtomicFile::write(path,
+                          std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 size_t pixelCost(const Image& image) {
@@ -257,28 +257,29 @@ fs::path ImageCache::diskPathForURL(const std::string& url) const {
     return diskCachePath() / ns::md5Hex(url);
 }
 
-uint64_t ImageCache::getSize() const {
-    uint64_t bytes = 0;
+std::vector<fs::path> ImageCache::storedFiles() const {
+    std::vector<fs::path> files;
     const fs::path store = diskCachePath();
-    if (!isRealFolder(store)) return 0;
+    if (!isRealFolder(store)) return files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(store, error)) {
-        if (!isRegularFile(entry.path())) continue;
-        const auto size = fs::file_size(entry.path(), error);
+        if (isRegularFile(entry.path())) files.push_back(entry.path());
+    }
+    return files;
+}
+
+uint64_t ImageCache::getSize() const {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (const auto& file : storedFiles()) {
+        const auto size = fs::file_size(file, error);
         if (!error) bytes += size;
     }
     return bytes;
 }
 
 size_t ImageCache::getDiskCount() const {
-    size_t count = 0;
-    const fs::path store = diskCachePath();
-    if (!isRealFolder(store)) return 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(store, error)) {
-        if (isRegularFile(entry.path())) ++count;
-    }
-    return count;
+    return storedFiles().size();
 }
 
 void ImageCache::cleanDisk() {
@@ -310,11 +311,12 @@ void ImageCache::removeEntries(bool expiredOnly) {
     };
     std::vector<Entry> kept;
     uint64_t keptBytes = 0;
-    const auto oldest = fs::file_time_type::clock::now() -
-                        std::chrono::duration_cast<fs::file_time_type::duration>(
-                            std::chrono::duration<double>(maxCacheAge_));
+    const auto oldest =
+        fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
+                                               std::chrono::duration<double>(maxCacheAge_));
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(store, error)) entries.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(store, error))
+        entries.push_back(entry.path());
     for (const auto& path : entries) {
         if (!isRegularFile(path)) {
             // Not an entry of ours: links are removed themselves, folders with what they hold

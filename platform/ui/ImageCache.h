@@ -123,6 +123,8 @@ class ImageCache {
     void remember(const std::string& url, const std::shared_ptr<Image>& image);
     void evictOverCost();
     void removeEntries(bool expiredOnly);
+    // The regular files of the store (links and folders are not entries).
+    std::vector<std::filesystem::path> storedFiles() const;
 
     std::string folderName_;
     net::HttpClient* client_;
