@@ -5,6 +5,7 @@
 #include <wpe/webkit.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <random>
@@ -81,6 +82,13 @@ std::string stringAt(JSCValue* array, unsigned index) {
     return text;
 }
 
+std::string trimmed(const std::string& text) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto end = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
 uint32_t eventTime() {
     return static_cast<uint32_t>(g_get_monotonic_time() / 1000);
 }
@@ -127,6 +135,7 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
     // Whether the current document reported its start and has not ended yet.
     bool started = false;
     bool failed = false;
+    std::string startedURL;
 
     // Runs `task` on the main loop unless the page has gone by then.
     void post(std::function<void(Impl&)> task) {
@@ -250,11 +259,20 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
         if (event == WEBKIT_LOAD_STARTED) {
             started = true;
             failed = false;
+            const char* uri = webkit_web_view_get_uri(view);
+            startedURL = uri ? uri : "";
             post([](Impl& self) {
                 if (self.callbacks.didStart) self.callbacks.didStart();
             });
         } else if (event == WEBKIT_LOAD_FINISHED && started && !failed) {
             started = false;
+            // The engine answers an address it refuses to load (a restricted port) with an
+            // empty page and no error of its own.
+            const char* uri = webkit_web_view_get_uri(view);
+            if (std::string(uri ? uri : "") == "about:blank" && !startedURL.starts_with("about:")) {
+                reportFailure("not allowed to load " + startedURL);
+                return;
+            }
             if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
                 WebKitURIResponse* response = webkit_web_resource_get_response(resource);
                 const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
@@ -285,7 +303,7 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
         runScript(kFinishScript, kOwnWorld, [](Impl& self, JSCValue* value, const std::string&) {
             if (value && jsc_value_is_array(value)) {
                 self.metrics.contentHeight = numberAt(value, 0);
-                self.text = stringAt(value, 1);
+                self.text = trimmed(stringAt(value, 1));
                 self.metrics.scrollX = numberAt(value, 2);
                 self.metrics.scrollY = numberAt(value, 3);
             }
@@ -527,8 +545,11 @@ void WebPage::scrollBy(double x, double y, double dx, double dy) {
     event.base.time = eventTime();
     event.base.x = impl_->devicePixels(x);
     event.base.y = impl_->devicePixels(y);
-    event.x_axis = dx;
-    event.y_axis = dy;
+    // The engine's axes count in device pixels and the other way round: negative values show
+    // what lies below. A negative zero would count as a move on that axis.
+    auto axis = [&](double points) { return points == 0 ? 0.0 : -points * impl_->scale; };
+    event.x_axis = axis(dx);
+    event.y_axis = axis(dy);
     wpe_view_backend_dispatch_axis_event(impl_->backend, &event.base);
 }
 
