@@ -3,6 +3,7 @@
 #include "app/frame/AppDelegate.h"
 #include "app/frame/LoginViewController.h"
 #include "app/frame/TabRoots.h"
+#include "app/personal/NewDetailViewController.h"
 #include "platform/ui/ClassRegistry.h"
 
 void registerAppClasses() {
@@ -13,4 +14,5 @@ void registerAppClasses() {
     UI_REGISTER_CLASS(registry, ProductViewController);
     UI_REGISTER_CLASS(registry, PersonalViewController);
     UI_REGISTER_CLASS(registry, LoginViewController);
+    UI_REGISTER_CLASS(registry, NewDetailViewController);
 }
