@@ -66,7 +66,7 @@ TEST_F(MessagePage, WithoutAnIdentifierItAsksWithAnEmptyOne) {
     EXPECT_FALSE(page->webView());
 }
 
-TEST_F(MessagePage, LoadsOnlyWebAddresses) {
+TEST(MessagePageAddress, OnlyWebAddressesAreLoaded) {
     struct Case {
         std::string address;
         bool loads;
