@@ -5,22 +5,7 @@
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "platform/foundation/JsonValue.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
-
-namespace {
-
-// Whether the address names a web page: a server-given "file:", "javascript:" or app scheme
-// must not reach the web view.
-bool isWebAddress(const std::string& address) {
-    const auto colon = address.find(':');
-    if (colon == std::string::npos) return false;
-    std::string scheme = address.substr(0, colon);
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return (scheme == "http" || scheme == "https") && address.compare(colon, 3, "://") == 0;
-}
-
-}  // namespace
 
 void NewDetailViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -53,10 +38,6 @@ void NewDetailViewController::dataRequest() {
 void NewDetailViewController::showPage(const std::string& address) {
     webView_ = ui::WebView::initWithFrame({0, 64, DesignScale::W(), DesignScale::H() - 64});
     webView_->setBackgroundColor(ui::Color::white());
-    if (isWebAddress(address)) {
-        webView_->loadRequest(address);
-    } else {
-        ns::log("消息详情: not a web address: " + address);
-    }
+    webView_->loadRequestFromServer(address);
     view()->addSubview(webView_);
 }

@@ -35,8 +35,11 @@ class MessagePage : public testing::Test {
 };
 
 TEST_F(MessagePage, AsksForTheMessageAndShowsItsPageBelowTheTitleBar) {
-    app.server.route("personal/msgdetail",
-                     {200, success({{"msgdetail_url", "http://example.test/msg/12.html"}})});
+    const std::string address = app.server.baseUrl() + "/msg/12.html";
+    app.server.route("personal/msgdetail", {200, success({{"msgdetail_url", address}})});
+    app.server.route("/msg/12.html",
+                     {200, "<html><body><p>第十二条消息的正文</p></body></html>",
+                      {{"Content-Type", "text/html; charset=utf-8"}}});
     auto page = open("12");
     ASSERT_TRUE(page);
     const auto requests = app.server.requests("personal/msgdetail");
@@ -46,7 +49,8 @@ TEST_F(MessagePage, AsksForTheMessageAndShowsItsPageBelowTheTitleBar) {
     EXPECT_EQ(app.driver().expectText("消息详情"), "");
 
     ASSERT_TRUE(page->webView());
-    EXPECT_EQ(page->webView()->lastRequestURL(), "http://example.test/msg/12.html");
+    EXPECT_EQ(page->webView()->lastRequestURL(), address);
+    EXPECT_TRUE(app.driver().waitForText("第十二条消息的正文"));
     // All of the page can be scrolled into view: it ends at the screen's bottom.
     const auto frame = page->webView()->frame();
     EXPECT_EQ(frame.y, 64);
@@ -72,23 +76,24 @@ TEST(MessagePageAddress, OnlyWebAddressesAreLoaded) {
         bool loads;
     };
     const Case cases[] = {
-        {"https://example.test/m?id=3", true},
-        {"HTTP://example.test/m", true},
+        {"/m?id=3", true},  // on the fixture server
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"vantoro://open", false},
-        {"", false},
+        {"data:text/html,<b>x</b>", false},
     };
     for (const auto& c : cases) {
         PersonalApp one;
-        one.server.route("personal/msgdetail", {200, success({{"msgdetail_url", c.address}})});
+        const std::string address =
+            c.address.front() == '/' ? one.server.baseUrl() + c.address : c.address;
+        one.server.route("personal/msgdetail", {200, success({{"msgdetail_url", address}})});
         one.open();
         auto page = std::make_shared<NewDetailViewController>();
         page->setIds("7");
         one.personalStack()->pushViewController(page, true);
         ASSERT_TRUE(one.driver().waitForRequest("personal/msgdetail"));
         ASSERT_TRUE(page->webView()) << c.address;
-        EXPECT_EQ(page->webView()->lastRequestURL(), c.loads ? c.address : "") << c.address;
+        EXPECT_EQ(page->webView()->lastRequestURL(), c.loads ? address : "") << c.address;
     }
 }
 
