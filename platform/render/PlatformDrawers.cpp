@@ -9,6 +9,7 @@
 #include "platform/render/Shapes.h"
 #include "platform/text/TextLayout.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CarouselPageDots.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
@@ -230,6 +231,23 @@ bool drawPageControl(const ui::View& view, cairo_t* cr) {
     return true;
 }
 
+bool drawCarouselDots(const ui::View& view, cairo_t* cr) {
+    const auto* dots = dynamic_cast<const ui::CarouselPageDots*>(&view);
+    if (!dots) return false;
+    for (int page = 0; page < dots->numberOfPages(); ++page) {
+        const ui::Rect dot = dots->dotRect(page);
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, dot.midX(), dot.midY());
+        cairo_scale(cr, dot.width / 2, dot.height / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setSourceColor(cr, page == dots->currentPage() ? dots->currentDotColor() : dots->dotColor());
+        cairo_fill(cr);
+    }
+    return true;
+}
+
 }  // namespace
 
 void addPlatformDrawers(ContentDrawers& drawers) {
@@ -239,6 +257,7 @@ void addPlatformDrawers(ContentDrawers& drawers) {
     drawers.add(drawTextField);
     drawers.add(drawWebView);
     drawers.add(drawPageControl);
+    drawers.add(drawCarouselDots);
 }
 
 }  // namespace render
