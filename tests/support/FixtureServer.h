@@ -41,6 +41,8 @@ struct RouteReply {
     double delaySeconds = 0;
     // Close the connection without sending a single byte.
     bool dropConnection = false;
+    // Send the body one byte at a time, this many real seconds apart (a slow server).
+    double trickleSeconds = 0;
 };
 
 // An HTTP server on 127.0.0.1 (a free port) that tests script per route. It listens before the
