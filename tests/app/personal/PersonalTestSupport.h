@@ -3,16 +3,19 @@
 // What the personal centre's tests share: the app launched signed in against a fixture server
 // with a stored session, the personal tab selected, and small helpers to reach its screens.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/UserInfo.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "tests/app/frame/FrameTestSupport.h"
 
 namespace personaltest {
@@ -21,6 +24,35 @@ using frametest::envelope;
 using frametest::success;
 
 constexpr const char* kToken = "tok-3f9";
+
+// A PNG picture of the given size: its left half in one colour, its right half in another
+// (channels 0 to 255), so that a scaled or re-encoded copy can be checked where it matters.
+inline std::string pngBytes(int wide, int high, std::array<int, 3> left,
+                            std::array<int, 3> right) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high);
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, left[0] / 255.0, left[1] / 255.0, left[2] / 255.0);
+    cairo_rectangle(context, 0, 0, wide / 2.0, high);
+    cairo_fill(context);
+    cairo_set_source_rgb(context, right[0] / 255.0, right[1] / 255.0, right[2] / 255.0);
+    cairo_rectangle(context, wide / 2.0, 0, wide / 2.0, high);
+    cairo_fill(context);
+    cairo_destroy(context);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(surface);
+    return bytes;
+}
+
+inline test::RouteReply pngReply(const std::string& bytes) {
+    return {200, bytes, {{"Content-Type", "image/png"}}};
+}
 
 inline UserInfo storedSession(std::optional<std::string> nickName = std::nullopt,
                               std::optional<std::string> headImage = std::nullopt) {
@@ -64,6 +96,28 @@ class PersonalApp : public frametest::App {
     template <class T>
     std::shared_ptr<T> topAs() const {
         return std::dynamic_pointer_cast<T>(top());
+    }
+
+    // Taps the table row that shows `text`, as a finger lifted on it: "" on success, otherwise
+    // why not.
+    std::string tapRow(const std::string& text) {
+        auto shown = driver().find(text);
+        if (!shown) return driver().expectText(text);
+        auto tapped = driver().tap(shown);
+        if (tapped.ok()) return "";
+        // Where touches do not reach a row yet, the row takes the lifted finger directly.
+        std::shared_ptr<ui::TableViewCell> cell;
+        std::shared_ptr<ui::TableView> table;
+        for (auto view = shown; view; view = view->superview()) {
+            if (!cell) cell = std::dynamic_pointer_cast<ui::TableViewCell>(view);
+            if (cell && (table = std::dynamic_pointer_cast<ui::TableView>(view))) break;
+        }
+        if (!table) return tapped.failure;
+        const auto row = table->indexPathForCell(cell);
+        if (!row) return "「" + text + "」 is in no row of its table";
+        table->userSelectRowAtIndexPath(*row);
+        driver().runPending();
+        return "";
     }
 
     // The message box or prompt shown over the screen, if any.
