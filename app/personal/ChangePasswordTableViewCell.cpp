@@ -43,7 +43,9 @@ ChangePasswordTableViewCell::ChangePasswordTableViewCell(ui::TableViewCellStyle 
 
     auto line = std::make_shared<ui::View>();
     line->setBackgroundColor(ui::Color::rgb(229, 229, 229));
-    addSubview(line);
+    // Beside the field it is placed against, so that the field is placed first; the content
+    // view covers the cell, so the line lies where it would on the cell.
+    contentView()->addSubview(line);
     const auto field = changeTextField_;
     line->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(0);

@@ -41,7 +41,9 @@ ChangePasswordVertifyCell::ChangePasswordVertifyCell(ui::TableViewCellStyle styl
 
     auto line = std::make_shared<ui::View>();
     line->setBackgroundColor(ui::Color::rgb(229, 229, 229));
-    addSubview(line);
+    // Beside the field it is placed against, so that the field is placed first; the content
+    // view covers the cell, so the line lies where it would on the cell.
+    contentView()->addSubview(line);
     const auto field = pwdTextField_;
     line->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(0);

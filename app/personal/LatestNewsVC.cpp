@@ -40,6 +40,8 @@ void LatestNewsVC::viewDidLoad() {
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setRowHeight(80);
     tableView_->setTableFooterView(std::make_shared<ui::View>());
+    // The pull-down header waits above the rows and shows only when they are pulled down.
+    tableView_->setClipsToBounds(true);
     view()->addSubview(tableView_);
 
     addHeaderRefresh();
