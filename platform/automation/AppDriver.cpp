@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/automation/PlatformReset.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
@@ -12,9 +13,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePickerController.h"
-#include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -101,20 +102,12 @@ bool AppDriver::launch() {
         std::filesystem::remove_all(sandbox_, ignored);
     }
     sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
-    loop().useManualClock();
+    resetPlatform(options_.screen);
     auto& application = ui::Application::shared();
-    application.resetForTesting();
-    ui::Screen::main().setBounds({0, 0, options_.screen.width, options_.screen.height});
-    ui::Screen::main().setScale(2);
-    ns::UserDefaults::standard().reloadForTesting();
-    net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
     if (!options_.serverBaseUrl.empty()) {
         if (options_.applyServerBaseUrl) options_.applyServerBaseUrl(options_.serverBaseUrl);
         net::Reachability::setServerHost(options_.serverBaseUrl);
     }
-    ui::AnimationRecorder::shared().clear();
-    ui::ImageCache::shared().reset();
-    ui::ImagePickerController::setPhotoLibraryFolder({});
 
     answered_->clear();
     net::HttpClient::setCompletionObserver(
@@ -324,8 +317,8 @@ std::string AppDriver::pickImage(const std::string& file) {
         const auto frame = thumbnail->frame();
         const auto visible = grid->bounds();
         if (frame.y < visible.y || frame.maxY() > visible.maxY()) {
-            const double top = std::clamp(frame.y, grid->minimumContentOffset().y,
-                                          grid->maximumContentOffset().y);
+            const double top =
+                std::clamp(frame.y, grid->minimumContentOffset().y, grid->maximumContentOffset().y);
             grid->setContentOffset({grid->contentOffset().x, top});
         }
     }
@@ -337,11 +330,12 @@ std::string AppDriver::choose(const std::string& title) {
     if (!alert) return "no action sheet or alert is on screen";
     std::string titles;
     for (size_t index = 0; index < alert->actions().size(); ++index) {
-        if (alert->actions()[index].title == title) return tap(alert->actionButtons()[index]).failure;
+        if (alert->actions()[index].title == title)
+            return tap(alert->actionButtons()[index]).failure;
         titles += (titles.empty() ? "" : ", ") + ("「" + alert->actions()[index].title + "」");
     }
-    return "the sheet has no action 「" + title + "」 (actions: " +
-           (titles.empty() ? "none" : titles) + ")";
+    return "the sheet has no action 「" + title +
+           "」 (actions: " + (titles.empty() ? "none" : titles) + ")";
 }
 
 void AppDriver::drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy) {

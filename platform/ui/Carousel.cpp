@@ -14,6 +14,7 @@ constexpr double kDotInset = 10;
 const Color kLightGray = Color::gray(2.0 / 3);
 // Text pages and title strips start after three spaces.
 constexpr const char* kTitleIndent = "   ";
+constexpr int kTitleStripTag = 0x7469746c;
 
 int wrapped(int index, int count) {
     return count > 0 ? ((index % count) + count) % count : 0;
@@ -42,11 +43,13 @@ class Carousel::ScrollRelay : public ScrollViewDelegate {
 
 Carousel::Carousel(const Rect& frame) : View(frame) {
     setBackgroundColor(kLightGray);
+    setClipsToBounds(true);
     backgroundImageView_ = std::make_shared<ImageView>();
     addSubview(backgroundImageView_);
 
     scrollView_ = std::make_shared<ScrollView>();
     scrollView_->setPagingEnabled(true);
+    scrollView_->setClipsToBounds(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setScrollEnabled(false);
@@ -208,17 +211,22 @@ int Carousel::itemForPage(int page) const {
     return loops() ? wrapped(page - 1, count) : std::clamp(page, 0, std::max(0, count - 1));
 }
 
+std::shared_ptr<View> Carousel::makeTitleStrip(const std::string& title) const {
+    auto strip = std::make_shared<View>();
+    strip->setBackgroundColor(titleBackground_);
+    strip->setTag(kTitleStripTag);
+    auto label = std::make_shared<Label>();
+    label->setText(title);
+    label->setFont(titleFont_);
+    label->setTextColor(titleTextColor_);
+    label->setNumberOfLines(1);
+    strip->addSubview(label);
+    return strip;
+}
+
 std::shared_ptr<View> Carousel::makePage(int item) {
     const auto index = static_cast<size_t>(item);
-    if (onlyDisplayText_) {
-        auto label = std::make_shared<Label>();
-        label->setText(kTitleIndent + titles_[index]);
-        label->setFont(titleFont_);
-        label->setTextColor(titleTextColor_);
-        label->setBackgroundColor(titleBackground_);
-        label->setNumberOfLines(1);
-        return label;
-    }
+    if (onlyDisplayText_) return makeTitleStrip(titles_[index]);
     auto imageView = std::make_shared<ImageView>();
     imageView->setContentMode(imageContentMode_);
     imageView->setClipsToBounds(true);
@@ -227,30 +235,24 @@ std::shared_ptr<View> Carousel::makePage(int item) {
     } else {
         imageView->setImage(Image::named(imageNames_[index]));
     }
-    if (index < titles_.size()) {
-        auto title = std::make_shared<Label>();
-        title->setText(kTitleIndent + titles_[index]);
-        title->setFont(titleFont_);
-        title->setTextColor(titleTextColor_);
-        title->setBackgroundColor(titleBackground_);
-        title->setNumberOfLines(1);
-        title->setTag(1);
-        imageView->addSubview(title);
-    }
+    if (index < titles_.size()) imageView->addSubview(makeTitleStrip(titles_[index]));
     return imageView;
 }
 
 void Carousel::rebuild() {
-    for (const auto& page : pages_) page->removeFromSuperview();
+    for (const auto& page : pages_)
+        page->removeFromSuperview();
     pages_.clear();
     const int count = numberOfItems();
     currentItem_ = wrapped(currentItem_, count);
     if (count > 0) {
         if (loops()) pages_.push_back(makePage(count - 1));
-        for (int item = 0; item < count; ++item) pages_.push_back(makePage(item));
+        for (int item = 0; item < count; ++item)
+            pages_.push_back(makePage(item));
         if (loops()) pages_.push_back(makePage(0));
     }
-    for (const auto& page : pages_) scrollView_->addSubview(page);
+    for (const auto& page : pages_)
+        scrollView_->addSubview(page);
     scrollView_->setScrollEnabled(count > 1);
     backgroundImageView_->setHidden(count > 0 || onlyDisplayText_);
     dots_->setNumberOfPages(count);
@@ -278,9 +280,17 @@ void Carousel::layoutPages() {
         const double along = static_cast<double>(page);
         pages_[page]->setFrame(vertical ? Rect{0, along * box.height, box.width, box.height}
                                         : Rect{along * box.width, 0, box.width, box.height});
-        if (auto title = pages_[page]->viewWithTag(1); title && !onlyDisplayText_) {
-            title->setFrame({0, box.height - titleHeight_, box.width, titleHeight_});
+        auto strip = pages_[page]->tag() == kTitleStripTag
+                         ? pages_[page]
+                         : pages_[page]->viewWithTag(kTitleStripTag);
+        if (!strip) continue;
+        if (strip != pages_[page]) {
+            strip->setFrame({0, box.height - titleHeight_, box.width, titleHeight_});
         }
+        // The title starts after the width of three spaces, as if they led its text.
+        const Rect stripBox = strip->bounds();
+        const double indent = std::min(titleIndent(), stripBox.width);
+        strip->subviews().front()->setFrame({indent, 0, stripBox.width - indent, stripBox.height});
     }
     const double count = static_cast<double>(pages_.size());
     scrollView_->setContentSize(vertical ? Size{box.width, count * box.height}
@@ -317,6 +327,13 @@ void Carousel::setOffsetForPage(int page, bool animated) {
                              : Point{along * box.width, 0};
     if (offset == scrollView_->contentOffset()) return;
     scrollView_->setContentOffset(offset, animated);
+}
+
+double Carousel::titleIndent() const {
+    text::Paragraph spaces;
+    spaces.utf8 = kTitleIndent;
+    spaces.font = titleFont_.textFont();
+    return text::measure(spaces).width;
 }
 
 int Carousel::currentIndex() const {

@@ -52,8 +52,9 @@ enum class CarouselScrollDirection { Horizontal, Vertical };
 // in `pageDotColor()` (light grey), 10 points above the bottom edge, centred or 10 points in
 // from the right edge; hidden for fewer than two items and in text-only mode.
 //
-// Text-only mode: one page per title showing three spaces and the title, filling the page, in
-// the title font and colours; no dots; clear background.
+// Text-only mode: one page per title showing the title after the width of three spaces,
+// filling the page, in the title font and colours; no dots; clear background. (The label's
+// text is the title itself, so the title is what a reader of the screen finds.)
 //
 // A tap on a page reports that page's item index to the delegate and to
 // `clickItemOperationBlock`.
@@ -149,6 +150,10 @@ class Carousel : public View {
     // Builds the pages for the current items and settings.
     void rebuild();
     std::shared_ptr<View> makePage(int item);
+    // A strip of the title background holding the title's label.
+    std::shared_ptr<View> makeTitleStrip(const std::string& title) const;
+    // The width of three spaces in the title font.
+    double titleIndent() const;
     void layoutPages();
     void layoutDots();
     // Whether pages loop: two or more items and the loop on.

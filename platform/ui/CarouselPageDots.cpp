@@ -1,6 +1,9 @@
 #include "platform/ui/CarouselPageDots.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Drawing.h"
 
 namespace ui {
 
@@ -32,6 +35,20 @@ Rect CarouselPageDots::dotRect(int page) const {
     const double x = (box.width - row.width) / 2 + page * (dotSize_.width + spacing_);
     const double y = (box.height - dotSize_.height) / 2;
     return {x, y, dotSize_.width, dotSize_.height};
+}
+
+void CarouselPageDots::drawContent(cairo_t* cr) const {
+    for (int page = 0; page < numberOfPages_; ++page) {
+        const Rect dot = dotRect(page);
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, dot.midX(), dot.midY());
+        cairo_scale(cr, dot.width / 2, dot.height / 2);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setSourceColor(cr, page == currentPage_ ? currentDotColor_ : dotColor_);
+        cairo_fill(cr);
+    }
 }
 
 }  // namespace ui

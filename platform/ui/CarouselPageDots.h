@@ -36,6 +36,8 @@ class CarouselPageDots : public View {
     // The frame of a dot in the view's own coordinates.
     Rect dotRect(int page) const;
 
+    void drawContent(cairo_t* cr) const override;
+
   private:
     int numberOfPages_ = 0;
     int currentPage_ = 0;

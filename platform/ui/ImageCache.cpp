@@ -62,8 +62,8 @@ void writeStoredFile(const fs::path& store, const fs::path& path, const std::str
         fs::create_directories(store, error);
     }
     if (!isRealFolder(store)) return;
-    ns::AtomicFile::write(
-        path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ns::AtomicFile::write(path,
+                          std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 size_t pixelCost(const Image& image) {
@@ -310,11 +310,12 @@ void ImageCache::removeEntries(bool expiredOnly) {
     };
     std::vector<Entry> kept;
     uint64_t keptBytes = 0;
-    const auto oldest = fs::file_time_type::clock::now() -
-                        std::chrono::duration_cast<fs::file_time_type::duration>(
-                            std::chrono::duration<double>(maxCacheAge_));
+    const auto oldest =
+        fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
+                                               std::chrono::duration<double>(maxCacheAge_));
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(store, error)) entries.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(store, error))
+        entries.push_back(entry.path());
     for (const auto& path : entries) {
         if (!isRegularFile(path)) {
             // Not an entry of ours: links are removed themselves, folders with what they hold

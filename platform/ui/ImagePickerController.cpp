@@ -21,6 +21,7 @@ constexpr double kBarHeight = 64;
 constexpr double kStatusBarHeight = 20;
 constexpr int kColumns = 4;
 constexpr double kGap = 2;
+constexpr int kThumbnailPictureTag = 0x70686f74;
 const Color kBarColor = Color::rgb(247, 247, 247);
 const Color kActionColor = Color::rgb(0, 122, 255);
 
@@ -199,6 +200,9 @@ void ImagePickerController::layoutGrid() {
         const double row = static_cast<double>(index / kColumns);
         thumbnails_[index]->setFrame(
             {kGap + column * (side + kGap), kGap + row * (side + kGap), side, side});
+        if (auto picture = thumbnails_[index]->viewWithTag(kThumbnailPictureTag)) {
+            picture->setFrame({0, 0, side, side});
+        }
     }
     const double rows = static_cast<double>((thumbnails_.size() + kColumns - 1) / kColumns);
     grid_->setContentSize({bounds.width, kGap + rows * (side + kGap)});
@@ -211,13 +215,18 @@ void ImagePickerController::reloadPhotos() {
 }
 
 void ImagePickerController::showPhotos() {
-    for (const auto& thumbnail : thumbnails_) thumbnail->removeFromSuperview();
+    for (const auto& thumbnail : thumbnails_)
+        thumbnail->removeFromSuperview();
     thumbnails_.clear();
     listPhotos();
     for (const auto& photo : photos_) {
         auto thumbnail = Button::buttonWithType(ButtonType::Custom);
-        thumbnail->setBackgroundImage(photo, ControlState::Normal);
         thumbnail->setClipsToBounds(true);
+        // Filling the square without distorting the photo, as a photo grid shows it.
+        auto picture = std::make_shared<ImageView>(photo);
+        picture->setContentMode(ContentMode::ScaleAspectFill);
+        picture->setTag(kThumbnailPictureTag);
+        thumbnail->addSubview(picture);
         thumbnail->addTarget(weak_from_this(), &ImagePickerController::thumbnailTapped,
                              ControlEvent::TouchUpInside);
         grid_->addSubview(thumbnail);

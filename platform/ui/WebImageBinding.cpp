@@ -40,9 +40,9 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
     entries()[key] = Entry{target, 0, serial, url};
     std::weak_ptr<View> weakTarget = target;
     const auto load = ImageCache::shared().loadImage(
-        url, [key, serial, weakTarget, apply = std::move(apply),
-              completion = std::move(completion)](const std::shared_ptr<Image>& image,
-                                                  const std::string& error) {
+        url,
+        [key, serial, weakTarget, apply = std::move(apply), completion = std::move(completion)](
+            const std::shared_ptr<Image>& image, const std::string& error) {
             auto entry = entries().find(key);
             if (entry == entries().end() || entry->second.serial != serial) return;
             entries().erase(entry);

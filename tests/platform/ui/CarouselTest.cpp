@@ -53,7 +53,8 @@ class CarouselTest : public ::testing::Test {
     std::shared_ptr<Carousel> banner(int items) {
         auto carousel = Carousel::initWithFrame({0, 0, 375, 190}, reports, placeholder);
         std::vector<std::string> names;
-        for (int i = 0; i < items; ++i) names.push_back("banner" + std::to_string(i));
+        for (int i = 0; i < items; ++i)
+            names.push_back("banner" + std::to_string(i));
         carousel->setLocalizationImageNamesGroup(names);
         return carousel;
     }
@@ -195,16 +196,25 @@ TEST_F(CarouselTest, TheTickerShowsEachTitleAfterThreeSpacesOnAClearBackgroundWi
     EXPECT_TRUE(carousel->backgroundColor().isClear());
     EXPECT_TRUE(carousel->pageControl()->isHidden());
     EXPECT_TRUE(carousel->backgroundImageView()->isHidden());
+    text::Paragraph spaces;
+    spaces.utf8 = "   ";
+    spaces.font = Font::systemFont(14).textFont();
+    const double indent = text::measure(spaces).width;
+    ASSERT_GT(indent, 0);
     std::vector<std::string> texts;
     for (const auto& page : carousel->pageViews()) {
-        auto label = std::dynamic_pointer_cast<Label>(page);
+        EXPECT_EQ(page->frame().size(), (Size{281.5, 20}));
+        EXPECT_TRUE(page->backgroundColor().isClear());
+        ASSERT_EQ(page->subviews().size(), 1u);
+        auto label = std::dynamic_pointer_cast<Label>(page->subviews().front());
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->frame().size(), (Size{281.5, 20}));
+        EXPECT_EQ(label->frame(), (Rect{indent, 0, 281.5 - indent, 20}));
         EXPECT_EQ(label->font().pointSize, 14);
+        EXPECT_EQ(label->textColor(), Color::black());
         texts.push_back(label->text());
     }
     // The loop copies sit at both ends.
-    EXPECT_EQ(texts, (std::vector<std::string>{"   三", "   一", "   二", "   三", "   一"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"三", "一", "二", "三", "一"}));
     EXPECT_FALSE(banner(2)->backgroundColor().isClear());
 }
 

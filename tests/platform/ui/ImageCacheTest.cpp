@@ -149,10 +149,9 @@ TEST_F(ImageCacheTest, ASupersededDownloadThatNobodyWaitsForIsCancelled) {
     server.route("/slow.png", gate.handler(pngBytes(2, 2)));
     auto view = std::make_shared<ui::ImageView>();
     bool firstAnswered = false;
-    setImageWithURL(view, url("/slow.png"), nullptr,
-                    [&](const std::shared_ptr<ui::Image>&, const std::string&) {
-                        firstAnswered = true;
-                    });
+    setImageWithURL(
+        view, url("/slow.png"), nullptr,
+        [&](const std::shared_ptr<ui::Image>&, const std::string&) { firstAnswered = true; });
     ASSERT_TRUE(waitFor([&] { return server.requests("/slow.png").size() == 1; }));
     EXPECT_EQ(ui::ImageViewWebImage::loadingURL(view), url("/slow.png"));
 
@@ -230,8 +229,9 @@ TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndStoresNothing) {
 TEST_F(ImageCacheTest, WithoutAPlaceholderTheOldImageIsClearedAtOnce) {
     auto view = std::make_shared<ui::ImageView>(placeholder);
     bool answered = false;
-    setImageWithURL(view, "", nullptr,
-                    [&](const std::shared_ptr<ui::Image>&, const std::string&) { answered = true; });
+    setImageWithURL(view, "", nullptr, [&](const std::shared_ptr<ui::Image>&, const std::string&) {
+        answered = true;
+    });
     EXPECT_EQ(view->image(), nullptr);
     EXPECT_TRUE(answered) << "an address that is no web address fails at once";
 }
@@ -259,8 +259,9 @@ TEST_F(ImageCacheTest, AViewGoneBeforeTheReplyIsLeftAlone) {
     auto view = std::make_shared<ui::ImageView>();
     std::weak_ptr<ui::ImageView> gone = view;
     bool completed = false;
-    setImageWithURL(view, url("/a.png"), placeholder,
-                    [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
+    setImageWithURL(
+        view, url("/a.png"), placeholder,
+        [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
     view.reset();
     EXPECT_TRUE(gone.expired()) << "a load does not keep its view alive";
     ASSERT_TRUE(waitFor([&] { return cache().imageFromMemoryCache(url("/a.png")) != nullptr; }));
@@ -335,7 +336,8 @@ TEST_F(ImageCacheCleanUpTest, OverTheSizeLimitTheOldestGoUntilHalfTheLimitIsLeft
     EXPECT_TRUE(fs::exists(store() / "3"));
 }
 
-TEST_F(ImageCacheCleanUpTest, CleaningAfterTheCachesWereEmptiedChangesNothingAndLaterLoadsStoreAgain) {
+TEST_F(ImageCacheCleanUpTest,
+       CleaningAfterTheCachesWereEmptiedChangesNothingAndLaterLoadsStoreAgain) {
     server.route("/a.png", RouteReply{200, pngBytes(2, 2)});
     fs::remove_all(ns::Sandbox::caches());
     fs::create_directories(ns::Sandbox::caches());
