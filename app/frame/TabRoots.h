@@ -2,6 +2,6 @@
 
 // The four tab root screens that the tab list names, in tab order.
 #include "app/frame/CollegeViewController.h"
-#include "app/frame/HomeViewController.h"
+#include "app/home/HomeViewController.h"
 #include "app/personal/PersonalViewController.h"
 #include "app/frame/ProductViewController.h"
