@@ -70,8 +70,11 @@ TEST_F(OldPasswordScreen, RefusesPasswordsOfTheWrongLength) {
 }
 
 TEST_F(OldPasswordScreen, SendsBothPasswordsHashedAsTheFieldsShowThem) {
-    app.server.route("personal/resetpwd", {200, envelope("0000", {}, "修改成功")});
-    // The new one first, and a paste of 20 characters that the field cuts to 15.
+    // The reply takes a moment, so that the request is seen while it is out.
+    test::RouteReply slow{200, envelope("0000", {}, "修改成功")};
+    slow.delaySeconds = 0.5;
+    app.server.route("personal/resetpwd", slow);
+    // The new one first.
     ASSERT_EQ(app.driver().typeInto("请输入新密码", "newpass1"), "");
     auto oldField = app.driver().findField("请输入原密码");
     ASSERT_TRUE(oldField);

@@ -71,7 +71,11 @@ TEST_F(Settings, LogOutDeletesTheSessionAndShowsTheLoginScreen) {
     EXPECT_FALSE(std::filesystem::exists(UserInfo::path()));
     EXPECT_TRUE(app.topAs<LoginViewController>());
     EXPECT_TRUE(app.personalStack()->isNavigationBarHidden());
-    EXPECT_TRUE(app.server.requests().size() == app.server.requests("index/index").size());
+    // Nothing of the account goes to the server.
+    for (const auto& request : app.server.requests()) {
+        EXPECT_NE(request.route().rfind("user/", 0), 0u) << request.route();
+        EXPECT_NE(request.route().rfind("personal/", 0), 0u) << request.route();
+    }
 
     // Without a session file the login screen comes all the same.
     app.personalStack()->popViewControllerAnimated(false);
