@@ -354,6 +354,69 @@ def home_images():
     return images
 
 
+# The personal centre.
+
+def default_portrait(size, background):
+    c = Canvas(size, size)
+    c.disc(size / 2, size / 2, size / 2, background)
+    c.disc(size / 2, size * 0.4, size * 0.18, WHITE)
+    c.shape(lambda x, y: (x - size / 2) ** 2 + (y - size * 0.95) ** 2 <= (size * 0.33) ** 2 and
+            (x - size / 2) ** 2 + (y - size / 2) ** 2 <= (size / 2) ** 2, WHITE)
+    return c
+
+
+def personal_icon(kind):
+    c = Canvas(44, 44)
+    if kind == "news":
+        c.rect(4, 9, 40, 35, THEME, radius=4)
+        c.polyline([(7, 13), (22, 24), (37, 13)], 3, WHITE)
+    elif kind == "download":
+        c.polyline([(22, 5), (22, 28)], 4, THEME)
+        c.polyline([(12, 19), (22, 29), (32, 19)], 4, THEME)
+        c.rect(6, 34, 38, 39, THEME, radius=2)
+    elif kind == "setup":
+        c.shape(lambda x, y: abs(math.sin(4 * math.atan2(y - 22, x - 22))) < 0.7 and
+                (x - 22) ** 2 + (y - 22) ** 2 <= 19 ** 2 or (x - 22) ** 2 + (y - 22) ** 2 <= 15 ** 2,
+                THEME)
+        c.disc(22, 22, 6, WHITE)
+    else:
+        c.ring(22, 24, 17, 13, THEME)
+        c.rect(3, 22, 11, 36, THEME, radius=3)
+        c.rect(33, 22, 41, 36, THEME, radius=3)
+    return c
+
+
+def tip_icon():
+    c = Canvas(34, 34)
+    c.disc(17, 17, 16, (178, 178, 178, 255))
+    c.rect(15, 7, 19, 20, WHITE, radius=2)
+    c.disc(17, 25.5, 2.5, WHITE)
+    return c
+
+
+def news_picture():
+    c = Canvas(90, 90)
+    c.rect(0, 0, 90, 90, (229, 236, 250, 255), radius=10)
+    c.rect(20, 26, 70, 64, THEME, radius=5)
+    c.polyline([(24, 30), (45, 47), (66, 30)], 4, WHITE)
+    return c
+
+
+def personal_images():
+    return {
+        "pho_default": default_portrait(116, (200, 208, 222, 255)),
+        "btn_enter": chevron_right(18, 32, GREY, 3.5),
+        "icon_newssss": personal_icon("news"),
+        "icon_download": personal_icon("download"),
+        "icon_setup": personal_icon("setup"),
+        "icon_service": personal_icon("service"),
+        "icon_tip": tip_icon(),
+        "hide": eye(False),
+        "logo1": logo(),
+        "myNewsList_pho": news_picture(),
+    }
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
     os.makedirs(out, exist_ok=True)
@@ -377,6 +440,7 @@ def main():
         images[f"tab_{kind}"] = tab_icon(kind, GREY)
         images[f"tab_{kind}_selected"] = tab_icon(kind, THEME)
     images.update(home_images())
+    images.update(personal_images())
     only = set(sys.argv[1:])
     for name, canvas in images.items():
         if only and name not in only:

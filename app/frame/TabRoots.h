@@ -3,5 +3,5 @@
 // The four tab root screens that the tab list names, in tab order.
 #include "app/frame/CollegeViewController.h"
 #include "app/home/HomeViewController.h"
-#include "app/frame/PersonalViewController.h"
+#include "app/personal/PersonalViewController.h"
 #include "app/frame/ProductViewController.h"
