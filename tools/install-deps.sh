@@ -7,6 +7,7 @@ packages=(
     libplist-dev libplist-utils
     libcairo2-dev libpango1.0-dev fonts-noto-cjk
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
 )
 missing=()
 for p in "${packages[@]}"; do
