@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -21,6 +22,15 @@ class ScrollViewDelegate {
     virtual void scrollViewDidEndDecelerating(const std::shared_ptr<ScrollView>&) {}
 };
 
+// Followers of a scroll view besides its delegate (refresh controls riding on its content):
+// held weakly, told after the delegate.
+class ScrollViewObserver {
+  public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewContentSizeDidChange(ScrollView&) {}
+};
+
 // A view whose content is larger than its bounds. The content offset is the bounds origin, so
 // subviews are placed in content coordinates. Movement ends at once: an animated offset change
 // is final when the call returns (and recorded as a 0.3 s animation).
@@ -31,7 +41,7 @@ class ScrollView : public View {
     static std::shared_ptr<ScrollView> initWithFrame(const Rect& frame);
 
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size) { contentSize_ = size; }
+    void setContentSize(Size size);
     // Extra room around the content that the user can scroll to.
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
@@ -56,6 +66,9 @@ class ScrollView : public View {
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ScrollViewDelegate>& delegate) { delegate_ = delegate; }
+
+    void addScrollObserver(const std::weak_ptr<ScrollViewObserver>& observer);
+    void removeScrollObserver(const ScrollViewObserver* observer);
 
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
@@ -86,6 +99,7 @@ class ScrollView : public View {
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
     Point restingOffset(Point offset) const;
+    void notifyObservers(void (ScrollViewObserver::*event)(ScrollView&));
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -99,6 +113,7 @@ class ScrollView : public View {
     bool dragging_ = false;
     bool decelerating_ = false;
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
 };
 
 }  // namespace ui
