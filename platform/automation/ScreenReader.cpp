@@ -3,11 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace automation {
@@ -18,19 +14,6 @@ bool isShown(const ui::View& view) {
     return !view.isHidden() && view.alpha() > 0.01;
 }
 
-bool isButtonTitle(const ui::Label& label) {
-    auto button = std::dynamic_pointer_cast<ui::Button>(label.superview());
-    return button && button->titleLabel().get() == &label;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-}
 
 bool isFullScreenPresentation(const ui::View& view) {
     auto controller = view.viewController();
@@ -89,20 +72,10 @@ std::string rectText(const ui::Rect& rect) {
 }  // namespace
 
 std::vector<std::string> textsShownBy(const ui::View& view) {
-    std::vector<std::string> texts;
-    auto add = [&](const std::string& text) {
-        if (!text.empty()) texts.push_back(text);
-    };
-    if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-        add(button->currentTitle());
-    } else if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
-        if (!isButtonTitle(*label)) add(label->text());
-    } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
-        add(field->text().empty() ? field->placeholder() : field->displayText());
-    } else if (auto* web = dynamic_cast<const ui::WebView*>(&view)) {
-        texts = linesOf(web->documentText());
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->accessibilityElementsHidden()) return {};
     }
-    return texts;
+    return view.shownTexts();
 }
 
 ui::Rect frameInWindow(const ui::View& view) {

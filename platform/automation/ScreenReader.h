@@ -20,9 +20,9 @@ namespace automation {
 // ancestor. The view of a full-screen presentation hides the window's subviews beneath it, as
 // the platform removes what such a presentation covers.
 
-// The texts a view itself shows (not its subviews'): a label's text (a button's title label
-// counts as the button's), a button's current title, a text field's text (as drawn: dots for
-// secure entry) or, while empty, its placeholder, and each line of a web view's document text.
+// The texts a view itself shows (not its subviews'), as the view describes them
+// (`ui::View::shownTexts`); none for a view hidden from the screen reader or inside one (a
+// button's title label, whose text the button reads as its own).
 std::vector<std::string> textsShownBy(const ui::View& view);
 
 // Every visible view, frontmost first: later siblings and deeper views before earlier and

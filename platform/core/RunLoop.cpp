@@ -117,6 +117,23 @@ void RunLoop::useRealClock() {
     wakeBackgroundTimers();
 }
 
+RunLoop::Outstanding RunLoop::outstanding() const {
+    Outstanding outstanding;
+    std::vector<std::shared_ptr<TimerSource>> sources;
+    {
+        std::lock_guard lock(mutex_);
+        outstanding.postedTasks = posted_.size();
+        for (const auto& [key, scheduled] : scheduled_) {
+            if (auto timer = scheduled.timer.lock(); timer && timer->isValid()) ++outstanding.timers;
+            if (auto source = scheduled.source.lock()) sources.push_back(std::move(source));
+        }
+    }
+    // A source takes its own lock before the loop's, so it is asked outside the loop's.
+    for (const auto& source : sources)
+        outstanding.timerSources += source->isCancelled() ? 0 : 1;
+    return outstanding;
+}
+
 bool RunLoop::hasManualClock() const {
     std::lock_guard lock(mutex_);
     return manual_;

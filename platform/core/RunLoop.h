@@ -61,6 +61,16 @@ class RunLoop {
     // time passed. Returns `done()`. This is how tests wait for real network replies.
     bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
 
+    // What is waiting on the loop: main-loop timers and delayed performs, running background
+    // timer sources, and posted tasks not yet run. Tests check that they leave none behind.
+    struct Outstanding {
+        size_t timers = 0;
+        size_t timerSources = 0;
+        size_t postedTasks = 0;
+        bool empty() const { return timers == 0 && timerSources == 0 && postedTasks == 0; }
+    };
+    Outstanding outstanding() const;
+
     // Work to run after every pass of the loop (after `runPending`, each step of `advance`, each
     // turn of `waitUntil` and `run`): the application lays out its windows here.
     void addPassObserver(Task observer);

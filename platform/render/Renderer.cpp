@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render/ContentDrawers.h"
-#include "platform/render/Shapes.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace render {
+
+using ui::roundedRectPath;
+using ui::setSourceColor;
 
 namespace {
 
@@ -62,7 +64,7 @@ void drawView(const ui::View& view, cairo_t* cr) {
     }
 
     cairo_save(cr);
-    ContentDrawers::shared().draw(view, cr);
+    view.drawContent(cr);
     cairo_restore(cr);
 
     if (!view.subviews().empty()) {

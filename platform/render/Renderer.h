@@ -13,7 +13,9 @@ class Window;
 
 namespace render {
 
-// Draws what a user would see: the view tree depth-first in z-order, laid out first. Hidden and
+// Draws what a user would see: the view tree depth-first in z-order, laid out first. Each view's
+// background, corners, clipping and border are drawn here; what a kind of view shows beyond
+// that it draws itself (`ui::View::drawContent`). Hidden and
 // fully transparent views (alpha at most 0.01) and everything in them are skipped. Pixels under
 // no opaque view are black, like a phone's screen.
 

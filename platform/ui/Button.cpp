@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/Drawing.h"
+
 namespace ui {
 
 Button::Button(ButtonType type)
@@ -10,6 +12,7 @@ Button::Button(ButtonType type)
       imageView_(std::make_shared<ImageView>()) {
     titleLabel_->setFont(Font::systemFont(15));
     titleLabel_->setTextColor(currentTitleColor());
+    titleLabel_->setAccessibilityElementsHidden(true);
     addSubview(imageView_);
     addSubview(titleLabel_);
 }
@@ -149,6 +152,18 @@ Size Button::sizeThatFits(Size) const {
 
 Size Button::intrinsicContentSize() const {
     return sizeThatFits({});
+}
+
+std::vector<std::string> Button::shownTexts() const {
+    auto title = currentTitle();
+    if (title.empty()) return {};
+    return {title};
+}
+
+void Button::drawContent(cairo_t* cr) const {
+    if (auto background = currentBackgroundImage()) {
+        drawImage(cr, *background, contentBox(*this), ContentMode::ScaleToFill, tintColor());
+    }
 }
 
 }  // namespace ui

@@ -51,6 +51,11 @@ class Button : public Control {
     const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
 
+    // The current title; the title label is hidden from the screen reader, since the button
+    // reads it as its own.
+    std::vector<std::string> shownTexts() const override;
+    // The current background image, filling the bounds; the title and the image are subviews.
+    void drawContent(cairo_t* cr) const override;
     void layoutSubviews() override;
     // Image and title side by side.
     Size sizeThatFits(Size size) const override;

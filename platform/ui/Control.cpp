@@ -6,6 +6,10 @@ namespace ui {
 
 namespace {
 
+bool contains(const Touches& touches, const std::shared_ptr<Touch>& touch) {
+    return std::find(touches.begin(), touches.end(), touch) != touches.end();
+}
+
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -70,14 +74,55 @@ void Control::sendActionsForControlEvents(ControlEvent event) {
         invoke(self);
 }
 
-void Control::touchesBegan() {
+TouchHandling Control::touchHandling() const {
+    return enabled_ ? TouchHandling::Handles : TouchHandling::Swallows;
+}
+
+void Control::touchesBegan(const Touches& touches, const Event&) {
+    if (!enabled_ || tracking_ || touches.empty()) return;
+    tracking_ = touches.front();
+    touchInside_ = true;
     setHighlighted(true);
     sendActionsForControlEvents(ControlEvent::TouchDown);
 }
 
-void Control::touchesEnded() {
+void Control::touchesMoved(const Touches& touches, const Event&) {
+    if (!tracking_ || !contains(touches, tracking_)) return;
+    const bool wasInside = touchInside_;
+    touchInside_ = isInsideWithSlop(tracking_->locationInView(this));
+    setHighlighted(touchInside_);
+    if (touchInside_ != wasInside) {
+        sendActionsForControlEvents(touchInside_ ? ControlEvent::TouchDragEnter
+                                                 : ControlEvent::TouchDragExit);
+    }
+    sendActionsForControlEvents(touchInside_ ? ControlEvent::TouchDragInside
+                                             : ControlEvent::TouchDragOutside);
+}
+
+void Control::touchesEnded(const Touches& touches, const Event&) {
+    if (!tracking_ || !contains(touches, tracking_)) return;
+    touchInside_ = isInsideWithSlop(tracking_->locationInView(this));
+    const bool inside = touchInside_;
+    tracking_.reset();
+    touchInside_ = false;
     setHighlighted(false);
-    sendActionsForControlEvents(ControlEvent::TouchUpInside);
+    sendActionsForControlEvents(inside ? ControlEvent::TouchUpInside
+                                       : ControlEvent::TouchUpOutside);
+}
+
+void Control::touchesCancelled(const Touches& touches, const Event&) {
+    if (!tracking_ || !contains(touches, tracking_)) return;
+    tracking_.reset();
+    touchInside_ = false;
+    setHighlighted(false);
+    sendActionsForControlEvents(ControlEvent::TouchCancel);
+}
+
+bool Control::isInsideWithSlop(Point point) const {
+    const Rect box = bounds();
+    const double slop = touchSlop();
+    return Rect{box.x - slop, box.y - slop, box.width + 2 * slop, box.height + 2 * slop}.contains(
+        point);
 }
 
 }  // namespace ui

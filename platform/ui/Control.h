@@ -13,6 +13,11 @@ enum class ControlEvent {
     TouchUpInside,
     TouchUpOutside,
     ValueChanged,
+    TouchDragInside,
+    TouchDragOutside,
+    TouchDragEnter,
+    TouchDragExit,
+    TouchCancel,
     EditingDidBegin,
     EditingChanged,
     EditingDidEnd,
@@ -63,10 +68,21 @@ class Control : public View {
     // Runs the actions registered for `event`, in the order they were added.
     void sendActionsForControlEvents(ControlEvent event);
 
-    // A finger going down on the control and lifting inside it, as the tap dispatch delivers
-    // them to an enabled control: highlight and TouchDown, then unhighlight and TouchUpInside.
-    virtual void touchesBegan();
-    virtual void touchesEnded();
+    // Touch tracking. An enabled control follows the first finger that goes down on it:
+    // TouchDown and highlighted; while it moves, TouchDragInside or TouchDragOutside (with
+    // TouchDragEnter or TouchDragExit as it crosses) and highlighted only while inside; on
+    // lifting, TouchUpInside when inside, else TouchUpOutside; on cancelling, TouchCancel.
+    // "Inside" is the bounds grown by `touchSlop()` on every side, as a finger is broad. A
+    // disabled control keeps the touches and does nothing.
+    TouchHandling touchHandling() const override;
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+    bool isTracking() const { return tracking_ != nullptr; }
+    // Whether the tracked finger is inside (see above).
+    bool isTouchInside() const { return touchInside_; }
+    static constexpr double touchSlop() { return 70; }
 
   protected:
     // State changes that alter what the control shows.
@@ -80,10 +96,13 @@ class Control : public View {
         Invoke invoke;
     };
     void addAction(const std::weak_ptr<void>& target, ControlEvent event, Invoke invoke);
+    bool isInsideWithSlop(Point point) const;
 
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    std::shared_ptr<Touch> tracking_;
+    bool touchInside_ = false;
     ContentHorizontalAlignment horizontalAlignment_ = ContentHorizontalAlignment::Center;
     std::vector<Action> actions_;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/ui/Drawing.h"
+
 namespace ui {
 
 ImageView::ImageView() : ImageView(Rect{}) {}
@@ -34,6 +36,10 @@ Size ImageView::sizeThatFits(Size) const {
 
 Size ImageView::intrinsicContentSize() const {
     return image_ ? image_->size() : View::intrinsicContentSize();
+}
+
+void ImageView::drawContent(cairo_t* cr) const {
+    if (image_) drawImage(cr, *image_, contentBox(*this), contentMode(), tintColor());
 }
 
 }  // namespace ui

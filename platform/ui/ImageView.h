@@ -20,6 +20,7 @@ class ImageView : public View {
     const std::shared_ptr<Image>& image() const { return image_; }
     void setImage(std::shared_ptr<Image> image);
 
+    void drawContent(cairo_t* cr) const override;
     // The image's size; zero without an image.
     Size sizeThatFits(Size size) const override;
     // The image's size; none without an image.

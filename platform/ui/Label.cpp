@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/Drawing.h"
+
 namespace ui {
 
 Label::Label() : Label(Rect{}) {}
@@ -61,6 +63,16 @@ Size Label::sizeThatFits(Size size) const {
 
 Size Label::intrinsicContentSize() const {
     return sizeThatFits({});
+}
+
+std::vector<std::string> Label::shownTexts() const {
+    if (text_.empty()) return {};
+    return {text_};
+}
+
+void Label::drawContent(cairo_t* cr) const {
+    const Rect box = contentBox(*this);
+    drawCentredText(cr, paragraph(box.width), box, currentTextColor());
 }
 
 }  // namespace ui

@@ -47,6 +47,8 @@ class Label : public View {
     // in the bounds, as the platform does.
     text::Paragraph paragraph(double width) const;
 
+    std::vector<std::string> shownTexts() const override;
+    void drawContent(cairo_t* cr) const override;
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
 

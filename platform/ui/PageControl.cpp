@@ -1,6 +1,9 @@
 #include "platform/ui/PageControl.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Drawing.h"
 
 namespace ui {
 
@@ -28,6 +31,22 @@ Size PageControl::sizeForNumberOfPages(int pages) const {
 
 Size PageControl::sizeThatFits(Size) const {
     return sizeForNumberOfPages(numberOfPages_);
+}
+
+void PageControl::drawContent(cairo_t* cr) const {
+    if (!showsDots()) return;
+    const Rect box = contentBox(*this);
+    const double diameter = dotDiameter();
+    const double spacing = dotSpacing();
+    const double rowWidth = (numberOfPages() - 1) * spacing + diameter;
+    const double firstCentreX = box.midX() - rowWidth / 2 + diameter / 2;
+    for (int page = 0; page < numberOfPages(); ++page) {
+        cairo_new_path(cr);
+        cairo_arc(cr, firstCentreX + page * spacing, box.midY(), diameter / 2, 0, 2 * M_PI);
+        setSourceColor(cr, page == currentPage() ? currentPageIndicatorTintColor()
+                                                        : pageIndicatorTintColor());
+        cairo_fill(cr);
+    }
 }
 
 }  // namespace ui

@@ -35,6 +35,9 @@ class PageControl : public Control {
     static constexpr double dotSpacing() { return 16; }
     Size sizeForNumberOfPages(int pages) const;
     Size sizeThatFits(Size size) const override;
+    // The dots, centred.
+    void drawContent(cairo_t* cr) const override;
+
 
   private:
     int numberOfPages_ = 0;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/ui/Touch.h"
+
 namespace ui {
 
 // Base of views, controllers and the application delegate. Being first responder means
@@ -17,6 +19,14 @@ class Responder {
     virtual bool becomeFirstResponder() { return false; }
     virtual bool resignFirstResponder() { return true; }
     virtual bool isFirstResponder() const { return false; }
+
+    // Touches delivered to this responder; `touches` are those whose phase changed, `event`
+    // holds every touch that is down. A responder that does not handle them passes them on to
+    // its next responder, as these defaults do.
+    virtual void touchesBegan(const Touches& touches, const Event& event);
+    virtual void touchesMoved(const Touches& touches, const Event& event);
+    virtual void touchesEnded(const Touches& touches, const Event& event);
+    virtual void touchesCancelled(const Touches& touches, const Event& event);
 };
 
 // A target's member function as a callable that holds the target weakly: once the target is

@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/Drawing.h"
 
 namespace ui {
 
@@ -128,9 +129,84 @@ std::optional<std::string> TextField::userCopy() const {
     return text_;
 }
 
-void TextField::touchesEnded() {
-    Control::touchesEnded();
-    becomeFirstResponder();
+void TextField::touchesEnded(const Touches& touches, const Event& event) {
+    const bool inside = isTouchInside();
+    Control::touchesEnded(touches, event);
+    if (inside && isEnabled()) becomeFirstResponder();
+}
+
+namespace {
+
+// Bordered styles keep their text off the border; a plain field draws from its left edge.
+constexpr double kFieldTextInset = 7;
+const Color kFieldBorderGray = Color::rgb(204, 204, 204);
+
+void drawFieldBorder(const TextField& field, cairo_t* cr, const Rect& box) {
+    switch (field.borderStyle()) {
+        case TextBorderStyle::None:
+            return;
+        case TextBorderStyle::RoundedRect:
+            roundedRectPath(cr, {0.25, 0.25, box.width - 0.5, box.height - 0.5}, 5);
+            if (field.backgroundColor().isClear()) {
+                setSourceColor(cr, Color::white());
+                cairo_fill_preserve(cr);
+            }
+            cairo_set_line_width(cr, 0.5);
+            setSourceColor(cr, kFieldBorderGray);
+            break;
+        case TextBorderStyle::Line:
+        case TextBorderStyle::Bezel:
+            cairo_rectangle(cr, 0.5, 0.5, box.width - 1, box.height - 1);
+            cairo_set_line_width(cr, 1);
+            setSourceColor(cr, field.borderStyle() == TextBorderStyle::Line ? Color::black()
+                                                                                : kFieldBorderGray);
+            break;
+    }
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+std::vector<std::string> TextField::shownTexts() const {
+    const auto shown = text_.empty() ? placeholder_ : displayText();
+    if (shown.empty()) return {};
+    return {shown};
+}
+
+void TextField::drawContent(cairo_t* cr) const {
+    Rect box = contentBox(*this);
+    drawFieldBorder(*this, cr, box);
+    if (borderStyle() != TextBorderStyle::None) {
+        box = {kFieldTextInset, 0, std::max(0.0, box.width - 2 * kFieldTextInset), box.height};
+    }
+
+    text::Paragraph paragraph;
+    Color color;
+    if (text_.empty()) {
+        paragraph.utf8 = placeholder_;
+        paragraph.font = placeholderFont().textFont();
+        color = placeholderColor_;
+    } else {
+        paragraph.utf8 = displayText();
+        paragraph.font = font_.textFont();
+        color = textColor_;
+    }
+    paragraph.alignment = alignment_;
+    paragraph.numberOfLines = 1;
+    paragraph.maxWidth = box.width;
+    if (editing_ && !text_.empty()) {
+        text::Paragraph unbounded = paragraph;
+        unbounded.maxWidth = 0;
+        const double width = text::measure(unbounded).width;
+        if (width > box.width) {
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            cairo_clip(cr);
+            unbounded.alignment = text::Alignment::Left;
+            box = {box.maxX() - width, box.y, width, box.height};
+            paragraph = unbounded;
+        }
+    }
+    drawCentredText(cr, paragraph, box, color);
 }
 
 }  // namespace ui

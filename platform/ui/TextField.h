@@ -121,8 +121,14 @@ class TextField : public Control {
     // The text a copy would take: nothing when "copy" is refused or the entry is secure.
     std::optional<std::string> userCopy() const;
 
+    // The text as drawn or, while empty, the placeholder.
+    std::vector<std::string> shownTexts() const override;
+    // The border of its style, then the text (or the placeholder) on one line, vertically
+    // centred. A text too wide is cut with "…", except while editing, when its end stays in view.
+    void drawContent(cairo_t* cr) const override;
+
     // A tap on the field begins editing.
-    void touchesEnded() override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
 
   protected:
     bool resignFirstResponderForcibly() override;

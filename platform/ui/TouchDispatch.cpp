@@ -1,6 +1,6 @@
 #include "platform/ui/TouchDispatch.h"
 
-#include "platform/ui/Control.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
@@ -45,16 +45,22 @@ TapResult tap(const std::shared_ptr<View>& root, Point pointInRoot) {
 
     const auto chain = chainUpTo(result.hitView, root.get());
     for (const auto& view : chain) {
-        if (auto control = std::dynamic_pointer_cast<Control>(view)) {
-            if (!control->isEnabled()) {
-                result.refusal = "disabled control";
-                return result;
-            }
-            result.receiver = control;
-            control->touchesBegan();
-            control->touchesEnded();
+        const auto handling = view->touchHandling();
+        if (handling == TouchHandling::PassesOn) continue;
+        if (handling == TouchHandling::Swallows) {
+            result.refusal = "disabled control";
             return result;
         }
+        static uint64_t nextTouch = 1;
+        const double now = ns::RunLoop::main().now();
+        auto touch = std::make_shared<Touch>(nextTouch++, pointInRoot, now);
+        touch->setView(result.hitView);
+        const Touches touches{touch};
+        result.hitView->touchesBegan(touches, Event(touches, now));
+        touch->setPhase(TouchPhase::Ended, now);
+        result.hitView->touchesEnded(touches, Event(touches, now));
+        result.receiver = view;
+        return result;
     }
     for (const auto& view : chain) {
         auto taps = enabledTapRecognizers(*view);

@@ -60,6 +60,20 @@ std::shared_ptr<View> View::initWithFrame(const Rect& frame) {
     return std::make_shared<View>(frame);
 }
 
+std::vector<std::string> View::shownTexts() const {
+    return {};
+}
+
+void View::drawContent(cairo_t*) const {}
+
+std::string View::accessibilityLabel() const {
+    if (accessibilityLabel_) return *accessibilityLabel_;
+    std::string spoken;
+    for (const auto& text : shownTexts())
+        spoken += (spoken.empty() ? "" : " ") + text;
+    return spoken;
+}
+
 std::shared_ptr<View> View::superview() const {
     return superview_ ? superview_->weak_from_this().lock() : nullptr;
 }

@@ -11,6 +11,8 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Responder.h"
 
+typedef struct _cairo cairo_t;
+
 namespace ui {
 
 class ConstraintSet;
@@ -18,6 +20,16 @@ class ConstraintMaker;
 class GestureRecognizer;
 class ViewController;
 class Window;
+
+// What a view does with the touches that reach it (see `View::touchHandling`).
+enum class TouchHandling {
+    // Passes them up the responder chain: plain views, labels, images.
+    PassesOn,
+    // Acts on them: an enabled control.
+    Handles,
+    // Keeps them and does nothing: a disabled control.
+    Swallows,
+};
 
 // How a view's content (an image) fills its bounds.
 enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
@@ -38,6 +50,36 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     // The plain initialiser with a frame; subclasses give their own `initWithFrame`.
     static std::shared_ptr<View> initWithFrame(const Rect& frame);
+
+    // What a view of this kind is. Every kind describes itself here, in its own class, so a new
+    // kind of view is one file: the screen reader, the driver, the renderer and the touch
+    // dispatch only ask these.
+    //
+    // The texts the view itself shows (not its subviews'), in reading order: what the screen
+    // reader reads and the driver finds the view by. None for a plain view.
+    virtual std::vector<std::string> shownTexts() const;
+    // Draws what the view shows beyond what every view has (background, corners, border,
+    // clipping and subviews, which the renderer draws): into its own box, origin at its
+    // top-left corner (not moved by the bounds origin), size of its bounds. Nothing for a
+    // plain view.
+    virtual void drawContent(cairo_t* cr) const;
+    // Whether touches that reach the view stop here. A view that overrides the touch handlers
+    // to act on them answers Handles; the default passes them on.
+    virtual TouchHandling touchHandling() const { return TouchHandling::PassesOn; }
+
+    // Accessibility: an identifier for scripts and tests that users never see ("#login" finds
+    // it), and the label a screen reader speaks, by default the shown texts joined by spaces.
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
+    std::string accessibilityLabel() const;
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    bool hasOwnAccessibilityLabel() const { return accessibilityLabel_.has_value(); }
+    // The view and its subviews are hidden from the screen reader (they are still drawn and
+    // touched): a button hides its title label, whose text it reads as its own.
+    bool accessibilityElementsHidden() const { return accessibilityElementsHidden_; }
+    void setAccessibilityElementsHidden(bool hidden) { accessibilityElementsHidden_ = hidden; }
 
     // Geometry
     const Rect& frame() const { return frame_; }
@@ -165,6 +207,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
     int tag_ = 0;
+    std::string accessibilityIdentifier_;
+    std::optional<std::string> accessibilityLabel_;
+    bool accessibilityElementsHidden_ = false;
     Layer layer_;
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<Color> tintColor_;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ui/Drawing.h"
+
 namespace ui {
 
 WebView::WebView() : WebView(Rect{}) {}
@@ -171,6 +173,37 @@ std::string textOfHtml(const std::string& html) {
         }
     }
     return text;
+}
+
+namespace {
+
+constexpr double kWebPageMargin = 8;
+constexpr double kWebPageFontSize = 14;
+
+}  // namespace
+
+std::vector<std::string> WebView::shownTexts() const {
+    std::vector<std::string> lines;
+    std::istringstream in(documentText());
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+void WebView::drawContent(cairo_t* cr) const {
+    const Rect box = contentBox(*this);
+    text::Paragraph paragraph;
+    paragraph.utf8 = documentText();
+    paragraph.font.size = kWebPageFontSize;
+    paragraph.maxWidth = std::max(1.0, box.width - 2 * kWebPageMargin);
+    paragraph.numberOfLines = 0;
+    if (paragraph.utf8.empty()) return;
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+    // The page scrolls with the view's bounds origin, as a scroll view's content does.
+    const Point offset = bounds().origin();
+    text::draw(cr, paragraph, kWebPageMargin - offset.x, kWebPageMargin - offset.y, 0, 0, 0, 1);
 }
 
 }  // namespace ui

@@ -48,6 +48,11 @@ class WebView : public View {
     // white space collapsed, block elements on lines of their own.
     std::string documentText() const;
 
+    // Each non-empty line of the document text.
+    std::vector<std::string> shownTexts() const override;
+    // The document text, as a reader of the page would see it, clipped to the view.
+    void drawContent(cairo_t* cr) const override;
+
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
 

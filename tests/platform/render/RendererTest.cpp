@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/render/ContentDrawers.h"
 #include "platform/ui/View.h"
 #include "tests/platform/render/BitmapTesting.h"
 
@@ -190,31 +189,22 @@ TEST_F(RendererTest, WritesAPngOfTheRenderedSize) {
     std::filesystem::remove(png);
 }
 
-// A kind of view the renderer has never heard of.
-class Stripe : public View {};
-class GreenStripe : public Stripe {};
+// A kind of view the renderer has never heard of: it draws itself, in its own coordinates.
+void fillCorner(cairo_t* cr, double r, double g, double b) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_rectangle(cr, 0, 0, 10, 10);
+    cairo_fill(cr);
+}
+class Stripe : public View {
+  public:
+    void drawContent(cairo_t* cr) const override { fillCorner(cr, 1, 0, 0); }
+};
+class GreenStripe : public Stripe {
+  public:
+    void drawContent(cairo_t* cr) const override { fillCorner(cr, 0, 1, 0); }
+};
 
-TEST_F(RendererTest, NewViewKindsDrawThroughTheirOwnDrawer) {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        auto fill = [](cairo_t* cr, double r, double g, double b) {
-            cairo_set_source_rgb(cr, r, g, b);
-            cairo_rectangle(cr, 0, 0, 10, 10);
-            cairo_fill(cr);
-        };
-        render::ContentDrawers::shared().add([fill](const View& view, cairo_t* cr) {
-            if (!dynamic_cast<const Stripe*>(&view)) return false;
-            fill(cr, 1, 0, 0);
-            return true;
-        });
-        // Added later, so it is asked first and wins for its subclass.
-        render::ContentDrawers::shared().add([fill](const View& view, cairo_t* cr) {
-            if (!dynamic_cast<const GreenStripe*>(&view)) return false;
-            fill(cr, 0, 1, 0);
-            return true;
-        });
-    }
+TEST_F(RendererTest, NewViewKindsDrawThemselves) {
     auto stripe = std::make_shared<Stripe>();
     stripe->setFrame({0, 0, 50, 50});
     screen->addSubview(stripe);
@@ -225,8 +215,8 @@ TEST_F(RendererTest, NewViewKindsDrawThroughTheirOwnDrawer) {
 
     expectSamples(bitmap, {
                               {"base kind, in its own coordinates", 5, 5, kRed},
-                              {"subclass drawn by the later drawer", 55, 55, kGreen},
-                              {"outside what the drawer drew", 25, 25, kWhite},
+                              {"subclass drawn by its own override", 55, 55, kGreen},
+                              {"outside what the view drew", 25, 25, kWhite},
                           });
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/Geometry.h"
+
+namespace test {
+
+// One test's world, set up fresh and checked when the test ends. Every test fixture builds on
+// it rather than resetting the platform by hand.
+//
+// Construction makes a fresh temporary sandbox and puts the platform in the state a fresh launch
+// finds (see automation::resetPlatform): the main loop on the manual clock at 0, the
+// application without delegate or windows, the screen at `screen` points, no animations
+// recorded, user defaults read from the new sandbox.
+//
+// Destruction releases the application's windows, drains the main loop's posted work, and
+// fails the running test when it left work behind: timers or delayed performs still
+// scheduled, background timer sources still running, or HTTP requests in flight. A test that
+// starts timed work ends it (or advances the clock past it). Then it resets the platform again,
+// so nothing of this test reaches the next.
+class Environment {
+  public:
+    explicit Environment(ui::Size screen = {375, 667});
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    const std::filesystem::path& sandbox() const { return sandbox_; }
+
+    // What is left behind now, as one line ("2 timers or delayed performs, 1 request in
+    // flight"); empty when nothing is.
+    static std::string leftovers();
+
+  private:
+    std::filesystem::path sandbox_;
+};
+
+// The fixture for tests that need nothing more than a clean world.
+class EnvironmentTest : public ::testing::Test {
+  protected:
+    Environment environment;
+};
+
+}  // namespace test
