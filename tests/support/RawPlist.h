@@ -12,7 +12,7 @@ namespace test {
 // returns the object's reference; `bytes(top)` lays out the file.
 class RawPlist {
   public:
-    using Ref = uint16_t;
+    using Ref = uint32_t;
 
     Ref ascii(const std::string& text) { return add(header(0x5, text.size()) + text); }
     Ref utf16(const std::u16string& text) {
@@ -24,7 +24,7 @@ class RawPlist {
         return add(encoded);
     }
     Ref integer(uint8_t value) { return add(std::string{'\x10', static_cast<char>(value)}); }
-    Ref uid(uint8_t value) { return add(std::string{'\x80', static_cast<char>(value)}); }
+    Ref uid(uint32_t value) { return add(std::string(1, '\x83') + bigEndian(value, 4)); }
     Ref array(const std::vector<Ref>& members) {
         std::string encoded = header(0xA, members.size());
         for (Ref member : members)
@@ -55,7 +55,7 @@ class RawPlist {
             file += bigEndian(offset, 4);
         file += std::string(6, '\0');
         file += '\x04';  // offset width
-        file += '\x02';  // reference width
+        file += '\x04';  // reference width
         file += bigEndian(objects_.size(), 8);
         file += bigEndian(top, 8);
         file += bigEndian(tableStart, 8);
@@ -71,9 +71,9 @@ class RawPlist {
     }
     static std::string header(uint8_t kind, size_t count) {
         if (count < 15) return std::string(1, static_cast<char>((kind << 4) | count));
-        return std::string(1, static_cast<char>((kind << 4) | 0xF)) + '\x11' + bigEndian(count, 2);
+        return std::string(1, static_cast<char>((kind << 4) | 0xF)) + '\x12' + bigEndian(count, 4);
     }
-    static std::string ref(Ref value) { return bigEndian(value, 2); }
+    static std::string ref(Ref value) { return bigEndian(value, 4); }
     Ref add(std::string encoded) {
         objects_.push_back(std::move(encoded));
         return static_cast<Ref>(objects_.size() - 1);
@@ -102,6 +102,36 @@ inline std::vector<uint8_t> keyedArchiveWithKey(const std::u16string& key,
                                  {plist.ascii("$top"), plist.dict({{plist.ascii("root"),
                                                                     plist.uid(1)}})},
                                  {plist.ascii("$objects"), objects}});
+    return plist.bytes(top);
+}
+
+// A keyed "StartPage" archive whose "consult" field lists `texts`, laid out without the
+// property-list library (whose writer is slow on long lists).
+inline std::vector<uint8_t> keyedArchiveWithList(const std::vector<std::string>& texts) {
+    RawPlist plist;
+    std::vector<RawPlist::Ref> objects{plist.ascii("$null")};
+    const auto classEntry = [&](const std::string& name) {
+        return plist.dict({{plist.ascii("$classname"), plist.ascii(name)},
+                           {plist.ascii("$classes"),
+                            plist.array({plist.ascii(name), plist.ascii("NSObject")})}});
+    };
+    const uint32_t rootUid = 1, pageClassUid = 2, listClassUid = 3, listUid = 4, firstText = 5;
+    objects.push_back(plist.dict({{plist.ascii("$class"), plist.uid(pageClassUid)},
+                                  {plist.ascii("consult"), plist.uid(listUid)}}));
+    objects.push_back(classEntry("StartPage"));
+    objects.push_back(classEntry("NSArray"));
+    std::vector<RawPlist::Ref> members;
+    for (uint32_t i = 0; i < texts.size(); ++i)
+        members.push_back(plist.uid(firstText + i));
+    objects.push_back(plist.dict({{plist.ascii("NS.objects"), plist.array(members)},
+                                  {plist.ascii("$class"), plist.uid(listClassUid)}}));
+    for (const auto& text : texts)
+        objects.push_back(plist.ascii(text));
+    const auto top = plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
+                                 {plist.ascii("$version"), plist.integer(1)},
+                                 {plist.ascii("$top"), plist.dict({{plist.ascii("root"),
+                                                                    plist.uid(rootUid)}})},
+                                 {plist.ascii("$objects"), plist.array(objects)}});
     return plist.bytes(top);
 }
 

@@ -272,17 +272,16 @@ TEST(KeyedArchiverWriting, WritesOnlyWhatReadsBackWholeAndOtherwiseKeepsTheFile)
 }
 
 TEST(KeyedArchiverReading, A80000EntryListReadsBackWhole) {
-    json list = json::array();
+    std::vector<std::string> texts;
     for (int i = 0; i < 80'000; ++i)
-        list.push_back({{"carousel_id", std::to_string(i)}, {"sort", i}});
-    ns::ArchivedObject record{"StartPage", {}};
-    record.set("consult", list);
+        texts.push_back("carousel-" + std::to_string(i));
 
-    const auto read = ns::KeyedArchiver::unarchiveObjectWithData(
-        ns::KeyedArchiver::archivedData(record));
+    const auto read = ns::KeyedArchiver::unarchiveObjectWithData(test::keyedArchiveWithList(texts));
 
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->fields, record.fields);
+    ASSERT_EQ(read->fields.size(), 1u);
+    EXPECT_EQ(read->fields[0].first, "consult");
+    EXPECT_EQ(read->fields[0].second, json(texts));
 }
 
 }  // namespace
