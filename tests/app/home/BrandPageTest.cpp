@@ -40,6 +40,7 @@ TEST(BrandPage, ShowsTheBrandPageBelowItsTitleBar) {
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 64, 375, 667 - 64}));
     EXPECT_TRUE(driver.waitForText("品牌正文：专注为个人投资者提供资讯与服务。"));
+    driver.snapshot(frametest::snapshotFolder() / "brand.png");
 }
 
 TEST(BrandPage, RefusalShowsTheMessageOverAWhitePage) {
