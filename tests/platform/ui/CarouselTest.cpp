@@ -13,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -36,18 +37,15 @@ class Reports : public CarouselDelegate {
 class CarouselTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        loop().useManualClock();
-        Application::shared().resetForTesting();
-        Screen::main().setBounds({0, 0, 375, 667});
         window = std::make_shared<Window>();
         window->makeKeyAndVisible();
         root = std::make_shared<ViewController>();
         window->setRootViewController(root);
     }
     void TearDown() override {
+        // Image loads the test gave up on; the carousels go with the window.
         ImageCache::shared().reset();
-        Application::shared().resetForTesting();
-        loop().runPending();
+        window.reset();
     }
 
     std::shared_ptr<Carousel> banner(int items) {
@@ -84,6 +82,7 @@ class CarouselTest : public ::testing::Test {
                    : Point{page * box.width, 0};
     }
 
+    ::test::Environment environment;
     std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
     std::shared_ptr<Reports> reports = std::make_shared<Reports>();
