@@ -21,13 +21,16 @@ using hometest::success;
 class IndustryInformation : public testing::Test {
   protected:
     // Opens the screen on the home stack; every category answers ten rows of its own.
-    std::shared_ptr<IndustryInformationVC> open(const std::string& where = "") {
+    void launch() {
         app.answerConsult([](const test::RecordedRequest& request) {
             const auto type = request.form.at("consultType");
             return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
         });
         auto& driver = app.launchSignedIn();
         driver.waitForRequest("trade/consult", 2);
+    }
+    std::shared_ptr<IndustryInformationVC> open(const std::string& where = "") {
+        launch();
         auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
             app.tabBar()->viewControllers().front());
         auto screen = std::make_shared<IndustryInformationVC>();
@@ -79,8 +82,14 @@ TEST_F(IndustryInformation, OpensOnTheFirstTabAndPagesBySwipeAndTitleTap) {
     EXPECT_EQ(std::count(types.begin(), types.end(), "5"), 2);
 }
 
-TEST_F(IndustryInformation, OpenedOnTheHottestTab) {
-    auto screen = open("1");
+TEST_F(IndustryInformation, OpenedOnTheHottestTabFromHome) {
+    launch();
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
+        app.tabBar()->viewControllers().front());
+    ASSERT_EQ(automation::tapRow(app.driver(), 0, 0), "");
+    auto screen = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
     ASSERT_TRUE(app.driver().waitForText("类2-0"));
     EXPECT_EQ(screen->topTitleView()->selectedTitleLabel()->text(), "最热");
     EXPECT_EQ(screen->mainScrollView()->contentOffset().x, 375);
