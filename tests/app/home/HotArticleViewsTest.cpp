@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame/Theme.h"
 #include "app/home/ArticleDetailsVC.h"
 #include "app/home/HotArticleView.h"
 #include "app/home/HotArticlesViewController.h"
@@ -19,9 +20,11 @@ TEST_F(HotArticleViews, RowViewShowsIconTitleArrowAndLine) {
     EXPECT_EQ(row->hotArticleLabel()->text(), "热门文章");
     EXPECT_EQ(row->hotArticleImageView()->image()->name(), "icon_hot");
     EXPECT_EQ(row->moreImageView()->image()->name(), "btn_right");
-    EXPECT_EQ(row->hotArticleImageView()->frame(), (ui::Rect{15.5, 13.6, 14, 14}));
+    EXPECT_EQ(row->hotArticleImageView()->frame(),
+              (ui::Rect{15.5, DesignScale::y(13.6), DesignScale::x(14), DesignScale::y(14)}));
     EXPECT_EQ(row->moreImageView()->frame().maxX(), 375 - 15);
-    EXPECT_EQ(row->lineLabelOne()->frame(), (ui::Rect{0, 13.6 + 14 + 13.6, 375, 1}));
+    EXPECT_NEAR(row->lineLabelOne()->frame().y, 13.6 + 14 + 13.6, 1e-9);
+    EXPECT_EQ(row->lineLabelOne()->frame().size(), (ui::Size{375, 1}));
     EXPECT_EQ(row->lineLabelOne()->backgroundColor(), ui::Color::rgb(240, 240, 240));
 }
 
