@@ -10,6 +10,7 @@
 #include "app/home/HomeViewController.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
+#include "platform/automation/ListDriver.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
@@ -50,6 +51,8 @@ class HomeScreen : public testing::Test {
         auto& driver = app->launchSignedIn(startContent(app->server.baseUrl() + "/images"));
         // The first page is asked for twice: once as the screen loads, once by its header.
         EXPECT_TRUE(driver.waitForRequest("trade/consult", 2));
+        // The ticker scrolls too; the steps name the list they work on.
+        home()->tableView()->setAccessibilityIdentifier("home-list");
         return driver;
     }
     std::shared_ptr<HomeViewController> home() const {
@@ -64,10 +67,13 @@ class HomeScreen : public testing::Test {
     int articleRows() const { return home()->tableView()->numberOfRowsInSection(1); }
     // Scrolls to the end of the list, so that the footer asks for the next page.
     void loadNextPage(size_t requestsSoFar) {
+        // From the end of the list the finger first moves back a little, as a user would to
+        // make the footer load again.
         auto table = home()->tableView();
-        app->driver().drag(table, 0, -(table->contentSize().height + 200));
+        if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
+        ASSERT_EQ(automation::scrollToEnd(app->driver(), "#home-list"), "");
         ASSERT_TRUE(app->driver().waitForRequest("trade/consult", requestsSoFar + 1));
-        app->driver().drag(table, 0, table->contentSize().height + 200);
+        app->driver().runPending();
     }
 
     // A new app for the next case; the old one goes first.
@@ -148,10 +154,12 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndKeepsTheRows) {
         test::RouteReply reply;
         std::string message;
     };
-    const Case cases[] = {
+    Case cases[] = {
         {"refused", {200, hometest::envelope("1001", nullptr, "服务繁忙")}, "服务繁忙"},
         {"transport failure", {500, "down"}, ""},
     };
+    // Slow enough for the pull to see its header refreshing.
+    for (auto& c : cases) c.reply.delaySeconds = 0.2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         answerPages({{"1", 10}});
@@ -159,7 +167,7 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndKeepsTheRows) {
         ASSERT_EQ(articleRows(), 10);
         app->answerConsult(c.reply);
         auto table = home()->tableView();
-        driver.drag(table, 0, 120);
+        ASSERT_EQ(automation::pullToRefresh(driver, "#home-list"), "");
         ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
         driver.runPending();
         auto header = ui::ScrollViewRefresh::header(*table);
@@ -187,6 +195,7 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     auto& driver = app->launchSignedIn();
     // The header's page 1 overtakes the delayed first one.
     ASSERT_TRUE(driver.waitForText("p1-0"));
+    home()->tableView()->setAccessibilityIdentifier("home-list");
     loadNextPage(2);
     ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
     EXPECT_EQ(articleRows(), 20);
@@ -250,7 +259,7 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     auto& driver = launch();
     auto stack = homeStack();
 
-    ASSERT_EQ(driver.tapText("热门文章"), "");
+    ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
     auto hottest = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
     ASSERT_TRUE(hottest);
     EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
@@ -259,18 +268,19 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     EXPECT_EQ(stack->topViewController(), home());
     EXPECT_FALSE(app->tabBar()->tabBar()->isHidden());
 
-    ASSERT_EQ(driver.tapText("行业资讯"), "");
+    auto modules = home()->headerView()->modularView();
+    ASSERT_TRUE(driver.tap(modules->IndustryInformationBtn()));
     auto all = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
     ASSERT_TRUE(all);
     EXPECT_EQ(all->topTitleView()->selectedTitleLabel()->text(), "所有");
     ASSERT_TRUE(driver.tap(all->banckBtn()));
 
-    ASSERT_EQ(driver.tapText("品牌介绍"), "");
+    ASSERT_TRUE(driver.tap(modules->BrandIntroductionBtn()));
     EXPECT_TRUE(std::dynamic_pointer_cast<BrandIntroductionVC>(stack->topViewController()));
     EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
     stack->popViewControllerAnimated(false);
 
-    ASSERT_EQ(driver.tapText("金融学院"), "");
+    ASSERT_TRUE(driver.tap(modules->FinanceInstituteBtn()));
     EXPECT_EQ(app->tabBar()->selectedIndex(), 1u);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
