@@ -4,28 +4,16 @@
 #include "platform/ui/ButtonWebImage.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImageViewWebImage.h"
+#include "tests/platform/ui/ImageTesting.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string pngBytes(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
+using uitest::pngBytes;
 
 // A cache holding as many pictures as a long list shows, all in memory.
 std::vector<std::string> warmCache(int count) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayoutRelayView.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -35,21 +36,6 @@ bool hasText(const std::optional<std::string>& text) {
 double hairlineWidth() {
     return 1 / std::max(1.0, Screen::main().scale());
 }
-
-// The alert's own view: keeps the card placed when the window changes size.
-class AlertView : public View {
-  public:
-    AlertView(const Rect& frame, std::weak_ptr<AlertController> owner)
-        : View(frame), owner_(std::move(owner)) {}
-
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        if (auto owner = owner_.lock()) owner->layoutCard();
-    }
-
-  private:
-    std::weak_ptr<AlertController> owner_;
-};
 
 std::shared_ptr<View> makeCard() {
     auto card = std::make_shared<View>();
@@ -91,7 +77,11 @@ void AlertController::addAction(AlertAction action) {
 
 void AlertController::loadView() {
     auto self = std::static_pointer_cast<AlertController>(shared_from_this());
-    setView(std::make_shared<AlertView>(Screen::main().bounds(), self));
+    // The card stays placed when the window changes size.
+    std::weak_ptr<AlertController> weakOwner = self;
+    setView(std::make_shared<LayoutRelayView>(Screen::main().bounds(), [weakOwner] {
+        if (auto owner = weakOwner.lock()) owner->layoutCard();
+    }));
     dimmingView_ = std::make_shared<View>();
     dimmingView_->setBackgroundColor(Color::black().withAlpha(0.4));
     if (style_ == Style::ActionSheet) {

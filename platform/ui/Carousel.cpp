@@ -99,18 +99,22 @@ std::shared_ptr<Carousel> Carousel::self() {
 // Content
 
 void Carousel::setImageURLStringsGroup(std::vector<std::string> urls) {
+    // A grid that supplies its header again hands over the same list: nothing moves.
+    if (urls == imageURLs_) return;
     imageURLs_ = std::move(urls);
     currentItem_ = 0;
     rebuild();
 }
 
 void Carousel::setLocalizationImageNamesGroup(std::vector<std::string> names) {
+    if (names == imageNames_) return;
     imageNames_ = std::move(names);
     currentItem_ = 0;
     rebuild();
 }
 
 void Carousel::setTitlesGroup(std::vector<std::string> titles) {
+    if (titles == titles_) return;
     titles_ = std::move(titles);
     if (onlyDisplayText_) currentItem_ = 0;
     rebuild();

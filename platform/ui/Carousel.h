@@ -71,7 +71,7 @@ class Carousel : public View {
     static std::shared_ptr<Carousel> initWithFrame(const Rect& frame,
                                                    std::vector<std::string> imageNamesGroup);
 
-    // Content
+    // Content. A new list starts again at its first item; the same list again changes nothing.
     const std::vector<std::string>& imageURLStringsGroup() const { return imageURLs_; }
     void setImageURLStringsGroup(std::vector<std::string> urls);
     const std::vector<std::string>& localizationImageNamesGroup() const { return imageNames_; }

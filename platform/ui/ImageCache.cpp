@@ -81,7 +81,12 @@ ImageCache& ImageCache::shared() {
 ImageCache::ImageCache(std::string folderName, net::HttpClient* client)
     : folderName_(plainFolderName(std::move(folderName))),
       client_(client),
-      generation_(std::make_shared<uint64_t>(0)) {}
+      generation_(std::make_shared<uint64_t>(0)) {
+    std::weak_ptr<uint64_t> alive = generation_;
+    ns::RunLoop::main().addPassObserver([this, alive] {
+        if (alive.lock()) dropOrphans();
+    });
+}
 
 ImageCache::~ImageCache() {
     reset();
@@ -91,7 +96,8 @@ net::HttpClient& ImageCache::client() const {
     return client_ ? *client_ : net::HttpClient::shared();
 }
 
-ImageCache::LoadId ImageCache::loadImage(const std::string& url, Completion completion) {
+ImageCache::LoadId ImageCache::loadImage(const std::string& url, Completion completion,
+                                         std::weak_ptr<const void> owner) {
     const LoadId id = nextId_++;
     if (!isWebAddress(url)) {
         if (completion) completion(nullptr, "unsupported address \"" + url + "\"");
@@ -101,7 +107,9 @@ ImageCache::LoadId ImageCache::loadImage(const std::string& url, Completion comp
         if (completion) completion(image, "");
         return id;
     }
-    waiters_[id] = Waiter{url, std::move(completion)};
+    // Without an owner (or with one already gone) nothing cancels the load but the caller.
+    const bool owned = !owner.expired();
+    waiters_[id] = Waiter{url, std::move(completion), std::move(owner), owned};
     auto [download, started] = downloads_.try_emplace(url);
     download->second.waiters.push_back(id);
     if (started) startDownload(url);
@@ -119,6 +127,16 @@ void ImageCache::cancel(LoadId id) {
     if (!download->second.waiters.empty()) return;
     if (download->second.requestId != 0) client().cancel(download->second.requestId);
     downloads_.erase(download);
+}
+
+void ImageCache::dropOrphans() {
+    if (waiters_.empty()) return;
+    std::vector<LoadId> orphans;
+    for (const auto& [id, waiter] : waiters_) {
+        if (waiter.owned && waiter.owner.expired()) orphans.push_back(id);
+    }
+    for (LoadId id : orphans)
+        cancel(id);
 }
 
 void ImageCache::startDownload(const std::string& url) {
@@ -257,28 +275,29 @@ fs::path ImageCache::diskPathForURL(const std::string& url) const {
     return diskCachePath() / ns::md5Hex(url);
 }
 
-uint64_t ImageCache::getSize() const {
-    uint64_t bytes = 0;
+std::vector<fs::path> ImageCache::storedFiles() const {
+    std::vector<fs::path> files;
     const fs::path store = diskCachePath();
-    if (!isRealFolder(store)) return 0;
+    if (!isRealFolder(store)) return files;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(store, error)) {
-        if (!isRegularFile(entry.path())) continue;
-        const auto size = fs::file_size(entry.path(), error);
+        if (isRegularFile(entry.path())) files.push_back(entry.path());
+    }
+    return files;
+}
+
+uint64_t ImageCache::getSize() const {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (const auto& file : storedFiles()) {
+        const auto size = fs::file_size(file, error);
         if (!error) bytes += size;
     }
     return bytes;
 }
 
 size_t ImageCache::getDiskCount() const {
-    size_t count = 0;
-    const fs::path store = diskCachePath();
-    if (!isRealFolder(store)) return 0;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(store, error)) {
-        if (isRegularFile(entry.path())) ++count;
-    }
-    return count;
+    return storedFiles().size();
 }
 
 void ImageCache::cleanDisk() {

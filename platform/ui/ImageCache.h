@@ -51,7 +51,11 @@ class ImageCache {
     ImageCache& operator=(const ImageCache&) = delete;
 
     // Starts a load (see the class comment). The id is never 0, also for loads answered at once.
-    LoadId loadImage(const std::string& url, Completion completion);
+    // With an `owner` (the view the image is for), the load is cancelled at the end of the first
+    // pass of the main loop after the owner is gone, and with it a download nobody else waits
+    // for: a screen that closes stops fetching its pictures.
+    LoadId loadImage(const std::string& url, Completion completion,
+                     std::weak_ptr<const void> owner = {});
     // The load's completion will not run. A download nobody waits for any more is cancelled.
     // Unknown and finished loads are ignored.
     void cancel(LoadId id);
@@ -103,6 +107,8 @@ class ImageCache {
     struct Waiter {
         std::string url;
         Completion completion;
+        std::weak_ptr<const void> owner;
+        bool owned = false;
     };
     struct Download {
         uint64_t requestId = 0;  // the HTTP request, 0 while the disk is read
@@ -123,6 +129,10 @@ class ImageCache {
     void remember(const std::string& url, const std::shared_ptr<Image>& image);
     void evictOverCost();
     void removeEntries(bool expiredOnly);
+    // Cancels the loads whose owner is gone.
+    void dropOrphans();
+    // The regular files of the store (links and folders are not entries).
+    std::vector<std::filesystem::path> storedFiles() const;
 
     std::string folderName_;
     net::HttpClient* client_;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/LayoutRelayView.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -70,21 +71,6 @@ std::shared_ptr<Image> centredSquare(const Image& image) {
     return edited;
 }
 
-// The picker's own view: keeps the bar and the grid placed when the window changes size.
-class PickerView : public View {
-  public:
-    PickerView(const Rect& frame, std::function<void()> layout)
-        : View(frame), layout_(std::move(layout)) {}
-
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        layout_();
-    }
-
-  private:
-    std::function<void()> layout_;
-};
-
 }  // namespace
 
 void ImagePickerControllerDelegate::didFinishPickingMediaWithInfo(
@@ -142,7 +128,8 @@ void ImagePickerController::listPhotos() {
 
 void ImagePickerController::loadView() {
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    auto root = std::make_shared<PickerView>(Screen::main().bounds(), [weakSelf] {
+    // The bar and the grid stay placed when the window changes size.
+    auto root = std::make_shared<LayoutRelayView>(Screen::main().bounds(), [weakSelf] {
         if (auto self = weakSelf.lock()) {
             std::static_pointer_cast<ImagePickerController>(self)->layoutGrid();
         }

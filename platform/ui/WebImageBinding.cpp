@@ -49,7 +49,8 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
             if (!weakTarget.lock()) return;
             if (image) apply(image);
             if (completion) completion(image, error);
-        });
+        },
+        weakTarget);
     // Unless it was answered at once, the slot now waits for that load.
     auto entry = entries().find(key);
     if (entry != entries().end() && entry->second.serial == serial) entry->second.load = load;

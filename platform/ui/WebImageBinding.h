@@ -19,7 +19,8 @@ class WebImageBinding {
 
     // Cancels the slot's unfinished load, applies `placeholder` (null clears) and starts loading
     // `url`; `apply` then gets the image when it arrives while the view lives and the binding
-    // has not been superseded. `completion` runs after it, also on failure.
+    // has not been superseded. `completion` runs after it, also on failure. The load goes when
+    // the view goes (see ImageCache::loadImage).
     static void bind(const std::shared_ptr<View>& target, int slot, const std::string& url,
                      const std::shared_ptr<Image>& placeholder, Apply apply,
                      ImageCache::Completion completion);

@@ -13,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -36,18 +37,15 @@ class Reports : public CarouselDelegate {
 class CarouselTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        loop().useManualClock();
-        Application::shared().resetForTesting();
-        Screen::main().setBounds({0, 0, 375, 667});
         window = std::make_shared<Window>();
         window->makeKeyAndVisible();
         root = std::make_shared<ViewController>();
         window->setRootViewController(root);
     }
     void TearDown() override {
+        // Image loads the test gave up on; the carousels go with the window.
         ImageCache::shared().reset();
-        Application::shared().resetForTesting();
-        loop().runPending();
+        window.reset();
     }
 
     std::shared_ptr<Carousel> banner(int items) {
@@ -84,6 +82,7 @@ class CarouselTest : public ::testing::Test {
                    : Point{page * box.width, 0};
     }
 
+    ::test::Environment environment;
     std::shared_ptr<Window> window;
     std::shared_ptr<ViewController> root;
     std::shared_ptr<Reports> reports = std::make_shared<Reports>();
@@ -158,6 +157,20 @@ TEST_F(CarouselTest, TheNumberOfItemsDecidesPagesDotsScrollingAndThePlaceholder)
         EXPECT_EQ(carousel->currentIndex(), c.items > 1 ? 2 : 0);
         carousel->removeFromSuperview();
     }
+}
+
+TEST_F(CarouselTest, TheSameListAgainKeepsThePageOnShowAndANewListStartsAtItsFirst) {
+    auto carousel = onScreen(banner(3));
+    loop().advance(12);
+    const auto pages = carousel->pageViews();
+    carousel->setLocalizationImageNamesGroup({"banner0", "banner1", "banner2"});
+    EXPECT_EQ(carousel->currentIndex(), 2);
+    EXPECT_EQ(carousel->pageViews(), pages);
+
+    carousel->setLocalizationImageNamesGroup({"banner0", "banner1"});
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), restingOffset(*carousel, 0));
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), 2);
 }
 
 TEST_F(CarouselTest, ImagePagesShowThePlaceholderUntilTheirImageArrives) {

@@ -18,6 +18,7 @@
 #include "platform/ui/ImageViewWebImage.h"
 #include "tests/platform/ui/ImageTesting.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -59,19 +60,13 @@ class Gate {
 
 class ImageCacheTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        loop().useManualClock();
-        ns::Sandbox::makeTemporaryRootForTesting();
-        cache().reset();
-    }
-    void TearDown() override {
-        cache().reset();
-        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
-    }
+    // Loads a test gave up on are cancelled; any other request still in flight fails the test.
+    void TearDown() override { cache().reset(); }
 
     std::string url(const std::string& path) const { return server.baseUrl() + path; }
     static bool waitFor(const std::function<bool()>& done) { return loop().waitUntil(done, 10); }
 
+    test::Environment environment;
     std::shared_ptr<ui::Image> placeholder = ui::Image::fromPngData(pngBytes(1, 1));
     // Declared last, so its handlers are released (gates opened) before it stops.
     test::FixtureServer server;
@@ -254,17 +249,30 @@ TEST_F(ImageCacheTest, EachButtonStateAndItsBackgroundAreTargetsOfTheirOwn) {
     EXPECT_EQ(pixelWidth(*button->backgroundImageForState(ui::ControlState::Selected)), 8);
 }
 
-TEST_F(ImageCacheTest, AViewGoneBeforeTheReplyIsLeftAlone) {
-    server.route("/a.png", RouteReply{200, pngBytes(2, 2)});
-    auto view = std::make_shared<ui::ImageView>();
-    std::weak_ptr<ui::ImageView> gone = view;
+TEST_F(ImageCacheTest, AViewThatGoesTakesItsLoadAlongButNotOneOthersShare) {
+    Gate gate;
+    server.route("/a.png", gate.handler(pngBytes(2, 2)));
+    auto leaving = std::make_shared<ui::ImageView>();
+    auto staying = std::make_shared<ui::ImageView>();
+    std::weak_ptr<ui::ImageView> gone = leaving;
     bool completed = false;
     setImageWithURL(
-        view, url("/a.png"), placeholder,
+        leaving, url("/a.png"), placeholder,
         [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
-    view.reset();
+    setImageWithURL(staying, url("/a.png"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("/a.png").size() == 1; }));
+
+    leaving.reset();
     EXPECT_TRUE(gone.expired()) << "a load does not keep its view alive";
-    ASSERT_TRUE(waitFor([&] { return cache().imageFromMemoryCache(url("/a.png")) != nullptr; }));
+    loop().runPending();
+    EXPECT_EQ(cache().pendingLoadCount(), 1u);
+    EXPECT_EQ(cache().downloadCount(), 1u);
+
+    staying.reset();
+    loop().runPending();
+    EXPECT_EQ(cache().pendingLoadCount(), 0u);
+    EXPECT_EQ(cache().downloadCount(), 0u);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "nobody waits: the download stops";
     EXPECT_FALSE(completed);
 }
 
