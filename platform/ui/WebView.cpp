@@ -321,6 +321,8 @@ namespace {
 
 constexpr double kWebPageMargin = 8;
 constexpr double kWebPageFontSize = 14;
+// How far a finger may wander before its touch scrolls the page instead of tapping it.
+constexpr double kTouchScrollSlop = 10;
 
 }  // namespace
 
@@ -335,17 +337,78 @@ std::vector<std::string> WebView::shownTexts() const {
 
 void WebView::drawContent(cairo_t* cr) const {
     const Rect box = contentBox(*this);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+    const web::PageFrame* frame = pageFrame();
+    const double scale = Screen::main().scale();
+    // A picture made for another size (the engine's first one, before layout gave the view its
+    // size) would be stretched out of shape.
+    if (frame && (std::abs(frame->width() - box.width * scale) > 1 ||
+                  std::abs(frame->height() - box.height * scale) > 1)) {
+        frame = nullptr;
+    }
+    if (frame) {
+        // The engine's picture, in device pixels, fills the view; the page scrolls itself.
+        cairo_scale(cr, box.width / frame->width(), box.height / frame->height());
+        cairo_set_source_surface(cr, frame->surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        return;
+    }
+    // Until the engine has drawn, the text of the HTML the view was given stands in.
     text::Paragraph paragraph;
     paragraph.utf8 = documentText();
     paragraph.font.size = kWebPageFontSize;
     paragraph.maxWidth = std::max(1.0, box.width - 2 * kWebPageMargin);
     paragraph.numberOfLines = 0;
     if (paragraph.utf8.empty()) return;
-    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-    cairo_clip(cr);
-    // The page scrolls with the view's bounds origin, as a scroll view's content does.
-    const Point offset = bounds().origin();
-    text::draw(cr, paragraph, kWebPageMargin - offset.x, kWebPageMargin - offset.y, 0, 0, 0, 1);
+    text::draw(cr, paragraph, kWebPageMargin, kWebPageMargin, 0, 0, 0, 1);
+}
+
+// Touches reach the page as a finger's would: a touch that stays put is a click where it lifts;
+// one that moves farther than the slop scrolls the page by smooth axis events and clicks nothing.
+void WebView::touchesBegan(const Touches& touches, const Event&) {
+    if (!page_ || touches.empty() || tracking_) return;
+    tracking_ = touches.front();
+    const Point location = tracking_->locationInView(this);
+    touchStart_ = location;
+    lastTouchLocation_ = location;
+    scrollingByTouch_ = false;
+    page_->pointerMove(location.x, location.y);
+}
+
+void WebView::touchesMoved(const Touches& touches, const Event&) {
+    if (!page_ || !tracking_ || std::find(touches.begin(), touches.end(), tracking_) == touches.end())
+        return;
+    const Point location = tracking_->locationInView(this);
+    if (!scrollingByTouch_ && std::hypot(location.x - touchStart_.x, location.y - touchStart_.y) <
+                                  kTouchScrollSlop) {
+        return;
+    }
+    // The first move past the slop scrolls by the whole way from where the finger went down.
+    const Point from = lastTouchLocation_;
+    lastTouchLocation_ = location;
+    scrollingByTouch_ = true;
+    if (from.x == location.x && from.y == location.y) return;
+    page_->scrollBy(location.x, location.y, from.x - location.x, from.y - location.y);
+}
+
+void WebView::touchesEnded(const Touches& touches, const Event& event) {
+    if (!page_ || !tracking_ || std::find(touches.begin(), touches.end(), tracking_) == touches.end())
+        return;
+    touchesMoved(touches, event);
+    if (!scrollingByTouch_) {
+        const Point location = tracking_->locationInView(this);
+        page_->pointerMove(location.x, location.y);
+        page_->pointerButton(location.x, location.y, true);
+        page_->pointerButton(location.x, location.y, false);
+    }
+    tracking_.reset();
+}
+
+void WebView::touchesCancelled(const Touches& touches, const Event&) {
+    if (tracking_ && std::find(touches.begin(), touches.end(), tracking_) != touches.end())
+        tracking_.reset();
 }
 
 }  // namespace ui

@@ -81,8 +81,16 @@ class WebView : public View {
 
     // Each non-empty line of the document text.
     std::vector<std::string> shownTexts() const override;
-    // The document text, as a reader of the page would see it, clipped to the view.
+    // The engine's latest picture of the page, scaled into the view; until the engine has
+    // drawn one at the view's size, the text of the HTML it was given.
     void drawContent(cairo_t* cr) const override;
+
+    // Touches go to the page (see WebView.cpp): a tap clicks, a drag scrolls.
+    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
@@ -135,6 +143,12 @@ class WebView : public View {
     web::PageMetrics metrics_;
     std::map<std::string, ScriptMessageHandler> scriptHandlers_;
     std::weak_ptr<WebViewDelegate> delegate_;
+    // The finger the page follows, where it went down, where it last scrolled the page from,
+    // and whether it has turned into a scroll.
+    std::shared_ptr<Touch> tracking_;
+    Point touchStart_;
+    Point lastTouchLocation_;
+    bool scrollingByTouch_ = false;
 };
 
 // The readable text of an HTML document: no tags, scripts or styles, entities decoded, white

@@ -69,9 +69,8 @@ class Watcher {
             }
             if (ready != 0 || timeoutMs >= 0) {
                 // Something is ready or a GLib timeout is due: the next pass dispatches it and
-                // hands over a new set. A wake lost to a clock switch only delays the pump
-                // until the loop's next pass.
-                ns::RunLoop::main().post([] {});
+                // hands over a new set.
+                ns::RunLoop::main().wakeUp();
             }
         }
     }

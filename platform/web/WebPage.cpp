@@ -5,6 +5,7 @@
 #include <wpe/webkit.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <random>
@@ -22,6 +23,10 @@ namespace {
 constexpr const char* kOwnWorld = "vantoro";
 constexpr const char* kBridgeHandler = "vantoroBridge";
 constexpr const char* kMetricsHandler = "vantoroMetrics";
+// How long a scroll waits for a frame of a page that draws nothing new.
+constexpr guint kScrollFrameWaitMs = 250;
+// How long an axis event may go without moving the page before the page scrolls by script.
+constexpr guint kScrollConfirmMs = 300;
 
 constexpr const char* kMetricsScript = R"JS((function () {
     var last = '';
@@ -81,8 +86,19 @@ std::string stringAt(JSCValue* array, unsigned index) {
     return text;
 }
 
+std::string trimmed(const std::string& text) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto end = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
+// Milliseconds, strictly increasing: the engine derives scroll speeds from the time between
+// events and drops wheel events that arrive at the same millisecond as the one before.
 uint32_t eventTime() {
-    return static_cast<uint32_t>(g_get_monotonic_time() / 1000);
+    static uint32_t last = 0;
+    last = std::max(static_cast<uint32_t>(g_get_monotonic_time() / 1000), last + 1);
+    return last;
 }
 
 // One key symbol per character: Latin-1 characters are their own symbols, every other one
@@ -127,6 +143,7 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
     // Whether the current document reported its start and has not ended yet.
     bool started = false;
     bool failed = false;
+    std::string startedURL;
 
     // Runs `task` on the main loop unless the page has gone by then.
     void post(std::function<void(Impl&)> task) {
@@ -185,6 +202,9 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
         view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend,
                                             "web-context", WebEngine::shared().context(),
                                             "user-content-manager", content, nullptr));
+        // Scrolls land at once, where the finger put them: animated scrolls are the engine's
+        // own idea and lost their way when they began before the page's first picture.
+        webkit_settings_set_enable_smooth_scrolling(webkit_web_view_get_settings(view), FALSE);
         cancellable = g_cancellable_new();
         wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible |
                                                          wpe_view_activity_state_focused |
@@ -212,6 +232,8 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
 
     void destroy() {
         if (!view) return;
+        if (scrollRetry) g_source_remove(scrollRetry);
+        if (scrollCheck) g_source_remove(scrollCheck);
         g_cancellable_cancel(cancellable);
         g_object_unref(cancellable);
         g_signal_handlers_disconnect_by_data(view, this);
@@ -241,20 +263,34 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
             wl_shm_buffer_end_access(shm);
         }
         releaseFrame(target, buffer);
+        frameSinceScroll = true;
+        flushScroll();
         post([](Impl& self) {
             if (self.callbacks.didDraw) self.callbacks.didDraw();
         });
     }
 
     void loadChanged(WebKitLoadEvent event) {
-        if (event == WEBKIT_LOAD_STARTED) {
+        if (event == WEBKIT_LOAD_COMMITTED) {
+            // The new document has not been drawn yet.
+            frameSinceScroll = false;
+        } else if (event == WEBKIT_LOAD_STARTED) {
             started = true;
             failed = false;
+            const char* uri = webkit_web_view_get_uri(view);
+            startedURL = uri ? uri : "";
             post([](Impl& self) {
                 if (self.callbacks.didStart) self.callbacks.didStart();
             });
         } else if (event == WEBKIT_LOAD_FINISHED && started && !failed) {
             started = false;
+            // The engine answers an address it refuses to load (a restricted port) with an
+            // empty page and no error of its own.
+            const char* uri = webkit_web_view_get_uri(view);
+            if (std::string(uri ? uri : "") == "about:blank" && !startedURL.starts_with("about:")) {
+                reportFailure("not allowed to load " + startedURL);
+                return;
+            }
             if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
                 WebKitURIResponse* response = webkit_web_resource_get_response(resource);
                 const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
@@ -285,7 +321,7 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
         runScript(kFinishScript, kOwnWorld, [](Impl& self, JSCValue* value, const std::string&) {
             if (value && jsc_value_is_array(value)) {
                 self.metrics.contentHeight = numberAt(value, 0);
-                self.text = stringAt(value, 1);
+                self.text = trimmed(stringAt(value, 1));
                 self.metrics.scrollX = numberAt(value, 2);
                 self.metrics.scrollY = numberAt(value, 3);
             }
@@ -328,6 +364,8 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
 
     void receiveMetrics(JSCValue* value) {
         if (!value || !jsc_value_is_array(value)) return;
+        if (numberAt(value, 1) != metrics.scrollX || numberAt(value, 2) != metrics.scrollY)
+            confirmScroll();
         metrics.contentHeight = numberAt(value, 0);
         metrics.scrollX = numberAt(value, 1);
         metrics.scrollY = numberAt(value, 2);
@@ -397,6 +435,77 @@ struct WebPage::Impl : std::enable_shared_from_this<Impl> {
             g_object_unref(decision);
         });
         return TRUE;
+    }
+
+    // Scrolls wait for the page's picture: the engine drops axis events that reach a page it has
+    // not drawn yet, and those sent while a frame is on its way. So each scroll goes out after a
+    // frame has arrived, and the moves made meanwhile travel together in the next one.
+    struct PendingScroll {
+        double x = 0, y = 0, dx = 0, dy = 0;
+    } pendingScroll;
+    bool frameSinceScroll = false;
+    guint scrollRetry = 0;
+    PendingScroll unconfirmedScroll;
+    guint scrollCheck = 0;
+
+    void flushScroll() {
+        if (pendingScroll.dx == 0 && pendingScroll.dy == 0) return;
+        if (!frameSinceScroll) {
+            // A page that has nothing new to draw sends no frame: do not wait for ever.
+            if (!scrollRetry) {
+                scrollRetry = g_timeout_add(
+                    kScrollFrameWaitMs,
+                    [](gpointer data) -> gboolean {
+                        auto* self = static_cast<Impl*>(data);
+                        self->scrollRetry = 0;
+                        self->frameSinceScroll = true;
+                        self->flushScroll();
+                        return G_SOURCE_REMOVE;
+                    },
+                    this);
+            }
+            return;
+        }
+        wpe_input_axis_2d_event event{};
+        event.base.type = static_cast<wpe_input_axis_event_type>(
+            wpe_input_axis_event_type_mask_2d | wpe_input_axis_event_type_motion_smooth);
+        event.base.time = eventTime();
+        event.base.x = devicePixels(pendingScroll.x);
+        event.base.y = devicePixels(pendingScroll.y);
+        // The engine's axes count in device pixels and the other way round: negative values
+        // show what lies below. A negative zero would count as a move on that axis.
+        auto axis = [&](double points) { return points == 0 ? 0.0 : -points * scale; };
+        event.x_axis = axis(pendingScroll.dx);
+        event.y_axis = axis(pendingScroll.dy);
+        unconfirmedScroll = {pendingScroll.x, pendingScroll.y, pendingScroll.dx, pendingScroll.dy};
+        pendingScroll.dx = pendingScroll.dy = 0;
+        frameSinceScroll = false;
+        wpe_view_backend_dispatch_axis_event(backend, &event.base);
+        // Now and then the engine lets an axis event go unanswered (seen on pages that had not
+        // drawn their first picture yet); the page then scrolls by script instead.
+        if (scrollCheck) g_source_remove(scrollCheck);
+        scrollCheck = g_timeout_add(
+            kScrollConfirmMs,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<Impl*>(data);
+                self->scrollCheck = 0;
+                const PendingScroll missed = self->unconfirmedScroll;
+                self->unconfirmedScroll = {};
+                if (missed.dx != 0 || missed.dy != 0) {
+                    self->runScript("window.scrollBy(" + std::to_string(missed.dx) + ", " +
+                                        std::to_string(missed.dy) + ")",
+                                    kOwnWorld, nullptr);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
+    // The page moved: the last axis event arrived.
+    void confirmScroll() {
+        unconfirmedScroll = {};
+        if (scrollCheck) g_source_remove(scrollCheck);
+        scrollCheck = 0;
     }
 
     void sendKey(uint32_t keySymbol) {
@@ -521,15 +630,12 @@ void WebPage::pointerButton(double x, double y, bool pressed) {
 }
 
 void WebPage::scrollBy(double x, double y, double dx, double dy) {
-    wpe_input_axis_2d_event event{};
-    event.base.type = static_cast<wpe_input_axis_event_type>(
-        wpe_input_axis_event_type_mask_2d | wpe_input_axis_event_type_motion_smooth);
-    event.base.time = eventTime();
-    event.base.x = impl_->devicePixels(x);
-    event.base.y = impl_->devicePixels(y);
-    event.x_axis = dx;
-    event.y_axis = dy;
-    wpe_view_backend_dispatch_axis_event(impl_->backend, &event.base);
+    Impl& page = *impl_;
+    page.pendingScroll.x = x;
+    page.pendingScroll.y = y;
+    page.pendingScroll.dx += dx;
+    page.pendingScroll.dy += dy;
+    page.flushScroll();
 }
 
 void WebPage::typeText(const std::string& utf8) {

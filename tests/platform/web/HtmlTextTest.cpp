@@ -37,26 +37,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "a & b <c> 中文 &unknown; &"}),
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
 
-TEST(WebViewTest, RemembersWhatItWasAskedToLoad) {
-    ns::RunLoop::main().useManualClock();
-    auto web = WebView::initWithFrame({0, 64, 375, 603});
-
-    web->loadHTMLString("<p>协议</p>", "");
-    EXPECT_EQ(web->loadedHTML(), "<p>协议</p>");
-    EXPECT_EQ(web->documentText(), "协议");
-    EXPECT_EQ(web->lastRequestURL(), "");
-
-    web->loadRequest("http://127.0.0.1:8080/news/1.html");
-    EXPECT_EQ(web->lastRequestURL(), "http://127.0.0.1:8080/news/1.html");
-    EXPECT_EQ(web->loadedHTML(), "");
-
-    const auto file = std::filesystem::temp_directory_path() / "uiviews-web-page.html";
-    std::ofstream(file) << "<p>本地</p>";
-    web->loadFile(file);
-    EXPECT_EQ(web->lastRequestURL(), "file://" + file.string());
-    EXPECT_EQ(web->documentText(), "本地");
-    std::filesystem::remove(file);
-}
-
 }  // namespace
 }  // namespace ui

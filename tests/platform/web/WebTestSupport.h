@@ -10,6 +10,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/WebView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace webtest {
 
@@ -49,7 +50,6 @@ constexpr double kEngineTimeout = 20;
 
 class WebViewTest : public ::testing::Test {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
 
     std::shared_ptr<ui::WebView> makeWebView(const ui::Rect& frame = {0, 0, 375, 667}) {
         auto view = ui::WebView::initWithFrame(frame);
@@ -81,6 +81,7 @@ class WebViewTest : public ::testing::Test {
         return server.baseUrl() + route;
     }
 
+    test::Environment environment;
     test::FixtureServer server;
     std::shared_ptr<LoadRecorder> recorder = std::make_shared<LoadRecorder>();
 };
