@@ -1,6 +1,6 @@
 #include "app/home/HomeViewController.h"
 
-#include "app/frame/StartPage.h"
+#include "app/home/StoredStartList.h"
 #include "app/frame/Theme.h"
 #include "app/home/BrandIntroductionVC.h"
 #include "app/home/HotArticleCell.h"
@@ -85,11 +85,10 @@ void HomeViewController::setCreatUI() {
 }
 
 void HomeViewController::createData() {
-    const auto record = StartPage::read();
     // Entries without an address or an id keep the lists aligned by index.
     std::vector<std::string> urls;
     auto ids = std::make_shared<std::vector<std::string>>();
-    for (const auto& entry : StartPage::listOrEmpty(record ? record->index : std::nullopt)) {
+    for (const auto& entry : storedStartList(&StartPage::index)) {
         urls.push_back(ns::textValue(entry, "index_url").value_or(""));
         ids->push_back(ns::textValue(entry, "index_id").value_or(""));
     }
@@ -102,7 +101,7 @@ void HomeViewController::createData() {
     };
 
     auto noticeIds = std::make_shared<std::vector<std::string>>();
-    for (const auto& entry : StartPage::listOrEmpty(record ? record->notice : std::nullopt)) {
+    for (const auto& entry : storedStartList(&StartPage::notice)) {
         noticeIds->push_back(ns::textValue(entry, "notice_id").value_or(""));
     }
     std::weak_ptr<HomeViewController> weak =

@@ -1,6 +1,6 @@
 #include "app/home/IndustryBaseTableViewController.h"
 
-#include "app/frame/StartPage.h"
+#include "app/home/StoredStartList.h"
 #include "app/frame/Theme.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
@@ -169,8 +169,7 @@ void AllVC::createSource() {
 void AllVC::createData() {
     imageArr_.clear();
     imageIdArr_.clear();
-    const auto record = StartPage::read();
-    const auto& consult = StartPage::listOrEmpty(record ? record->consult : std::nullopt);
+    const auto consult = storedStartList(&StartPage::consult);
     ns::log(consult.dump());
     for (const auto& entry : consult) {
         // Entries without an address or an id keep both lists aligned.

@@ -122,6 +122,8 @@ void IndustryDetailsViewController::shar() {
         const auto& target = shareTargets()[i];
         auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
         button->setTag(target.buttonTag);
+        button->addTarget(weak_from_this(), &IndustryDetailsViewController::shareButtonTapped,
+                          ui::ControlEvent::TouchUpInside);
         targetPanel->addSubview(button);
         button->makeConstraints([&](ui::ConstraintMaker& make) {
             if (previousButton)
@@ -207,6 +209,12 @@ void IndustryDetailsViewController::ShareBtn44(const std::shared_ptr<ui::Gesture
 
 void IndustryDetailsViewController::prefetchSharePicture(const std::string& address) {
     (void)address;
+}
+
+void IndustryDetailsViewController::shareButtonTapped(const std::shared_ptr<ui::Control>& button) {
+    for (size_t i = 0; i < shareTargets().size(); ++i) {
+        if (shareTargets()[i].buttonTag == button->tag()) shareTo(i);
+    }
 }
 
 void IndustryDetailsViewController::shareTo(size_t index) {

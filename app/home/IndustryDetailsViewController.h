@@ -48,6 +48,8 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
     void ShareBtn22(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void ShareBtn33(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void ShareBtn44(const std::shared_ptr<ui::GestureRecognizer>& tap);
+    // A tap that reaches the item button around a target's picture shares the same way.
+    void shareButtonTapped(const std::shared_ptr<ui::Control>& button);
     // A label sized to its text as measured in "HelveticaNeue", showing it in the system font.
     static std::shared_ptr<ui::Label> createUIlabel(const std::string& text, double fontSize,
                                                     const ui::Color& color);

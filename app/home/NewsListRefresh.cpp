@@ -47,7 +47,12 @@ void showFooter(ui::RefreshFooter& footer, NewsPaging::Footer state) {
 
 void settle(const std::shared_ptr<ui::TableView>& table, NewsPaging::Footer state) {
     table->reloadData();
-    if (auto header = ui::ScrollViewRefresh::header(*table)) header->endRefreshing();
+    // A header still waiting to come on screen keeps waiting: its refresh is a request of its
+    // own, still to be made.
+    if (auto header = ui::ScrollViewRefresh::header(*table);
+        header && header->state() == ui::RefreshState::Refreshing) {
+        header->endRefreshing();
+    }
     if (auto footer = ui::ScrollViewRefresh::footer(*table)) {
         footer->endRefreshing();
         showFooter(*footer, state);

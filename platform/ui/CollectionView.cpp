@@ -6,6 +6,9 @@ namespace ui {
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
     : ScrollView(frame), layout_(std::move(layout)) {
+    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
+    // above the content) is not drawn over the neighbours.
+    setClipsToBounds(true);
     setBackgroundColor(Color::black());
     setAlwaysBounceVertical(true);
 }
@@ -62,17 +65,17 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 // Model
 
 void CollectionView::reloadData() {
-    for (const auto& [indexPath, cell] : visibleCells_) {
+    for (const auto& [indexPath, cell] : visible_.byPath()) {
         cell->removeFromSuperview();
         cellQueue_.enqueue(cell->reuseIdentifier(), cell);
     }
-    visibleCells_.clear();
+    visible_.byPath().clear();
     for (const auto& [key, view] : visibleSupplementaries_) {
         view->removeFromSuperview();
         supplementaryQueue_.enqueue(key.kind + "\n" + view->reuseIdentifier(), view);
     }
     visibleSupplementaries_.clear();
-    selected_.clear();
+    selection_.clear();
 
     modelLoaded_ = true;
     itemCounts_.clear();
@@ -120,7 +123,7 @@ void CollectionView::layoutSubviews() {
     ensureModel();
     if (preparedWidth_ != bounds().width) {
         prepareLayout();
-        for (const auto& [indexPath, cell] : visibleCells_) {
+        for (const auto& [indexPath, cell] : visible_.byPath()) {
             if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath)) {
                 cell->setFrame(attributes->frame);
             }
@@ -155,13 +158,13 @@ void CollectionView::updateVisibleElements() {
         }
     }
 
-    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
+    for (auto it = visible_.byPath().begin(); it != visible_.byPath().end();) {
         if (wantedCells.count(it->first)) {
             ++it;
             continue;
         }
         auto cell = it->second;
-        it = visibleCells_.erase(it);
+        it = visible_.byPath().erase(it);
         cell->removeFromSuperview();
         cellQueue_.enqueue(cell->reuseIdentifier(), cell);
     }
@@ -181,13 +184,13 @@ void CollectionView::updateVisibleElements() {
     if (auto source = dataSource()) {
         for (const auto& element : elements) {
             if (element.isCell()) {
-                if (visibleCells_.count(element.indexPath)) continue;
+                if (visible_.byPath().count(element.indexPath)) continue;
                 auto cell = source->cellForItemAtIndexPath(me, element.indexPath);
                 if (!cell) continue;
                 cell->setFrame(element.frame);
-                cell->setSelected(selected_.count(element.indexPath) > 0);
+                cell->setSelected(selection_.contains(element.indexPath));
                 insertSubview(cell, 0);
-                visibleCells_[element.indexPath] = cell;
+                visible_.byPath()[element.indexPath] = cell;
             } else {
                 const SupplementaryKey key{element.representedElementKind, element.indexPath};
                 if (visibleSupplementaries_.count(key)) continue;
@@ -204,30 +207,20 @@ void CollectionView::updateVisibleElements() {
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(
     const IndexPath& indexPath) const {
-    auto found = visibleCells_.find(indexPath);
-    return found == visibleCells_.end() ? nullptr : found->second;
+    return visible_.at(indexPath);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [indexPath, cell] : visibleCells_)
-        cells.push_back(cell);
-    return cells;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-    std::vector<IndexPath> paths;
-    for (const auto& [indexPath, cell] : visibleCells_)
-        paths.push_back(indexPath);
-    return paths;
+    return visible_.paths();
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(
     const std::shared_ptr<CollectionViewCell>& cell) const {
-    for (const auto& [indexPath, visible] : visibleCells_) {
-        if (visible == cell) return indexPath;
-    }
-    return std::nullopt;
+    return visible_.pathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) const {
@@ -256,52 +249,58 @@ void CollectionView::setAllowsMultipleSelection(bool allows) {
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
-    return {selected_.begin(), selected_.end()};
-}
-
-void CollectionView::setItemSelected(const IndexPath& indexPath, bool selected) {
-    if (selected) {
-        selected_.insert(indexPath);
-    } else {
-        selected_.erase(indexPath);
-    }
-    if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(selected);
+    return selection_.paths();
 }
 
 void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
     ensureModel();
-    if (!holdsItem(indexPath)) return;
-    if (!allowsMultipleSelection_) {
-        for (const auto& other : std::set(selected_)) {
-            if (other != indexPath) setItemSelected(other, false);
-        }
-    }
-    setItemSelected(indexPath, true);
+    if (holdsItem(indexPath)) selection_.select(indexPath, allowsMultipleSelection_);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
-    if (selected_.count(indexPath)) setItemSelected(indexPath, false);
+    selection_.deselect(indexPath);
 }
 
 void CollectionView::userSelectItemAtIndexPath(const IndexPath& indexPath) {
     ensureModel();
     if (!holdsItem(indexPath) || !allowsSelection_) return;
     auto me = self();
-    if (allowsMultipleSelection_ && selected_.count(indexPath)) {
-        setItemSelected(indexPath, false);
-        if (auto delegate = this->delegate()) delegate->didDeselectItemAtIndexPath(me, indexPath);
-        return;
-    }
-    if (!allowsMultipleSelection_) {
-        for (const auto& other : std::set(selected_)) {
-            if (other == indexPath) continue;
-            setItemSelected(other, false);
-            if (auto delegate = this->delegate()) delegate->didDeselectItemAtIndexPath(me, other);
-        }
-    }
-    if (!holdsItem(indexPath)) return;
-    setItemSelected(indexPath, true);
-    if (auto delegate = this->delegate()) delegate->didSelectItemAtIndexPath(me, indexPath);
+    selection_.userSelect(
+        indexPath, allowsMultipleSelection_,
+        [this, &me](const IndexPath& changed, bool selected) {
+            auto delegate = this->delegate();
+            if (!delegate) return;
+            if (selected) {
+                delegate->didSelectItemAtIndexPath(me, changed);
+            } else {
+                delegate->didDeselectItemAtIndexPath(me, changed);
+            }
+        },
+        [this](const IndexPath& item) { return holdsItem(item); });
+}
+
+// Touch
+
+std::optional<IndexPath> CollectionView::touched(const Touches& touches) const {
+    if (touches.empty()) return std::nullopt;
+    // In own coordinates, which are the content's.
+    return indexPathForItemAtPoint(touches.front()->locationInView(this));
+}
+
+void CollectionView::touchesBegan(const Touches& touches, const Event&) {
+    touch_.began(touched(touches), allowsSelection_);
+}
+
+void CollectionView::touchesMoved(const Touches& touches, const Event&) {
+    touch_.moved(touched(touches));
+}
+
+void CollectionView::touchesEnded(const Touches& touches, const Event&) {
+    if (auto chosen = touch_.ended(touched(touches))) userSelectItemAtIndexPath(*chosen);
+}
+
+void CollectionView::touchesCancelled(const Touches&, const Event&) {
+    touch_.cancelled();
 }
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListSelection.h"
 #include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 
@@ -139,6 +140,14 @@ class CollectionView : public ScrollView {
 
     void layoutSubviews() override;
 
+    // A finger lifted where it went down selects what it touched (see the class comment);
+    // the row shows highlighted while the finger is on it.
+    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+
   protected:
     void didScroll() override;
 
@@ -158,11 +167,11 @@ class CollectionView : public ScrollView {
     };
 
     std::shared_ptr<CollectionView> self();
+    std::optional<IndexPath> touched(const Touches& touches) const;
     void ensureModel();
     void prepareLayout();
     void updateVisibleElements();
     bool holdsItem(const IndexPath& indexPath) const;
-    void setItemSelected(const IndexPath& indexPath, bool selected);
 
     std::shared_ptr<CollectionViewLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
@@ -173,9 +182,14 @@ class CollectionView : public ScrollView {
     bool modelLoaded_ = false;
     double preparedWidth_ = -1;
     std::vector<int> itemCounts_;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visibleCells_;
+    VisibleCells<CollectionViewCell> visible_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visibleSupplementaries_;
-    std::set<IndexPath> selected_;
+    ListSelection selection_{[this](const IndexPath& indexPath, bool selected) {
+        if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(selected);
+    }};
+    ListTouch touch_{[this](const IndexPath& indexPath, bool highlighted) {
+        if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setHighlighted(highlighted);
+    }};
     ReuseQueue<CollectionViewCell> cellQueue_;
     ReuseQueue<CollectionReusableView> supplementaryQueue_;
     bool updating_ = false;

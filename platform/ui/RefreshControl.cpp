@@ -1,6 +1,11 @@
 #include "platform/ui/RefreshControl.h"
 
+#include <cairo.h>
+
+#include <cmath>
+
 #include "platform/core/RunLoop.h"
+#include "platform/ui/Drawing.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 
@@ -28,7 +33,46 @@ void install(const std::shared_ptr<ScrollView>& scrollView,
     if (component) component->attachTo(scrollView);
 }
 
+constexpr int kSpokes = 12;
+
 }  // namespace
+
+void RefreshIndicator::drawContent(cairo_t* cr) const {
+    const Rect box = contentBox(*this);
+    const double size = std::min(box.width, box.height);
+    if (mode_ == Mode::None || size <= 0) return;
+    const Point centre = box.center();
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (mode_ == Mode::Spinning) {
+        // Twelve spokes fading behind the brightest, one turn a second on the loop's clock.
+        const int lead = static_cast<int>(std::floor(ns::RunLoop::main().now() * kSpokes)) % kSpokes;
+        cairo_set_line_width(cr, size * 0.09);
+        for (int spoke = 0; spoke < kSpokes; ++spoke) {
+            const double angle = 2 * M_PI * spoke / kSpokes - M_PI / 2;
+            const int behind = (lead - spoke + kSpokes) % kSpokes;
+            setSourceColor(cr, color_.withAlpha(color_.a * (1.0 - 0.07 * behind)));
+            cairo_move_to(cr, centre.x + std::cos(angle) * size * 0.25,
+                          centre.y + std::sin(angle) * size * 0.25);
+            cairo_line_to(cr, centre.x + std::cos(angle) * size * 0.47,
+                          centre.y + std::sin(angle) * size * 0.47);
+            cairo_stroke(cr);
+        }
+    } else {
+        // A shaft with its head at the bottom (pull down) or at the top (let go).
+        const double direction = mode_ == Mode::ArrowDown ? 1 : -1;
+        const double tip = centre.y + direction * size * 0.45;
+        setSourceColor(cr, color_);
+        cairo_set_line_width(cr, size * 0.08);
+        cairo_move_to(cr, centre.x, centre.y - direction * size * 0.45);
+        cairo_line_to(cr, centre.x, tip);
+        cairo_move_to(cr, centre.x - size * 0.25, tip - direction * size * 0.25);
+        cairo_line_to(cr, centre.x, tip);
+        cairo_line_to(cr, centre.x + size * 0.25, tip - direction * size * 0.25);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
 
 RefreshComponent::RefreshComponent()
     : stateLabel_(std::make_shared<Label>()), indicator_(std::make_shared<RefreshIndicator>()) {

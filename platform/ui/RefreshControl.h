@@ -40,6 +40,8 @@ class RefreshIndicator : public View {
     const Color& color() const { return color_; }
     void setColor(const Color& color) { color_ = color; }
 
+    void drawContent(cairo_t* cr) const override;
+
   private:
     Mode mode_ = Mode::None;
     Color color_ = Color::rgb(128, 128, 128);

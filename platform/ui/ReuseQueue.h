@@ -38,8 +38,11 @@ class ReuseQueue {
         return nullptr;
     }
 
+    // Beyond a screenful per identifier a view is let go: a list that builds new cells instead
+    // of dequeuing them must not keep every cell it ever made.
     void enqueue(const std::string& identifier, std::shared_ptr<ViewType> view) {
-        queues_[identifier].push_back(std::move(view));
+        auto& queue = queues_[identifier];
+        if (queue.size() < kMaximumQueued) queue.push_back(std::move(view));
     }
 
     size_t queuedCount() const {
@@ -50,6 +53,8 @@ class ReuseQueue {
     }
 
   private:
+    static constexpr size_t kMaximumQueued = 64;
+
     std::map<std::string, Factory> factories_;
     std::map<std::string, std::vector<std::shared_ptr<ViewType>>> queues_;
 };

@@ -45,6 +45,9 @@ double TableView::SectionGeometry::bottom() const {
 }
 
 TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
+    // above the content) is not drawn over the neighbours.
+    setClipsToBounds(true);
     setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : Color::white());
     setAlwaysBounceVertical(true);
 }
@@ -103,13 +106,13 @@ void TableView::setSectionFooterHeight(double height) {
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
     separatorStyle_ = style;
-    for (const auto& [indexPath, cell] : visibleCells_)
+    for (const auto& [indexPath, cell] : visible_.byPath())
         configureCell(cell, indexPath);
 }
 
 void TableView::setSeparatorColor(const Color& color) {
     separatorColor_ = color;
-    for (const auto& [indexPath, cell] : visibleCells_)
+    for (const auto& [indexPath, cell] : visible_.byPath())
         configureCell(cell, indexPath);
 }
 
@@ -152,12 +155,12 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
 // Model
 
 void TableView::reloadData() {
-    for (const auto& [indexPath, cell] : std::map(visibleCells_))
+    for (const auto& [indexPath, cell] : std::map(visible_.byPath()))
         recycle(indexPath);
     for (const auto& [key, view] : visibleSupplementaries_)
         view->removeFromSuperview();
     visibleSupplementaries_.clear();
-    selected_.clear();
+    selection_.clear();
 
     sections_.clear();
     modelLoaded_ = true;
@@ -214,7 +217,7 @@ void TableView::rebuildGeometry() {
     }
     setContentSize({width, y});
     // Rows that stay in view move with the geometry.
-    for (const auto& [indexPath, cell] : visibleCells_)
+    for (const auto& [indexPath, cell] : visible_.byPath())
         cell->setFrame(rectForRowAtIndexPath(indexPath));
 }
 
@@ -232,7 +235,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
             sections_[static_cast<size_t>(indexPath.section)].rowHeights[static_cast<size_t>(
                 indexPath.row)];
         height = delegate ? delegate->heightForRowAtIndexPath(me, indexPath) : rowHeight_;
-        if (visibleCells_.count(indexPath)) recycle(indexPath);
+        if (visible_.byPath().count(indexPath)) recycle(indexPath);
     }
     rebuildGeometry();
     updateVisibleRows();
@@ -305,13 +308,13 @@ void TableView::updateVisibleRows() {
     }
 
     // Rows that left go to the reuse queue first, so the rows coming in can take them.
-    for (auto it = visibleCells_.begin(); it != visibleCells_.end();) {
+    for (auto it = visible_.byPath().begin(); it != visible_.byPath().end();) {
         if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
             ++it;
             continue;
         }
         auto cell = it->second;
-        it = visibleCells_.erase(it);
+        it = visible_.byPath().erase(it);
         cell->removeFromSuperview();
         if (!cell->reuseIdentifier().empty()) reuseQueue_.enqueue(cell->reuseIdentifier(), cell);
     }
@@ -330,13 +333,13 @@ void TableView::updateVisibleRows() {
     auto delegate = this->delegate();
     if (source) {
         for (const auto& indexPath : wanted) {
-            if (visibleCells_.count(indexPath)) continue;
+            if (visible_.byPath().count(indexPath)) continue;
             auto cell = source->cellForRowAtIndexPath(me, indexPath);
             if (!cell) continue;
             configureCell(cell, indexPath);
             // Below the section headers and the table's own header and footer views.
             insertSubview(cell, 0);
-            visibleCells_[indexPath] = cell;
+            visible_.byPath()[indexPath] = cell;
             if (delegate) delegate->willDisplayCell(me, cell, indexPath);
         }
     }
@@ -356,10 +359,10 @@ void TableView::updateVisibleRows() {
 }
 
 void TableView::recycle(const IndexPath& indexPath) {
-    auto found = visibleCells_.find(indexPath);
-    if (found == visibleCells_.end()) return;
+    auto found = visible_.byPath().find(indexPath);
+    if (found == visible_.byPath().end()) return;
     auto cell = found->second;
-    visibleCells_.erase(found);
+    visible_.byPath().erase(found);
     cell->removeFromSuperview();
     if (!cell->reuseIdentifier().empty()) reuseQueue_.enqueue(cell->reuseIdentifier(), cell);
 }
@@ -369,7 +372,7 @@ void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell,
     cell->setFrame(rectForRowAtIndexPath(indexPath));
     cell->setEditingStyle(editing_ ? editingStyleFor(indexPath) : TableViewCellEditingStyle::None);
     cell->setEditing(editing_, false);
-    cell->setSelected(selected_.count(indexPath) > 0, false);
+    cell->setSelected(selection_.contains(indexPath), false);
     cell->setSeparator(separatorStyle_ == TableViewCellSeparatorStyle::SingleLine,
                        separatorColor_, kSeparatorInset);
 }
@@ -384,30 +387,20 @@ TableViewCellEditingStyle TableView::editingStyleFor(const IndexPath& indexPath)
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const {
-    auto found = visibleCells_.find(indexPath);
-    return found == visibleCells_.end() ? nullptr : found->second;
+    return visible_.at(indexPath);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (const auto& [indexPath, cell] : visibleCells_)
-        cells.push_back(cell);
-    return cells;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> paths;
-    for (const auto& [indexPath, cell] : visibleCells_)
-        paths.push_back(indexPath);
-    return paths;
+    return visible_.paths();
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(
     const std::shared_ptr<TableViewCell>& cell) const {
-    for (const auto& [indexPath, visible] : visibleCells_) {
-        if (visible == cell) return indexPath;
-    }
-    return std::nullopt;
+    return visible_.pathOf(cell);
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
@@ -492,10 +485,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath,
 
 void TableView::setAllowsSelection(bool allows) {
     allowsSelection_ = allows;
-    if (!allows && !editing_) {
-        for (const auto& indexPath : std::set(selected_))
-            setRowSelected(indexPath, false, false);
-    }
+    if (!allows && !editing_) selection_.clear();
 }
 
 void TableView::setAllowsMultipleSelection(bool allows) {
@@ -509,46 +499,32 @@ void TableView::setAllowsSelectionDuringEditing(bool allows) {
 void TableView::setAllowsMultipleSelectionDuringEditing(bool allows) {
     if (allows == allowsMultipleSelectionDuringEditing_) return;
     allowsMultipleSelectionDuringEditing_ = allows;
-    for (const auto& [indexPath, cell] : visibleCells_)
+    for (const auto& [indexPath, cell] : visible_.byPath())
         configureCell(cell, indexPath);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
-    if (selected_.empty()) return std::nullopt;
-    return *selected_.begin();
+    const auto selected = selection_.paths();
+    if (selected.empty()) return std::nullopt;
+    return selected.front();
 }
 
 std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
-    return {selected_.begin(), selected_.end()};
-}
-
-void TableView::setRowSelected(const IndexPath& indexPath, bool selected, bool animated) {
-    if (selected) {
-        selected_.insert(indexPath);
-    } else {
-        selected_.erase(indexPath);
-    }
-    if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(selected, animated);
+    return selection_.paths();
 }
 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated,
                                      TableViewScrollPosition position) {
     ensureModel();
     if (!holdsRow(indexPath)) return;
-    if (!multipleSelectionNow()) {
-        for (const auto& other : std::set(selected_)) {
-            if (other != indexPath) setRowSelected(other, false, animated);
-        }
-    }
-    setRowSelected(indexPath, true, animated);
+    selection_.select(indexPath, multipleSelectionNow());
     if (position != TableViewScrollPosition::None) {
         scrollToRowAtIndexPath(indexPath, position, animated);
     }
 }
 
-void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) {
-    if (!selected_.count(indexPath)) return;
-    setRowSelected(indexPath, false, animated);
+void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
+    selection_.deselect(indexPath);
 }
 
 bool TableView::selectionAllowedNow() const {
@@ -564,22 +540,18 @@ void TableView::userSelectRowAtIndexPath(const IndexPath& indexPath) {
     ensureModel();
     if (!holdsRow(indexPath) || !selectionAllowedNow()) return;
     auto me = self();
-    if (multipleSelectionNow() && selected_.count(indexPath)) {
-        setRowSelected(indexPath, false, true);
-        if (auto delegate = this->delegate()) delegate->didDeselectRowAtIndexPath(me, indexPath);
-        return;
-    }
-    if (!multipleSelectionNow()) {
-        for (const auto& other : std::set(selected_)) {
-            if (other == indexPath) continue;
-            setRowSelected(other, false, true);
-            if (auto delegate = this->delegate()) delegate->didDeselectRowAtIndexPath(me, other);
-        }
-    }
-    // The report may have reloaded the table: the row must still be there.
-    if (!holdsRow(indexPath)) return;
-    setRowSelected(indexPath, true, true);
-    if (auto delegate = this->delegate()) delegate->didSelectRowAtIndexPath(me, indexPath);
+    selection_.userSelect(
+        indexPath, multipleSelectionNow(),
+        [this, &me](const IndexPath& changed, bool selected) {
+            auto delegate = this->delegate();
+            if (!delegate) return;
+            if (selected) {
+                delegate->didSelectRowAtIndexPath(me, changed);
+            } else {
+                delegate->didDeselectRowAtIndexPath(me, changed);
+            }
+        },
+        [this](const IndexPath& row) { return holdsRow(row); });
 }
 
 // Editing
@@ -588,13 +560,36 @@ void TableView::setEditing(bool editing, bool animated) {
     if (editing == editing_) return;
     editing_ = editing;
     // Switching modes starts from no selection, as on the platform.
-    for (const auto& indexPath : std::set(selected_))
-        setRowSelected(indexPath, false, false);
-    for (const auto& [indexPath, cell] : visibleCells_) {
+    selection_.clear();
+    for (const auto& [indexPath, cell] : visible_.byPath()) {
         cell->setEditingStyle(editing_ ? editingStyleFor(indexPath)
                                        : TableViewCellEditingStyle::None);
         cell->setEditing(editing_, animated);
     }
+}
+
+// Touch
+
+std::optional<IndexPath> TableView::touched(const Touches& touches) const {
+    if (touches.empty()) return std::nullopt;
+    // In own coordinates, which are the content's.
+    return indexPathForRowAtPoint(touches.front()->locationInView(this));
+}
+
+void TableView::touchesBegan(const Touches& touches, const Event&) {
+    touch_.began(touched(touches), selectionAllowedNow());
+}
+
+void TableView::touchesMoved(const Touches& touches, const Event&) {
+    touch_.moved(touched(touches));
+}
+
+void TableView::touchesEnded(const Touches& touches, const Event&) {
+    if (auto chosen = touch_.ended(touched(touches))) userSelectRowAtIndexPath(*chosen);
+}
+
+void TableView::touchesCancelled(const Touches&, const Event&) {
+    touch_.cancelled();
 }
 
 }  // namespace ui

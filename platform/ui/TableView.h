@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListSelection.h"
 #include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -215,6 +216,14 @@ class TableView : public ScrollView {
 
     void layoutSubviews() override;
 
+    // A finger lifted where it went down selects what it touched (see the class comment);
+    // the row shows highlighted while the finger is on it.
+    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+
   protected:
     void didScroll() override;
 
@@ -234,6 +243,7 @@ class TableView : public ScrollView {
     };
 
     std::shared_ptr<TableView> self();
+    std::optional<IndexPath> touched(const Touches& touches) const;
     void ensureModel();
     void rebuildGeometry();
     void placeHeaderAndFooterViews();
@@ -243,7 +253,6 @@ class TableView : public ScrollView {
     bool holdsRow(const IndexPath& indexPath) const;
     bool selectionAllowedNow() const;
     bool multipleSelectionNow() const;
-    void setRowSelected(const IndexPath& indexPath, bool selected, bool animated);
     TableViewCellEditingStyle editingStyleFor(const IndexPath& indexPath);
 
     TableViewStyle style_;
@@ -267,9 +276,14 @@ class TableView : public ScrollView {
     std::vector<SectionGeometry> sections_;
     double rowsTop_ = 0;
     double rowsBottom_ = 0;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visibleCells_;
+    VisibleCells<TableViewCell> visible_;
     std::map<SupplementaryKey, std::shared_ptr<View>> visibleSupplementaries_;
-    std::set<IndexPath> selected_;
+    ListSelection selection_{[this](const IndexPath& indexPath, bool selected) {
+        if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(selected, true);
+    }};
+    ListTouch touch_{[this](const IndexPath& indexPath, bool highlighted) {
+        if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setHighlighted(highlighted, false);
+    }};
     ReuseQueue<TableViewCell> reuseQueue_;
     bool updatingRows_ = false;
 };

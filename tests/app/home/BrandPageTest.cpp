@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/home/BrandIntroductionVC.h"
+#include "app/home/HomeViewController.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/home/HomeTestSupport.h"
 
@@ -11,13 +13,13 @@ namespace {
 using hometest::HomeApp;
 using hometest::success;
 
-// Pushes the page on the home stack as the brand button does.
+// Opens the page with the home screen's brand button.
 std::shared_ptr<BrandIntroductionVC> pushBrandPage(HomeApp& app) {
-    auto page = std::make_shared<BrandIntroductionVC>();
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
         app.tabBar()->selectedViewController());
-    navigation->pushViewController(page, true);
-    return page;
+    auto home = std::dynamic_pointer_cast<HomeViewController>(navigation->viewControllers().front());
+    EXPECT_TRUE(app.driver().tap(home->headerView()->modularView()->BrandIntroductionBtn()));
+    return std::dynamic_pointer_cast<BrandIntroductionVC>(navigation->topViewController());
 }
 
 TEST(BrandPage, ShowsTheBrandPageBelowItsTitleBar) {
@@ -40,6 +42,8 @@ TEST(BrandPage, ShowsTheBrandPageBelowItsTitleBar) {
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 64, 375, 667 - 64}));
     EXPECT_TRUE(driver.waitForText("品牌正文：专注为个人投资者提供资讯与服务。"));
+    ns::RunLoop::main().waitUntil([&] { return page->webView()->pageFrame() != nullptr; }, 10);
+    driver.snapshot(frametest::snapshotFolder() / "brand.png");
 }
 
 TEST(BrandPage, RefusalShowsTheMessageOverAWhitePage) {

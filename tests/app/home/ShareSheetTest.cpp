@@ -23,8 +23,10 @@ const nlohmann::json kArticle{{"url", "http://a.example/news/7"},
 class ShareSheet : public testing::Test {
   protected:
     // The article page over the home tab, its reply handled.
-    void open(const std::set<std::string>& installedSchemes) {
-        app->server.route("trade/news", {200, success(kArticle)});
+    void open(const std::set<std::string>& installedSchemes, std::string url = "") {
+        auto article = kArticle;
+        if (!url.empty()) article["url"] = url;
+        app->server.route("trade/news", {200, success(article)});
         auto& driver = app->launchSignedIn();
         ui::Application::shared().setInstalledSchemesForTesting(installedSchemes);
         page = std::make_shared<IndustryDetailsViewController>();
@@ -59,10 +61,12 @@ class ShareSheet : public testing::Test {
 };
 
 TEST_F(ShareSheet, SlidesUpOverTheWholePageWithFourTargetsAndCancel) {
-    open({});
+    open({}, app->server.baseUrl() + "/pages/article.html");
     auto& driver = app->driver();
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheet()->frame(), (ui::Rect{0, -177, 375, 667 + 200}));
+    ASSERT_TRUE(driver.waitForText("文章正文：本周市场整体平稳，投资者关注政策走向。"));
+    driver.snapshot(frametest::snapshotFolder() / "article_share.png");
     for (const char* label : {"微信好友", "微信朋友圈", "腾讯QQ", "新浪微博", "取消"}) {
         EXPECT_EQ(driver.expectText(label), "") << label;
     }

@@ -7,14 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <filesystem>
-
-#include "platform/core/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace listtest {
 
@@ -91,26 +85,10 @@ inline std::vector<std::string> visibleTexts(const ui::TableView& table) {
     return texts;
 }
 
-// Lists start from a fresh application on the manual clock, with a fresh sandbox for what the
-// refresh header remembers.
+// Lists start from a clean world (a fresh sandbox for what the refresh header remembers).
 class ListTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
-        ns::UserDefaults::standard().reloadForTesting();
-        ns::RunLoop::main().useManualClock();
-        ui::Application::shared().resetForTesting();
-        ui::Screen::main().setBounds({0, 0, 375, 667});
-    }
-    void TearDown() override {
-        ui::Application::shared().resetForTesting();
-        ns::RunLoop::main().runPending();
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox_, ignored);
-    }
-
-  private:
-    std::filesystem::path sandbox_;
+    test::Environment environment;
 };
 
 }  // namespace listtest

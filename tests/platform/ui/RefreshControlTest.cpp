@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ListTestSupport.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ViewController.h"

@@ -254,3 +254,79 @@ TEST_F(TableViewTest, ScrollingToARowShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Like the play-record list: every row looks for the cell already on screen and otherwise
+// builds a new one, so the queue is never taken from.
+class NeverDequeues : public ui::TableViewDataSource {
+  public:
+    int numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) override { return 16; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
+        const std::shared_ptr<ui::TableView>& table, const ui::IndexPath& path) override {
+        if (auto shown = table->cellForRowAtIndexPath(path)) return shown;
+        return ui::TableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "cellID");
+    }
+};
+
+TEST_F(TableViewTest, ReloadingWithoutDequeuingKeepsABoundedQueue) {
+    auto rows = std::make_shared<NeverDequeues>();
+    table = ui::TableView::initWithFrame({0, 0, 320, 704});
+    table->setDataSource(rows);
+    for (int reload = 0; reload < 20; ++reload)
+        table->reloadData();
+    EXPECT_EQ(table->visibleCells().size(), 16u);
+    EXPECT_LE(table->reusableCellCount(), 64u);
+}
+
+}  // namespace
+
+namespace {
+
+// A finger's path over the rows, as (row under the finger) steps: down, moves, then up or a
+// cancel; what it leaves selected and highlighted.
+struct FingerCase {
+    const char* name;
+    std::vector<int> rows;  // first: where it goes down; last: where it lifts
+    bool cancelled;
+    std::vector<std::string> reports;
+};
+
+class TableFingerTest : public TableViewTest, public ::testing::WithParamInterface<FingerCase> {};
+
+TEST_P(TableFingerTest, ALiftOnTheRowItWentDownOnSelectsIt) {
+    const FingerCase& c = GetParam();
+    makeTable({10});
+    auto root = ui::View::initWithFrame({0, 0, 320, 440});
+    root->addSubview(table);
+    auto at = [](int row) { return ui::Point{100, row * 44.0 + 20}; };
+    auto touch = std::make_shared<ui::Touch>(1, at(c.rows.front()), 0);
+    const ui::Touches touches{touch};
+
+    table->touchesBegan(touches, ui::Event(touches, 0));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, c.rows.front()})->isHighlighted());
+    for (size_t step = 1; step < c.rows.size(); ++step) {
+        touch->moveTo(at(c.rows[step]), 0);
+        table->touchesMoved(touches, ui::Event(touches, 0));
+    }
+    if (c.cancelled) {
+        table->touchesCancelled(touches, ui::Event(touches, 0));
+    } else {
+        table->touchesEnded(touches, ui::Event(touches, 0));
+    }
+
+    EXPECT_EQ(source->reports, c.reports);
+    for (const auto& cell : table->visibleCells())
+        EXPECT_FALSE(cell->isHighlighted()) << cell->textLabel()->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TableFingerTest,
+    ::testing::Values(FingerCase{"Tap", {2}, false, {"select [0, 2]"}},
+                      FingerCase{"SmallMoveOnTheRow", {2, 2}, false, {"select [0, 2]"}},
+                      FingerCase{"MovedOffTheRow", {2, 3}, false, {}},
+                      FingerCase{"MovedOffAndBack", {2, 3, 2}, false, {}},
+                      FingerCase{"Cancelled", {2}, true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

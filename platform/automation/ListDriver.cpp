@@ -1,0 +1,168 @@
+#include "platform/automation/ListDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/automation/AppDriver.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+namespace automation {
+
+namespace {
+
+// A finger lifted and put down again this many times at most to reach a place in a list.
+constexpr int kMostDrags = 400;
+// Part of the list's height one drag covers, so the finger stays on the list.
+constexpr double kDragShare = 0.6;
+constexpr double kSlack = 0.5;
+
+std::string quoted(const std::string& text) {
+    return "「" + text + "」";
+}
+
+template <class List>
+std::shared_ptr<List> frontmost(const AppDriver& driver) {
+    auto lists = driver.findByClass<List>();
+    return lists.empty() ? nullptr : lists.front();
+}
+
+// The scroll view a step works on: around the located view, else the frontmost that fits.
+std::shared_ptr<ui::ScrollView> locateScrollView(
+    const AppDriver& driver, const std::string& locator,
+    const std::function<bool(const ui::ScrollView&)>& fits, std::string& failure) {
+    if (locator.empty()) {
+        for (const auto& scrollView : driver.findByClass<ui::ScrollView>()) {
+            if (fits(*scrollView)) return scrollView;
+        }
+        failure = "no visible list fits";
+        return nullptr;
+    }
+    std::shared_ptr<ui::View> view;
+    if (locator.front() == '#') {
+        const auto identifier = locator.substr(1);
+        for (const auto& candidate : driver.visibleViews()) {
+            if (candidate->accessibilityIdentifier() == identifier) {
+                view = candidate;
+                break;
+            }
+        }
+    } else {
+        view = driver.find(locator);
+    }
+    if (!view) {
+        failure = "no visible view is " + quoted(locator);
+        return nullptr;
+    }
+    for (auto around = view; around; around = around->superview()) {
+        auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(around);
+        if (scrollView && fits(*scrollView)) return scrollView;
+    }
+    failure = "no list around " + quoted(locator);
+    return nullptr;
+}
+
+// Drags the content until its offset is `target` (within reach), one finger-length at a time.
+bool dragTo(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView, double target) {
+    const double reach = std::max(1.0, scrollView->bounds().height * kDragShare);
+    for (int drag = 0; drag < kMostDrags; ++drag) {
+        const double offset = scrollView->contentOffset().y;
+        const double distance = target - offset;
+        if (std::abs(distance) <= kSlack) return true;
+        driver.drag(scrollView, 0, -std::clamp(distance, -reach, reach));
+        if (scrollView->contentOffset().y == offset) return false;  // it does not move
+    }
+    return false;
+}
+
+// Brings `rect` (content coordinates) wholly into view, as far as the content allows.
+void scrollIntoView(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView,
+                    const ui::Rect& rect) {
+    const ui::Rect visible = scrollView->bounds();
+    const ui::EdgeInsets inset = scrollView->contentInset();
+    double target = visible.y;
+    if (rect.y < visible.y + inset.top) {
+        target = rect.y - inset.top;
+    } else if (rect.maxY() > visible.maxY() - inset.bottom) {
+        target = rect.maxY() - visible.height + inset.bottom;
+    }
+    target = std::clamp(target, scrollView->minimumContentOffset().y,
+                        scrollView->maximumContentOffset().y);
+    dragTo(driver, scrollView, target);
+}
+
+std::string place(int section, int row) {
+    return std::to_string(section) + " " + std::to_string(row);
+}
+
+}  // namespace
+
+std::string tapRow(AppDriver& driver, int section, int row) {
+    auto table = frontmost<ui::TableView>(driver);
+    if (!table) return "no visible table";
+    if (section < 0 || section >= table->numberOfSections() || row < 0 ||
+        row >= table->numberOfRowsInSection(section)) {
+        return "the table has no row " + place(section, row);
+    }
+    scrollIntoView(driver, table, table->rectForRowAtIndexPath({section, row}));
+    auto cell = table->cellForRowAtIndexPath({section, row});
+    if (!cell) return "row " + place(section, row) + " did not come into view";
+    return driver.tap(cell).failure;
+}
+
+std::string tapItem(AppDriver& driver, int section, int item) {
+    auto grid = frontmost<ui::CollectionView>(driver);
+    if (!grid) return "no visible grid";
+    if (section < 0 || section >= grid->numberOfSections() || item < 0 ||
+        item >= grid->numberOfItemsInSection(section)) {
+        return "the grid has no item " + place(section, item);
+    }
+    auto attributes = grid->collectionViewLayout()->layoutAttributesForItemAtIndexPath(
+        {section, item});
+    if (attributes) scrollIntoView(driver, grid, attributes->frame);
+    auto cell = grid->cellForItemAtIndexPath({section, item});
+    if (!cell) return "item " + place(section, item) + " did not come into view";
+    return driver.tap(cell).failure;
+}
+
+std::string pullToRefresh(AppDriver& driver, const std::string& locator) {
+    std::string failure;
+    auto scrollView = locateScrollView(
+        driver, locator,
+        [](const ui::ScrollView& view) { return ui::ScrollViewRefresh::header(view) != nullptr; },
+        failure);
+    if (!scrollView) return failure;
+    auto header = ui::ScrollViewRefresh::header(*scrollView);
+    if (header->isRefreshing()) return "the list is already refreshing";
+    dragTo(driver, scrollView, scrollView->minimumContentOffset().y);
+    driver.drag(scrollView, 0, ui::RefreshHeader::kHeight * 1.5);
+    if (!header->isRefreshing()) return "the list did not start refreshing";
+    return "";
+}
+
+std::string scrollToEnd(AppDriver& driver, const std::string& locator) {
+    std::string failure;
+    auto scrollView = locateScrollView(
+        driver, locator,
+        [](const ui::ScrollView& view) {
+            return view.maximumContentOffset().y > view.minimumContentOffset().y ||
+                   view.alwaysBounceVertical();
+        },
+        failure);
+    if (!scrollView) return failure;
+    // An auto-loading footer may add rows while the list moves; the end is where it is now.
+    if (!dragTo(driver, scrollView, scrollView->maximumContentOffset().y) &&
+        scrollView->contentOffset().y + kSlack < scrollView->maximumContentOffset().y) {
+        return "the list did not reach its end";
+    }
+    // Content shorter than the list: a drag up shows that there is no more.
+    if (scrollView->maximumContentOffset().y <= scrollView->minimumContentOffset().y) {
+        driver.drag(scrollView, 0, -scrollView->bounds().height * kDragShare / 2);
+    }
+    return "";
+}
+
+}  // namespace automation
