@@ -10,6 +10,7 @@
 #include "app/personal/ChangeNickNameVC.h"
 #include "app/personal/HeadImageCoding.h"
 #include "app/personal/HeadTableViewCell.h"
+#include "app/personal/ScreenTables.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -34,13 +35,7 @@ const ui::IndexPath kHeadRow = ui::IndexPath::indexPathForRow(0, 0);
 void AccountDetailsVC::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
     setCreatUIWithTitle("账户详情");
-    tableView_ = ui::TableView::initWithFrame({0, 64, S::W(), S::H() - 64},
-                                              ui::TableViewStyle::Grouped);
-    const auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    view()->addSubview(tableView_);
+    tableView_ = ScreenTables::addGroupedTable(shared_from_this());
 }
 
 int AccountDetailsVC::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {

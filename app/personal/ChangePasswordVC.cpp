@@ -5,6 +5,7 @@
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "app/personal/PasswordChange.h"
+#include "app/personal/ScreenTables.h"
 #include "platform/ui/Constraints.h"
 
 namespace {
@@ -22,19 +23,8 @@ void ChangePasswordVC::viewDidLoad() {
 
 void ChangePasswordVC::setUpUI() {
     setCreatUIWithTitle("修改密码");
-    tableView_ = std::make_shared<ui::TableView>();
-    tableView_->setBackgroundColor(ui::Color::white());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     const auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
-    const auto bar = headView();
-    tableView_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(0);
-        make.top().equalTo(bar, ui::Attribute::Bottom).offset(S::y(10));
-        make.size().equalTo(ui::Size{S::W(), S::y(98)});
-    });
+    tableView_ = ScreenTables::addTwoRowTable(self, headView(), S::y(10));
 
     confirmButton_ = PasswordChange::addConfirmButton(self, tableView_);
     confirmButton_->addTarget(weak_from_this(), &ChangePasswordVC::changeBtnClick,

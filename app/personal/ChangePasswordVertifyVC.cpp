@@ -11,6 +11,7 @@
 #include "app/personal/ChangePasswordTableViewCell.h"
 #include "app/personal/ChangePasswordVertifyCell.h"
 #include "app/personal/PasswordChange.h"
+#include "app/personal/ScreenTables.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertController.h"
@@ -42,18 +43,8 @@ void ChangePasswordVertifyVC::viewDidLoad() {
         make.size().equalTo(ui::Size{S::W() - 15, S::y(20)});
     });
 
-    tableView_ = std::make_shared<ui::TableView>();
-    tableView_->setBackgroundColor(ui::Color::white());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     const auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
-    tableView_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(0);
-        make.top().equalTo(vertifyLabel_, Attribute::Bottom).offset(S::y(9.5));
-        make.size().equalTo(ui::Size{S::W(), S::y(98)});
-    });
+    tableView_ = ScreenTables::addTwoRowTable(self, vertifyLabel_, S::y(9.5));
 
     confirmButton_ = PasswordChange::addConfirmButton(self, tableView_);
     confirmButton_->setTag(kConfirmTag);

@@ -7,6 +7,7 @@
 #include "app/personal/LatestNewsVC.h"
 #include "app/personal/PersonProfileTableViewCell.h"
 #include "app/personal/PersonalConfig.h"
+#include "app/personal/ScreenTables.h"
 #include "app/personal/SettingTableViewCell.h"
 #include "app/personal/SettingTableViewController.h"
 #include "platform/foundation/Log.h"
@@ -46,13 +47,7 @@ void PersonalViewController::setCreatUI() {
     bar->leftBtnHiden();
     view()->addSubview(bar);
 
-    tableView_ = ui::TableView::initWithFrame({0, 64, DesignScale::W(), DesignScale::H() - 64},
-                                              ui::TableViewStyle::Grouped);
-    const auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self));
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    view()->addSubview(tableView_);
+    tableView_ = ScreenTables::addGroupedTable(shared_from_this());
 }
 
 void PersonalViewController::viewWillAppear(bool animated) {

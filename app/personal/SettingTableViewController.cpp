@@ -10,6 +10,7 @@
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangePasswordVC.h"
 #include "app/personal/ChangePasswordVertifyVC.h"
+#include "app/personal/ScreenTables.h"
 #include "app/personal/SetTableViewCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
@@ -33,19 +34,7 @@ void SettingTableViewController::viewDidLoad() {
 void SettingTableViewController::creatUI() {
     setCreatUIWithTitle("设置");
 
-    tableView_ = std::make_shared<ui::TableView>();
-    tableView_->setBackgroundColor(ui::Color::white());
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    const auto self = shared_from_this();
-    tableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(self));
-    tableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(self));
-    view()->addSubview(tableView_);
-    const auto bar = headView();
-    tableView_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(0);
-        make.top().equalTo(bar, Attribute::Bottom).offset(S::y(10.5));
-        make.size().equalTo(ui::Size{S::W(), S::y(98)});
-    });
+    tableView_ = ScreenTables::addTwoRowTable(shared_from_this(), headView(), S::y(10.5));
 
     logoutButton_ = ButtonExtend::setTitle("退出登录", ui::Color::white(), S::x(16));
     logoutButton_->setBackgroundColor(ThemeBlue());

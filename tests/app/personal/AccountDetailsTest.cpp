@@ -44,20 +44,6 @@ struct Decoded {
     }
 };
 
-std::string fromBase64Lines(const std::string& text) {
-    std::string joined;
-    for (char c : text) {
-        if (c != '\r' && c != '\n') joined += c;
-    }
-    std::vector<unsigned char> out(joined.size());
-    int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(joined.data()),
-                                 static_cast<int>(joined.size()));
-    if (length < 0) return {};
-    if (!joined.empty() && joined.back() == '=') --length;
-    if (joined.size() > 1 && joined[joined.size() - 2] == '=') --length;
-    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length));
-}
-
 Decoded decodeJpeg(const std::string& jpeg) {
     Decoded decoded;
     tjhandle decoder = tjInitDecompress();
@@ -133,7 +119,7 @@ TEST_F(AccountDetails, ThePickedPictureTravelsShrunkAsJpegAndTheNewHeadImageShow
     const std::string& upfile = request.form.at("upfile");
     EXPECT_NE(upfile.find("\r\n"), std::string::npos);
     EXPECT_EQ(upfile.find("\r\n"), 64u);
-    const std::string jpeg = fromBase64Lines(upfile);
+    const std::string jpeg = personaltest::fromBase64Lines(upfile);
     EXPECT_EQ(readFile(ns::Sandbox::documents() / "image"), jpeg);
     const Decoded picture = decodeJpeg(jpeg);
     ASSERT_FALSE(picture.rgb.empty());

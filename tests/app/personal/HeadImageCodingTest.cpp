@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/personal/HeadImageCoding.h"
+#include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ std::shared_ptr<ui::Image> solidImage(int wide, int high, double r, double g, do
     auto image = ui::Image::fromSurface(surface);
     cairo_surface_destroy(surface);
     return image;
-}
-
-// Undoes the line breaking and the Base64 with the library.
-std::string decodeBase64Lines(const std::string& text) {
-    std::string joined;
-    for (char c : text) {
-        if (c != '\r' && c != '\n') joined += c;
-    }
-    std::vector<unsigned char> out(joined.size());
-    int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(joined.data()),
-                                 static_cast<int>(joined.size()));
-    if (length < 0) return "<bad base64>";
-    // EVP_DecodeBlock counts the padding's zero bytes.
-    if (!joined.empty() && joined.back() == '=') --length;
-    if (joined.size() > 1 && joined[joined.size() - 2] == '=') --length;
-    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length));
 }
 
 TEST(HeadImageCoding, Base64LinesAreSixtyFourCharactersJoinedByCrLf) {
@@ -68,7 +53,7 @@ TEST(HeadImageCoding, Base64LinesAreSixtyFourCharactersJoinedByCrLf) {
         }
         EXPECT_EQ(lengths, c.lineLengths) << c.bytes << " bytes";
         EXPECT_FALSE(text.size() >= 2 && text.substr(text.size() - 2) == "\r\n");
-        EXPECT_EQ(decodeBase64Lines(text), bytes) << c.bytes << " bytes";
+        EXPECT_EQ(personaltest::fromBase64Lines(text), bytes) << c.bytes << " bytes";
     }
 }
 

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
+#include <openssl/evp.h>
 #include <nlohmann/json.hpp>
 
 #include "app/frame/RootTabBarController.h"
@@ -51,6 +53,22 @@ inline std::string pngBytes(int wide, int high, std::array<int, 3> left,
         &bytes);
     cairo_surface_destroy(surface);
     return bytes;
+}
+
+// Undoes the Base64 lines of an upload with the library: CR LF dropped, then decoded.
+inline std::string fromBase64Lines(const std::string& text) {
+    std::string joined;
+    for (char c : text) {
+        if (c != '\r' && c != '\n') joined += c;
+    }
+    std::vector<unsigned char> out(joined.size());
+    int length = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(joined.data()),
+                                 static_cast<int>(joined.size()));
+    if (length < 0) return "<not base64>";
+    // The block decoder counts the padding's zero bytes.
+    if (!joined.empty() && joined.back() == '=') --length;
+    if (joined.size() > 1 && joined[joined.size() - 2] == '=') --length;
+    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length));
 }
 
 inline test::RouteReply pngReply(const std::string& bytes) {
