@@ -4,4 +4,4 @@
 #include "app/frame/CollegeViewController.h"
 #include "app/frame/HomeViewController.h"
 #include "app/frame/PersonalViewController.h"
-#include "app/frame/ProductViewController.h"
+#include "app/products/ProductViewController.h"
