@@ -27,6 +27,7 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
                                  {"evaluate_url", questionnaire}})};
     });
     const auto folder = frametest::snapshotFolder();
+    ASSERT_TRUE(driver.waitForRequest("/pages/banner.png"));
     driver.runPending();
     EXPECT_TRUE(driver.snapshot(folder / "products-list.png"));
 
