@@ -417,6 +417,16 @@ def personal_images():
     }
 
 
+def questionnaire_icon():
+    c = Canvas(130, 130)
+    c.disc(65, 65, 62, THEME)
+    c.rect(38, 28, 92, 102, WHITE, radius=6)
+    for y in (46, 60, 74):
+        c.rect(48, y, 82, y + 5, THEME, radius=2)
+    c.polyline([(50, 88), (58, 95), (72, 82)], 5, THEME)
+    return c
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
     os.makedirs(out, exist_ok=True)
@@ -432,6 +442,7 @@ def main():
         "again": lock_again_icon(),
         "icon_hide": eye(False),
         "icon_open": eye(True),
+        "icon_text": questionnaire_icon(),
     }
     for kind in ("play", "pause", "button_forward", "big", "small"):
         images[kind] = player_icon(kind)

@@ -4,4 +4,4 @@
 #include "app/frame/CollegeViewController.h"
 #include "app/home/HomeViewController.h"
 #include "app/personal/PersonalViewController.h"
-#include "app/frame/ProductViewController.h"
+#include "app/products/ProductViewController.h"
