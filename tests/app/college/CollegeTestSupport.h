@@ -44,11 +44,11 @@ inline test::RouteReply rangeReply(const test::RecordedRequest& request, const s
         reply.body = body;
         return reply;
     }
-    const std::string spec = range->substr(range->find('=') + 1);
-    const size_t dash = spec.find('-');
-    const size_t first = std::stoull(spec.substr(0, dash));
+    const std::string byteRange = range->substr(range->find('=') + 1);
+    const size_t dash = byteRange.find('-');
+    const size_t first = std::stoull(byteRange.substr(0, dash));
     size_t last = body.size() - 1;
-    if (dash + 1 < spec.size()) last = std::min<size_t>(last, std::stoull(spec.substr(dash + 1)));
+    if (dash + 1 < byteRange.size()) last = std::min<size_t>(last, std::stoull(byteRange.substr(dash + 1)));
     reply.status = 206;
     reply.body = body.substr(first, last - first + 1);
     reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" +
