@@ -18,7 +18,7 @@ picture() {
     else
         args+=(-pointsize "$points" -annotate +0+0 "$text")
     fi
-    convert "${args[@]}" -strip -quality 82 "$out/$file"
+    convert "${args[@]}" -strip -define png:compression-level=9 "$out/$file"
 }
 
 # badge FILE SIZE COLOUR TEXT: a round picture with one or two characters
@@ -29,29 +29,29 @@ badge() {
         -strip "$out/$file"
 }
 
-picture banner-home-1.jpg 750x300 '#508CEE' '#1E3C78' 56 '稳健理财 从这里开始' '万途财富 · 样例数据'
-picture banner-home-2.jpg 750x300 '#F5A623' '#C0392B' 56 '年终理财季' '精选产品 限时开放'
-picture banner-home-3.jpg 750x300 '#2ECC71' '#16707A' 56 '投资者教育' '金融学院全新课程上线'
-picture banner-news-1.jpg 750x300 '#34495E' '#508CEE' 52 '行业资讯' '每日更新 把握市场脉搏'
-picture banner-news-2.jpg 750x300 '#8E44AD' '#3B5998' 52 '深度观察' '宏观 · 行业 · 公司'
-picture banner-college-1.jpg 750x300 '#16A085' '#1E3C78' 56 '金融学院' '从零开始的投资课'
+picture banner-home-1.png 750x300 '#508CEE' '#1E3C78' 56 '稳健理财 从这里开始' '万途财富 · 样例数据'
+picture banner-home-2.png 750x300 '#F5A623' '#C0392B' 56 '年终理财季' '精选产品 限时开放'
+picture banner-home-3.png 750x300 '#2ECC71' '#16707A' 56 '投资者教育' '金融学院全新课程上线'
+picture banner-news-1.png 750x300 '#34495E' '#508CEE' 52 '行业资讯' '每日更新 把握市场脉搏'
+picture banner-news-2.png 750x300 '#8E44AD' '#3B5998' 52 '深度观察' '宏观 · 行业 · 公司'
+picture banner-college-1.png 750x300 '#16A085' '#1E3C78' 56 '金融学院' '从零开始的投资课'
 
 colours=('#508CEE' '#E67E22' '#27AE60' '#9B59B6' '#E74C3C' '#16A085')
 words=(宏观 基金 债券 股市 外汇 黄金)
 for i in 1 2 3 4 5 6; do
-    picture "thumb-$i.jpg" 240x160 "${colours[i - 1]}" '#2C3E50' 40 "${words[i - 1]}"
+    picture "thumb-$i.png" 240x160 "${colours[i - 1]}" '#2C3E50' 40 "${words[i - 1]}"
 done
 authors=(林 周 陈 王)
 for i in 1 2 3 4; do badge "author-$i.png" 96 "${colours[i - 1]}" "${authors[i - 1]}"; done
 
 products=(稳盈 季季享 成长 安心)
 for i in 1 2 3 4; do
-    picture "product-$i.jpg" 690x260 "${colours[i + 1]}" '#1E3C78' 60 "${products[i - 1]}" '精选理财产品'
+    picture "product-$i.png" 690x260 "${colours[i + 1]}" '#1E3C78' 60 "${products[i - 1]}" '精选理财产品'
 done
 
 courses=(入门 基金 资产 风控 财报 宏观)
 for i in 1 2 3 4 5 6; do
-    picture "course-$i.jpg" 320x180 "${colours[i - 1]}" '#1B2631' 44 "${courses[i - 1]}" '金融学院'
+    picture "course-$i.png" 320x180 "${colours[i - 1]}" '#1B2631' 44 "${courses[i - 1]}" '金融学院'
 done
 
 badge message-1.png 96 '#508CEE' 信
