@@ -19,22 +19,8 @@ fi
 
 cmake --build "$build" -j "$(nproc)" --target vantoro vantoro_sample_server
 log="$build/sample-server.log"
-"$build/server/sample/vantoro_sample_server" --port 0 >"$log" 2>&1 &
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
-
-# The server's first line names its address; give it ten seconds to say it.
-url=""
-for _ in $(seq 100); do
-    url=$(head -n 1 "$log" | sed -n 's|^Vantoro sample server listening on \(http://[^ ]*\).*|\1|p')
-    if [ -n "$url" ] || ! kill -0 "$server_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-done
-if [ -z "$url" ]; then
-    echo "run.sh: the sample server did not start:" >&2
-    cat "$log" >&2
-    exit 1
-fi
-echo "Sample server at $url (requests and SMS codes: $log)" >&2
+source tools/sample_server.sh
+start_sample_server "$build/server/sample/vantoro_sample_server" "$log"
+echo "Sample server at $SAMPLE_SERVER_URL (requests and SMS codes: $log)" >&2
 echo "Sample account: 13800138000, password sample123" >&2
-"$build/app/vantoro" --server "$url" "$@"
+"$build/app/vantoro" --server "$SAMPLE_SERVER_URL" "$@"
