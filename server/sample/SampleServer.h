@@ -20,7 +20,8 @@ namespace sample {
 //
 // Replies are the app's envelope: "resCode" "0000" on success, otherwise a code with a
 // "resMsg" the app shows. Routes of the personal centre, likes and scoring need the token of a
-// session; the content lists do not.
+// session; the content lists do not. The route server must stop before this object goes: its
+// routes call into it.
 class SampleServer {
   public:
     // One line of the server's log (requests, the SMS codes it "sends").

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -69,18 +70,21 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        devserver::RouteServer server({.port = arguments->port, .recordRequests = false});
+        auto server = std::make_unique<devserver::RouteServer>(
+            devserver::RouteServer::Options{.port = arguments->port, .recordRequests = false});
         sample::SampleServer content(
-            server, sample::SampleData::load(arguments->data, server.baseUrl()), printLine);
-        server.setObserver([](const devserver::RecordedRequest& request,
-                              const devserver::RouteReply& reply) {
+            *server, sample::SampleData::load(arguments->data, server->baseUrl()), printLine);
+        server->setObserver([](const devserver::RecordedRequest& request,
+                               const devserver::RouteReply& reply) {
             printLine(sample::SampleServer::describe(request, reply));
         });
-        printLine("Vantoro sample server listening on " + server.baseUrl() + " (loopback only)");
+        printLine("Vantoro sample server listening on " + server->baseUrl() + " (loopback only)");
 
         int received = 0;
         sigwait(&stopSignals, &received);
         printLine("Vantoro sample server stopping");
+        // No request may reach the routes once their content is gone.
+        server.reset();
     } catch (const std::exception& error) {
         std::cerr << "vantoro_sample_server: " << error.what() << "\n";
         return 1;

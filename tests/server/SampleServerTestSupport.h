@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,20 +33,24 @@ inline std::string passwordHash(const std::string& password) {
 class RunningSampleServer {
   public:
     RunningSampleServer()
-        : content_(server_, sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_.baseUrl()),
+        : server_(std::make_unique<devserver::RouteServer>()),
+          content_(*server_, sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl()),
                    [this](const std::string& line) {
                        std::lock_guard lock(mutex_);
                        log_.push_back(line);
                    }),
-          client_("127.0.0.1", server_.port()) {
+          client_("127.0.0.1", server_->port()) {
         // Bounded waits: a server that stops answering fails the test instead of hanging it.
         client_.set_connection_timeout(5);
         client_.set_read_timeout(5);
     }
 
-    std::string baseUrl() const { return server_.baseUrl(); }
+    // The server stops answering before the routes' content goes.
+    ~RunningSampleServer() { server_.reset(); }
+
+    std::string baseUrl() const { return server_->baseUrl(); }
     sample::SampleData data() const {
-        return sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_.baseUrl());
+        return sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl());
     }
 
     // Posts the route with the app's common keys and `form`; the decoded reply.
@@ -84,7 +89,7 @@ class RunningSampleServer {
     }
 
   private:
-    devserver::RouteServer server_;
+    std::unique_ptr<devserver::RouteServer> server_;
     mutable std::mutex mutex_;
     std::vector<std::string> log_;
     sample::SampleServer content_;
