@@ -14,6 +14,10 @@ TitleCollectionViewCell::TitleCollectionViewCell(const ui::Rect& frame)
     addSubview(titleLabel_);
     moreLabel_ = LabelExtend::setTest("更多 >", ui::Color::black(), W * 14 / 375);
     moreLabel_->setTextAlignment(text::Alignment::Right);
+    // The row leads nowhere more, so the label keeps its zero size; clipped, it shows nothing
+    // there instead of spilling its text over the row.
+    moreLabel_->setFrame({0, 0, 0, 0});
+    moreLabel_->setClipsToBounds(true);
     addSubview(moreLabel_);
 }
 
