@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "app/college/PalyRecordTableViewCell.h"
 #include "app/frame/Theme.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "cellID";
+// The designed row, ready for when the records are real; the rows show plain cells until then.
+constexpr const char* kRecordCellIdentifier = "id";
 }  // namespace
 
 void PlayRecordViewController::viewDidLoad() {
@@ -42,6 +45,7 @@ void PlayRecordViewController::setupTableView() {
     headerView_->addSubview(rightButton_);
 
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64});
+    tableView_->registerClass<PalyRecordTableViewCell>(kRecordCellIdentifier);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);

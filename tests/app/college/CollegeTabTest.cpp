@@ -15,6 +15,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoPlayerView.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/app/college/CollegeAppSupport.h"
@@ -60,7 +61,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     for (const char* category : {"产品培训", "财富前沿", "管理培训", "金融知识"})
         EXPECT_EQ(driver.expectText(category), "");
     EXPECT_EQ(driver.expectText("推荐视频"), "");
-    EXPECT_NE(driver.expectText("更多 >"), "") << "the row's spare label stays out of sight";
+    EXPECT_NE(driver.expectText("更多 >"), "");
     const auto first = app.server.requests("trade/videos").front();
     expectListForm(first, "1", "1");
     EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
@@ -72,6 +73,11 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     ASSERT_TRUE(waitFor([&] { return driver.find("课程t1p1-1") && header()->bannerView()->pageViews().size() == 1; }));
     driver.advance(1);
     driver.snapshot(snapshot("college.png"));
+    // Nothing but white left of the title row's marker bar: the row's spare label draws nothing.
+    const auto screen = render::renderWindow(*college()->view()->window(), 2);
+    for (double y = 328; y < 363; y += 0.5)
+        for (double x = 0; x < 13; x += 0.5)
+            ASSERT_EQ(screen.pixel(x, y), ui::Color::white()) << "at " << x << "," << y;
 
     ASSERT_EQ(automation::scrollToEnd(driver), "");
     ASSERT_TRUE(driver.waitForRequest("trade/videos", 3));
