@@ -13,7 +13,9 @@
 
 #include "app/college/CollegeViewController.h"
 #include "app/frame/HeaderView.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "tests/app/home/HomeTestSupport.h"
@@ -22,6 +24,10 @@
 namespace collegetest {
 
 using hometest::success;
+
+// Real seconds a test waits for the server, the web engine or the decoder at most: generous,
+// as the machine may be busy.
+constexpr double kPatience = 30;
 
 // `count` courses "课程<prefix>0" ... with ids "<prefix>0" ... and a cover picture.
 inline nlohmann::json courses(int count, const std::string& prefix, const std::string& picture) {
@@ -67,9 +73,19 @@ class CollegeApp : public testing::Test {
              {{"college_url", app.server.baseUrl() + "/images/placeholder@2x.png"}, {"college_id", "c2"}}});
         auto& driver = app.launchSignedIn(start);
         EXPECT_EQ(driver.tapText("学院"), "");
-        EXPECT_TRUE(driver.waitForRequest("trade/videos", 2));
-        EXPECT_TRUE(driver.waitForText("课程t1p1-0"));
+        EXPECT_TRUE(driver.waitForRequest("trade/videos", 2, kPatience));
+        EXPECT_TRUE(driver.waitForText("课程t1p1-0", kPatience));
+        EXPECT_TRUE(settle(driver, college()->paging()));
         return driver;
+    }
+
+    // Waits until the list asks for nothing more, then lets the screen lay out as it would
+    // before the next frame, so that a finger finds the list as the user sees it.
+    bool settle(automation::AppDriver& driver, const CoursePaging& paging) const {
+        const bool idle = ns::RunLoop::main().waitUntil([&] { return !paging.isLoading(); }, kPatience);
+        driver.runPending();
+        if (auto window = app.tabBar()->view()->window()) window->layoutIfNeeded();
+        return idle;
     }
 
     std::string bannerURL() const { return app.server.baseUrl() + "/images/home_banner@2x.png"; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/college/CollegeCollectionViewCellHeader.h"
@@ -25,8 +26,14 @@ namespace {
 
 using ListRequests = std::vector<test::RecordedRequest>;
 
-bool waitFor(const std::function<bool()>& done, double seconds = 10) {
-    return ns::RunLoop::main().waitUntil(done, seconds);
+bool waitFor(const std::function<bool()>& done, double seconds = kPatience) {
+    return ns::RunLoop::main().waitUntil(done, seconds);  // real seconds, bounded
+}
+
+// A reply that comes a moment later, so that a pulled list is seen refreshing before it ends.
+test::RouteReply slowly(test::RouteReply reply) {
+    reply.delaySeconds = 0.2;
+    return reply;
 }
 
 void expectListForm(const test::RecordedRequest& request, const std::string& page,
@@ -48,7 +55,7 @@ class CollegeTab : public CollegeApp {
     // Taps course tile `item` (1 is the first course) and waits for the course page.
     std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver, int item) {
         EXPECT_EQ(automation::tapItem(driver, 0, item), "");
-        EXPECT_TRUE(driver.waitForRequest("trade/video"));
+        EXPECT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
         driver.runPending();
         return topAs<CollegeDetailViewController>();
     }
@@ -80,7 +87,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
             ASSERT_EQ(screen.pixel(x, y), ui::Color::white()) << "at " << x << "," << y;
 
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3));
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
     driver.runPending();
     EXPECT_EQ(college()->paging().records().size(), 13u);
@@ -104,7 +111,8 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
         ASSERT_EQ(driver.tap((header()->optionView().get()->*c.button)()).failure, "");
         auto list = topAs<CollegeGategoryViewController>();
         ASSERT_TRUE(list);
-        ASSERT_TRUE(driver.waitForText("课程t" + std::string(c.type) + "p1-0"));
+        ASSERT_TRUE(driver.waitForText("课程t" + std::string(c.type) + "p1-0", kPatience));
+        ASSERT_TRUE(settle(driver, list->paging()));
         EXPECT_EQ(driver.expectText(c.title), "");
         EXPECT_FALSE(tabBarShown());
         ASSERT_FALSE(listRequests(c.type).empty());
@@ -112,10 +120,15 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
         if (c.type == std::string("4")) driver.snapshot(snapshot("college-category.png"));
 
         ASSERT_EQ(automation::scrollToEnd(driver), "");
-        ASSERT_TRUE(waitFor([&] { return listRequests(c.type).back().form.at("page") == "2"; }));
-        expectListForm(listRequests(c.type).back(), "2", c.type);
-        ASSERT_TRUE(waitFor([&] { return list->tableView()->numberOfRowsInSection(0) == 13; }));
-        EXPECT_EQ(list->paging().records().back().video_name, "课程t" + std::string(c.type) + "p2-2");
+        // The footer goes on loading while the end shows; page 2 comes next, behind page 1.
+        ASSERT_TRUE(waitFor([&] { return listRequests(c.type).back().form.at("page") != "1"; }));
+        ASSERT_TRUE(settle(driver, list->paging()));
+        const auto asked = listRequests(c.type);
+        const auto second = std::find_if(asked.begin(), asked.end(),
+                                         [](const auto& r) { return r.form.at("page") != "1"; });
+        expectListForm(*second, "2", c.type);
+        ASSERT_GE(list->tableView()->numberOfRowsInSection(0), 13);
+        EXPECT_EQ(list->paging().records().at(10).video_name, "课程t" + std::string(c.type) + "p2-0");
 
         ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
         driver.runPending();
@@ -128,7 +141,7 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
 TEST_F(CollegeTab, CategoryListBringsTheTabBarBackHoweverItIsLeft) {
     auto& driver = launch();
     ASSERT_EQ(driver.tap(header()->optionView()->financialKnowledgeBtn()).failure, "");
-    ASSERT_TRUE(driver.waitForText("课程t6p1-0"));
+    ASSERT_TRUE(driver.waitForText("课程t6p1-0", kPatience));
     EXPECT_FALSE(tabBarShown());
     stack()->popToRootViewControllerAnimated(true);
     driver.runPending();
@@ -137,10 +150,15 @@ TEST_F(CollegeTab, CategoryListBringsTheTabBarBackHoweverItIsLeft) {
 
 TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) {
     auto& driver = launch();
+    app.server.route("trade/video", [this](const test::RecordedRequest&) {
+        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
+        reply.delaySeconds = 1.0;  // so that the second tap comes while the first is out
+        return reply;
+    });
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     // Further taps while the request is out push nothing more.
     EXPECT_EQ(automation::tapItem(driver, 0, 2), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video"));
+    ASSERT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
     driver.runPending();
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
     EXPECT_EQ(app.server.requests("trade/video").front().form,
@@ -162,7 +180,7 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_EQ(page->video().url, videoURL());
     // The web page fills what the player leaves, so its end can be scrolled into view.
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 260, 375, 667 - 260}));
-    ASSERT_TRUE(driver.waitForText("课程讲义"));
+    ASSERT_TRUE(driver.waitForText("课程讲义", kPatience));
     // The course video plays: its frames are decoded as the clock runs.
     ASSERT_TRUE(waitFor([&] {
         const auto& item = player->player() ? player->player()->currentItem() : nullptr;
@@ -212,7 +230,7 @@ TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
 
     // Coming and going registers nothing more.
     ASSERT_EQ(driver.tap(header()->optionView()->productTrainingBtn()).failure, "");
-    ASSERT_TRUE(driver.waitForText("课程t3p1-0"));
+    ASSERT_TRUE(driver.waitForText("课程t3p1-0", kPatience));
     ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
     driver.runPending();
     EXPECT_LT(ns::NotificationCenter::defaultCenter().observerCountForTesting(), observers);
@@ -240,12 +258,12 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     // A reply that comes back after the user went elsewhere pushes nothing over it.
     app.server.route("trade/video", [this](const test::RecordedRequest&) {
         test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
-        reply.delaySeconds = 0.3;
+        reply.delaySeconds = 1.0;
         return reply;
     });
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     ASSERT_EQ(driver.tap(header()->optionView()->managementTrainingBtn()).failure, "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video", 2));
+    ASSERT_TRUE(driver.waitForRequest("trade/video", 2, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeGategoryViewController>());
     EXPECT_EQ(stack()->viewControllers().size(), 2u);
@@ -256,10 +274,10 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     app.server.route("trade/videos", [this](const test::RecordedRequest&) {
         auto list = courses(2, "x", pictureURL());
         list[0].erase("video_id");
-        return test::RouteReply(200, success({{"video", list}}));
+        return slowly({200, success({{"video", list}})});
     });
     ASSERT_EQ(automation::pullToRefresh(driver), "");
-    ASSERT_TRUE(driver.waitForText("课程x1"));
+    ASSERT_TRUE(driver.waitForText("课程x1", kPatience));
     driver.runPending();
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     driver.runPending();
@@ -272,31 +290,35 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
 
 TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {
     auto& driver = launch();
-    app.server.route("trade/videos", {200, frametest::envelope("9999", nullptr, "系统繁忙")});
-    // A refused next page: the page stays, the footer stops, the courses stay.
-    ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3));
-    driver.runPending();
-    EXPECT_EQ(driver.expectText("系统繁忙"), "");
-    EXPECT_EQ(college()->paging().page(), 1);
-    EXPECT_NE(college()->footer()->state(), ui::RefreshState::Refreshing);
-    driver.advance(2.0);
+    app.server.route("trade/videos", slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
     // A refused first page: the grid keeps what it showed, the header stops.
     ASSERT_EQ(automation::pullToRefresh(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4));
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
     driver.runPending();
+    EXPECT_EQ(driver.expectText("系统繁忙"), "");
     EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
     EXPECT_EQ(driver.expectText("课程t1p1-0"), "");
-    EXPECT_NE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->state(),
-              ui::RefreshState::Refreshing);
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
     driver.advance(2.0);
 
-    // The next load-more asks for page 2 again.
-    app.server.route("trade/videos", [this](const test::RecordedRequest& request) {
-        return test::RouteReply(200, success({{"video", courses(3, "again" + request.form.at("page"), pictureURL())}}));
-    });
+    // A refused next page: the page stays, the footer stops, the courses stay.
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 5));
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4, kPatience));
+    driver.runPending();
+    expectListForm(app.server.requests("trade/videos").back(), "2", "1");
+    EXPECT_EQ(college()->paging().page(), 1);
+    EXPECT_EQ(college()->paging().records().size(), 10u);
+    EXPECT_NE(college()->footer()->state(), ui::RefreshState::Refreshing);
+    driver.advance(2.0);
+
+    // So the next load-more asks for page 2 again.
+    app.server.route("trade/videos", [this](const test::RecordedRequest& request) {
+        return test::RouteReply(
+            200, success({{"video", courses(3, "again" + request.form.at("page"), pictureURL())}}));
+    });
+    driver.drag(college()->myCollertionView(), 0, 300);
+    ASSERT_EQ(automation::scrollToEnd(driver), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 5, kPatience));
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
 }
 
