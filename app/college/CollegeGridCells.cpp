@@ -51,8 +51,10 @@ void CollegeCollectionViewCell::layoutSubviews() {
     const double H = DesignScale::H();
     const double width = bounds().width;
     AvPlayerImage_->setFrame({7, 0, width - 14, H * 100 / 667});
-    titleLabel_->setFrame({14, AvPlayerImage_->frame().maxY() + H * 7 / 667, width - 28, H * 16 / 667});
-    detailsLabel_->setFrame({14, titleLabel_->frame().maxY() + H * 2 / 667, width - 28, H * 16 / 667});
+    titleLabel_->setFrame(
+        {14, AvPlayerImage_->frame().maxY() + H * 7 / 667, width - 28, H * 16 / 667});
+    detailsLabel_->setFrame(
+        {14, titleLabel_->frame().maxY() + H * 2 / 667, width - 28, H * 16 / 667});
 }
 
 void CollegeCollectionViewCell::setModel(const VideoModel& model) {

@@ -1,5 +1,6 @@
 #include "app/college/PalyRecordTableViewCell.h"
 
+#include "app/college/CourseRow.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"
 #include "app/frame/Theme.h"
@@ -11,11 +12,12 @@ PalyRecordTableViewCell::PalyRecordTableViewCell(ui::TableViewCellStyle style,
     const ui::Color grey = ui::Color::rgb(128, 128, 128);
     picImage_ = std::make_shared<ui::ImageView>();
     contentView()->addSubview(picImage_);
-    titleLabel_ = LabelExtend::setTest("金融大观:投资一低昂要稳住", ui::Color::black(), H * 14 / 667);
+    titleLabel_ =
+        LabelExtend::setTest("金融大观:投资一低昂要稳住", ui::Color::black(), H * 14 / 667);
     titleLabel_->setNumberOfLines(1);
     contentView()->addSubview(titleLabel_);
-    detailLabel_ = LabelExtend::setTest("近年来,资金缺口近11议人民币资金缺口近11议人民币", grey,
-                                        H * 12 / 667);
+    detailLabel_ =
+        LabelExtend::setTest("近年来,资金缺口近11议人民币资金缺口近11议人民币", grey, H * 12 / 667);
     detailLabel_->setNumberOfLines(2);
     contentView()->addSubview(detailLabel_);
     timeImageView_ = ImageViewExtend::setImageWithLocal("Record");
@@ -33,15 +35,11 @@ void PalyRecordTableViewCell::layoutSubviews() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     const ui::Rect content = contentView()->bounds();
-    const double picHeight = H * 80 / 667;
-    picImage_->setFrame(
-        {W * 14.5 / 375, (content.height - picHeight) / 2, W * 130 / 375, picHeight});
-    const double textLeft = picImage_->frame().maxX() + W * 15 / 375;
-    titleLabel_->setFrame({textLeft, H * 9 / 667, content.width + 6 - textLeft, H * 18 / 667});
+    const double textLeft = CourseRow::placePictureAndTitle(content, *picImage_, *titleLabel_);
     detailLabel_->setFrame({textLeft, picImage_->frame().maxY() + H * 3 / 667,
                             content.width + 6 - textLeft, H * 33 / 667});
-    timeImageView_->setFrame({W * 14.5 / 375, detailLabel_->frame().maxY() + H * 10 / 667,
-                              W * 11 / 375, H * 11 / 667});
+    timeImageView_->setFrame(
+        {W * 14.5 / 375, detailLabel_->frame().maxY() + H * 10 / 667, W * 11 / 375, H * 11 / 667});
     const double countLeft = timeImageView_->frame().maxX() + 3.5;
     const double countHeight = H * 15 / 667;
     countlabel_->setFrame({countLeft, timeImageView_->frame().midY() - countHeight / 2,

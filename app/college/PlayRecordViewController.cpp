@@ -23,7 +23,8 @@ void PlayRecordViewController::viewDidLoad() {
 
 void PlayRecordViewController::initData() {
     dataSource_.clear();
-    for (int i = 1; i <= 16; ++i) dataSource_.push_back(std::to_string(i));
+    for (int i = 1; i <= 16; ++i)
+        dataSource_.push_back(std::to_string(i));
 }
 
 void PlayRecordViewController::setupTableView() {
@@ -80,9 +81,15 @@ void PlayRecordViewController::rightBtnAction() {
 
 void PlayRecordViewController::buttonDidTouch(const std::shared_ptr<ui::Control>& sender) {
     switch (sender->tag()) {
-        case kEditTag: rightBtnAction(); return;
-        case kDeleteTag: deleteSelected(); return;
-        default: selectAll(); return;
+        case kEditTag:
+            rightBtnAction();
+            return;
+        case kDeleteTag:
+            deleteSelected();
+            return;
+        default:
+            selectAll();
+            return;
     }
 }
 
@@ -126,7 +133,8 @@ std::shared_ptr<ui::TableViewCell> PlayRecordViewController::cellForRowAtIndexPa
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell =
+            std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
     }
     cell->textLabel()->setText(dataSource_[static_cast<size_t>(indexPath.row)]);
     return cell;

@@ -15,9 +15,9 @@
 #include "app/frame/HeaderView.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/Window.h"
 #include "tests/app/home/HomeTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
@@ -58,9 +58,11 @@ class CollegeApp : public testing::Test {
         app.server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
         app.server.serveStatic("/video/",
                                std::filesystem::path(mediatest::kVideoPath).parent_path());
-        app.server.serveStatic("/college/", std::filesystem::path(__FILE__).parent_path() / "fixtures");
+        app.server.serveStatic("/college/",
+                               std::filesystem::path(__FILE__).parent_path() / "fixtures");
         app.server.route("trade/videos", [this](const test::RecordedRequest& request) {
-            const std::string prefix = "t" + request.form.at("videoType") + "p" + request.form.at("page") + "-";
+            const std::string prefix =
+                "t" + request.form.at("videoType") + "p" + request.form.at("page") + "-";
             return test::RouteReply(
                 200, success({{"video", courses(coursesOnPage(request), prefix, pictureURL())}}));
         });
@@ -70,7 +72,8 @@ class CollegeApp : public testing::Test {
         StartPage start;
         start.college = nlohmann::json::array(
             {{{"college_url", bannerURL()}, {"college_id", "c1"}},
-             {{"college_url", app.server.baseUrl() + "/images/placeholder@2x.png"}, {"college_id", "c2"}}});
+             {{"college_url", app.server.baseUrl() + "/images/placeholder@2x.png"},
+              {"college_id", "c2"}}});
         auto& driver = app.launchSignedIn(start);
         EXPECT_EQ(driver.tapText("学院"), "");
         EXPECT_TRUE(driver.waitForRequest("trade/videos", 2, kPatience));
@@ -82,7 +85,8 @@ class CollegeApp : public testing::Test {
     // Waits until the list asks for nothing more, then lets the screen lay out as it would
     // before the next frame, so that a finger finds the list as the user sees it.
     bool settle(automation::AppDriver& driver, const CoursePaging& paging) const {
-        const bool idle = ns::RunLoop::main().waitUntil([&] { return !paging.isLoading(); }, kPatience);
+        const bool idle =
+            ns::RunLoop::main().waitUntil([&] { return !paging.isLoading(); }, kPatience);
         driver.runPending();
         if (auto window = app.tabBar()->view()->window()) window->layoutIfNeeded();
         return idle;
@@ -97,7 +101,8 @@ class CollegeApp : public testing::Test {
     std::string coursePageURL() const { return app.server.baseUrl() + "/college/course.html"; }
 
     std::shared_ptr<ui::NavigationController> stack() const {
-        return std::dynamic_pointer_cast<ui::NavigationController>(app.tabBar()->viewControllers().at(1));
+        return std::dynamic_pointer_cast<ui::NavigationController>(
+            app.tabBar()->viewControllers().at(1));
     }
     std::shared_ptr<ui::ViewController> top() const { return stack()->topViewController(); }
     template <class T>

@@ -39,8 +39,8 @@ test::RouteReply slowly(test::RouteReply reply) {
 void expectListForm(const test::RecordedRequest& request, const std::string& page,
                     const std::string& videoType) {
     const std::map<std::string, std::string> expected{
-        {"phone_system", "2"}, {"appid", "1"},          {"version_code", "1"},
-        {"token", hometest::kToken}, {"page", page},    {"pagesize", "10"},
+        {"phone_system", "2"},       {"appid", "1"},          {"version_code", "1"},
+        {"token", hometest::kToken}, {"page", page},          {"pagesize", "10"},
         {"route", "trade/videos"},   {"videoType", videoType}};
     EXPECT_EQ(request.form, expected);
 }
@@ -53,7 +53,8 @@ class CollegeTab : public CollegeApp {
                 ui::CollectionElementKindSectionHeader, ui::IndexPath{0, 0}));
     }
     // Taps course tile `item` (1 is the first course) and waits for the course page.
-    std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver, int item) {
+    std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver,
+                                                            int item) {
         EXPECT_EQ(automation::tapItem(driver, 0, item), "");
         EXPECT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
         driver.runPending();
@@ -64,7 +65,8 @@ class CollegeTab : public CollegeApp {
 TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     auto& driver = launch();
     ASSERT_TRUE(header());
-    EXPECT_EQ(header()->bannerView()->imageURLStringsGroup(), std::vector<std::string>{bannerURL()});
+    EXPECT_EQ(header()->bannerView()->imageURLStringsGroup(),
+              std::vector<std::string>{bannerURL()});
     for (const char* category : {"产品培训", "财富前沿", "管理培训", "金融知识"})
         EXPECT_EQ(driver.expectText(category), "");
     EXPECT_EQ(driver.expectText("推荐视频"), "");
@@ -77,7 +79,9 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     ASSERT_TRUE(grid->cellForItemAtIndexPath({0, 0}) && grid->cellForItemAtIndexPath({0, 2}));
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->frame(), (ui::Rect{0, 264, 375, 35}));
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 2})->frame(), (ui::Rect{187.5, 299, 187.5, 150}));
-    ASSERT_TRUE(waitFor([&] { return driver.find("课程t1p1-1") && header()->bannerView()->pageViews().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        return driver.find("课程t1p1-1") && header()->bannerView()->pageViews().size() == 1;
+    }));
     driver.advance(1);
     driver.snapshot(snapshot("college.png"));
     // Nothing but white left of the title row's marker bar: the row's spare label draws nothing.
@@ -128,7 +132,8 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
                                          [](const auto& r) { return r.form.at("page") != "1"; });
         expectListForm(*second, "2", c.type);
         ASSERT_GE(list->tableView()->numberOfRowsInSection(0), 13);
-        EXPECT_EQ(list->paging().records().at(10).video_name, "课程t" + std::string(c.type) + "p2-0");
+        EXPECT_EQ(list->paging().records().at(10).video_name,
+                  "课程t" + std::string(c.type) + "p2-0");
 
         ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
         driver.runPending();
@@ -184,7 +189,8 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     // The course video plays: its frames are decoded as the clock runs.
     ASSERT_TRUE(waitFor([&] {
         const auto& item = player->player() ? player->player()->currentItem() : nullptr;
-        return item && item->status() == media::PlayerItemStatus::ReadyToPlay && item->currentFrame();
+        return item && item->status() == media::PlayerItemStatus::ReadyToPlay &&
+               item->currentFrame();
     }));
     driver.advance(1.0);
     EXPECT_GT(player->player()->currentTime().seconds(), 0.5);
@@ -215,7 +221,8 @@ TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
     ASSERT_TRUE(page);
     const auto observers = ns::NotificationCenter::defaultCenter().observerCountForTesting();
     auto windowShows = [] {
-        ns::NotificationCenter::defaultCenter().postNotificationName("UIWindowDidBecomeVisibleNotification");
+        ns::NotificationCenter::defaultCenter().postNotificationName(
+            "UIWindowDidBecomeVisibleNotification");
     };
     windowShows();
     EXPECT_TRUE(CollegeRotation::allowed());
@@ -290,7 +297,8 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
 
 TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {
     auto& driver = launch();
-    app.server.route("trade/videos", slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
+    app.server.route("trade/videos",
+                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
     // A refused first page: the grid keeps what it showed, the header stops.
     ASSERT_EQ(automation::pullToRefresh(driver), "");
     ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));

@@ -24,10 +24,12 @@ class CollegeScreens : public CollegeApp {
     static std::string deleteTitle(const PlayRecordViewController& records) {
         return records.bar()->deleteBtn()->titleForState(ui::ControlState::Normal).value_or("");
     }
-    static std::vector<std::string> rows(const std::vector<std::string>& all, std::vector<int> gone) {
+    static std::vector<std::string> rows(const std::vector<std::string>& all,
+                                         std::vector<int> gone) {
         std::vector<std::string> kept;
         for (const auto& row : all)
-            if (std::find(gone.begin(), gone.end(), std::stoi(row)) == gone.end()) kept.push_back(row);
+            if (std::find(gone.begin(), gone.end(), std::stoi(row)) == gone.end())
+                kept.push_back(row);
         return kept;
     }
 };
@@ -51,7 +53,8 @@ TEST_F(CollegeScreens, PlayRecordsDeleteTheRowsSelectedNowWithTheirCount) {
     EXPECT_EQ(driver.findByClass<SelectDeleteView>().size(), 1u);
     EXPECT_TRUE(records->tableView()->isEditing());
 
-    for (int row : {2, 4, 4, 0}) ASSERT_EQ(automation::tapRow(driver, 0, row), "");  // 4 twice: off again
+    for (int row : {2, 4, 4, 0})
+        ASSERT_EQ(automation::tapRow(driver, 0, row), "");  // 4 twice: off again
     EXPECT_EQ(deleteTitle(*records), "删除(2)");
     driver.snapshot(snapshot("college-play-records.png"));
     ASSERT_EQ(driver.tapText("删除(2)"), "");
