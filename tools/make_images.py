@@ -417,6 +417,84 @@ def personal_images():
     }
 
 
+# The college tab: the category buttons, the play-record and course-bar icons.
+
+def category_icon(kind):
+    """A category button: a white figure on a round tile of the category's colour, 38 points."""
+    c = Canvas(76, 76)
+    colors = {"product": (250, 150, 60, 255), "wealth": (240, 90, 80, 255),
+              "administration": (70, 180, 130, 255), "finance": THEME}
+    color = colors[kind]
+    c.disc(38, 38, 37, color)
+    if kind == "product":
+        # A parcel: box with a band across it.
+        c.rect(20, 26, 56, 54, WHITE, radius=3)
+        c.rect(17, 20, 59, 29, WHITE, radius=2)
+        c.rect(36, 20, 40, 54, color)
+        c.rect(17, 29, 59, 31, color)
+    elif kind == "wealth":
+        # A rising line over a coin.
+        c.ring(38, 42, 15, 11, WHITE)
+        c.polyline([(33, 37), (38, 43), (43, 37)], 3, WHITE)
+        c.polyline([(38, 43), (38, 50)], 3, WHITE)
+        c.polyline([(16, 30), (27, 21), (36, 26), (56, 14)], 4, WHITE)
+        c.polyline([(49, 14), (56, 14), (56, 21)], 4, WHITE)
+    elif kind == "administration":
+        # Two people, one in front of the other.
+        c.disc(46, 26, 7, (255, 255, 255, 170))
+        c.shape(lambda x, y: y <= 52 and ((x - 46) / 13) ** 2 + ((y - 52) / 16) ** 2 <= 1,
+                (255, 255, 255, 170))
+        c.disc(32, 28, 9, WHITE)
+        c.shape(lambda x, y: y <= 58 and ((x - 32) / 16) ** 2 + ((y - 58) / 19) ** 2 <= 1, WHITE)
+    else:
+        # An open book.
+        c.shape(lambda x, y: 16 <= x <= 37 and 24 + (37 - x) * 0.15 <= y <= 54 - (37 - x) * 0.1,
+                WHITE)
+        c.shape(lambda x, y: 39 <= x <= 60 and 24 + (x - 39) * 0.15 <= y <= 54 - (x - 39) * 0.1,
+                WHITE)
+        for y in (32, 39, 46):
+            c.polyline([(21, y), (33, y + 1)], 2, color)
+            c.polyline([(43, y + 1), (55, y)], 2, color)
+    return c
+
+
+def trash_can(color):
+    c = Canvas(44, 44)
+    c.rect(7, 8, 37, 12, color, radius=2)
+    c.rect(17, 3, 27, 9, color, radius=2)
+    c.shape(lambda x, y: 13 <= y <= 40 and 10 + (y - 13) * 0.08 <= x <= 34 - (y - 13) * 0.08, color)
+    for x in (17, 22, 27):
+        c.rect(x - 1, 18, x + 1, 35, THEME if color == WHITE else WHITE, radius=1)
+    return c
+
+
+def download_arrow(color):
+    c = Canvas(40, 41)
+    c.polyline([(20, 4), (20, 27)], 3.5, color)
+    c.polyline([(11, 18), (20, 27), (29, 18)], 3.5, color)
+    c.polyline([(5, 28), (5, 36), (35, 36), (35, 28)], 3.5, color)
+    return c
+
+
+def clock(color):
+    c = Canvas(22, 22)
+    c.ring(11, 11, 10, 8, color)
+    c.polyline([(11, 5.5), (11, 11), (15, 13)], 2, color)
+    return c
+
+
+def college_images():
+    return {
+        "icon_Product _normal": category_icon("product"),
+        "icon_Wealth_normal": category_icon("wealth"),
+        "icon_Administration_normal": category_icon("administration"),
+        "icon_Finance_normal": category_icon("finance"),
+        "icon_delete_normal": trash_can(WHITE),
+        "btn_download": download_arrow(GREY),
+        "Record": clock(GREY),
+    }
+
+
 def questionnaire_icon():
     c = Canvas(130, 130)
     c.disc(65, 65, 62, THEME)
@@ -452,6 +530,7 @@ def main():
         images[f"tab_{kind}_selected"] = tab_icon(kind, THEME)
     images.update(home_images())
     images.update(personal_images())
+    images.update(college_images())
     only = set(sys.argv[1:])
     for name, canvas in images.items():
         if only and name not in only:

@@ -14,6 +14,10 @@ TitleCollectionViewCell::TitleCollectionViewCell(const ui::Rect& frame)
     addSubview(titleLabel_);
     moreLabel_ = LabelExtend::setTest("更多 >", ui::Color::black(), W * 14 / 375);
     moreLabel_->setTextAlignment(text::Alignment::Right);
+    // The row leads nowhere more, so the label keeps its zero size; clipped, it shows nothing
+    // there instead of spilling its text over the row.
+    moreLabel_->setFrame({0, 0, 0, 0});
+    moreLabel_->setClipsToBounds(true);
     addSubview(moreLabel_);
 }
 
@@ -47,8 +51,10 @@ void CollegeCollectionViewCell::layoutSubviews() {
     const double H = DesignScale::H();
     const double width = bounds().width;
     AvPlayerImage_->setFrame({7, 0, width - 14, H * 100 / 667});
-    titleLabel_->setFrame({14, AvPlayerImage_->frame().maxY() + H * 7 / 667, width - 28, H * 16 / 667});
-    detailsLabel_->setFrame({14, titleLabel_->frame().maxY() + H * 2 / 667, width - 28, H * 16 / 667});
+    titleLabel_->setFrame(
+        {14, AvPlayerImage_->frame().maxY() + H * 7 / 667, width - 28, H * 16 / 667});
+    detailsLabel_->setFrame(
+        {14, titleLabel_->frame().maxY() + H * 2 / 667, width - 28, H * 16 / 667});
 }
 
 void CollegeCollectionViewCell::setModel(const VideoModel& model) {

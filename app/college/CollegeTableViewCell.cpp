@@ -1,5 +1,6 @@
 #include "app/college/CollegeTableViewCell.h"
 
+#include "app/college/CourseRow.h"
 #include "app/frame/LabelExtend.h"
 #include "app/frame/Theme.h"
 #include "platform/ui/ImageViewWebImage.h"
@@ -31,14 +32,9 @@ CollegeTableViewCell::CollegeTableViewCell(ui::TableViewCellStyle style,
 
 void CollegeTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    const double W = DesignScale::W();
     const double H = DesignScale::H();
     const ui::Rect content = contentView()->bounds();
-    const double picHeight = H * 80 / 667;
-    picImage_->setFrame(
-        {W * 14.5 / 375, (content.height - picHeight) / 2, W * 130 / 375, picHeight});
-    const double textLeft = picImage_->frame().maxX() + W * 15 / 375;
-    titleLabel_->setFrame({textLeft, H * 9 / 667, content.width + 6 - textLeft, H * 18 / 667});
+    const double textLeft = CourseRow::placePictureAndTitle(content, *picImage_, *titleLabel_);
     detailLabel_->setFrame({textLeft, titleLabel_->frame().maxY() + H * 3 / 667,
                             content.width - 6 - textLeft, H * 33 / 667});
     const double timeLeft = picImage_->frame().maxX() + 15;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <set>
 
+#include "app/college/PalyRecordTableViewCell.h"
 #include "app/frame/Theme.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "cellID";
+// The designed row, ready for when the records are real; the rows show plain cells until then.
+constexpr const char* kRecordCellIdentifier = "id";
 }  // namespace
 
 void PlayRecordViewController::viewDidLoad() {
@@ -20,7 +23,8 @@ void PlayRecordViewController::viewDidLoad() {
 
 void PlayRecordViewController::initData() {
     dataSource_.clear();
-    for (int i = 1; i <= 16; ++i) dataSource_.push_back(std::to_string(i));
+    for (int i = 1; i <= 16; ++i)
+        dataSource_.push_back(std::to_string(i));
 }
 
 void PlayRecordViewController::setupTableView() {
@@ -42,6 +46,7 @@ void PlayRecordViewController::setupTableView() {
     headerView_->addSubview(rightButton_);
 
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64});
+    tableView_->registerClass<PalyRecordTableViewCell>(kRecordCellIdentifier);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
@@ -76,9 +81,15 @@ void PlayRecordViewController::rightBtnAction() {
 
 void PlayRecordViewController::buttonDidTouch(const std::shared_ptr<ui::Control>& sender) {
     switch (sender->tag()) {
-        case kEditTag: rightBtnAction(); return;
-        case kDeleteTag: deleteSelected(); return;
-        default: selectAll(); return;
+        case kEditTag:
+            rightBtnAction();
+            return;
+        case kDeleteTag:
+            deleteSelected();
+            return;
+        default:
+            selectAll();
+            return;
     }
 }
 
@@ -122,7 +133,8 @@ std::shared_ptr<ui::TableViewCell> PlayRecordViewController::cellForRowAtIndexPa
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
     auto cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) {
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+        cell =
+            std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
     }
     cell->textLabel()->setText(dataSource_[static_cast<size_t>(indexPath.row)]);
     return cell;

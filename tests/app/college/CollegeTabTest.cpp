@@ -1,169 +1,334 @@
-// The college tab as a user meets it: the grid, a category list, a course page, play records.
+// The college tab as a user meets it: the grid with its banner and category buttons, the
+// category lists, and the course page with its player and web page.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
 
 #include "app/college/CollegeCollectionViewCellHeader.h"
 #include "app/college/CollegeDetailViewController.h"
 #include "app/college/CollegeGategoryViewController.h"
 #include "app/college/CollegeRotation.h"
-#include "app/college/CollegeViewController.h"
-#include "app/college/PlayRecordViewController.h"
 #include "platform/automation/ListDriver.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "tests/app/home/HomeTestSupport.h"
-#include "tests/platform/media/MediaTestSupport.h"
+#include "platform/media/Player.h"
+#include "platform/media/PlayerItem.h"
+#include "platform/media/VideoPlayerView.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/RefreshHeader.h"
+#include "tests/app/college/CollegeAppSupport.h"
 
+namespace collegetest {
 namespace {
 
-using hometest::HomeApp;
-using hometest::success;
+using ListRequests = std::vector<test::RecordedRequest>;
 
-nlohmann::json courses(int count, const std::string& prefix) {
-    auto list = nlohmann::json::array();
-    for (int i = 0; i < count; ++i) {
-        list.push_back({{"video_id", prefix + std::to_string(i)},
-                        {"video_name", "课程" + prefix + std::to_string(i)},
-                        {"introduction", "简介" + std::to_string(i)},
-                        {"publish_date", "2026-12-0" + std::to_string(i % 9 + 1)}});
-    }
-    return list;
+bool waitFor(const std::function<bool()>& done, double seconds = kPatience) {
+    return ns::RunLoop::main().waitUntil(done, seconds);  // real seconds, bounded
 }
 
-class CollegeTab : public testing::Test {
-  protected:
-    automation::AppDriver& launch() {
-        app.server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
-        app.server.serveStatic("/video/", std::filesystem::path(mediatest::kVideoPath).parent_path());
-        app.server.route("trade/videos", [](const test::RecordedRequest& request) {
-            const int count = request.form.at("page") == "1" ? 10 : 3;
-            return test::RouteReply(200, success({{"video", courses(count, "p" + request.form.at("page") + "-")}}));
-        });
-        app.server.route("trade/video", [this](const test::RecordedRequest&) {
-            return test::RouteReply(
-                200, success({{"video_url", app.server.baseUrl() + "/video/" +
-                                                std::filesystem::path(mediatest::kVideoPath).filename().string()},
-                              {"url", app.server.baseUrl() + "/images/"}}));
-        });
-        StartPage start;
-        start.college = nlohmann::json::array(
-            {{{"college_url", app.server.baseUrl() + "/images/img_banner@2x.png"}, {"college_id", "c1"}},
-             {{"college_url", app.server.baseUrl() + "/images/other.png"}, {"college_id", "c2"}}});
-        auto& driver = app.launchSignedIn(start);
-        app.tabBar()->setSelectedIndex(1);
-        driver.runPending();
-        EXPECT_TRUE(driver.waitForRequest("trade/videos", 2));
-        EXPECT_TRUE(driver.waitForText("课程p1-0"));
-        return driver;
-    }
-    std::shared_ptr<ui::NavigationController> stack() const {
-        return std::dynamic_pointer_cast<ui::NavigationController>(app.tabBar()->viewControllers().at(1));
-    }
-    std::shared_ptr<CollegeViewController> college() const {
-        return std::dynamic_pointer_cast<CollegeViewController>(stack()->viewControllers().front());
-    }
+// A reply that comes a moment later, so that a pulled list is seen refreshing before it ends.
+test::RouteReply slowly(test::RouteReply reply) {
+    reply.delaySeconds = 0.2;
+    return reply;
+}
 
-    HomeApp app;
+void expectListForm(const test::RecordedRequest& request, const std::string& page,
+                    const std::string& videoType) {
+    const std::map<std::string, std::string> expected{
+        {"phone_system", "2"},       {"appid", "1"},          {"version_code", "1"},
+        {"token", hometest::kToken}, {"page", page},          {"pagesize", "10"},
+        {"route", "trade/videos"},   {"videoType", videoType}};
+    EXPECT_EQ(request.form, expected);
+}
+
+class CollegeTab : public CollegeApp {
+  protected:
+    std::shared_ptr<CollegeCollectionViewCellHeader> header() const {
+        return std::dynamic_pointer_cast<CollegeCollectionViewCellHeader>(
+            college()->myCollertionView()->supplementaryViewForElementKind(
+                ui::CollectionElementKindSectionHeader, ui::IndexPath{0, 0}));
+    }
+    // Taps course tile `item` (1 is the first course) and waits for the course page.
+    std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver,
+                                                            int item) {
+        EXPECT_EQ(automation::tapItem(driver, 0, item), "");
+        EXPECT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
+        driver.runPending();
+        return topAs<CollegeDetailViewController>();
+    }
 };
 
-TEST_F(CollegeTab, ShowsBannerCategoriesAndPagesTheRecommendedCourses) {
+TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     auto& driver = launch();
-    auto screen = college();
-    ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->myCollertionView()->numberOfItemsInSection(0), 11);
+    ASSERT_TRUE(header());
+    EXPECT_EQ(header()->bannerView()->imageURLStringsGroup(),
+              std::vector<std::string>{bannerURL()});
+    for (const char* category : {"产品培训", "财富前沿", "管理培训", "金融知识"})
+        EXPECT_EQ(driver.expectText(category), "");
+    EXPECT_EQ(driver.expectText("推荐视频"), "");
+    EXPECT_NE(driver.expectText("更多 >"), "");
     const auto first = app.server.requests("trade/videos").front();
-    EXPECT_EQ(first.form.at("videoType"), "1");
-    EXPECT_EQ(first.form.at("pagesize"), "10");
-    EXPECT_EQ(first.form.at("token"), hometest::kToken);
-    driver.snapshot(frametest::snapshotFolder() / "college.png");
+    expectListForm(first, "1", "1");
+    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
+    // The header and the title row, then two tiles to a row.
+    auto grid = college()->myCollertionView();
+    ASSERT_TRUE(grid->cellForItemAtIndexPath({0, 0}) && grid->cellForItemAtIndexPath({0, 2}));
+    EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->frame(), (ui::Rect{0, 264, 375, 35}));
+    EXPECT_EQ(grid->cellForItemAtIndexPath({0, 2})->frame(), (ui::Rect{187.5, 299, 187.5, 150}));
+    ASSERT_TRUE(waitFor([&] {
+        return driver.find("课程t1p1-1") && header()->bannerView()->pageViews().size() == 1;
+    }));
+    driver.advance(1);
+    driver.snapshot(snapshot("college.png"));
+    // Nothing but white left of the title row's marker bar: the row's spare label draws nothing.
+    const auto screen = render::renderWindow(*college()->view()->window(), 2);
+    for (double y = 328; y < 363; y += 0.5)
+        for (double x = 0; x < 13; x += 0.5)
+            ASSERT_EQ(screen.pixel(x, y), ui::Color::white()) << "at " << x << "," << y;
 
-    auto grid = screen->myCollertionView();
-    driver.drag(grid, 0, -(grid->contentSize().height + 200));
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3));
-    EXPECT_EQ(app.server.requests("trade/videos").back().form.at("page"), "2");
-    driver.drag(grid, 0, grid->contentSize().height + 200);
+    ASSERT_EQ(automation::scrollToEnd(driver), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    expectListForm(app.server.requests("trade/videos").back(), "2", "1");
     driver.runPending();
-    EXPECT_EQ(screen->paging().records().size(), 13u);
-    EXPECT_EQ(screen->footer()->titleForState(ui::RefreshState::Idle), "没有更多");
+    EXPECT_EQ(college()->paging().records().size(), 13u);
+    EXPECT_EQ(college()->paging().records().back().video_name, "课程t1p2-2");
+    EXPECT_EQ(college()->footer()->titleForState(ui::RefreshState::Idle), "没有更多");
 }
 
-TEST_F(CollegeTab, CategoryButtonOpensItsListAndTheTabBarComesBack) {
+TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
     auto& driver = launch();
-    auto header = std::dynamic_pointer_cast<CollegeCollectionViewCellHeader>(
-        college()->myCollertionView()->supplementaryViewForElementKind(
-            ui::CollectionElementKindSectionHeader, ui::IndexPath{0, 0}));
-    ASSERT_TRUE(header);
-    ASSERT_EQ(driver.tap(header->optionView()->wealthFrontierBtn()).failure, "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3));
-    auto list = std::dynamic_pointer_cast<CollegeGategoryViewController>(stack()->topViewController());
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->titles(), "财富前沿");
-    EXPECT_EQ(app.server.requests("trade/videos").back().form.at("videoType"), "4");
-    ASSERT_TRUE(driver.waitForText("课程p1-3"));
-    EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
-    driver.snapshot(frametest::snapshotFolder() / "college-category.png");
-    list->back();
-    driver.runPending();
-    EXPECT_EQ(stack()->topViewController(), college());
-    EXPECT_FALSE(app.tabBar()->tabBar()->isHidden());
+    struct Case {
+        const std::shared_ptr<ui::Button>& (OptionView::*button)() const;
+        const char* title;
+        const char* type;
+    };
+    const Case cases[] = {{&OptionView::productTrainingBtn, "产品培训", "3"},
+                          {&OptionView::wealthFrontierBtn, "财富前沿", "4"},
+                          {&OptionView::managementTrainingBtn, "管理培训", "5"},
+                          {&OptionView::financialKnowledgeBtn, "金融知识", "6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_EQ(driver.tap((header()->optionView().get()->*c.button)()).failure, "");
+        auto list = topAs<CollegeGategoryViewController>();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(driver.waitForText("课程t" + std::string(c.type) + "p1-0", kPatience));
+        ASSERT_TRUE(settle(driver, list->paging()));
+        EXPECT_EQ(driver.expectText(c.title), "");
+        EXPECT_FALSE(tabBarShown());
+        ASSERT_FALSE(listRequests(c.type).empty());
+        expectListForm(listRequests(c.type).front(), "1", c.type);
+        if (c.type == std::string("4")) driver.snapshot(snapshot("college-category.png"));
+
+        ASSERT_EQ(automation::scrollToEnd(driver), "");
+        // The footer goes on loading while the end shows; page 2 comes next, behind page 1.
+        ASSERT_TRUE(waitFor([&] { return listRequests(c.type).back().form.at("page") != "1"; }));
+        ASSERT_TRUE(settle(driver, list->paging()));
+        const auto asked = listRequests(c.type);
+        const auto second = std::find_if(asked.begin(), asked.end(),
+                                         [](const auto& r) { return r.form.at("page") != "1"; });
+        expectListForm(*second, "2", c.type);
+        ASSERT_GE(list->tableView()->numberOfRowsInSection(0), 13);
+        EXPECT_EQ(list->paging().records().at(10).video_name,
+                  "课程t" + std::string(c.type) + "p2-0");
+
+        ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
+        driver.runPending();
+        EXPECT_EQ(top(), college());
+        EXPECT_TRUE(tabBarShown());
+    }
+    EXPECT_EQ(stack()->viewControllers().size(), 1u);
 }
 
-TEST_F(CollegeTab, CourseTapPushesOnePagePlayingTheCourseAndRotates) {
+TEST_F(CollegeTab, CategoryListBringsTheTabBarBackHoweverItIsLeft) {
     auto& driver = launch();
+    ASSERT_EQ(driver.tap(header()->optionView()->financialKnowledgeBtn()).failure, "");
+    ASSERT_TRUE(driver.waitForText("课程t6p1-0", kPatience));
+    EXPECT_FALSE(tabBarShown());
+    stack()->popToRootViewControllerAnimated(true);
+    driver.runPending();
+    EXPECT_TRUE(tabBarShown());
+}
+
+TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) {
+    auto& driver = launch();
+    app.server.route("trade/video", [this](const test::RecordedRequest&) {
+        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
+        reply.delaySeconds = 1.0;  // so that the second tap comes while the first is out
+        return reply;
+    });
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
-    // A second tap while the request is out pushes nothing more.
-    automation::tapItem(driver, 0, 2);
-    ASSERT_TRUE(driver.waitForRequest("trade/video"));
-    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return stack()->viewControllers().size() == 2; }, 10));
+    // Further taps while the request is out push nothing more.
+    EXPECT_EQ(automation::tapItem(driver, 0, 2), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
     driver.runPending();
-    EXPECT_EQ(app.server.requests("trade/video").size(), 1u);
-    EXPECT_EQ(app.server.requests("trade/video").front().form.at("videoId"), "p1-0");
-    auto page = std::dynamic_pointer_cast<CollegeDetailViewController>(stack()->topViewController());
+    ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
+    EXPECT_EQ(app.server.requests("trade/video").front().form,
+              (std::map<std::string, std::string>{{"phone_system", "2"},
+                                                  {"appid", "1"},
+                                                  {"version_code", "1"},
+                                                  {"token", hometest::kToken},
+                                                  {"videoId", "t1p1-0"},
+                                                  {"route", "trade/video"}}));
+    ASSERT_EQ(stack()->viewControllers().size(), 2u);
+    auto page = topAs<CollegeDetailViewController>();
     ASSERT_TRUE(page);
+    EXPECT_FALSE(tabBarShown());
+    EXPECT_TRUE(CollegeRotation::allowed());
+
     const auto player = page->videoController();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 375, 260}));
-    EXPECT_EQ(page->webView()->frame().y, 260);
-    EXPECT_TRUE(CollegeRotation::allowed());
-    driver.snapshot(frametest::snapshotFolder() / "college-course.png");
+    EXPECT_EQ(page->video().url, videoURL());
+    // The web page fills what the player leaves, so its end can be scrolled into view.
+    EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 260, 375, 667 - 260}));
+    ASSERT_TRUE(driver.waitForText("课程讲义", kPatience));
+    // The course video plays: its frames are decoded as the clock runs.
+    ASSERT_TRUE(waitFor([&] {
+        const auto& item = player->player() ? player->player()->currentItem() : nullptr;
+        return item && item->status() == media::PlayerItemStatus::ReadyToPlay &&
+               item->currentFrame();
+    }));
+    driver.advance(1.0);
+    EXPECT_GT(player->player()->currentTime().seconds(), 0.5);
+    driver.snapshot(snapshot("college-course.png"));
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::LandscapeLeft));
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_TRUE(page->webView()->isHidden());
-    driver.snapshot(frametest::snapshotFolder() / "college-course-landscape.png");
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
+    driver.advance(1.0);
+    driver.snapshot(snapshot("college-course-landscape.png"));
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
+    EXPECT_FALSE(player->isFullScreen());
     EXPECT_FALSE(page->webView()->isHidden());
 
-    player->backAction();
+    auto& controls = static_cast<media::VideoPlayerView&>(*player->view());
+    ASSERT_EQ(driver.tap(controls.backButton).failure, "");
     driver.runPending();
-    EXPECT_EQ(stack()->topViewController(), college());
-    EXPECT_FALSE(CollegeRotation::allowed());
+    EXPECT_EQ(top(), college());
+    EXPECT_TRUE(tabBarShown());
+    EXPECT_FALSE(CollegeRotation::allowed()) << "the college tab turns landscape off again";
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1) << "the app runs with the light bar";
 }
 
-TEST_F(CollegeTab, PlayRecordsDeleteTheRowsSelectedNow) {
+TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
     auto& driver = launch();
-    college()->rightBtnAction();
+    auto page = openCourse(driver, 1);
+    ASSERT_TRUE(page);
+    const auto observers = ns::NotificationCenter::defaultCenter().observerCountForTesting();
+    auto windowShows = [] {
+        ns::NotificationCenter::defaultCenter().postNotificationName(
+            "UIWindowDidBecomeVisibleNotification");
+    };
+    windowShows();
+    EXPECT_TRUE(CollegeRotation::allowed());
+
+    page->videoController()->backAction();
+    page.reset();
     driver.runPending();
-    auto records = std::dynamic_pointer_cast<PlayRecordViewController>(stack()->topViewController());
-    ASSERT_TRUE(records);
-    records->rightBtnAction();
-    records->rightBtnAction();
-    ASSERT_TRUE(records->bar());
-    ASSERT_EQ(automation::tapRow(driver, 0, 2), "");
-    ASSERT_EQ(automation::tapRow(driver, 0, 4), "");
-    ASSERT_EQ(automation::tapRow(driver, 0, 4), "");  // deselected again
-    ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
-    EXPECT_EQ(records->bar()->deleteBtn()->titleForState(ui::ControlState::Normal).value_or(""), "删除(2)");
-    driver.snapshot(frametest::snapshotFolder() / "college-play-records.png");
-    records->bar()->deleteBtn()->sendActionsForControlEvents(ui::ControlEvent::TouchUpInside);
-    EXPECT_EQ(records->dataSource().size(), 14u);
-    EXPECT_EQ(records->dataSource().front(), "2");
-    EXPECT_EQ(records->bar()->deleteBtn()->titleForState(ui::ControlState::Normal).value_or(""), "删除(0)");
+    ASSERT_EQ(top(), college());
+    CollegeRotation::allow(true);
+    windowShows();
+    EXPECT_FALSE(CollegeRotation::allowed());
+
+    // Coming and going registers nothing more.
+    ASSERT_EQ(driver.tap(header()->optionView()->productTrainingBtn()).failure, "");
+    ASSERT_TRUE(driver.waitForText("课程t3p1-0", kPatience));
+    ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
+    driver.runPending();
+    EXPECT_LT(ns::NotificationCenter::defaultCenter().observerCountForTesting(), observers);
+}
+
+TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
+    courseData = [this](const test::RecordedRequest& request) -> nlohmann::json {
+        if (request.form.at("videoId") == "t1p1-1") return {{"video_url", 5}, {"url", nullptr}};
+        return {{"video_url", videoURL()}, {"url", coursePageURL()}};
+    };
+    coursesOnPage = [](const test::RecordedRequest& request) {
+        return request.form.at("page") == "1" ? 3 : 0;
+    };
+    auto& driver = launch();
+
+    // Values that are not text count as absent: the page opens without them.
+    auto page = openCourse(driver, 2);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->video().url, "");
+    EXPECT_EQ(page->videoUrl(), "");
+    page->videoController()->backAction();
+    driver.runPending();
+    driver.advance(3.0);
+
+    // A reply that comes back after the user went elsewhere pushes nothing over it.
+    app.server.route("trade/video", [this](const test::RecordedRequest&) {
+        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
+        reply.delaySeconds = 1.0;
+        return reply;
+    });
+    ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
+    ASSERT_EQ(driver.tap(header()->optionView()->managementTrainingBtn()).failure, "");
+    ASSERT_TRUE(driver.waitForRequest("trade/video", 2, kPatience));
+    driver.runPending();
+    EXPECT_TRUE(topAs<CollegeGategoryViewController>());
+    EXPECT_EQ(stack()->viewControllers().size(), 2u);
+}
+
+TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
+    auto& driver = launch();
+    app.server.route("trade/videos", [this](const test::RecordedRequest&) {
+        auto list = courses(2, "x", pictureURL());
+        list[0].erase("video_id");
+        return slowly({200, success({{"video", list}})});
+    });
+    ASSERT_EQ(automation::pullToRefresh(driver), "");
+    ASSERT_TRUE(driver.waitForText("课程x1", kPatience));
+    driver.runPending();
+    ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
+    driver.runPending();
+    EXPECT_EQ(college()->myCollertionView()->allowsSelection(), true);
+    auto course = openCourse(driver, 2);
+    ASSERT_TRUE(course);
+    ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
+    EXPECT_EQ(app.server.requests("trade/video").front().form.at("videoId"), "x1");
+}
+
+TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {
+    auto& driver = launch();
+    app.server.route("trade/videos",
+                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
+    // A refused first page: the grid keeps what it showed, the header stops.
+    ASSERT_EQ(automation::pullToRefresh(driver), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    driver.runPending();
+    EXPECT_EQ(driver.expectText("系统繁忙"), "");
+    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
+    EXPECT_EQ(driver.expectText("课程t1p1-0"), "");
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+    driver.advance(2.0);
+
+    // A refused next page: the page stays, the footer stops, the courses stay.
+    ASSERT_EQ(automation::scrollToEnd(driver), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4, kPatience));
+    driver.runPending();
+    expectListForm(app.server.requests("trade/videos").back(), "2", "1");
+    EXPECT_EQ(college()->paging().page(), 1);
+    EXPECT_EQ(college()->paging().records().size(), 10u);
+    EXPECT_NE(college()->footer()->state(), ui::RefreshState::Refreshing);
+    driver.advance(2.0);
+
+    // So the next load-more asks for page 2 again.
+    app.server.route("trade/videos", [this](const test::RecordedRequest& request) {
+        return test::RouteReply(
+            200, success({{"video", courses(3, "again" + request.form.at("page"), pictureURL())}}));
+    });
+    driver.drag(college()->myCollertionView(), 0, 300);
+    ASSERT_EQ(automation::scrollToEnd(driver), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 5, kPatience));
+    expectListForm(app.server.requests("trade/videos").back(), "2", "1");
 }
 
 }  // namespace
+}  // namespace collegetest
