@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame/PagedList.h"
 #include "app/home/IndustryBaseModel.h"
 #include "app/home/IndustryBaseTableViewCell.h"
-#include "app/frame/PagedList.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"

@@ -18,7 +18,8 @@ struct Record {
 std::vector<Record> page(int count) {
     std::vector<Record> records(static_cast<size_t>(count));
     for (auto& record : records) {
-        for (auto& field : record.fields) field = "央行公布最新利率，市场整体平稳";
+        for (auto& field : record.fields)
+            field = "央行公布最新利率，市场整体平稳";
     }
     return records;
 }
@@ -28,7 +29,8 @@ void BM_PageThroughList(benchmark::State& state) {
     for (auto _ : state) {
         PagedList<Record> list;
         bool applied = list.accept(list.reload(), page(10));
-        for (int i = 1; i < pages; ++i) applied &= list.accept(*list.loadMore(), page(10));
+        for (int i = 1; i < pages; ++i)
+            applied &= list.accept(*list.loadMore(), page(10));
         benchmark::DoNotOptimize(applied);
         benchmark::DoNotOptimize(list.footer());
     }

@@ -75,7 +75,8 @@ void CollegeGategoryViewController::createUI() {
     view()->addSubview(tableView_);
     std::weak_ptr<CollegeGategoryViewController> weak = self;
     PagedListRefresh::addHeader(tableView_, weak, &CollegeGategoryViewController::loadNewData);
-    footer_ = PagedListRefresh::addFooter(tableView_, weak, &CollegeGategoryViewController::loadMoreData);
+    footer_ =
+        PagedListRefresh::addFooter(tableView_, weak, &CollegeGategoryViewController::loadMoreData);
 }
 
 void CollegeGategoryViewController::loadNewData() {
@@ -90,7 +91,8 @@ void CollegeGategoryViewController::loadMoreData() {
     }
 }
 
-void CollegeGategoryViewController::createSource(const CourseListRefresh::Paging::Request& request) {
+void CollegeGategoryViewController::createSource(
+    const CourseListRefresh::Paging::Request& request) {
     std::weak_ptr<CollegeGategoryViewController> weak =
         std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
     CourseListRefresh::postPage(shared_from_this(), paging_, request, type_, [weak](bool newest) {

@@ -1,6 +1,5 @@
 #include "app/home/HomeViewController.h"
 
-#include "app/home/StoredStartList.h"
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/Theme.h"
 #include "app/home/BrandIntroductionVC.h"
@@ -8,6 +7,7 @@
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
+#include "app/home/StoredStartList.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
@@ -124,7 +124,7 @@ void HomeViewController::addHeaderRefresh() {
 
 void HomeViewController::addFooterRefresh() {
     footer_ = PagedListRefresh::addFooter(tableView_, weak_from_this(),
-                                         &HomeViewController::loadMoreData);
+                                          &HomeViewController::loadMoreData);
 }
 
 void HomeViewController::loadNewData() {

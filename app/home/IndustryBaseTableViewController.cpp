@@ -1,10 +1,10 @@
 #include "app/home/IndustryBaseTableViewController.h"
 
-#include "app/home/StoredStartList.h"
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/Theme.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
+#include "app/home/StoredStartList.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -67,12 +67,12 @@ void IndustryBaseTableViewController::viewWillAppear(bool animated) {
 
 void IndustryBaseTableViewController::addHeaderRefresh() {
     PagedListRefresh::addHeader(tableView_, weak_from_this(),
-                               &IndustryBaseTableViewController::loadNewData);
+                                &IndustryBaseTableViewController::loadNewData);
 }
 
 void IndustryBaseTableViewController::addFooterRefresh() {
     footer_ = PagedListRefresh::addFooter(tableView_, weak_from_this(),
-                                         &IndustryBaseTableViewController::loadMoreData);
+                                          &IndustryBaseTableViewController::loadMoreData);
 }
 
 void IndustryBaseTableViewController::postDataWithConsultType(const std::string& type) {

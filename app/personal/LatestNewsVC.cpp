@@ -47,7 +47,8 @@ void LatestNewsVC::addHeaderRefresh() {
 }
 
 void LatestNewsVC::addFooterRefresh() {
-    footer_ = PagedListRefresh::addFooter(tableView_, weak_from_this(), &LatestNewsVC::loadMoreData);
+    footer_ =
+        PagedListRefresh::addFooter(tableView_, weak_from_this(), &LatestNewsVC::loadMoreData);
 }
 
 void LatestNewsVC::loadNewData() {
@@ -98,7 +99,8 @@ void LatestNewsVC::settle() {
     tableView_->reloadData();
     // A short page ends the loading: the footer rests on "没有更多" until a page 1 says more
     // may follow.
-    PagedListRefresh::settle(tableView_, paging_.footer(), PagedListRefresh::EndOfList::StopsLoading);
+    PagedListRefresh::settle(tableView_, paging_.footer(),
+                             PagedListRefresh::EndOfList::StopsLoading);
 }
 
 int LatestNewsVC::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {

@@ -13,8 +13,8 @@
 // "消息": the user's messages from "personal/msglist", one card per message in the server's
 // order, page by page ("page" alone, no "pagesize"). A pull-down reloads page 1, the footer
 // loads the next page when the end of the list comes into view (PageBook.h has the rules)
-// until a page says no more follow. Tapping a message opens its message page. Opened by the personal tab and by the
-// home screen, created by class name ("LatestNewsVC") with nothing to set.
+// until a page says no more follow. Tapping a message opens its message page. Opened by the
+// personal tab and by the home screen, created by class name ("LatestNewsVC") with nothing to set.
 class LatestNewsVC : public BaseHeaderViewController,
                      public ui::TableViewDataSource,
                      public ui::TableViewDelegate {

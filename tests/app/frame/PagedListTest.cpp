@@ -17,7 +17,8 @@ using Footer = ListFooter;
 
 std::vector<std::string> rows(size_t count, const std::string& prefix = "r") {
     std::vector<std::string> list;
-    for (size_t i = 0; i < count; ++i) list.push_back(prefix + std::to_string(i));
+    for (size_t i = 0; i < count; ++i)
+        list.push_back(prefix + std::to_string(i));
     return list;
 }
 
@@ -28,17 +29,17 @@ TEST(PagedListFooter, DecidedByThePageAppliedAndTheRowsHeld) {
         size_t held;
         std::optional<Footer> footer;
     };
-    const FooterRule lists;                       // every list of the app: 10 a page, 5 to show
-    const FooterRule wide{20, 3};                 // a rule of another list
+    const FooterRule lists;        // every list of the app: 10 a page, 5 to show
+    const FooterRule wide{20, 3};  // a rule of another list
     const Case cases[] = {
-        {lists, 1, 0, Footer::Hidden},    {lists, 1, 4, Footer::Hidden},
-        {lists, 1, 5, Footer::NoMore},    {lists, 1, 9, Footer::NoMore},
-        {lists, 1, 10, Footer::Normal},   {lists, 1, 25, Footer::Normal},
-        {lists, 2, 19, Footer::NoMore},   {lists, 2, 20, std::nullopt},
-        {lists, 3, 25, Footer::NoMore},   {lists, 3, 30, std::nullopt},
-        {wide, 1, 2, Footer::Hidden},     {wide, 1, 3, Footer::NoMore},
-        {wide, 1, 19, Footer::NoMore},    {wide, 1, 20, Footer::Normal},
-        {wide, 2, 39, Footer::NoMore},    {wide, 2, 40, std::nullopt},
+        {lists, 1, 0, Footer::Hidden},  {lists, 1, 4, Footer::Hidden},
+        {lists, 1, 5, Footer::NoMore},  {lists, 1, 9, Footer::NoMore},
+        {lists, 1, 10, Footer::Normal}, {lists, 1, 25, Footer::Normal},
+        {lists, 2, 19, Footer::NoMore}, {lists, 2, 20, std::nullopt},
+        {lists, 3, 25, Footer::NoMore}, {lists, 3, 30, std::nullopt},
+        {wide, 1, 2, Footer::Hidden},   {wide, 1, 3, Footer::NoMore},
+        {wide, 1, 19, Footer::NoMore},  {wide, 1, 20, Footer::Normal},
+        {wide, 2, 39, Footer::NoMore},  {wide, 2, 40, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(footerAfterPage(c.rule, c.page, c.held), c.footer)
@@ -178,8 +179,10 @@ TEST(PagedListRefresh, TheFooterShowsTheEndOfTheList) {
         ui::RefreshState state;
     };
     const Case cases[] = {
-        {Footer::Normal, EndOfList::KeepsLoading, false, "上拉加载", "松开加载", ui::RefreshState::Idle},
-        {Footer::NoMore, EndOfList::KeepsLoading, false, "没有更多", "没有更多", ui::RefreshState::Idle},
+        {Footer::Normal, EndOfList::KeepsLoading, false, "上拉加载", "松开加载",
+         ui::RefreshState::Idle},
+        {Footer::NoMore, EndOfList::KeepsLoading, false, "没有更多", "没有更多",
+         ui::RefreshState::Idle},
         {Footer::NoMore, EndOfList::StopsLoading, false, "没有更多", "没有更多",
          ui::RefreshState::NoMoreData},
         {Footer::Hidden, EndOfList::KeepsLoading, true, "", "", ui::RefreshState::Idle},

@@ -5,9 +5,11 @@
 namespace {
 
 TEST(LatestNewsModel, NumbersBecomeTheirTextAndUnknownKeysAreIgnored) {
-    const auto model = LatestNewsModel::fromServer(nlohmann::json{
-        {"msg_id", 12}, {"time", 1480000000}, {"msg_title", "标题"}, {"extra", "x"},
-        {"img_url", nullptr}});
+    const auto model = LatestNewsModel::fromServer(nlohmann::json{{"msg_id", 12},
+                                                                  {"time", 1480000000},
+                                                                  {"msg_title", "标题"},
+                                                                  {"extra", "x"},
+                                                                  {"img_url", nullptr}});
     EXPECT_EQ(model.msg_id, "12");
     EXPECT_EQ(model.time, "1480000000");
     EXPECT_EQ(model.msg_title, "标题");
