@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame/PagedList.h"
 #include "app/home/IndustryBaseModel.h"
 #include "app/home/IndustryBaseTableViewCell.h"
-#include "app/home/NewsPaging.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
@@ -36,7 +36,7 @@ std::string pageReply(int count) {
 
 class Rows : public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
-    NewsPaging paging;
+    PagedList<IndustryBaseModel> paging;
     int numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) override {
         return static_cast<int>(paging.records().size());
     }

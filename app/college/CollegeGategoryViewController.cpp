@@ -3,8 +3,8 @@
 #include "app/college/CollegeRotation.h"
 #include "app/college/CollegeTableViewCell.h"
 #include "app/college/CourseListRefresh.h"
+#include "app/frame/PagedListRefresh.h"
 #include "app/frame/Theme.h"
-#include "app/home/NewsListRefresh.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
@@ -74,8 +74,9 @@ void CollegeGategoryViewController::createUI() {
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
     std::weak_ptr<CollegeGategoryViewController> weak = self;
-    NewsListRefresh::addHeader(tableView_, weak, &CollegeGategoryViewController::loadNewData);
-    footer_ = NewsListRefresh::addFooter(tableView_, weak, &CollegeGategoryViewController::loadMoreData);
+    PagedListRefresh::addHeader(tableView_, weak, &CollegeGategoryViewController::loadNewData);
+    footer_ =
+        PagedListRefresh::addFooter(tableView_, weak, &CollegeGategoryViewController::loadMoreData);
 }
 
 void CollegeGategoryViewController::loadNewData() {
@@ -90,7 +91,8 @@ void CollegeGategoryViewController::loadMoreData() {
     }
 }
 
-void CollegeGategoryViewController::createSource(const CoursePaging::Request& request) {
+void CollegeGategoryViewController::createSource(
+    const CourseListRefresh::Paging::Request& request) {
     std::weak_ptr<CollegeGategoryViewController> weak =
         std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
     CourseListRefresh::postPage(shared_from_this(), paging_, request, type_, [weak](bool newest) {
@@ -100,7 +102,8 @@ void CollegeGategoryViewController::createSource(const CoursePaging::Request& re
 
 void CollegeGategoryViewController::settle(bool newest) {
     if (!newest) return;
-    CourseListRefresh::settle(tableView_, paging_.footer(), [&] { tableView_->reloadData(); });
+    tableView_->reloadData();
+    PagedListRefresh::settle(tableView_, paging_.footer());
 }
 
 int CollegeGategoryViewController::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&,

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/college/CourseListRefresh.h"
 #include "app/college/CourseOpener.h"
-#include "app/college/CoursePaging.h"
 #include "app/frame/HeaderView.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/TableView.h"
@@ -34,7 +34,7 @@ class CollegeGategoryViewController : public ui::ViewController,
     void back();
 
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const CoursePaging& paging() const { return paging_; }
+    const CourseListRefresh::Paging& paging() const { return paging_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
 
     int numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) override;
@@ -47,7 +47,7 @@ class CollegeGategoryViewController : public ui::ViewController,
 
   private:
     void createUI();
-    void createSource(const CoursePaging::Request& request);
+    void createSource(const CourseListRefresh::Paging::Request& request);
     void settle(bool newest);
     void showTabBar(bool shown);
 
@@ -56,6 +56,6 @@ class CollegeGategoryViewController : public ui::ViewController,
     std::shared_ptr<HeaderView> headerView_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::RefreshFooter> footer_;
-    CoursePaging paging_;
+    CourseListRefresh::Paging paging_;
     CourseOpener opener_;
 };

@@ -6,9 +6,9 @@
 #include "app/college/CollegeRotation.h"
 #include "app/college/CourseListRefresh.h"
 #include "app/college/PlayRecordViewController.h"
+#include "app/frame/PagedListRefresh.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
-#include "app/home/NewsListRefresh.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
@@ -102,7 +102,7 @@ void CollegeViewController::addFooterRefresh() {
         std::weak_ptr<CollegeViewController>(
             std::static_pointer_cast<CollegeViewController>(shared_from_this())),
         &CollegeViewController::loadMoreData);
-    NewsListRefresh::styleFooter(*footer_);
+    PagedListRefresh::styleFooter(*footer_);
     ui::ScrollViewRefresh::setFooter(myCollertionView_, footer_);
 }
 
@@ -118,7 +118,7 @@ void CollegeViewController::loadMoreData() {
     }
 }
 
-void CollegeViewController::createSource(const CoursePaging::Request& request) {
+void CollegeViewController::createSource(const CourseListRefresh::Paging::Request& request) {
     CourseListRefresh::postPage(
         shared_from_this(), paging_, request, "1",
         [weak = std::weak_ptr<CollegeViewController>(
@@ -129,8 +129,8 @@ void CollegeViewController::createSource(const CoursePaging::Request& request) {
 
 void CollegeViewController::settle(bool newest) {
     if (!newest) return;
-    CourseListRefresh::settle(myCollertionView_, paging_.footer(),
-                              [&] { myCollertionView_->reloadData(); });
+    myCollertionView_->reloadData();
+    PagedListRefresh::settle(myCollertionView_, paging_.footer());
 }
 
 int CollegeViewController::numberOfItemsInSection(const std::shared_ptr<ui::CollectionView>&,

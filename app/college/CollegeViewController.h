@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/college/CourseListRefresh.h"
 #include "app/college/CourseOpener.h"
-#include "app/college/CoursePaging.h"
 #include "app/frame/HeaderView.h"
 #include "app/frame/RootViewController.h"
 #include "platform/ui/CollectionView.h"
@@ -37,7 +37,7 @@ class CollegeViewController : public RootViewController,
     const std::shared_ptr<ui::CollectionView>& myCollertionView() const {
         return myCollertionView_;
     }
-    const CoursePaging& paging() const { return paging_; }
+    const CourseListRefresh::Paging& paging() const { return paging_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
 
     // Grid.
@@ -66,12 +66,12 @@ class CollegeViewController : public RootViewController,
     void setCreateUI();
     void addHeaderRefresh();
     void addFooterRefresh();
-    void createSource(const CoursePaging::Request& request);
+    void createSource(const CourseListRefresh::Paging::Request& request);
     void settle(bool newest);
 
     std::shared_ptr<HeaderView> headerView_;
     std::shared_ptr<ui::CollectionView> myCollertionView_;
     std::shared_ptr<ui::RefreshFooter> footer_;
-    CoursePaging paging_;
+    CourseListRefresh::Paging paging_;
     CourseOpener opener_;
 };

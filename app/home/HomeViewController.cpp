@@ -1,13 +1,13 @@
 #include "app/home/HomeViewController.h"
 
-#include "app/home/StoredStartList.h"
+#include "app/frame/PagedListRefresh.h"
 #include "app/frame/Theme.h"
 #include "app/home/BrandIntroductionVC.h"
 #include "app/home/HotArticleCell.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
-#include "app/home/NewsListRefresh.h"
+#include "app/home/StoredStartList.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
@@ -30,7 +30,7 @@ constexpr int kCollegeTab = 1;
 NewsFeed::Options homeListOptions() {
     NewsFeed::Options options;
     options.consultType = "2";
-    options.policy = NewsPaging::Policy::EmptyOnlyOnSuccess;
+    options.policy = NewsFeed::Paging::Policy::EmptyOnlyOnSuccess;
     options.logsFailures = true;
     options.presentsNoNetwork = true;
     return options;
@@ -119,12 +119,12 @@ void HomeViewController::createSource() {
 }
 
 void HomeViewController::addHeaderRefresh() {
-    NewsListRefresh::addHeader(tableView_, weak_from_this(), &HomeViewController::loadNewData);
+    PagedListRefresh::addHeader(tableView_, weak_from_this(), &HomeViewController::loadNewData);
 }
 
 void HomeViewController::addFooterRefresh() {
-    footer_ = NewsListRefresh::addFooter(tableView_, weak_from_this(),
-                                         &HomeViewController::loadMoreData);
+    footer_ = PagedListRefresh::addFooter(tableView_, weak_from_this(),
+                                          &HomeViewController::loadMoreData);
 }
 
 void HomeViewController::loadNewData() {
@@ -136,7 +136,8 @@ void HomeViewController::loadMoreData() {
 }
 
 void HomeViewController::settle() {
-    NewsListRefresh::settle(tableView_, feed_.paging().footer());
+    tableView_->reloadData();
+    PagedListRefresh::settle(tableView_, feed_.paging().footer());
 }
 
 // MARK: - Table

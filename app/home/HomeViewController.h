@@ -14,7 +14,7 @@
 // a "热门文章" row that opens the industry information on "最热"; and the paged list of the
 // hottest articles ("trade/consult", category "2"), which present the article page.
 //
-// The list keeps its rows until a first page arrives successfully (see NewsPaging); a refused
+// The list keeps its rows until a first page arrives successfully (see PageBook); a refused
 // pull-down leaves the rows there and shows the server's message.
 //
 // Screens of other tabs are reached by class name: the message list "LatestNewsVC" and the
@@ -48,7 +48,7 @@ class HomeViewController : public RootViewController,
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<HomeHeadeeView>& headerView() const { return headerView_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
-    const NewsPaging& paging() const { return feed_.paging(); }
+    const NewsFeed::Paging& paging() const { return feed_.paging(); }
 
   private:
     // Pushes `screen` on the home stack with the tab bar hidden above the home screen.

@@ -1,10 +1,10 @@
 #include "app/home/IndustryBaseTableViewController.h"
 
-#include "app/home/StoredStartList.h"
+#include "app/frame/PagedListRefresh.h"
 #include "app/frame/Theme.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
-#include "app/home/NewsListRefresh.h"
+#include "app/home/StoredStartList.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -20,7 +20,7 @@ std::shared_ptr<ui::Window> lastWindow() {
 
 NewsFeed::Options newsTabOptions() {
     NewsFeed::Options options;
-    options.policy = NewsPaging::Policy::EmptyOnRefusedReload;
+    options.policy = NewsFeed::Paging::Policy::EmptyOnRefusedReload;
     options.logsForm = true;
     return options;
 }
@@ -66,13 +66,13 @@ void IndustryBaseTableViewController::viewWillAppear(bool animated) {
 }
 
 void IndustryBaseTableViewController::addHeaderRefresh() {
-    NewsListRefresh::addHeader(tableView_, weak_from_this(),
-                               &IndustryBaseTableViewController::loadNewData);
+    PagedListRefresh::addHeader(tableView_, weak_from_this(),
+                                &IndustryBaseTableViewController::loadNewData);
 }
 
 void IndustryBaseTableViewController::addFooterRefresh() {
-    footer_ = NewsListRefresh::addFooter(tableView_, weak_from_this(),
-                                         &IndustryBaseTableViewController::loadMoreData);
+    footer_ = PagedListRefresh::addFooter(tableView_, weak_from_this(),
+                                          &IndustryBaseTableViewController::loadMoreData);
 }
 
 void IndustryBaseTableViewController::postDataWithConsultType(const std::string& type) {
@@ -90,7 +90,8 @@ void IndustryBaseTableViewController::loadMoreData() {
 }
 
 void IndustryBaseTableViewController::settle() {
-    NewsListRefresh::settle(tableView_, feed_.paging().footer());
+    tableView_->reloadData();
+    PagedListRefresh::settle(tableView_, feed_.paging().footer());
 }
 
 int IndustryBaseTableViewController::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
@@ -139,7 +140,7 @@ AllVC::AllVC()
     : IndustryBaseTableViewController([] {
           NewsFeed::Options options;
           options.consultType = "1";
-          options.policy = NewsPaging::Policy::EmptyOnRefusedReload;
+          options.policy = NewsFeed::Paging::Policy::EmptyOnRefusedReload;
           options.logsFailures = true;
           options.presentsNoNetwork = true;
           return options;

@@ -12,7 +12,7 @@
 
 // One news tab of the industry-information screen: a table of articles of one category
 // ("consultType"), filled page by page from "trade/consult" with a pull-down header that
-// reloads the first page and an auto-loading footer that appends the next (see NewsPaging for
+// reloads the first page and an auto-loading footer that appends the next (see PageBook for
 // the page rules). A row tap presents the article page; when the user liked the article there,
 // the first page is asked for again once it closes.
 //
@@ -46,7 +46,7 @@ class IndustryBaseTableViewController : public ui::ViewController,
 
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
-    const NewsPaging& paging() const { return feed_.paging(); }
+    const NewsFeed::Paging& paging() const { return feed_.paging(); }
     const std::string& type() const { return feed_.consultType(); }
 
   protected:

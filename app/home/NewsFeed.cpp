@@ -25,7 +25,7 @@ void NewsFeed::settle(bool newest) {
     if (newest && settled_) settled_();
 }
 
-void NewsFeed::post(const NewsPaging::Request& request) {
+void NewsFeed::post(const Paging::Request& request) {
     auto screen = screen_.lock();
     if (!screen) return;
     auto form = RequestEnvelope::form("trade/consult");

@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/home/NewsPaging.h"
+#include "app/frame/PagedList.h"
+#include "app/home/IndustryBaseModel.h"
 
 namespace ui {
 class ViewController;
@@ -16,9 +17,10 @@ class ViewController;
 // brought up to date on every outcome.
 class NewsFeed {
   public:
+    using Paging = PagedList<IndustryBaseModel>;
     struct Options {
         std::string consultType;
-        NewsPaging::Policy policy = NewsPaging::Policy::EmptyOnlyOnSuccess;
+        Paging::Policy policy = Paging::Policy::EmptyOnlyOnSuccess;
         bool logsFailures = false;       // a transport failure's text goes to the console
         bool presentsNoNetwork = false;  // the no-network message is shown over the screen
         bool logsForm = false;           // the category and the form go to the console
@@ -36,16 +38,16 @@ class NewsFeed {
     // The next page; false (nothing sent) while another request runs.
     bool loadMore();
 
-    const NewsPaging& paging() const { return paging_; }
+    const Paging& paging() const { return paging_; }
     const std::string& consultType() const { return options_.consultType; }
     void setConsultType(const std::string& type) { options_.consultType = type; }
 
   private:
-    void post(const NewsPaging::Request& request);
+    void post(const Paging::Request& request);
     void settle(bool newest);
 
     Options options_;
-    NewsPaging paging_;
+    Paging paging_;
     std::weak_ptr<ui::ViewController> screen_;
     Settled settled_;
 };

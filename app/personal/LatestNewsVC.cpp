@@ -2,6 +2,7 @@
 
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
+#include "app/frame/PagedListRefresh.h"
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "app/personal/NewDetailViewController.h"
@@ -17,14 +18,6 @@ namespace {
 using S = DesignScale;
 
 constexpr const char* kNewsCell = "Cell";
-const ui::Color kRefreshTextColor = ui::Color::rgb(128, 128, 128);
-
-void setFooterTitles(ui::RefreshFooter& footer, const std::string& idle,
-                     const std::string& refreshing, const std::string& noMore) {
-    footer.setTitle(idle, ui::RefreshState::Idle);
-    footer.setTitle(refreshing, ui::RefreshState::Refreshing);
-    footer.setTitle(noMore, ui::RefreshState::NoMoreData);
-}
 
 }  // namespace
 
@@ -50,31 +43,15 @@ void LatestNewsVC::viewDidLoad() {
 }
 
 void LatestNewsVC::addHeaderRefresh() {
-    header_ = ui::RefreshHeader::headerWithRefreshingTarget(weak_from_this(),
-                                                            &LatestNewsVC::loadNewData);
-    header_->setTitle("下拉刷新", ui::RefreshState::Idle);
-    header_->setTitle("松开刷新", ui::RefreshState::Pulling);
-    header_->setTitle("加载中 ...", ui::RefreshState::Refreshing);
-    header_->stateLabel()->setFont(ui::Font::systemFont(15));
-    header_->stateLabel()->setTextColor(kRefreshTextColor);
-    header_->lastUpdatedTimeLabel()->setFont(ui::Font::systemFont(14));
-    header_->lastUpdatedTimeLabel()->setTextColor(kRefreshTextColor);
-    // Asked before it is installed: the first page is asked for again once the list shows.
-    header_->beginRefreshing();
-    ui::ScrollViewRefresh::setHeader(tableView_, header_);
+    header_ = PagedListRefresh::addHeader(tableView_, weak_from_this(), &LatestNewsVC::loadNewData);
 }
 
 void LatestNewsVC::addFooterRefresh() {
-    footer_ = ui::RefreshFooter::footerWithRefreshingTarget(weak_from_this(),
-                                                            &LatestNewsVC::loadMoreData);
-    setFooterTitles(*footer_, "上拉加载", "松开加载", "No more data");
-    footer_->stateLabel()->setFont(ui::Font::systemFont(15));
-    footer_->stateLabel()->setTextColor(kRefreshTextColor);
-    ui::ScrollViewRefresh::setFooter(tableView_, footer_);
+    footer_ =
+        PagedListRefresh::addFooter(tableView_, weak_from_this(), &LatestNewsVC::loadMoreData);
 }
 
 void LatestNewsVC::loadNewData() {
-    headerHasAsked_ = true;
     postData(paging_.reload());
 }
 
@@ -87,7 +64,7 @@ void LatestNewsVC::loadMoreData() {
     }
 }
 
-void LatestNewsVC::postData(const MessagePaging::Request& request) {
+void LatestNewsVC::postData(const Paging::Request& request) {
     auto form = RequestEnvelope::form("personal/msglist");
     form["page"] = request.pageText();
     auto self = std::static_pointer_cast<LatestNewsVC>(shared_from_this());
@@ -96,62 +73,38 @@ void LatestNewsVC::postData(const MessagePaging::Request& request) {
         [self, request](const std::string& body) { self->applyReply(request, body); },
         [self, request](const std::string& description) {
             ns::log(description);
-            if (self->paging_.refuse(request)) self->endRefreshing();
+            if (self->paging_.fail(request)) self->settle();
         },
         [self, request](const std::shared_ptr<ui::AlertController>& noNetwork) {
             self->presentViewController(noNetwork, true);
-            if (self->paging_.refuse(request)) self->endRefreshing();
+            if (self->paging_.fail(request)) self->settle();
         });
 }
 
-void LatestNewsVC::applyReply(const MessagePaging::Request& request, const std::string& body) {
+void LatestNewsVC::applyReply(const Paging::Request& request, const std::string& body) {
     const ns::Reply reply = ns::decodeReply(body);
     if (!reply.success) {
         ServerReply::showMessage(shared_from_this(), reply.resMsg);
-        if (!paging_.refuse(request)) return;
-    } else {
-        std::vector<LatestNewsModel> messages;
-        for (const auto& record : ns::arrayValue(reply.data, "msg")) {
-            if (record.is_object()) messages.push_back(LatestNewsModel::fromServer(record));
-        }
-        if (!paging_.accept(request, std::move(messages))) return;
-        showFooter();
+        if (paging_.refuse(request)) settle();
+        return;
     }
+    std::vector<LatestNewsModel> messages;
+    for (const auto& record : ns::arrayValue(reply.data, "msg")) {
+        if (record.is_object()) messages.push_back(LatestNewsModel::fromServer(record));
+    }
+    if (paging_.accept(request, std::move(messages))) settle();
+}
+
+void LatestNewsVC::settle() {
     tableView_->reloadData();
-    endRefreshing();
-}
-
-void LatestNewsVC::showFooter() {
-    switch (paging_.footer()) {
-        case MessagePaging::Footer::Hidden:
-            setFooterTitles(*footer_, "", "", "");
-            footer_->setHidden(true);
-            break;
-        case MessagePaging::Footer::NoMore:
-            setFooterTitles(*footer_, "没有更多", "没有更多", "没有更多");
-            footer_->setHidden(false);
-            break;
-        case MessagePaging::Footer::Normal:
-            setFooterTitles(*footer_, "上拉加载", "松开加载", "No more data");
-            footer_->setHidden(false);
-            footer_->resetNoMoreData();
-            break;
-    }
-}
-
-void LatestNewsVC::endRefreshing() {
-    // Until the header has run its first refresh, a reply to the load's own request must not
-    // stop it: the list asks for its first page twice, whichever answer comes first.
-    if (headerHasAsked_) header_->endRefreshing();
-    if (paging_.footer() == MessagePaging::Footer::NoMore) {
-        footer_->endRefreshingWithNoMoreData();
-    } else {
-        footer_->endRefreshing();
-    }
+    // A short page ends the loading: the footer rests on "没有更多" until a page 1 says more
+    // may follow.
+    PagedListRefresh::settle(tableView_, paging_.footer(),
+                             PagedListRefresh::EndOfList::StopsLoading);
 }
 
 int LatestNewsVC::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
-    return static_cast<int>(paging_.messages().size());
+    return static_cast<int>(paging_.records().size());
 }
 
 std::shared_ptr<ui::TableViewCell> LatestNewsVC::cellForRowAtIndexPath(
@@ -162,7 +115,7 @@ std::shared_ptr<ui::TableViewCell> LatestNewsVC::cellForRowAtIndexPath(
         cell = std::make_shared<SystemNewsTableViewCell>(ui::TableViewCellStyle::Default, kNewsCell);
     }
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    const LatestNewsModel* message = paging_.message(static_cast<size_t>(indexPath.row));
+    const LatestNewsModel* message = paging_.record(static_cast<size_t>(indexPath.row));
     const LatestNewsModel empty;
     const LatestNewsModel& m = message ? *message : empty;
     const auto& card = cell->cellView();
@@ -176,7 +129,7 @@ std::shared_ptr<ui::TableViewCell> LatestNewsVC::cellForRowAtIndexPath(
 
 void LatestNewsVC::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                            const ui::IndexPath& indexPath) {
-    const LatestNewsModel* message = paging_.message(static_cast<size_t>(indexPath.row));
+    const LatestNewsModel* message = paging_.record(static_cast<size_t>(indexPath.row));
     if (!message) return;
     auto page = std::make_shared<NewDetailViewController>();
     page->setIds(message->msg_id);

@@ -2,6 +2,7 @@
 
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
+#include "app/frame/PagedListRefresh.h"
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "app/products/ProductCardCell.h"
@@ -9,15 +10,7 @@
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
-
-namespace {
-
-const ui::Color kRefreshTextColor = ui::Color::rgb(128, 128, 128);
-constexpr const char* kNoMore = "没有更多";
-
-}  // namespace
 
 std::shared_ptr<ProductViewController> ProductViewController::self() {
     return std::static_pointer_cast<ProductViewController>(shared_from_this());
@@ -26,7 +19,6 @@ std::shared_ptr<ProductViewController> ProductViewController::self() {
 void ProductViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
     pagesize_ = "10";
-    page_ = 1;
     jieguoDic_ = nlohmann::json::object();
     createUI();
     createSource();
@@ -57,143 +49,83 @@ void ProductViewController::createUI() {
 }
 
 void ProductViewController::addHeaderRefresh() {
-    auto header = ui::RefreshHeader::headerWithRefreshingTarget(
-        weak_from_this(), &ProductViewController::loadNewData);
-    header->setTitle("下拉刷新", ui::RefreshState::Idle);
-    header->setTitle("松开刷新", ui::RefreshState::Pulling);
-    header->setTitle("加载中 ...", ui::RefreshState::Refreshing);
-    header->stateLabel()->setFont(ui::Font::systemFont(15));
-    header->stateLabel()->setTextColor(kRefreshTextColor);
-    header->lastUpdatedTimeLabel()->setFont(ui::Font::systemFont(14));
-    header->lastUpdatedTimeLabel()->setTextColor(kRefreshTextColor);
-    // Asked before it is on screen: it refreshes, once, when the tab first shows the table.
-    header->beginRefreshing();
-    ui::ScrollViewRefresh::setHeader(tableView_, header);
+    PagedListRefresh::addHeader(tableView_, weak_from_this(), &ProductViewController::loadNewData);
 }
 
 void ProductViewController::addFooterRefresh() {
-    footer_ = ui::RefreshFooter::footerWithRefreshingTarget(weak_from_this(),
-                                                            &ProductViewController::loadMoreData);
-    setFooterTitles("上拉加载", "松开加载", "No more data");
-    footer_->stateLabel()->setFont(ui::Font::systemFont(15));
-    footer_->stateLabel()->setTextColor(kRefreshTextColor);
-    ui::ScrollViewRefresh::setFooter(tableView_, footer_);
-}
-
-void ProductViewController::setFooterTitles(const std::string& idle,
-                                            const std::string& refreshing,
-                                            const std::string& noMoreData) {
-    footer_->setTitle(idle, ui::RefreshState::Idle);
-    footer_->setTitle(refreshing, ui::RefreshState::Refreshing);
-    footer_->setTitle(noMoreData, ui::RefreshState::NoMoreData);
+    footer_ = PagedListRefresh::addFooter(tableView_, weak_from_this(),
+                                          &ProductViewController::loadMoreData);
 }
 
 // MARK: - Requests
 
 void ProductViewController::loadNewData() {
-    page_ = 1;
-    dataSource_.clear();
-    tableView_->reloadData();
-    createSource();
+    createSource(paging_.reload());
 }
 
 void ProductViewController::loadMoreData() {
-    ++page_;
-    createSource();
+    if (auto request = paging_.loadMore()) {
+        createSource(*request);
+    } else {
+        // A pull-down is out; its outcome ends the footer too.
+        footer_->endRefreshing();
+    }
 }
 
 void ProductViewController::createSource() {
+    createSource(paging_.reload());
+}
+
+void ProductViewController::createSource(const PagedList<ProductModel>::Request& request) {
     auto form = RequestEnvelope::form("product/list");
-    form["page"] = page();
+    form["page"] = request.pageText();
     form["pagesize"] = pagesize_;
-    const int requestedPage = page_;
-    const unsigned serial = ++lastSerial_;
     auto screen = self();
     Network::shareNetWork().afPostRequestWithUrlString(
         ServerBaseURL(), form,
-        [screen, requestedPage, serial](const std::string& body) {
-            screen->handleListReply(body, requestedPage, serial);
-        },
-        [weak = weak_from_this(), requestedPage, serial](const std::string& description) {
+        [screen, request](const std::string& body) { screen->handleListReply(request, body); },
+        [weak = weak_from_this(), request](const std::string& description) {
             ns::log(description);
-            if (auto screen = std::static_pointer_cast<ProductViewController>(weak.lock())) {
-                screen->requestFailed(requestedPage, serial);
-            }
+            auto screen = std::static_pointer_cast<ProductViewController>(weak.lock());
+            if (screen && screen->paging_.fail(request)) screen->settle();
         },
-        [screen, requestedPage, serial](const std::shared_ptr<ui::AlertController>& noNetwork) {
+        [screen, request](const std::shared_ptr<ui::AlertController>& noNetwork) {
             screen->presentViewController(noNetwork, true);
-            screen->requestFailed(requestedPage, serial);
+            if (screen->paging_.fail(request)) screen->settle();
         });
 }
 
 // MARK: - Replies
 
-bool ProductViewController::isCurrent(int requestedPage, unsigned serial) const {
-    return requestedPage == page_ && serial > lastAppliedSerial_;
-}
-
-void ProductViewController::requestFailed(int requestedPage, unsigned serial) {
-    if (!isCurrent(requestedPage, serial)) return;
-    lastAppliedSerial_ = serial;
-    if (page_ > 1) --page_;
-    endRefreshing();
-}
-
-void ProductViewController::handleListReply(const std::string& body, int requestedPage,
-                                            unsigned serial) {
-    if (!isCurrent(requestedPage, serial)) return;
+void ProductViewController::handleListReply(const PagedList<ProductModel>::Request& request,
+                                            const std::string& body) {
     const ns::Reply reply = ns::decodeReply(body);
     if (!reply.success) {
         ServerReply::showMessage(self(), reply.resMsg);
-        requestFailed(requestedPage, serial);
-        tableView_->reloadData();
+        if (!paging_.refuse(request)) return;
     } else {
-        lastAppliedSerial_ = serial;
-        if (page_ == 1) dataSource_.clear();
+        std::vector<ProductModel> products;
         for (const auto& entry : ns::arrayValue(reply.data, "list")) {
-            if (entry.is_object()) dataSource_.push_back(ProductModel::fromDictionary(entry));
+            if (entry.is_object()) products.push_back(ProductModel::fromDictionary(entry));
         }
-        applyFooterRule();
-        tableView_->reloadData();
-        endRefreshing();
+        if (!paging_.accept(request, std::move(products))) return;
     }
+    settle();
     if (ns::textValue(reply.data, "is_evaluate") == "0") {
         h5Url_ = ns::textValue(reply.data, "evaluate_url").value_or("");
         guardWithType(kEvaluatePrompt, "icon_text");
     }
 }
 
-void ProductViewController::endRefreshing() {
-    // A header still waiting to be on screen keeps its first refresh: it asks for page 1 again
-    // when the tab first shows the table.
-    auto header = ui::ScrollViewRefresh::header(*tableView_);
-    if (header && header->state() != ui::RefreshState::WillRefresh) header->endRefreshing();
-    footer_->endRefreshing();
-}
-
-void ProductViewController::applyFooterRule() {
-    const size_t held = dataSource_.size();
-    if (page_ == 1) {
-        if (held < 5) {
-            setFooterTitles("", "", "");
-            footer_->setHidden(true);
-        } else if (held < 10) {
-            setFooterTitles(kNoMore, kNoMore, kNoMore);
-            footer_->setHidden(false);
-        } else {
-            // A full first page: more may follow, whatever an earlier page 1 said.
-            setFooterTitles("上拉加载", "松开加载", "No more data");
-            footer_->setHidden(false);
-        }
-    } else if (held < static_cast<size_t>(page_) * 10) {
-        setFooterTitles(kNoMore, kNoMore, kNoMore);
-    }
+void ProductViewController::settle() {
+    tableView_->reloadData();
+    PagedListRefresh::settle(tableView_, paging_.footer());
 }
 
 // MARK: - Table
 
 int ProductViewController::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {
-    return static_cast<int>(dataSource_.size());
+    return static_cast<int>(paging_.records().size());
 }
 
 int ProductViewController::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
@@ -202,7 +134,9 @@ int ProductViewController::numberOfRowsInSection(const std::shared_ptr<ui::Table
 
 std::shared_ptr<ui::TableViewCell> ProductViewController::cellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-    const ProductModel& product = dataSource_.at(static_cast<size_t>(indexPath.section));
+    const ProductModel* held = paging_.record(static_cast<size_t>(indexPath.section));
+    const ProductModel none;
+    const ProductModel& product = held ? *held : none;
     auto cell = std::static_pointer_cast<ProductCardCell>(tableView->dequeueReusableCellWithIdentifier(
         product.isMajor() ? ProductCellOne::kReuseIdentifier : ProdectCellTwo::kReuseIdentifier,
         indexPath));
@@ -212,8 +146,8 @@ std::shared_ptr<ui::TableViewCell> ProductViewController::cellForRowAtIndexPath(
 
 double ProductViewController::heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                       const ui::IndexPath& indexPath) {
-    const auto section = static_cast<size_t>(indexPath.section);
-    const bool major = section < dataSource_.size() && dataSource_[section].isMajor();
+    const ProductModel* product = paging_.record(static_cast<size_t>(indexPath.section));
+    const bool major = product && product->isMajor();
     return major ? ProductCellOne::rowHeight() : ProdectCellTwo::rowHeight();
 }
 
@@ -229,10 +163,9 @@ double ProductViewController::heightForFooterInSection(const std::shared_ptr<ui:
 
 void ProductViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
                                                     const ui::IndexPath& indexPath) {
-    const auto section = static_cast<size_t>(indexPath.section);
-    if (section < dataSource_.size()) {
+    if (const ProductModel* product = paging_.record(static_cast<size_t>(indexPath.section))) {
         auto detail = std::make_shared<ProductDetailViewController>();
-        detail->setProductId(dataSource_[section].product_id.value_or(""));
+        detail->setProductId(product->product_id.value_or(""));
         setHidesBottomBarWhenPushed(true);
         if (auto navigation = navigationController()) {
             navigation->pushViewController(detail, true);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/frame/HeaderView.h"
+#include "app/frame/PagedList.h"
 #include "app/frame/RootViewController.h"
 #include "app/products/ProductModel.h"
 #include "platform/ui/RefreshFooter.h"
@@ -23,14 +24,10 @@ class Control;
 // cards. A pull-down reloads page 1, the load-more footer appends the next page, a tap pushes
 // the product's detail page with the tab bar hidden.
 //
-// Paging: every request remembers the page it asked for. A reply is applied only while it is
-// still the newest answered request for the page on show: a reply for another page than the
-// current one (a load-more overtaken by a pull-down) or older than a reply already applied is
-// dropped. A load-more that fails in any way gives its page back, so the next one asks again;
-// both refresh indicators end on every outcome. The footer follows the rows held after a page
-// 1 reply: under 5 it hides, 5 to 9 it reads "没有更多", 10 or more it shows with its first
-// titles again; a later page p with fewer than p × 10 rows reads "没有更多". A pull-down
-// empties the list and the table at once, so no row outlives its record.
+// Paging follows PageBook: a reply is applied to the page it asked for and only while its
+// request is the newest, a load-more that fails in any way asks for the same page next time,
+// the products are replaced only by a successful page 1, and both refresh indicators end on
+// every outcome of the newest request.
 //
 // The risk questionnaire gate lives in the same screen: every reply with data."is_evaluate"
 // "0" lays a prompt card over the list; its button opens the questionnaire page of
@@ -59,11 +56,12 @@ class ProductViewController : public RootViewController,
     void loadNewData();
     void loadMoreData();
 
-    const std::vector<ProductModel>& dataSource() const { return dataSource_; }
+    const std::vector<ProductModel>& dataSource() const { return paging_.records(); }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<HeaderView>& headView() const { return headView_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
-    std::string page() const { return std::to_string(page_); }
+    // The page last asked for.
+    std::string page() const { return std::to_string(paging_.pageAsked()); }
     const std::string& pagesize() const { return pagesize_; }
 
     int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;
@@ -98,15 +96,9 @@ class ProductViewController : public RootViewController,
 
   private:
     std::shared_ptr<ProductViewController> self();
-    void handleListReply(const std::string& body, int requestedPage, unsigned serial);
-    // Whether a reply to the request `serial` for `requestedPage` is still the one to apply.
-    bool isCurrent(int requestedPage, unsigned serial) const;
-    // A request that brought no rows: a load-more gives its page back.
-    void requestFailed(int requestedPage, unsigned serial);
-    void endRefreshing();
-    void applyFooterRule();
-    void setFooterTitles(const std::string& idle, const std::string& refreshing,
-                         const std::string& noMoreData);
+    void createSource(const PagedList<ProductModel>::Request& request);
+    void handleListReply(const PagedList<ProductModel>::Request& request, const std::string& body);
+    void settle();
 
     void openQuestionnaire();
     void closeGate();
@@ -119,16 +111,12 @@ class ProductViewController : public RootViewController,
 
     std::shared_ptr<HeaderView> headView_;
     std::shared_ptr<ui::TableView> tableView_;
-    std::vector<ProductModel> dataSource_;
+    PagedList<ProductModel> paging_;
     std::string h5Url_;
-    int page_ = 1;
     std::string pagesize_ = "10";
     std::shared_ptr<ui::WebView> webView_;
     nlohmann::json jieguoDic_ = nlohmann::json::object();
     std::shared_ptr<ui::View> backgroundViewTwo_;
     std::shared_ptr<ui::View> backgroundViewOne_;
     std::shared_ptr<ui::RefreshFooter> footer_;
-
-    unsigned lastSerial_ = 0;
-    unsigned lastAppliedSerial_ = 0;
 };

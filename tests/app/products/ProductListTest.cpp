@@ -164,6 +164,34 @@ TEST(ProductList, APullDownBringsTheFooterBackWhenMoreMayFollow) {
     EXPECT_FALSE(header->isRefreshing());
 }
 
+// Only a successful first page replaces the products: a pull-down that fails keeps them.
+TEST(ProductList, APullDownThatFailsKeepsTheProductsAndEndsTheHeader) {
+    struct Case {
+        const char* name;
+        test::RouteReply reply;
+    };
+    const Case cases[] = {
+        {"refused", {200, envelope("9999", nullptr, "服务繁忙")}},
+        {"transport failure", {500, "down"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProductApp app;
+        auto& driver = app.launchOnProducts(pages(10));
+        auto screen = app.products();
+
+        app.server.route("product/list", c.reply);
+        app.pullDown();
+        ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+        driver.runPending();
+        EXPECT_EQ(screen->dataSource().size(), 10u);
+        EXPECT_EQ(screen->tableView()->numberOfSections(), 10);
+        EXPECT_FALSE(ui::ScrollViewRefresh::header(*screen->tableView())->isRefreshing());
+        EXPECT_EQ(screen->page(), "1");
+        driver.advance(1.5);
+    }
+}
+
 TEST(ProductList, ALoadMoreOvertakenByAPullDownIsDropped) {
     ProductApp app;
     auto& driver = app.launchOnProducts(pages(10));

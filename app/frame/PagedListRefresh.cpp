@@ -1,6 +1,6 @@
-#include "app/home/NewsListRefresh.h"
+#include "app/frame/PagedListRefresh.h"
 
-namespace NewsListRefresh {
+namespace PagedListRefresh {
 
 namespace {
 
@@ -26,37 +26,38 @@ void styleFooter(ui::RefreshFooter& footer) {
     footer.stateLabel()->setTextColor(kGrey);
 }
 
-void showFooter(ui::RefreshFooter& footer, NewsPaging::Footer state) {
+void showFooter(ui::RefreshFooter& footer, ListFooter state, EndOfList endOfList) {
     switch (state) {
-        case NewsPaging::Footer::Normal:
+        case ListFooter::Normal:
             styleFooter(footer);
             footer.setHidden(false);
+            footer.resetNoMoreData();
             return;
-        case NewsPaging::Footer::NoMore:
-        case NewsPaging::Footer::Hidden: {
-            const char* title = state == NewsPaging::Footer::NoMore ? "没有更多" : "";
+        case ListFooter::NoMore:
+        case ListFooter::Hidden: {
+            const char* title = state == ListFooter::NoMore ? "没有更多" : "";
             for (auto s : {ui::RefreshState::Idle, ui::RefreshState::Refreshing,
                            ui::RefreshState::NoMoreData}) {
                 footer.setTitle(title, s);
             }
-            footer.setHidden(state == NewsPaging::Footer::Hidden);
+            footer.setHidden(state == ListFooter::Hidden);
+            if (state == ListFooter::NoMore && endOfList == EndOfList::StopsLoading) {
+                footer.endRefreshingWithNoMoreData();
+            }
             return;
         }
     }
 }
 
-void settle(const std::shared_ptr<ui::TableView>& table, NewsPaging::Footer state) {
-    table->reloadData();
-    // A header still waiting to come on screen keeps waiting: its refresh is a request of its
-    // own, still to be made.
-    if (auto header = ui::ScrollViewRefresh::header(*table);
+void settle(const std::shared_ptr<ui::ScrollView>& list, ListFooter state, EndOfList endOfList) {
+    if (auto header = ui::ScrollViewRefresh::header(*list);
         header && header->state() == ui::RefreshState::Refreshing) {
         header->endRefreshing();
     }
-    if (auto footer = ui::ScrollViewRefresh::footer(*table)) {
+    if (auto footer = ui::ScrollViewRefresh::footer(*list)) {
         footer->endRefreshing();
-        showFooter(*footer, state);
+        showFooter(*footer, state, endOfList);
     }
 }
 
-}  // namespace NewsListRefresh
+}  // namespace PagedListRefresh

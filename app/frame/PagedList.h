@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "app/frame/PageBook.h"
+
+// The rows of a paged list with their page bookkeeping (PageBook has the rules). Each outcome
+// answers whether its request was the newest one; only then has the screen anything to redraw.
+template <class Item>
+class PagedList : public PageBook {
+  public:
+    using PageBook::PageBook;
+
+    bool accept(const Request& request, std::vector<Item> items) {
+        if (!settle(request)) return false;
+        if (request.page == 1) records_.clear();
+        records_.insert(records_.end(), std::make_move_iterator(items.begin()),
+                        std::make_move_iterator(items.end()));
+        applied(request, records_.size());
+        return true;
+    }
+    // The server said no.
+    bool refuse(const Request& request) {
+        if (!settle(request)) return false;
+        if (refusalEmpties(request)) records_.clear();
+        return true;
+    }
+    // The request never got an answer (transport failure, no network).
+    bool fail(const Request& request) { return settle(request); }
+
+    const std::vector<Item>& records() const { return records_; }
+    // The record of a row, or null when the list holds none there.
+    const Item* record(std::size_t row) const {
+        return row < records_.size() ? &records_[row] : nullptr;
+    }
+
+  private:
+    std::vector<Item> records_;
+};

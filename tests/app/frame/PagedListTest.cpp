@@ -1,0 +1,208 @@
+// The page bookkeeping every paged list shares, and how its footer shows on the refresh control.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frame/PagedList.h"
+#include "app/frame/PagedListRefresh.h"
+#include "platform/ui/RefreshFooter.h"
+
+namespace {
+
+using Rows = PagedList<std::string>;
+using Footer = ListFooter;
+
+std::vector<std::string> rows(size_t count, const std::string& prefix = "r") {
+    std::vector<std::string> list;
+    for (size_t i = 0; i < count; ++i)
+        list.push_back(prefix + std::to_string(i));
+    return list;
+}
+
+TEST(PagedListFooter, DecidedByThePageAppliedAndTheRowsHeld) {
+    struct Case {
+        FooterRule rule;
+        int page;
+        size_t held;
+        std::optional<Footer> footer;
+    };
+    const FooterRule lists;        // every list of the app: 10 a page, 5 to show
+    const FooterRule wide{20, 3};  // a rule of another list
+    const Case cases[] = {
+        {lists, 1, 0, Footer::Hidden},  {lists, 1, 4, Footer::Hidden},
+        {lists, 1, 5, Footer::NoMore},  {lists, 1, 9, Footer::NoMore},
+        {lists, 1, 10, Footer::Normal}, {lists, 1, 25, Footer::Normal},
+        {lists, 2, 19, Footer::NoMore}, {lists, 2, 20, std::nullopt},
+        {lists, 3, 25, Footer::NoMore}, {lists, 3, 30, std::nullopt},
+        {wide, 1, 2, Footer::Hidden},   {wide, 1, 3, Footer::NoMore},
+        {wide, 1, 19, Footer::NoMore},  {wide, 1, 20, Footer::Normal},
+        {wide, 2, 39, Footer::NoMore},  {wide, 2, 40, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(footerAfterPage(c.rule, c.page, c.held), c.footer)
+            << "page " << c.page << ", " << c.held << " held, page size " << c.rule.pageSize;
+    }
+}
+
+// Pages applied one after the other, each asked for by a load-more after the first.
+TEST(PagedList, FooterAndRowsFollowTheRunOfPages) {
+    struct Case {
+        std::vector<size_t> pages;  // rows brought by pages 1, 2, ...
+        Footer footer;
+        size_t held;
+    };
+    const Case cases[] = {
+        {{0}, Footer::Hidden, 0},          {{4}, Footer::Hidden, 4},
+        {{7}, Footer::NoMore, 7},          {{10}, Footer::Normal, 10},
+        {{7, 0}, Footer::NoMore, 7},       {{7, 3}, Footer::NoMore, 10},
+        {{10, 5}, Footer::NoMore, 15},     {{10, 10}, Footer::Normal, 20},
+        {{10, 10, 5}, Footer::NoMore, 25}, {{10, 10, 10}, Footer::Normal, 30},
+        {{10, 10, 0}, Footer::NoMore, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.pages));
+        Rows list;
+        auto request = list.reload();
+        for (size_t i = 0; i < c.pages.size(); ++i) {
+            if (i > 0) request = *list.loadMore();
+            ASSERT_EQ(request.pageText(), std::to_string(i + 1));
+            ASSERT_TRUE(list.accept(request, rows(c.pages[i], std::to_string(i) + "-")));
+        }
+        EXPECT_EQ(list.footer(), c.footer);
+        EXPECT_EQ(list.records().size(), c.held);
+        EXPECT_EQ(list.page(), static_cast<int>(c.pages.size()));
+        if (c.held > 0) {
+            EXPECT_EQ(list.records().front(), "0-0");
+        }
+        EXPECT_EQ(list.record(c.held), nullptr);
+    }
+}
+
+TEST(PagedList, ALaterFullFirstPageBringsTheFooterBack) {
+    for (size_t first : {3u, 7u}) {
+        Rows list;
+        ASSERT_TRUE(list.accept(list.reload(), rows(first)));
+        ASSERT_NE(list.footer(), Footer::Normal);
+        ASSERT_TRUE(list.accept(list.reload(), rows(10, "new")));
+        EXPECT_EQ(list.footer(), Footer::Normal) << first;
+        EXPECT_EQ(list.records(), rows(10, "new"));
+    }
+}
+
+TEST(PagedList, OnlyTheNewestRequestCounts) {
+    Rows list;
+    const auto first = list.reload();
+    const auto second = list.reload();
+    // No load-more while a request is out.
+    EXPECT_FALSE(list.loadMore());
+    // The first pull-down's reply comes late: dropped.
+    EXPECT_FALSE(list.accept(first, rows(3, "old")));
+    EXPECT_TRUE(list.records().empty());
+    EXPECT_TRUE(list.isLoading());
+    EXPECT_TRUE(list.accept(second, rows(10, "new")));
+    EXPECT_FALSE(list.isLoading());
+
+    // A pull-down during a load-more supersedes it; nothing the load-more brings is appended,
+    // and none of its outcomes counts.
+    const auto more = *list.loadMore();
+    EXPECT_EQ(more.page, 2);
+    const auto reload = list.reload();
+    EXPECT_FALSE(list.loadMore());
+    EXPECT_FALSE(list.accept(more, rows(10, "late")));
+    EXPECT_FALSE(list.refuse(more));
+    EXPECT_FALSE(list.fail(more));
+    EXPECT_EQ(list.pageAsked(), 1);
+    EXPECT_TRUE(list.accept(reload, rows(10, "fresh")));
+    EXPECT_EQ(list.records(), rows(10, "fresh"));
+
+    // A superseded reply arriving after everything else changes nothing either.
+    ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "more")));
+    EXPECT_FALSE(list.accept(first, rows(3, "old")));
+    EXPECT_EQ(list.records().size(), 20u);
+    EXPECT_EQ(list.page(), 2);
+    EXPECT_EQ(list.footer(), Footer::Normal);
+}
+
+TEST(PagedList, AFailedOrRefusedLoadMoreAsksForTheSamePageAgain) {
+    enum class Outcome { Refused, Failed };
+    for (Outcome outcome : {Outcome::Refused, Outcome::Failed}) {
+        SCOPED_TRACE(outcome == Outcome::Refused ? "refused" : "failed");
+        Rows list;
+        EXPECT_EQ(list.pageAsked(), 1);
+        ASSERT_TRUE(list.accept(list.reload(), rows(10)));
+        const auto more = *list.loadMore();
+        EXPECT_EQ(list.pageAsked(), 2);
+        EXPECT_TRUE(outcome == Outcome::Refused ? list.refuse(more) : list.fail(more));
+        EXPECT_EQ(list.records().size(), 10u);
+        EXPECT_EQ(list.page(), 1);
+        EXPECT_EQ(list.pageAsked(), 1);
+        EXPECT_EQ(list.footer(), Footer::Normal);
+        const auto again = *list.loadMore();
+        EXPECT_EQ(again.page, 2);
+        EXPECT_TRUE(list.accept(again, rows(10, "p2-")));
+        EXPECT_EQ(list.records().back(), "p2-9");
+        EXPECT_EQ(list.loadMore()->page, 3);
+    }
+}
+
+TEST(PagedList, APullDownThatIsRefusedEmptiesTheRowsOnlyUnderItsPolicy) {
+    struct Case {
+        Rows::Policy policy;
+        size_t heldAfterRefusal;
+    };
+    for (const Case& c : {Case{Rows::Policy::EmptyOnlyOnSuccess, 20},
+                          Case{Rows::Policy::EmptyOnRefusedReload, 0}}) {
+        Rows list(c.policy);
+        ASSERT_TRUE(list.accept(list.reload(), rows(10)));
+        ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "p2-")));
+        EXPECT_TRUE(list.refuse(list.reload()));
+        EXPECT_EQ(list.records().size(), c.heldAfterRefusal);
+        // A transport failure never touches the rows; the next load-more follows what is held.
+        const size_t held = list.records().size();
+        EXPECT_TRUE(list.fail(list.reload()));
+        EXPECT_EQ(list.records().size(), held);
+        EXPECT_EQ(list.loadMore()->page, held == 0 ? 2 : 3);
+    }
+}
+
+TEST(PagedListRefresh, TheFooterShowsTheEndOfTheList) {
+    using PagedListRefresh::EndOfList;
+    struct Case {
+        Footer footer;
+        EndOfList endOfList;
+        bool hidden;
+        std::string idle;
+        std::string refreshing;
+        ui::RefreshState state;
+    };
+    const Case cases[] = {
+        {Footer::Normal, EndOfList::KeepsLoading, false, "上拉加载", "松开加载",
+         ui::RefreshState::Idle},
+        {Footer::NoMore, EndOfList::KeepsLoading, false, "没有更多", "没有更多",
+         ui::RefreshState::Idle},
+        {Footer::NoMore, EndOfList::StopsLoading, false, "没有更多", "没有更多",
+         ui::RefreshState::NoMoreData},
+        {Footer::Hidden, EndOfList::KeepsLoading, true, "", "", ui::RefreshState::Idle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idle + (c.endOfList == EndOfList::StopsLoading ? " stops" : " keeps"));
+        ui::RefreshFooter footer;
+        PagedListRefresh::showFooter(footer, c.footer, c.endOfList);
+        EXPECT_EQ(footer.isHidden(), c.hidden);
+        EXPECT_EQ(footer.titleForState(ui::RefreshState::Idle), c.idle);
+        EXPECT_EQ(footer.titleForState(ui::RefreshState::Refreshing), c.refreshing);
+        EXPECT_EQ(footer.state(), c.state);
+
+        // A page 1 that shows more may follow gives the footer back as it was made.
+        PagedListRefresh::showFooter(footer, Footer::Normal, c.endOfList);
+        EXPECT_FALSE(footer.isHidden());
+        EXPECT_EQ(footer.titleForState(ui::RefreshState::Idle), "上拉加载");
+        EXPECT_EQ(footer.titleForState(ui::RefreshState::NoMoreData), "No more data");
+        EXPECT_EQ(footer.state(), ui::RefreshState::Idle);
+    }
+}
+
+}  // namespace
