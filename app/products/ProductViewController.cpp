@@ -141,8 +141,12 @@ void ProductViewController::requestFailed(int requestedPage, unsigned serial) {
 
 void ProductViewController::handleListReply(const std::string& body, int requestedPage,
                                             unsigned serial) {
-    if (!isCurrent(requestedPage, serial)) return;
     const ns::Reply reply = ns::decodeReply(body);
+    if (!isCurrent(requestedPage, serial)) {
+        // Its rows are out of date, but whether the user must take the questionnaire is not.
+        showPromptIfAsked(reply);
+        return;
+    }
     if (!reply.success) {
         ServerReply::showMessage(self(), reply.resMsg);
         requestFailed(requestedPage, serial);
@@ -157,10 +161,13 @@ void ProductViewController::handleListReply(const std::string& body, int request
         tableView_->reloadData();
         endRefreshing();
     }
-    if (ns::textValue(reply.data, "is_evaluate") == "0") {
-        h5Url_ = ns::textValue(reply.data, "evaluate_url").value_or("");
-        guardWithType(kEvaluatePrompt, "icon_text");
-    }
+    showPromptIfAsked(reply);
+}
+
+void ProductViewController::showPromptIfAsked(const ns::Reply& reply) {
+    if (ns::textValue(reply.data, "is_evaluate") != "0") return;
+    h5Url_ = ns::textValue(reply.data, "evaluate_url").value_or("");
+    guardWithType(kEvaluatePrompt, "icon_text");
 }
 
 void ProductViewController::endRefreshing() {

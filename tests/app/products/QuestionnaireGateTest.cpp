@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 #include "tests/app/products/ProductsTestSupport.h"
@@ -47,8 +48,14 @@ class QuestionnaireGate : public ::testing::Test {
 TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
     auto screen = app.products();
-    // Both first-page replies asked for the questionnaire: two prompts, one over the other.
+    // Both first-page replies asked for the questionnaire, whichever came first: two prompts,
+    // one over the other, each with its picture.
     EXPECT_EQ(driver.findAll(kPrompt).size(), 2u);
+    size_t pictures = 0;
+    for (const auto& image : driver.findByClass<ui::ImageView>()) {
+        if (image->image() && image->image()->name() == "icon_text") ++pictures;
+    }
+    EXPECT_EQ(pictures, 2u);
 
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     ASSERT_NE(screen->webView(), nullptr);
@@ -98,6 +105,15 @@ TEST_F(QuestionnaireGate, RetakeOpensAFreshPageWithTheBridgeInstalledAgain) {
     ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2));
     EXPECT_EQ(answersSent().size(), 2u);
     EXPECT_EQ(driver.findAll("重新评测").size(), 1u);
+}
+
+TEST_F(QuestionnaireGate, ASecondDocumentInTheSamePageGetsTheBridgeToo) {
+    auto& driver = launchWithQuestionnaire("questionnaire.html?call=next");
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    auto page = app.products()->webView();
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    EXPECT_EQ(app.products()->webView(), page);
+    EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:B,2:C"}));
 }
 
 TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
