@@ -239,8 +239,10 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
         std::string title;
         size_t rows;
     };
-    const Case cases[] = {{0, false, true, "", 0},          {4, false, true, "", 4},
-                          {7, false, false, "没有更多", 7}, {10, false, false, "上拉加载", 10},
+    const Case cases[] = {{0, false, true, "", 0},
+                          {4, false, true, "", 4},
+                          {7, false, false, "没有更多", 7},
+                          {10, false, false, "上拉加载", 10},
                           {10, true, false, "没有更多", 13}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + (c.scrollOn ? " and 3 more" : ""));
@@ -293,7 +295,8 @@ TEST_F(OpenedMessageList, AFailedLoadMoreAsksForTheSamePageNextTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.value_or("transport failure"));
         app.server.route("personal/msglist", c.reply);
-        if (c.offline) net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+        if (c.offline)
+            net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
         const size_t before = asked();
         scrollToEnd();
         if (c.offline) {

@@ -193,8 +193,8 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
         std::string title;
         bool takesTaps;
     };
-    const Step steps[] = {{0.9, "获取验证码", true}, {0.1, "已发送(59s)", false},
-                          {1, "已发送(58s)", false}, {58, "已发送(0s)", false},
+    const Step steps[] = {{0.9, "获取验证码", true},  {0.1, "已发送(59s)", false},
+                          {1, "已发送(58s)", false},  {58, "已发送(0s)", false},
                           {0.9, "已发送(0s)", false}, {0.1, "重新获取", true}};
     double elapsed = 0;
     for (const auto& step : steps) {

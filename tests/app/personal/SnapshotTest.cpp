@@ -38,7 +38,8 @@ TEST(PersonalSnapshots, AboutPage) {
     ASSERT_EQ(app.tapRow("设置"), "");
     ASSERT_EQ(app.tapRow("关于Vantoro"), "");
     ASSERT_TRUE(app.topAs<AboutProductVC>());
-    for (const char* text : {"关于Vantoro", "Vantoro", "V1.0", "万拓罗投资咨询有限公司", "© 2016 Vantoro"}) {
+    for (const char* text :
+         {"关于Vantoro", "Vantoro", "V1.0", "万拓罗投资咨询有限公司", "© 2016 Vantoro"}) {
         EXPECT_EQ(app.driver().expectText(text), "") << text;
     }
     EXPECT_TRUE(app.driver().snapshot(picture("about")));

@@ -76,11 +76,18 @@ TEST(ProductList, OddServerValuesShowAsEmptyAndNeverFailTheList) {
     // A number 1 reads as "1": the featured card.
     EXPECT_TRUE(screen->dataSource()[1].isMajor());
 
-    // A "data" that is not an object holds no list.
-    app.server.route("product/list", {200, nlohmann::json{{"resCode", "0000"}, {"data", "x"}}.dump()});
-    app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
-    EXPECT_TRUE(screen->dataSource().empty());
+    // A "data" that is not an object holds no list, nor does a "list" that is not an array.
+    size_t sent = 2;
+    for (const auto& data :
+         {nlohmann::json("x"),
+          nlohmann::json{{"list", nlohmann::json::object({{"product_title", "单个"}})}}}) {
+        app.server.route("product/list",
+                         {200, nlohmann::json{{"resCode", "0000"}, {"data", data}}.dump()});
+        app.pullDown();
+        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        EXPECT_TRUE(screen->dataSource().empty()) << data.dump();
+        EXPECT_EQ(driver.find("单个"), nullptr);
+    }
 }
 
 // The footer after the first page and, where a case scrolls on, after page 2 brings 3 more.
@@ -93,13 +100,13 @@ TEST(ProductList, FooterFollowsTheRowsHeld) {
         std::string idleTitle;
     };
     for (const Case& c : std::vector<Case>{{0, false, true, ""},
-                                          {4, false, true, ""},
-                                          {5, false, false, "没有更多"},
-                                          {7, false, false, "没有更多"},
-                                          {9, false, false, "没有更多"},
-                                          {10, false, false, "上拉加载"},
-                                          {7, true, false, "没有更多"},
-                                          {10, true, false, "没有更多"}}) {
+                                           {4, false, true, ""},
+                                           {5, false, false, "没有更多"},
+                                           {7, false, false, "没有更多"},
+                                           {9, false, false, "没有更多"},
+                                           {10, false, false, "上拉加载"},
+                                           {7, true, false, "没有更多"},
+                                           {10, true, false, "没有更多"}}) {
         SCOPED_TRACE(std::to_string(c.firstPage) + (c.scrollOn ? " and 3 more" : ""));
         ProductApp app;
         auto& driver = app.launchOnProducts(pages(c.firstPage, 3));
@@ -129,9 +136,9 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
         const char* name;
     };
     for (const Case& c : std::vector<Case>{{true, Outcome::Refused, "refused pull-down"},
-                                          {true, Outcome::TransportFailure, "failed pull-down"},
-                                          {true, Outcome::NoNetwork, "offline pull-down"},
-                                          {false, Outcome::NoNetwork, "offline load-more"}}) {
+                                           {true, Outcome::TransportFailure, "failed pull-down"},
+                                           {true, Outcome::NoNetwork, "offline pull-down"},
+                                           {false, Outcome::NoNetwork, "offline load-more"}}) {
         SCOPED_TRACE(c.name);
         ProductApp app;
         auto& driver = app.launchOnProducts(pages(10, 10));
