@@ -262,7 +262,7 @@ TEST(ProductList, TappingACardPushesItsDetailPageWithoutTheTabBar) {
     EXPECT_EQ(app.server.requests("product/detail").front().form.at("token"), kToken);
     EXPECT_EQ(app.productStack()->viewControllers().size(), 2u);
     EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
-    EXPECT_TRUE(driver.waitForText("稳盈一号产品详情"));
+    EXPECT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
     EXPECT_FALSE(app.products()->tableView()->indexPathForSelectedRow().has_value());
 
     auto detail = std::dynamic_pointer_cast<ProductDetailViewController>(

@@ -28,8 +28,8 @@ bool showsText(const web::PageFrame* frame) {
 
 // The engine draws a page's text a moment after the text is known.
 bool waitForPicture(const std::shared_ptr<ui::WebView>& page) {
-    const bool drawn =
-        ns::RunLoop::main().waitUntil([&] { return showsText(page->pageFrame()); }, 10);
+    const bool drawn = ns::RunLoop::main().waitUntil([&] { return showsText(page->pageFrame()); },
+                                                     producttest::kPageSeconds);
     ns::RunLoop::main().runPending();
     return drawn;
 }
@@ -69,17 +69,17 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
     EXPECT_TRUE(driver.snapshot(folder / "products-prompt.png"));
 
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForText("风险承受能力评测"));
+    ASSERT_TRUE(driver.waitForText("风险承受能力评测", kPageSeconds));
     ASSERT_TRUE(waitForPicture(app.products()->webView()));
     EXPECT_TRUE(driver.snapshot(folder / "products-questionnaire.png"));
 
     app.products()->webView()->evaluateJavaScript("sendToiOS('1:A,2:B')");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
     EXPECT_TRUE(driver.snapshot(folder / "products-result.png"));
 
     ASSERT_EQ(driver.tapText("确定"), "");
     ASSERT_EQ(driver.tapText("产品2"), "");
-    ASSERT_TRUE(driver.waitForText("稳盈一号产品详情"));
+    ASSERT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
     auto detail = std::dynamic_pointer_cast<ProductDetailViewController>(
         app.productStack()->topViewController());
     ASSERT_TRUE(detail);
