@@ -127,6 +127,7 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
 void ProductViewController::guardWithType(const std::string& text, const std::string& pictureName) {
     auto picture = std::make_shared<ui::ImageView>();
     picture->setImage(ui::Image::named(pictureName));
+    if (backgroundViewOne_) olderPrompts_.push_back(backgroundViewOne_);
     backgroundViewOne_ = addGuardCard(picture, text, false, "好的,去填问卷", false);
 }
 
@@ -147,6 +148,8 @@ void ProductViewController::openQuestionnaire() {
     const double H = DesignScale::H();
     // 44 rather than the tab bar's 49: the page's last 5 points lie under the tab bar.
     webView_ = ui::WebView::initWithFrame({0, 64, W, H - 64 - 44});
+    // Opaque like any page: the list must not show through where the page paints nothing.
+    webView_->setBackgroundColor(ui::Color::white());
     webView_->setDelegate(std::weak_ptr<ui::WebViewDelegate>(self()));
     // The address came from the server: only a web address is loaded.
     webView_->loadRequestFromServer(h5Url_);
@@ -172,6 +175,10 @@ void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebVi
     // A page that cannot be shown would leave the user behind a blank gate: take the gate
     // away, older prompts included (a later list reply brings the prompt back), and say so.
     closeGate();
+    for (const auto& older : olderPrompts_) {
+        if (auto prompt = older.lock()) prompt->removeFromSuperview();
+    }
+    olderPrompts_.clear();
     view()->bringSubviewToFront(tableView_);
     ServerReply::showMessage(self(), std::string(kQuestionnaireFailed));
 }

@@ -100,21 +100,27 @@ void ProductViewController::createSource(const PagedList<ProductModel>::Request&
 void ProductViewController::handleListReply(const PagedList<ProductModel>::Request& request,
                                             const std::string& body) {
     const ns::Reply reply = ns::decodeReply(body);
+    bool newest = false;
     if (!reply.success) {
         ServerReply::showMessage(self(), reply.resMsg);
-        if (!paging_.refuse(request)) return;
+        newest = paging_.refuse(request);
     } else {
         std::vector<ProductModel> products;
         for (const auto& entry : ns::arrayValue(reply.data, "list")) {
             if (entry.is_object()) products.push_back(ProductModel::fromDictionary(entry));
         }
-        if (!paging_.accept(request, std::move(products))) return;
+        newest = paging_.accept(request, std::move(products));
     }
-    settle();
-    if (ns::textValue(reply.data, "is_evaluate") == "0") {
-        h5Url_ = ns::textValue(reply.data, "evaluate_url").value_or("");
-        guardWithType(kEvaluatePrompt, "icon_text");
-    }
+    if (newest) settle();
+    // A superseded reply's rows are out of date, but whether the user must take the
+    // questionnaire is not.
+    showPromptIfAsked(reply);
+}
+
+void ProductViewController::showPromptIfAsked(const ns::Reply& reply) {
+    if (ns::textValue(reply.data, "is_evaluate") != "0") return;
+    h5Url_ = ns::textValue(reply.data, "evaluate_url").value_or("");
+    guardWithType(kEvaluatePrompt, "icon_text");
 }
 
 void ProductViewController::settle() {

@@ -15,6 +15,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/WebView.h"
 
+namespace ns {
+struct Reply;
+}
 namespace ui {
 class Control;
 }
@@ -33,8 +36,9 @@ class Control;
 // "0" lays a prompt card over the list; its button opens the questionnaire page of
 // data."evaluate_url", whose script hands each answer to the page's global function
 // "sendToiOS"; each answer is posted as "evaluating/setscore" and the reply shows on a result
-// card ("确定" closes the gate, "重新评测" opens the questionnaire again). A questionnaire page that
-// cannot be loaded is taken away with the prompt, and the user is told.
+// card ("确定" closes the gate, "重新评测" opens the questionnaire again). A reply too late for
+// its rows still shows its prompt. A questionnaire page that cannot be loaded is taken away
+// with every prompt under it, and the user is told.
 class ProductViewController : public RootViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -98,6 +102,7 @@ class ProductViewController : public RootViewController,
     std::shared_ptr<ProductViewController> self();
     void createSource(const PagedList<ProductModel>::Request& request);
     void handleListReply(const PagedList<ProductModel>::Request& request, const std::string& body);
+    void showPromptIfAsked(const ns::Reply& reply);
     void settle();
 
     void openQuestionnaire();
@@ -118,5 +123,7 @@ class ProductViewController : public RootViewController,
     nlohmann::json jieguoDic_ = nlohmann::json::object();
     std::shared_ptr<ui::View> backgroundViewTwo_;
     std::shared_ptr<ui::View> backgroundViewOne_;
+    // Prompts laid before the newest one: only a page that fails to load takes them away.
+    std::vector<std::weak_ptr<ui::View>> olderPrompts_;
     std::shared_ptr<ui::RefreshFooter> footer_;
 };

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/college/CollegeViewController.h"
+#include "app/college/CourseListRefresh.h"
 #include "app/frame/HeaderView.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
@@ -84,7 +85,7 @@ class CollegeApp : public testing::Test {
 
     // Waits until the list asks for nothing more, then lets the screen lay out as it would
     // before the next frame, so that a finger finds the list as the user sees it.
-    bool settle(automation::AppDriver& driver, const CoursePaging& paging) const {
+    bool settle(automation::AppDriver& driver, const CourseListRefresh::Paging& paging) const {
         const bool idle =
             ns::RunLoop::main().waitUntil([&] { return !paging.isLoading(); }, kPatience);
         driver.runPending();

@@ -20,6 +20,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/TabBar.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
@@ -82,6 +83,7 @@ class AccountDetails : public testing::Test {
         ASSERT_EQ(app.tapRow("13800138000"), "");
         screen = app.topAs<AccountDetailsVC>();
         ASSERT_TRUE(screen);
+        EXPECT_TRUE(app.tabs()->tabBar()->isHidden());
     }
     void TearDown() override { app.driver().advance(5); }
 

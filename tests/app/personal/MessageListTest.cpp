@@ -5,13 +5,16 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/personal/LatestNewsVC.h"
 #include "app/personal/NewDetailViewController.h"
 #include "app/personal/PersonalViewController.h"
 #include "app/personal/SystemNewsTableViewCell.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/TabBar.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
@@ -186,6 +189,184 @@ TEST_F(MessageList, DISABLED_TappingAMessageOpensItsPageWithItsIdentifier) {
     auto page = app.topAs<NewDetailViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->ids(), "3");
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msgdetail"));
+    EXPECT_EQ(app.server.requests("personal/msgdetail").at(0).form.at("id"), "3");
+}
+
+// The list pushed over the personal tab the way the home screen pushes it, its first two
+// requests answered. Timed work it leaves (message boxes) ends before the app goes.
+struct OpenedList {
+    ~OpenedList() { app.driver().advance(2); }
+
+    void open() {
+        app.open();
+        auto root = app.top();
+        list = std::make_shared<LatestNewsVC>();
+        root->setHidesBottomBarWhenPushed(true);
+        app.personalStack()->pushViewController(list, true);
+        root->setHidesBottomBarWhenPushed(false);
+        ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
+        app.driver().runPending();
+    }
+
+    size_t asked() const { return app.server.requests("personal/msglist").size(); }
+    std::string lastPageAsked() const {
+        return app.server.requests("personal/msglist").back().form.at("page");
+    }
+    void scrollToEnd() {
+        app.driver().drag(list->tableView(), 0, -(list->tableView()->contentSize().height + 300));
+        app.driver().runPending();
+    }
+    void pullDown() {
+        app.driver().drag(list->tableView(), 0, list->tableView()->contentSize().height + 200);
+        app.driver().runPending();
+    }
+
+    PersonalApp app;
+    MessageServer messages{app.server};
+    std::shared_ptr<LatestNewsVC> list;
+};
+
+class OpenedMessageList : public testing::Test, protected OpenedList {};
+
+// The footer after the first page and, where a case scrolls on, after page 2 brings 3 more.
+// "没有更多" is the end: scrolling there asks for nothing more.
+TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
+    struct Case {
+        int first;
+        bool scrollOn;
+        bool hidden;
+        std::string title;
+        size_t rows;
+    };
+    const Case cases[] = {{0, false, true, "", 0},
+                          {4, false, true, "", 4},
+                          {7, false, false, "没有更多", 7},
+                          {10, false, false, "上拉加载", 10},
+                          {10, true, false, "没有更多", 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + (c.scrollOn ? " and 3 more" : ""));
+        OpenedList one;
+        one.messages.set(1, c.first);
+        one.messages.set(2, 3);
+        one.open();
+        const auto requests = one.app.server.requests("personal/msglist");
+        ASSERT_EQ(requests.size(), 2u);
+        for (const auto& request : requests) {
+            EXPECT_EQ(request.form.at("page"), "1");
+            EXPECT_EQ(request.form.count("pagesize"), 0u);
+            EXPECT_EQ(request.form.at("token"), personaltest::kToken);
+        }
+        EXPECT_FALSE(one.list->header()->isRefreshing());
+        if (c.scrollOn) {
+            one.scrollToEnd();
+            ASSERT_TRUE(one.app.driver().waitForRequest("personal/msglist", 3));
+            EXPECT_EQ(one.lastPageAsked(), "2");
+        }
+        const auto& footer = one.list->footer();
+        EXPECT_EQ(one.list->tableView()->numberOfRowsInSection(0), static_cast<int>(c.rows));
+        EXPECT_EQ(footer->isHidden(), c.hidden);
+        EXPECT_FALSE(footer->isRefreshing());
+        if (!c.hidden) EXPECT_EQ(footer->stateLabel()->text(), c.title);
+        const size_t before = one.asked();
+        one.scrollToEnd();
+        one.app.settleRequests();
+        one.app.driver().runPending();
+        if (c.title == "上拉加载") {
+            EXPECT_EQ(one.asked(), before + 1);
+        } else {
+            EXPECT_EQ(one.asked(), before) << "asked again at the end";
+        }
+    }
+}
+
+// A load-more that brings nothing ends the footer's spinner and leaves the page where it was.
+TEST_F(OpenedMessageList, AFailedLoadMoreAsksForTheSamePageNextTime) {
+    messages.set(1, 10);
+    open();
+    struct Case {
+        test::RouteReply reply;
+        bool offline;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {{{200, envelope("1001", {}, "没有消息")}, false, "没有消息"},
+                          {{500, "down"}, false, std::nullopt},
+                          {{200, page(2, 10)}, true, "您的网络存在异常"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.value_or("transport failure"));
+        app.server.route("personal/msglist", c.reply);
+        if (c.offline)
+            net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+        const size_t before = asked();
+        scrollToEnd();
+        if (c.offline) {
+            net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+            EXPECT_EQ(asked(), before);
+        } else {
+            ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", before + 1));
+            EXPECT_EQ(lastPageAsked(), "2");
+        }
+        EXPECT_EQ(app.shownMessage(), c.message);
+        EXPECT_FALSE(list->footer()->isRefreshing());
+        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
+        app.driver().advance(1.5);
+    }
+    messages.set(2, 10);
+    app.server.route("personal/msglist", [](const test::RecordedRequest& request) {
+        return test::RouteReply{200, page(std::stoi(request.form.at("page")), 10)};
+    });
+    const size_t before = asked();
+    scrollToEnd();
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", before + 1));
+    EXPECT_EQ(lastPageAsked(), "2");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
+    EXPECT_EQ(list->paging().records().back().msg_title, "消息20");
+}
+
+TEST_F(OpenedMessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFollow) {
+    messages.set(1, 2);
+    open();
+    ASSERT_TRUE(list->footer()->isHidden());
+
+    // Refused: the header stops, the messages held stay.
+    app.server.route("personal/msglist", {200, envelope("1001", {}, "稍后再试")});
+    pullDown();
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
+    EXPECT_EQ(app.shownMessage(), "稍后再试");
+    EXPECT_FALSE(list->header()->isRefreshing());
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    app.driver().advance(1.5);
+
+    // Offline: nothing is sent and the header stops all the same.
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+    pullDown();
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+    EXPECT_EQ(asked(), 3u);
+    EXPECT_EQ(app.shownMessage(), "您的网络存在异常");
+    EXPECT_FALSE(list->header()->isRefreshing());
+    app.driver().advance(1.5);
+
+    messages.set(1, 10);
+    app.server.route("personal/msglist", [](const test::RecordedRequest& request) {
+        return test::RouteReply{200, page(std::stoi(request.form.at("page")), 10)};
+    });
+    pullDown();
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 4));
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
+    EXPECT_FALSE(list->footer()->isHidden());
+    EXPECT_EQ(list->footer()->stateLabel()->text(), "上拉加载");
+    EXPECT_FALSE(list->header()->isRefreshing());
+}
+
+TEST_F(OpenedMessageList, TappingAMessageOpensItsPage) {
+    messages.set(1, 5);
+    app.server.route("personal/msgdetail", {200, envelope("1001", {}, "")});
+    open();
+    ASSERT_EQ(app.driver().tapText("消息3"), "");
+    auto page = app.topAs<NewDetailViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->ids(), "3");
+    EXPECT_TRUE(app.tabs()->tabBar()->isHidden());
     ASSERT_TRUE(app.driver().waitForRequest("personal/msgdetail"));
     EXPECT_EQ(app.server.requests("personal/msgdetail").at(0).form.at("id"), "3");
 }

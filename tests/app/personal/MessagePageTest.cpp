@@ -50,7 +50,8 @@ TEST_F(MessagePage, AsksForTheMessageAndShowsItsPageBelowTheTitleBar) {
 
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->lastRequestURL(), address);
-    EXPECT_TRUE(app.driver().waitForText("第十二条消息的正文"));
+    // The engine loads the page on its own clock, which takes a while on a busy machine.
+    EXPECT_TRUE(app.driver().waitForText("第十二条消息的正文", 40));
     // All of the page can be scrolled into view: it ends at the screen's bottom.
     const auto frame = page->webView()->frame();
     EXPECT_EQ(frame.y, 64);

@@ -169,6 +169,46 @@ TEST_F(CodePasswordScreen, DISABLED_TheCodeRequestStartsOneCountdown) {
     EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
 }
 
+// A second code request before the first tick restarts the count instead of running a second
+// timer beside it: one tick a second, 59 down to 0, then "重新获取".
+TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
+    app.server.route("user/sendmsg", {200, envelope("0000", {}, "发送成功")});
+    ASSERT_EQ(app.driver().tapText("获取验证码"), "");
+    ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));
+    const auto form = app.server.requests("user/sendmsg").at(0).form;
+    EXPECT_EQ(form.at("sms_type"), "4");
+    EXPECT_EQ(form.at("mobile"), "");
+    EXPECT_EQ(form.at("token"), personaltest::kToken);
+    EXPECT_FALSE(app.shownAlert());
+    const auto& button = screen->getVertifyButton();
+    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
+    EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(204, 204, 204));
+    EXPECT_EQ(button->currentTitle(), "获取验证码");
+
+    app.driver().advance(0.5);
+    ASSERT_EQ(app.driver().tapText("获取验证码"), "");
+    ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg", 2));
+    struct Step {
+        double after;
+        std::string title;
+        bool takesTaps;
+    };
+    const Step steps[] = {{0.9, "获取验证码", true},  {0.1, "已发送(59s)", false},
+                          {1, "已发送(58s)", false},  {58, "已发送(0s)", false},
+                          {0.9, "已发送(0s)", false}, {0.1, "重新获取", true}};
+    double elapsed = 0;
+    for (const auto& step : steps) {
+        app.driver().advance(step.after);
+        elapsed += step.after;
+        SCOPED_TRACE(elapsed);
+        EXPECT_EQ(button->currentTitle(), step.title);
+        EXPECT_EQ(button->isUserInteractionEnabled(), step.takesTaps);
+    }
+    EXPECT_EQ(button->backgroundColor(), ThemeBlue());
+    EXPECT_FALSE(screen->isCountingDown());
+    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
+}
+
 TEST_F(CodePasswordScreen, ARefusedCodeRequestShowsWhyAndDoesNotCount) {
     app.server.route("user/sendmsg", {200, envelope("1009", {}, "发送过于频繁")});
     ASSERT_EQ(app.driver().tapText("获取验证码"), "");

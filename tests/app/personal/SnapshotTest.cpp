@@ -7,6 +7,7 @@
 
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangeNickNameVC.h"
+#include "app/personal/LatestNewsVC.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
@@ -20,7 +21,10 @@ std::filesystem::path picture(const std::string& name) {
 TEST(PersonalSnapshots, NicknameScreen) {
     PersonalApp app;
     app.open();
-    app.personalStack()->pushViewController(std::make_shared<ChangeNickNameVC>(), true);
+    // Through the account details, which hide the tab bar for it.
+    ASSERT_EQ(app.tapRow("13800138000"), "");
+    ASSERT_EQ(app.tapRow("昵称"), "");
+    ASSERT_TRUE(app.topAs<ChangeNickNameVC>());
     ASSERT_EQ(app.driver().typeInto("昵称", "张三"), "");
     EXPECT_EQ(app.driver().expectText("设置昵称"), "");
     EXPECT_EQ(app.driver().expectText("保存"), "");
@@ -30,9 +34,14 @@ TEST(PersonalSnapshots, NicknameScreen) {
 TEST(PersonalSnapshots, AboutPage) {
     PersonalApp app;
     app.open();
-    app.personalStack()->pushViewController(std::make_shared<AboutProductVC>(), true);
-    EXPECT_EQ(app.driver().expectText("关于Vantoro"), "");
-    EXPECT_EQ(app.driver().expectText("V1.0"), "");
+    // Through the settings, which hide the tab bar for it.
+    ASSERT_EQ(app.tapRow("设置"), "");
+    ASSERT_EQ(app.tapRow("关于Vantoro"), "");
+    ASSERT_TRUE(app.topAs<AboutProductVC>());
+    for (const char* text :
+         {"关于Vantoro", "Vantoro", "V1.0", "万拓罗投资咨询有限公司", "© 2016 Vantoro"}) {
+        EXPECT_EQ(app.driver().expectText(text), "") << text;
+    }
     EXPECT_TRUE(app.driver().snapshot(picture("about")));
 }
 
@@ -94,9 +103,15 @@ TEST(PersonalSnapshots, MessageList) {
     }
     app.server.route("personal/msglist", {200, personaltest::success({{"msg", list}})});
     app.open();
-    ASSERT_EQ(app.tapRow("最新消息"), "");
+    // Pushed as the home screen pushes it, both first pages answered.
+    auto root = app.top();
+    root->setHidesBottomBarWhenPushed(true);
+    app.personalStack()->pushViewController(std::make_shared<LatestNewsVC>(), true);
+    root->setHidesBottomBarWhenPushed(false);
     ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
+    app.settleRequests();
     app.driver().runPending();
+    EXPECT_EQ(app.driver().find("加载中 ..."), nullptr);
     EXPECT_TRUE(app.driver().snapshot(picture("message-list")));
     app.driver().advance(2);
 }

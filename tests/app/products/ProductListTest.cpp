@@ -4,6 +4,7 @@
 
 #include "app/products/ProductCardCell.h"
 #include "app/products/ProductDetailViewController.h"
+#include "platform/net/Reachability.h"
 #include "tests/app/products/ProductsTestSupport.h"
 
 using namespace producttest;
@@ -75,50 +76,111 @@ TEST(ProductList, OddServerValuesShowAsEmptyAndNeverFailTheList) {
     // A number 1 reads as "1": the featured card.
     EXPECT_TRUE(screen->dataSource()[1].isMajor());
 
-    // A "data" that is not an object holds no list.
-    app.server.route("product/list", {200, nlohmann::json{{"resCode", "0000"}, {"data", "x"}}.dump()});
-    app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
-    EXPECT_TRUE(screen->dataSource().empty());
+    // A "data" that is not an object holds no list, nor does a "list" that is not an array.
+    size_t sent = 2;
+    for (const auto& data :
+         {nlohmann::json("x"),
+          nlohmann::json{{"list", nlohmann::json::object({{"product_title", "单个"}})}}}) {
+        app.server.route("product/list",
+                         {200, nlohmann::json{{"resCode", "0000"}, {"data", data}}.dump()});
+        app.pullDown();
+        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        EXPECT_TRUE(screen->dataSource().empty()) << data.dump();
+        EXPECT_EQ(driver.find("单个"), nullptr);
+    }
 }
 
-// The footer after the first page, and after page 2 brings 3 more to a full first page.
+// The footer after the first page and, where a case scrolls on, after page 2 brings 3 more.
+// "没有更多" still lets the end of the list ask for the next page.
 TEST(ProductList, FooterFollowsTheRowsHeld) {
     struct Case {
         int firstPage;
+        bool scrollOn;
         bool hidden;
         std::string idleTitle;
     };
-    for (const Case& c : std::vector<Case>{{0, true, ""},
-                                          {4, true, ""},
-                                          {5, false, "没有更多"},
-                                          {7, false, "没有更多"},
-                                          {9, false, "没有更多"},
-                                          {10, false, "上拉加载"}}) {
-        SCOPED_TRACE(c.firstPage);
+    for (const Case& c : std::vector<Case>{{0, false, true, ""},
+                                           {4, false, true, ""},
+                                           {5, false, false, "没有更多"},
+                                           {7, false, false, "没有更多"},
+                                           {9, false, false, "没有更多"},
+                                           {10, false, false, "上拉加载"},
+                                           {7, true, false, "没有更多"},
+                                           {10, true, false, "没有更多"}}) {
+        SCOPED_TRACE(std::to_string(c.firstPage) + (c.scrollOn ? " and 3 more" : ""));
         ProductApp app;
-        app.launchOnProducts(pages(c.firstPage, 3));
-        auto footer = app.products()->footer();
+        auto& driver = app.launchOnProducts(pages(c.firstPage, 3));
+        auto screen = app.products();
+        if (c.scrollOn) {
+            app.scrollToEnd();
+            ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+            EXPECT_EQ(pagesAsked(app.server).back(), "2");
+            EXPECT_EQ(screen->dataSource().size(), static_cast<size_t>(c.firstPage + 3));
+        }
+        auto footer = screen->footer();
         EXPECT_EQ(footer->isHidden(), c.hidden);
         EXPECT_EQ(footer->titleForState(ui::RefreshState::Idle), c.idleTitle);
         EXPECT_EQ(footer->titleForState(ui::RefreshState::Refreshing),
                   c.idleTitle == "上拉加载" ? "松开加载" : c.idleTitle);
+        EXPECT_FALSE(footer->isRefreshing());
     }
 }
 
-TEST(ProductList, LoadMoreAppendsTheNextPageAndSaysWhenNoMoreFollow) {
-    ProductApp app;
-    auto& driver = app.launchOnProducts(pages(10, 3));
-    auto screen = app.products();
+// A pull-down's indicator stops turning whatever becomes of its request, and so does the
+// footer's when the device is offline (refusals and failures of a load-more: above).
+TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
+    enum class Outcome { Refused, TransportFailure, NoNetwork };
+    struct Case {
+        bool pullDown;
+        Outcome outcome;
+        const char* name;
+    };
+    for (const Case& c : std::vector<Case>{{true, Outcome::Refused, "refused pull-down"},
+                                           {true, Outcome::TransportFailure, "failed pull-down"},
+                                           {true, Outcome::NoNetwork, "offline pull-down"},
+                                           {false, Outcome::NoNetwork, "offline load-more"}}) {
+        SCOPED_TRACE(c.name);
+        ProductApp app;
+        auto& driver = app.launchOnProducts(pages(10, 10));
+        auto screen = app.products();
+        auto header = ui::ScrollViewRefresh::header(*screen->tableView());
+        if (c.outcome == Outcome::Refused) {
+            app.server.route("product/list", {200, envelope("9999", nullptr, "服务繁忙")});
+        } else if (c.outcome == Outcome::TransportFailure) {
+            app.server.route("product/list", {500, "down"});
+        } else {
+            net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+        }
+        if (c.pullDown) {
+            app.pullDown();
+        } else {
+            app.scrollToEnd();
+        }
+        if (c.outcome == Outcome::NoNetwork) {
+            driver.runPending();
+            net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+            EXPECT_EQ(driver.expectText("您的网络存在异常"), "");
+            EXPECT_EQ(app.server.requests("product/list").size(), 2u);
+        } else {
+            ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+        }
+        if (c.outcome == Outcome::Refused) EXPECT_EQ(driver.expectText("服务繁忙"), "");
+        EXPECT_FALSE(header->isRefreshing());
+        EXPECT_FALSE(screen->footer()->isRefreshing());
+        driver.advance(1.5);
 
-    app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
-    EXPECT_EQ(pagesAsked(app.server).back(), "2");
-    EXPECT_EQ(screen->dataSource().size(), 13u);
-    EXPECT_EQ(heldTitles(*screen).back(), "产品12");
-    EXPECT_EQ(screen->footer()->titleForState(ui::RefreshState::Idle), "没有更多");
-    EXPECT_FALSE(screen->footer()->isRefreshing());
-    EXPECT_FALSE(screen->footer()->isHidden());
+        // The next load-more asks for page 2, whatever came before.
+        app.server.route("product/list", pages(10, 10));
+        size_t sent = app.server.requests("product/list").size();
+        if (c.pullDown) {
+            app.pullDown();
+            ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        }
+        app.scrollToEnd();
+        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        EXPECT_EQ(pagesAsked(app.server).back(), "2");
+        EXPECT_EQ(screen->dataSource().size(), 20u);
+    }
 }
 
 TEST(ProductList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageAgain) {
@@ -228,7 +290,7 @@ TEST(ProductList, TappingACardPushesItsDetailPageWithoutTheTabBar) {
     EXPECT_EQ(app.server.requests("product/detail").front().form.at("token"), kToken);
     EXPECT_EQ(app.productStack()->viewControllers().size(), 2u);
     EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
-    EXPECT_TRUE(driver.waitForText("稳盈一号产品详情"));
+    EXPECT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
     EXPECT_FALSE(app.products()->tableView()->indexPathForSelectedRow().has_value());
 
     auto detail = std::dynamic_pointer_cast<ProductDetailViewController>(

@@ -24,6 +24,10 @@ using frametest::success;
 
 constexpr const char* kToken = "tok-products";
 
+// How long a test waits for what a web page does: the engine starts, loads and runs the page's
+// script on its own clock, which takes a while on a busy machine.
+constexpr double kPageSeconds = 40;
+
 // `count` compact products "产品<first>" ... with ids "p<first>" ..., or featured ones.
 inline nlohmann::json products(int count, int first = 0, bool featured = false) {
     auto list = nlohmann::json::array();

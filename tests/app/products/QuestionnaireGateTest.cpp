@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 #include "tests/app/products/ProductsTestSupport.h"
@@ -47,15 +48,21 @@ class QuestionnaireGate : public ::testing::Test {
 TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
     auto screen = app.products();
-    // Both first-page replies asked for the questionnaire: two prompts, one over the other.
+    // Both first-page replies asked for the questionnaire, whichever came first: two prompts,
+    // one over the other, each with its picture.
     EXPECT_EQ(driver.findAll(kPrompt).size(), 2u);
+    size_t pictures = 0;
+    for (const auto& image : driver.findByClass<ui::ImageView>()) {
+        if (image->image() && image->image()->name() == "icon_text") ++pictures;
+    }
+    EXPECT_EQ(pictures, 2u);
 
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     ASSERT_NE(screen->webView(), nullptr);
     EXPECT_EQ(screen->webView()->lastRequestURL(), app.pageURL("questionnaire.html?call=one"));
     EXPECT_DOUBLE_EQ(screen->webView()->frame().y, 64);
     EXPECT_DOUBLE_EQ(screen->webView()->frame().height, 667 - 64 - 44);
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
     EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:B,2:C"}));
 
     const std::string result = "您的风险评测结果稳健型,建议选择稳健型产品:1:B,2:C";
@@ -78,7 +85,7 @@ TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
 TEST_F(QuestionnaireGate, EachArgumentOfOneCallIsScoredOnItsOwn) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=many");
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2));
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2, kPageSeconds));
     EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:A", "2"}));
     EXPECT_EQ(driver.findAll("重新评测").size(), 2u);
 }
@@ -87,7 +94,7 @@ TEST_F(QuestionnaireGate, RetakeOpensAFreshPageWithTheBridgeInstalledAgain) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
     auto screen = app.products();
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
     auto firstPage = screen->webView();
 
     ASSERT_EQ(driver.tapText("重新评测"), "");
@@ -95,9 +102,18 @@ TEST_F(QuestionnaireGate, RetakeOpensAFreshPageWithTheBridgeInstalledAgain) {
     EXPECT_EQ(firstPage->superview(), nullptr);
     EXPECT_EQ(screen->backgroundViewTwo()->superview(), nullptr);
     EXPECT_EQ(screen->backgroundViewOne()->superview(), nullptr);
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2));
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2, kPageSeconds));
     EXPECT_EQ(answersSent().size(), 2u);
     EXPECT_EQ(driver.findAll("重新评测").size(), 1u);
+}
+
+TEST_F(QuestionnaireGate, ASecondDocumentInTheSamePageGetsTheBridgeToo) {
+    auto& driver = launchWithQuestionnaire("questionnaire.html?call=next");
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    auto page = app.products()->webView();
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    EXPECT_EQ(app.products()->webView(), page);
+    EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:B,2:C"}));
 }
 
 TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
@@ -117,7 +133,7 @@ TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
             return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
         });
         ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-        ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+        ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
         EXPECT_EQ(driver.expectText("确定"), "");
         auto overlay = app.products()->backgroundViewTwo();
         ASSERT_NE(overlay, nullptr);
@@ -131,7 +147,7 @@ TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
         return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
     });
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
     EXPECT_EQ(driver.expectText("请完成全部题目"), "");
     driver.advance(1.5);
     EXPECT_EQ(app.products()->backgroundViewTwo(), nullptr);
