@@ -12,8 +12,11 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -85,6 +88,7 @@ AppDriver::AppDriver(Options options)
 
 AppDriver::~AppDriver() {
     ui::Application::shared().resetForTesting();
+    ui::ImageCache::shared().reset();
     loop().runPending();
     // Replies still on their way hold their screens; let them arrive and let go.
     loop().waitUntil([] { return net::HttpClient::shared().inFlightCount() == 0; }, kSettleSeconds);
@@ -281,6 +285,72 @@ void AppDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, size
         field->userDeleteBackward();
         loop().runPending();
     }
+}
+
+namespace {
+
+// The frontmost presented controller of type T whose view is on screen.
+template <class T>
+std::shared_ptr<T> frontmostController(const std::vector<std::shared_ptr<ui::View>>& views) {
+    for (const auto& view : views) {
+        if (auto typed = std::dynamic_pointer_cast<T>(view->viewController())) return typed;
+    }
+    return nullptr;
+}
+
+std::string listed(const std::vector<std::filesystem::path>& files) {
+    std::string names;
+    for (const auto& file : files) {
+        names += (names.empty() ? "" : ", ") + ("「" + file.filename().string() + "」");
+    }
+    return names.empty() ? "none" : names;
+}
+
+}  // namespace
+
+std::string AppDriver::pickImage(const std::string& file) {
+    auto picker = frontmostController<ui::ImagePickerController>(visibleViews());
+    if (!picker) return "no image picker is on screen";
+    const std::filesystem::path path(file);
+    const auto folder = ui::ImagePickerController::photoLibraryFolder();
+    std::error_code error;
+    if (path.has_parent_path() && std::filesystem::is_regular_file(path, error) &&
+        !std::filesystem::equivalent(path.parent_path(), folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        std::filesystem::copy_file(path, folder / path.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return "could not copy " + file + " into " + folder.string();
+        picker->reloadPhotos();
+    }
+    auto thumbnail = picker->thumbnailForFile(path.filename().string());
+    if (!thumbnail) {
+        return "the image picker lists no photo 「" + path.filename().string() +
+               "」 (listed: " + listed(picker->photoFiles()) + ")";
+    }
+    // Scrolled into view as a finger would, then tapped.
+    if (auto grid = picker->gridView()) {
+        const auto frame = thumbnail->frame();
+        const auto visible = grid->bounds();
+        if (frame.y < visible.y || frame.maxY() > visible.maxY()) {
+            const double top =
+                std::clamp(frame.y, grid->minimumContentOffset().y, grid->maximumContentOffset().y);
+            grid->setContentOffset({grid->contentOffset().x, top});
+        }
+    }
+    return tap(thumbnail).failure;
+}
+
+std::string AppDriver::choose(const std::string& title) {
+    auto alert = frontmostController<ui::AlertController>(visibleViews());
+    if (!alert) return "no action sheet or alert is on screen";
+    std::string titles;
+    for (size_t index = 0; index < alert->actions().size(); ++index) {
+        if (alert->actions()[index].title == title)
+            return tap(alert->actionButtons()[index]).failure;
+        titles += (titles.empty() ? "" : ", ") + ("「" + alert->actions()[index].title + "」");
+    }
+    return "the sheet has no action 「" + title +
+           "」 (actions: " + (titles.empty() ? "none" : titles) + ")";
 }
 
 void AppDriver::drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy) {

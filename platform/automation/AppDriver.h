@@ -132,6 +132,13 @@ class AppDriver {
     // `type` into the field found by `findField`.
     std::string typeInto(const std::string& placeholderOrText, const std::string& text);
     void deleteBackward(const std::shared_ptr<ui::TextField>& field, size_t count = 1);
+    // With an image picker on screen: taps the thumbnail of the photo whose file name is that
+    // of `file`. A `file` that exists outside the picker's folder is first copied into it and
+    // the picker lists its folder again. "" on success, otherwise why not.
+    std::string pickImage(const std::string& file);
+    // With an action sheet (or alert) on screen: taps its action titled `title` through hit
+    // testing. "" on success, otherwise why not.
+    std::string choose(const std::string& title);
     // A finger moving over the scroll view's content by (dx, dy) and lifting, at once.
     void drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy);
     // Gestures of one finger, at the view's visible centre, taking time on the clock.

@@ -5,6 +5,8 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Screen.h"
 
 namespace automation {
@@ -21,6 +23,8 @@ void resetPlatform(ui::Size screen) {
     ui::AnimationRecorder::shared().clear();
     ns::UserDefaults::standard().reloadForTesting();
     net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+    ui::ImageCache::shared().reset();
+    ui::ImagePickerController::setPhotoLibraryFolder({});
 }
 
 }  // namespace automation

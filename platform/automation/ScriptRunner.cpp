@@ -149,6 +149,14 @@ std::string ScriptRunner::runCommand(const std::string& line) {
         driver_.rotate(orientation->second);
         return "";
     }
+    if (command == "pick-image") {
+        if (argument.empty()) return "expected: pick-image FILE";
+        return driver_.pickImage(argument);
+    }
+    if (command == "choose") {
+        if (argument.empty()) return "expected: choose ACTION-TITLE";
+        return driver_.choose(argument);
+    }
     if (command == "snapshot") {
         if (argument.empty()) return "expected a snapshot name";
         const auto png = snapshotsFolder_ / (argument + ".png");

@@ -31,6 +31,9 @@ class AppDriver;
 //                           n-th wait for a route waits for n answers since launch
 //   rotate portrait|landscape-left|landscape-right
 //                           turn the simulated device (the interface follows if it may)
+//   pick-image FILE         with an image picker on screen, tap the photo FILE (a file name in
+//                           its folder, or a file that is copied there first)
+//   choose ACTION-TITLE     tap the action of that title in the action sheet or alert on screen
 //   snapshot NAME           write NAME.png of the screen into the snapshots folder
 //   expect-text VIEW        VIEW is visible
 //   expect-no-text VIEW     VIEW is not visible

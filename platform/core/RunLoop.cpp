@@ -472,6 +472,10 @@ void TimerSource::fire() {
     RunLoop::main().schedule(keep, firedAt + interval_);
 }
 
+void dispatchAsyncBackground(Task task) {
+    std::thread(std::move(task)).detach();
+}
+
 void assertMainThread([[maybe_unused]] const char* what) {
 #ifndef NDEBUG
     if (RunLoop::main().isMainThread()) return;

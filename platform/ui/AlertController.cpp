@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayoutRelayView.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -34,21 +36,6 @@ bool hasText(const std::optional<std::string>& text) {
 double hairlineWidth() {
     return 1 / std::max(1.0, Screen::main().scale());
 }
-
-// The alert's own view: keeps the card placed when the window changes size.
-class AlertView : public View {
-  public:
-    AlertView(const Rect& frame, std::weak_ptr<AlertController> owner)
-        : View(frame), owner_(std::move(owner)) {}
-
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        if (auto owner = owner_.lock()) owner->layoutCard();
-    }
-
-  private:
-    std::weak_ptr<AlertController> owner_;
-};
 
 std::shared_ptr<View> makeCard() {
     auto card = std::make_shared<View>();
@@ -90,9 +77,23 @@ void AlertController::addAction(AlertAction action) {
 
 void AlertController::loadView() {
     auto self = std::static_pointer_cast<AlertController>(shared_from_this());
-    setView(std::make_shared<AlertView>(Screen::main().bounds(), self));
+    // The card stays placed when the window changes size.
+    std::weak_ptr<AlertController> weakOwner = self;
+    setView(std::make_shared<LayoutRelayView>(Screen::main().bounds(), [weakOwner] {
+        if (auto owner = weakOwner.lock()) owner->layoutCard();
+    }));
     dimmingView_ = std::make_shared<View>();
     dimmingView_->setBackgroundColor(Color::black().withAlpha(0.4));
+    if (style_ == Style::ActionSheet) {
+        // A tap beside a sheet is its cancel action, as on a phone.
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        dimmingView_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>(
+            [weakSelf](const std::shared_ptr<GestureRecognizer>&) {
+                if (auto self = weakSelf.lock()) {
+                    std::static_pointer_cast<AlertController>(self)->dimmingViewTapped();
+                }
+            }));
+    }
     view()->addSubview(dimmingView_);
     buildCard();
 }
@@ -249,7 +250,19 @@ void AlertController::layoutActionSheet(const Rect& bounds) {
 void AlertController::actionButtonTapped(const std::shared_ptr<Control>& sender) {
     auto found = std::find(actionButtons_.begin(), actionButtons_.end(), sender);
     if (found == actionButtons_.end()) return;
-    const AlertAction action = actions_[static_cast<size_t>(found - actionButtons_.begin())];
+    runAction(static_cast<size_t>(found - actionButtons_.begin()));
+}
+
+void AlertController::dimmingViewTapped() {
+    auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const AlertAction& action) {
+        return action.style == AlertActionStyle::Cancel;
+    });
+    if (cancel != actions_.end()) runAction(static_cast<size_t>(cancel - actions_.begin()));
+}
+
+void AlertController::runAction(size_t index) {
+    // A copy: the handler may outlive this controller's hold on its actions.
+    const AlertAction action = actions_[index];
     // Kept alive by the button's dispatch while it closes; the handler may present anew.
     dismissViewController(true);
     if (action.handler) action.handler(action);

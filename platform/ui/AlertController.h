@@ -37,7 +37,8 @@ struct AlertAction {
 // and the renderer need nothing special.
 //
 // A tap on an action's button closes the alert (its state is final at once) and then runs the
-// action's handler.
+// action's handler, so a handler may present at once. A tap beside an action sheet, on the
+// dimming view, does what its cancel action does; without a cancel action it does nothing.
 class AlertController : public ViewController {
   public:
     enum class Style { ActionSheet = 0, Alert = 1 };
@@ -70,6 +71,8 @@ class AlertController : public ViewController {
   private:
     void buildCard();
     void actionButtonTapped(const std::shared_ptr<Control>& sender);
+    void dimmingViewTapped();
+    void runAction(size_t index);
     // The order in which the buttons are stacked or lined up.
     std::vector<size_t> displayOrder() const;
     // Title and message stacked in a column `width` wide between two paddings; returns the

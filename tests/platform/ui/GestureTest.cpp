@@ -73,6 +73,13 @@ class GestureTest : public test::EnvironmentTest {
         finger.up();
     }
 
+    // A view in the corner of `inner` that logs its touch handlers as "view ...".
+    void addLoggingContent() {
+        auto content = std::make_shared<TouchLogView>("view", log);
+        content->setFrame({0, 0, 100, 100});
+        inner->addSubview(content);
+    }
+
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<View> root = View::initWithFrame({0, 0, 320, 480});
     std::shared_ptr<View> inner = View::initWithFrame({0, 0, 200, 200});
@@ -227,9 +234,7 @@ TEST_F(GestureTest, ARecognizerWithoutATargetBlocksAnAncestorsTap) {
 }
 
 TEST_F(GestureTest, ARecognitionCancelsTheViewsTouchesUnlessToldNotTo) {
-    auto content = std::make_shared<TouchLogView>("view", log);
-    content->setFrame({0, 0, 100, 100});
-    inner->addSubview(content);
+    addLoggingContent();
     auto pan = logged(std::make_shared<PanGestureRecognizer>(), "pan", log);
     inner->addGestureRecognizer(pan);
 
@@ -246,9 +251,7 @@ TEST_F(GestureTest, ARecognitionCancelsTheViewsTouchesUnlessToldNotTo) {
 }
 
 TEST_F(GestureTest, DelayedTouchesReachTheViewOnlyWhenTheRecognizerFails) {
-    auto content = std::make_shared<TouchLogView>("view", log);
-    content->setFrame({0, 0, 100, 100});
-    inner->addSubview(content);
+    addLoggingContent();
     auto swipe = logged(std::make_shared<SwipeGestureRecognizer>(), "swipe", log);
     swipe->setDelaysTouchesBegan(true);
     inner->addGestureRecognizer(swipe);

@@ -15,23 +15,12 @@
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
+#include "tests/platform/ui/ImageTesting.h"
 
 namespace ui {
 namespace {
 
-std::string pngBytes(int width, int height) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        surface,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
+using uitest::pngBytes;
 
 // A bundle of its own: resources/images/<name>.png in a fresh folder.
 class ImageTest : public ::testing::Test {

@@ -1,0 +1,373 @@
+#include "platform/ui/ImageCache.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Md5.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpClient.h"
+
+namespace ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDownloadTimeoutSeconds = 30;
+constexpr const char* kDefaultFolder = "ImageCache";
+
+bool isWebAddress(const std::string& url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
+
+// A store folder is one plain name inside Library/Caches.
+std::string plainFolderName(std::string name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return kDefaultFolder;
+    }
+    return name;
+}
+
+std::shared_ptr<Image> decodeImage(std::string_view bytes) {
+    return Image::fromPngData(bytes);
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::regular;
+}
+
+bool isRealFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+// The bytes of a regular file (never through a symbolic link); empty when there is none.
+std::string readStoredFile(const fs::path& path) {
+    if (!isRegularFile(path)) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeStoredFile(const fs::path& store, const fs::path& path, const std::string& bytes) {
+    std::error_code error;
+    if (fs::symlink_status(store, error).type() == fs::file_type::not_found) {
+        fs::create_directories(store, error);
+    }
+    if (!isRealFolder(store)) return;
+    ns::AtomicFile::write(path,
+                          std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+size_t pixelCost(const Image& image) {
+    const Size size = image.size();
+    return static_cast<size_t>(size.width * image.scale() * size.height * image.scale());
+}
+
+}  // namespace
+
+ImageCache& ImageCache::shared() {
+    static ImageCache cache;
+    return cache;
+}
+
+ImageCache::ImageCache(std::string folderName, net::HttpClient* client)
+    : folderName_(plainFolderName(std::move(folderName))),
+      client_(client),
+      generation_(std::make_shared<uint64_t>(0)) {
+    std::weak_ptr<uint64_t> alive = generation_;
+    ns::RunLoop::main().addPassObserver([this, alive] {
+        if (alive.lock()) dropOrphans();
+    });
+}
+
+ImageCache::~ImageCache() {
+    reset();
+}
+
+net::HttpClient& ImageCache::client() const {
+    return client_ ? *client_ : net::HttpClient::shared();
+}
+
+ImageCache::LoadId ImageCache::loadImage(const std::string& url, Completion completion,
+                                         std::weak_ptr<const void> owner) {
+    const LoadId id = nextId_++;
+    if (!isWebAddress(url)) {
+        if (completion) completion(nullptr, "unsupported address \"" + url + "\"");
+        return id;
+    }
+    if (auto image = imageFromMemoryCache(url)) {
+        if (completion) completion(image, "");
+        return id;
+    }
+    // Without an owner (or with one already gone) nothing cancels the load but the caller.
+    const bool owned = !owner.expired();
+    waiters_[id] = Waiter{url, std::move(completion), std::move(owner), owned};
+    auto [download, started] = downloads_.try_emplace(url);
+    download->second.waiters.push_back(id);
+    if (started) startDownload(url);
+    return id;
+}
+
+void ImageCache::cancel(LoadId id) {
+    auto waiter = waiters_.find(id);
+    if (waiter == waiters_.end()) return;
+    const std::string url = waiter->second.url;
+    waiters_.erase(waiter);
+    auto download = downloads_.find(url);
+    if (download == downloads_.end()) return;
+    std::erase(download->second.waiters, id);
+    if (!download->second.waiters.empty()) return;
+    if (download->second.requestId != 0) client().cancel(download->second.requestId);
+    downloads_.erase(download);
+}
+
+void ImageCache::dropOrphans() {
+    if (waiters_.empty()) return;
+    std::vector<LoadId> orphans;
+    for (const auto& [id, waiter] : waiters_) {
+        if (waiter.owned && waiter.owner.expired()) orphans.push_back(id);
+    }
+    for (LoadId id : orphans)
+        cancel(id);
+}
+
+void ImageCache::startDownload(const std::string& url) {
+    // The disk first, off the main loop; a miss goes on to the network.
+    auto path = diskPathForURL(url);
+    std::weak_ptr<uint64_t> alive = generation_;
+    const uint64_t generation = *generation_;
+    ns::dispatchAsyncBackground([this, url, path, alive, generation] {
+        auto image = decodeImage(readStoredFile(path));
+        ns::RunLoop::main().post([this, url, image, alive, generation] {
+            auto current = alive.lock();
+            if (!current || *current != generation) return;
+            if (image) {
+                remember(url, image);
+                finish(url, image, "");
+                return;
+            }
+            if (downloads_.count(url)) fetchFromNetwork(url);
+        });
+    });
+}
+
+void ImageCache::fetchFromNetwork(const std::string& url) {
+    net::HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.timeoutSeconds = kDownloadTimeoutSeconds;
+    std::weak_ptr<uint64_t> alive = generation_;
+    const uint64_t generation = *generation_;
+    auto isCurrent = [alive, generation] {
+        auto current = alive.lock();
+        return current && *current == generation;
+    };
+    const fs::path store = diskCachePath();
+    const fs::path path = diskPathForURL(url);
+    const uint64_t requestId = client().send(
+        std::move(request),
+        [this, url, store, path, alive, generation, isCurrent](const net::HttpResponse& reply) {
+            if (!isCurrent()) return;
+            // Past the point where the request can be cancelled; decoding may still be dropped.
+            if (auto download = downloads_.find(url); download != downloads_.end()) {
+                download->second.requestId = 0;
+            }
+            ns::dispatchAsyncBackground([this, url, store, path, body = reply.body, isCurrent] {
+                auto image = decodeImage(body);
+                if (image) writeStoredFile(store, path, body);
+                ns::RunLoop::main().post([this, url, image, isCurrent] {
+                    if (!isCurrent()) return;
+                    if (image) remember(url, image);
+                    finish(url, image, image ? "" : "the reply is no image");
+                });
+            });
+        },
+        [this, url, isCurrent](const net::HttpError& error) {
+            if (!isCurrent()) return;
+            finish(url, nullptr, error.description);
+        });
+    if (auto download = downloads_.find(url); download != downloads_.end()) {
+        download->second.requestId = requestId;
+    }
+}
+
+void ImageCache::finish(const std::string& url, const std::shared_ptr<Image>& image,
+                        const std::string& error) {
+    auto download = downloads_.find(url);
+    if (download == downloads_.end()) return;
+    const auto ids = std::move(download->second.waiters);
+    downloads_.erase(download);
+    // A completion may start or cancel loads: each waiter is taken out before it runs.
+    for (LoadId id : ids) {
+        auto waiter = waiters_.find(id);
+        if (waiter == waiters_.end()) continue;
+        Completion completion = std::move(waiter->second.completion);
+        waiters_.erase(waiter);
+        if (completion) completion(image, error);
+    }
+}
+
+std::shared_ptr<Image> ImageCache::imageFromMemoryCache(const std::string& url) const {
+    auto entry = memory_.find(url);
+    if (entry == memory_.end()) return nullptr;
+    // Recency is bookkeeping, not state a caller sees.
+    auto& order = const_cast<std::list<std::string>&>(recency_);
+    order.splice(order.begin(), order, entry->second.recency);
+    return entry->second.image;
+}
+
+bool ImageCache::storeImageData(const std::string& url, const std::string& bytes) {
+    auto image = decodeImage(bytes);
+    if (!image) return false;
+    writeStoredFile(diskCachePath(), diskPathForURL(url), bytes);
+    remember(url, image);
+    return true;
+}
+
+void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& image) {
+    auto entry = memory_.find(url);
+    if (entry != memory_.end()) {
+        memoryCost_ -= entry->second.cost;
+        recency_.erase(entry->second.recency);
+        memory_.erase(entry);
+    }
+    recency_.push_front(url);
+    const size_t cost = pixelCost(*image);
+    memory_.emplace(url, MemoryEntry{image, cost, recency_.begin()});
+    memoryCost_ += cost;
+    evictOverCost();
+}
+
+void ImageCache::setMaxMemoryCost(size_t pixels) {
+    maxMemoryCost_ = pixels;
+    evictOverCost();
+}
+
+void ImageCache::evictOverCost() {
+    // The newest image stays even when it alone is over the limit.
+    while (maxMemoryCost_ != 0 && memoryCost_ > maxMemoryCost_ && recency_.size() > 1) {
+        auto entry = memory_.find(recency_.back());
+        memoryCost_ -= entry->second.cost;
+        memory_.erase(entry);
+        recency_.pop_back();
+    }
+}
+
+void ImageCache::clearMemory() {
+    memory_.clear();
+    recency_.clear();
+    memoryCost_ = 0;
+}
+
+fs::path ImageCache::diskCachePath() const {
+    return ns::Sandbox::caches() / folderName_;
+}
+
+fs::path ImageCache::diskPathForURL(const std::string& url) const {
+    return diskCachePath() / ns::md5Hex(url);
+}
+
+std::vector<fs::path> ImageCache::storedFiles() const {
+    std::vector<fs::path> files;
+    const fs::path store = diskCachePath();
+    if (!isRealFolder(store)) return files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(store, error)) {
+        if (isRegularFile(entry.path())) files.push_back(entry.path());
+    }
+    return files;
+}
+
+uint64_t ImageCache::getSize() const {
+    uint64_t bytes = 0;
+    std::error_code error;
+    for (const auto& file : storedFiles()) {
+        const auto size = fs::file_size(file, error);
+        if (!error) bytes += size;
+    }
+    return bytes;
+}
+
+size_t ImageCache::getDiskCount() const {
+    return storedFiles().size();
+}
+
+void ImageCache::cleanDisk() {
+    removeEntries(true);
+}
+
+void ImageCache::clearDisk() {
+    removeEntries(false);
+}
+
+void ImageCache::removeEntries(bool expiredOnly) {
+    const fs::path caches = ns::Sandbox::caches();
+    const fs::path store = caches / folderName_;
+    std::error_code error;
+    // Only a real folder inside a real Caches folder: a link is never followed out of it.
+    if (!isRealFolder(caches)) return;
+    const auto storeType = fs::symlink_status(store, error).type();
+    if (storeType == fs::file_type::not_found) return;
+    if (storeType != fs::file_type::directory) {
+        // Whatever stands in the store's place (a link, a file) goes itself.
+        fs::remove(store, error);
+        return;
+    }
+
+    struct Entry {
+        fs::path path;
+        fs::file_time_type written;
+        uint64_t size;
+    };
+    std::vector<Entry> kept;
+    uint64_t keptBytes = 0;
+    const auto oldest =
+        fs::file_time_type::clock::now() - std::chrono::duration_cast<fs::file_time_type::duration>(
+                                               std::chrono::duration<double>(maxCacheAge_));
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(store, error))
+        entries.push_back(entry.path());
+    for (const auto& path : entries) {
+        if (!isRegularFile(path)) {
+            // Not an entry of ours: links are removed themselves, folders with what they hold
+            // (remove_all follows no link either).
+            fs::remove_all(path, error);
+            continue;
+        }
+        const auto written = fs::last_write_time(path, error);
+        if (!expiredOnly || error || written < oldest) {
+            fs::remove(path, error);
+            continue;
+        }
+        const auto size = fs::file_size(path, error);
+        kept.push_back({path, written, error ? 0 : size});
+        keptBytes += kept.back().size;
+    }
+    if (!expiredOnly || maxCacheSize_ == 0 || keptBytes <= maxCacheSize_) return;
+    std::sort(kept.begin(), kept.end(),
+              [](const Entry& a, const Entry& b) { return a.written < b.written; });
+    for (const auto& entry : kept) {
+        if (keptBytes <= maxCacheSize_ / 2) break;
+        if (fs::remove(entry.path, error)) keptBytes -= entry.size;
+    }
+}
+
+void ImageCache::reset() {
+    ++*generation_;
+    for (const auto& [url, download] : downloads_) {
+        if (download.requestId != 0) client().cancel(download.requestId);
+    }
+    downloads_.clear();
+    waiters_.clear();
+    clearMemory();
+}
+
+}  // namespace ui

@@ -1,0 +1,263 @@
+#include "platform/ui/Carousel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace ui {
+namespace {
+
+ns::RunLoop& loop() {
+    return ns::RunLoop::main();
+}
+
+class Reports : public CarouselDelegate {
+  public:
+    void didSelectItemAtIndex(const std::shared_ptr<Carousel>&, int index) override {
+        taps.push_back(index);
+    }
+    void didScrollToIndex(const std::shared_ptr<Carousel>&, int index) override {
+        shown.push_back(index);
+    }
+    std::vector<int> taps;
+    std::vector<int> shown;
+};
+
+class CarouselTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = std::make_shared<Window>();
+        window->makeKeyAndVisible();
+        root = std::make_shared<ViewController>();
+        window->setRootViewController(root);
+    }
+    void TearDown() override {
+        // Image loads the test gave up on; the carousels go with the window.
+        ImageCache::shared().reset();
+        window.reset();
+    }
+
+    std::shared_ptr<Carousel> banner(int items) {
+        auto carousel = Carousel::initWithFrame({0, 0, 375, 190}, reports, placeholder);
+        std::vector<std::string> names;
+        for (int i = 0; i < items; ++i)
+            names.push_back("banner" + std::to_string(i));
+        carousel->setLocalizationImageNamesGroup(names);
+        return carousel;
+    }
+    std::shared_ptr<Carousel> ticker(std::vector<std::string> titles) {
+        auto carousel = Carousel::initWithFrame({33.5, 10, 281.5, 20});
+        carousel->setDelegate(reports);
+        carousel->setTitleLabelBackgroundColor(Color::clear());
+        carousel->setTitleLabelTextColor(Color::black());
+        carousel->setTitleLabelTextFont(Font::systemFont(14));
+        carousel->setScrollDirection(CarouselScrollDirection::Vertical);
+        carousel->setOnlyDisplayText(true);
+        carousel->setTitlesGroup(std::move(titles));
+        return carousel;
+    }
+    std::shared_ptr<Carousel> onScreen(std::shared_ptr<Carousel> carousel) {
+        root->view()->addSubview(carousel);
+        window->layoutIfNeeded();
+        return carousel;
+    }
+    // The offset along the carousel's axis at which the page showing `item` rests, between
+    // the loop copies.
+    static Point restingOffset(const Carousel& carousel, int item) {
+        const Rect box = carousel.bounds();
+        const double page = item + 1;
+        return carousel.scrollDirection() == CarouselScrollDirection::Vertical
+                   ? Point{0, page * box.height}
+                   : Point{page * box.width, 0};
+    }
+
+    ::test::Environment environment;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<Reports> reports = std::make_shared<Reports>();
+    std::shared_ptr<Image> placeholder = Image::fromPngData(uitest::pngBytes(2, 1));
+};
+
+// Banner and ticker advance alike: every 6.0 s, forward, from the last item to the first.
+class CarouselAdvanceTest : public CarouselTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CarouselAdvanceTest, AdvancesEverySixSecondsAndLoopsFromTheLastToTheFirst) {
+    const bool textOnly = GetParam();
+    auto carousel = onScreen(textOnly ? ticker({"一", "二", "三"}) : banner(3));
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), restingOffset(*carousel, 0));
+
+    loop().advance(5.9);
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    const std::vector<int> expected{1, 2, 0, 1};
+    for (size_t step = 0; step < expected.size(); ++step) {
+        loop().advance(step == 0 ? 0.1 : 6.0);
+        EXPECT_EQ(carousel->currentIndex(), expected[step]) << "after step " << step;
+        EXPECT_EQ(carousel->scrollView()->contentOffset(),
+                  restingOffset(*carousel, expected[step]));
+    }
+    EXPECT_EQ(reports->shown, expected);
+    EXPECT_EQ(carousel->pageControl()->currentPage(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BannerAndTicker, CarouselAdvanceTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Ticker" : "Banner"; });
+
+TEST_F(CarouselTest, AdvancesOnlyWhileInAWindow) {
+    auto carousel = banner(3);
+    loop().advance(20);
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    EXPECT_FALSE(carousel->isAutoScrolling());
+
+    onScreen(carousel);
+    EXPECT_TRUE(carousel->isAutoScrolling());
+    loop().advance(6);
+    EXPECT_EQ(carousel->currentIndex(), 1);
+
+    carousel->removeFromSuperview();
+    EXPECT_FALSE(carousel->isAutoScrolling());
+    loop().advance(20);
+    EXPECT_EQ(carousel->currentIndex(), 1);
+}
+
+TEST_F(CarouselTest, TheNumberOfItemsDecidesPagesDotsScrollingAndThePlaceholder) {
+    struct Case {
+        int items;
+        size_t pages;  // loop copies included
+        bool placeholderShown;
+        bool dotsShown;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {0, 0, true, false, false},
+        {1, 1, false, false, false},
+        {3, 5, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " items");
+        auto carousel = onScreen(banner(c.items));
+        EXPECT_EQ(carousel->pageViews().size(), c.pages);
+        EXPECT_EQ(!carousel->backgroundImageView()->isHidden(), c.placeholderShown);
+        EXPECT_EQ(carousel->backgroundImageView()->image(), placeholder);
+        EXPECT_EQ(!carousel->pageControl()->isHidden(), c.dotsShown);
+        EXPECT_EQ(carousel->scrollView()->isScrollEnabled(), c.scrolls);
+        EXPECT_EQ(carousel->isAutoScrolling(), c.scrolls);
+        loop().advance(12);
+        EXPECT_EQ(carousel->currentIndex(), c.items > 1 ? 2 : 0);
+        carousel->removeFromSuperview();
+    }
+}
+
+TEST_F(CarouselTest, TheSameListAgainKeepsThePageOnShowAndANewListStartsAtItsFirst) {
+    auto carousel = onScreen(banner(3));
+    loop().advance(12);
+    const auto pages = carousel->pageViews();
+    carousel->setLocalizationImageNamesGroup({"banner0", "banner1", "banner2"});
+    EXPECT_EQ(carousel->currentIndex(), 2);
+    EXPECT_EQ(carousel->pageViews(), pages);
+
+    carousel->setLocalizationImageNamesGroup({"banner0", "banner1"});
+    EXPECT_EQ(carousel->currentIndex(), 0);
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), restingOffset(*carousel, 0));
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), 2);
+}
+
+TEST_F(CarouselTest, ImagePagesShowThePlaceholderUntilTheirImageArrives) {
+    auto carousel = Carousel::initWithFrame({0, 0, 375, 190}, reports, placeholder);
+    // Nothing listens there: the loads fail and the placeholder stays.
+    carousel->setImageURLStringsGroup({"http://127.0.0.1:1/a.png", "http://127.0.0.1:1/b.png"});
+    onScreen(carousel);
+    ASSERT_EQ(carousel->pageViews().size(), 4u);
+    for (const auto& page : carousel->pageViews()) {
+        EXPECT_EQ(std::static_pointer_cast<ImageView>(page)->image(), placeholder);
+    }
+    EXPECT_TRUE(loop().waitUntil([] { return ImageCache::shared().pendingLoadCount() == 0; }, 10));
+    for (const auto& page : carousel->pageViews()) {
+        EXPECT_EQ(std::static_pointer_cast<ImageView>(page)->image(), placeholder);
+    }
+}
+
+TEST_F(CarouselTest, DotsAreTenPointsAndSitTenPointsInFromTheRightOrCentred) {
+    auto carousel = onScreen(banner(3));
+    carousel->setCurrentPageDotColor(Color::white());
+    const Rect centred = carousel->pageControl()->frame();
+    EXPECT_DOUBLE_EQ(centred.midX(), 375.0 / 2);
+    EXPECT_DOUBLE_EQ(centred.maxY(), 180);
+    EXPECT_EQ(carousel->pageControl()->dotRect(0).size(), (Size{10, 10}));
+
+    carousel->setPageControlAlignment(CarouselPageControlAlignment::Right);
+    window->layoutIfNeeded();
+    const auto& dots = *carousel->pageControl();
+    EXPECT_DOUBLE_EQ(dots.convertRectToView(dots.dotRect(2), carousel.get()).maxX(), 365);
+    EXPECT_EQ(dots.currentDotColor(), Color::white());
+    EXPECT_EQ(dots.dotColor(), Color::gray(2.0 / 3));
+}
+
+TEST_F(CarouselTest, TheTickerShowsEachTitleAfterThreeSpacesOnAClearBackgroundWithoutDots) {
+    auto carousel = onScreen(ticker({"一", "二", "三"}));
+    EXPECT_TRUE(carousel->backgroundColor().isClear());
+    EXPECT_TRUE(carousel->pageControl()->isHidden());
+    EXPECT_TRUE(carousel->backgroundImageView()->isHidden());
+    text::Paragraph spaces;
+    spaces.utf8 = "   ";
+    spaces.font = Font::systemFont(14).textFont();
+    const double indent = text::measure(spaces).width;
+    ASSERT_GT(indent, 0);
+    std::vector<std::string> texts;
+    for (const auto& page : carousel->pageViews()) {
+        EXPECT_EQ(page->frame().size(), (Size{281.5, 20}));
+        EXPECT_TRUE(page->backgroundColor().isClear());
+        ASSERT_EQ(page->subviews().size(), 1u);
+        auto label = std::dynamic_pointer_cast<Label>(page->subviews().front());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->frame(), (Rect{indent, 0, 281.5 - indent, 20}));
+        EXPECT_EQ(label->font().pointSize, 14);
+        EXPECT_EQ(label->textColor(), Color::black());
+        texts.push_back(label->text());
+    }
+    // The loop copies sit at both ends.
+    EXPECT_EQ(texts, (std::vector<std::string>{"三", "一", "二", "三", "一"}));
+    EXPECT_FALSE(banner(2)->backgroundColor().isClear());
+}
+
+TEST_F(CarouselTest, ATapReportsTheItemOnShow) {
+    auto carousel = onScreen(banner(3));
+    std::vector<int> blockTaps;
+    carousel->clickItemOperationBlock = [&](int index) { blockTaps.push_back(index); };
+    loop().advance(12);
+
+    window->sendTap({100, 100});
+    loop().advance(6);  // the loop copy of the first item is on show for a moment only
+    window->sendTap({100, 100});
+    EXPECT_EQ(reports->taps, (std::vector<int>{2, 0}));
+    EXPECT_EQ(blockTaps, reports->taps);
+}
+
+TEST_F(CarouselTest, DraggingPagesByHandInBothDirectionsAndRestartsTheInterval) {
+    auto carousel = onScreen(banner(3));
+    loop().advance(4);
+    carousel->scrollView()->userDrag(-375, 0);
+    EXPECT_EQ(carousel->currentIndex(), 1);
+
+    loop().advance(5.9);
+    EXPECT_EQ(carousel->currentIndex(), 1) << "a drag starts the interval anew";
+    carousel->scrollView()->userDrag(375, 0);
+    carousel->scrollView()->userDrag(375, 0);
+    EXPECT_EQ(carousel->currentIndex(), 2) << "backwards from the first comes the last";
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), restingOffset(*carousel, 2));
+    EXPECT_EQ(reports->shown, (std::vector<int>{1, 0, 2}));
+}
+
+}  // namespace
+}  // namespace ui

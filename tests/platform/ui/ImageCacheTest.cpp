@@ -1,0 +1,361 @@
+#include "platform/ui/ImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/ButtonWebImage.h"
+#include "platform/ui/ImageViewWebImage.h"
+#include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordedRequest;
+using test::RouteReply;
+using ui::ImageViewWebImage::setImageWithURL;
+using uitest::pixelWidth;
+using uitest::pngBytes;
+
+ns::RunLoop& loop() {
+    return ns::RunLoop::main();
+}
+
+ui::ImageCache& cache() {
+    return ui::ImageCache::shared();
+}
+
+// A reply that the server holds back until the test lets it go.
+class Gate {
+  public:
+    void open() {
+        if (!opened_) promise_.set_value();
+        opened_ = true;
+    }
+    ~Gate() { open(); }
+    test::FixtureServer::Handler handler(std::string body) {
+        return [future = future_, body](const RecordedRequest&) {
+            future.wait();
+            return RouteReply{200, body};
+        };
+    }
+
+  private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    bool opened_ = false;
+};
+
+class ImageCacheTest : public ::testing::Test {
+  protected:
+    // Loads a test gave up on are cancelled; any other request still in flight fails the test.
+    void TearDown() override { cache().reset(); }
+
+    std::string url(const std::string& path) const { return server.baseUrl() + path; }
+    static bool waitFor(const std::function<bool()>& done) { return loop().waitUntil(done, 10); }
+
+    test::Environment environment;
+    std::shared_ptr<ui::Image> placeholder = ui::Image::fromPngData(pngBytes(1, 1));
+    // Declared last, so its handlers are released (gates opened) before it stops.
+    test::FixtureServer server;
+};
+
+TEST_F(ImageCacheTest, ShowsThePlaceholderAtOnceThenTheImageSetOnTheMainLoop) {
+    server.route("/a.png", RouteReply{200, pngBytes(4, 3)});
+    auto view = std::make_shared<ui::ImageView>();
+    std::thread::id answeredOn;
+    std::string error = "not answered";
+    setImageWithURL(view, url("/a.png"), placeholder,
+                    [&](const std::shared_ptr<ui::Image>&, const std::string& why) {
+                        answeredOn = std::this_thread::get_id();
+                        error = why;
+                    });
+
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(waitFor([&] { return view->image() != placeholder; }));
+    EXPECT_EQ(pixelWidth(*view->image()), 4);
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(server.requests("/a.png").front().method, "GET");
+}
+
+TEST_F(ImageCacheTest, LaterLoadsComeFromMemoryAtOnceThenFromDiskWithoutAnotherDownload) {
+    const auto bytes = pngBytes(5, 5);
+    server.route("/a.png", RouteReply{200, bytes});
+    auto first = std::make_shared<ui::ImageView>();
+    setImageWithURL(first, url("/a.png"));
+    ASSERT_TRUE(waitFor([&] { return first->image() != nullptr; }));
+
+    const auto stored = cache().diskPathForURL(url("/a.png"));
+    EXPECT_EQ(stored.parent_path(), ns::Sandbox::caches() / "ImageCache");
+    EXPECT_EQ(fs::file_size(stored), bytes.size());
+    EXPECT_EQ(cache().getDiskCount(), 1u);
+    EXPECT_EQ(cache().getSize(), bytes.size());
+
+    auto fromMemory = std::make_shared<ui::ImageView>();
+    setImageWithURL(fromMemory, url("/a.png"), placeholder);
+    EXPECT_EQ(fromMemory->image(), first->image()) << "a memory hit lands before the call returns";
+
+    cache().clearMemory();
+    auto fromDisk = std::make_shared<ui::ImageView>();
+    setImageWithURL(fromDisk, url("/a.png"), placeholder);
+    EXPECT_EQ(fromDisk->image(), placeholder);
+    ASSERT_TRUE(waitFor([&] { return fromDisk->image() != placeholder; }));
+    EXPECT_EQ(pixelWidth(*fromDisk->image()), 5);
+    EXPECT_EQ(server.requests("/a.png").size(), 1u);
+}
+
+TEST_F(ImageCacheTest, ASlowFirstAddressAnsweredAfterAFastSecondLeavesTheSecondImage) {
+    Gate gate;
+    server.route("/slow.png", gate.handler(pngBytes(2, 2)));
+    server.route("/fast.png", RouteReply{200, pngBytes(3, 3)});
+    auto view = std::make_shared<ui::ImageView>();
+    // Another view waits for the slow image too, so its download goes on and lands.
+    auto other = std::make_shared<ui::ImageView>();
+    setImageWithURL(view, url("/slow.png"), placeholder);
+    setImageWithURL(other, url("/slow.png"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("/slow.png").size() == 1; }));
+
+    setImageWithURL(view, url("/fast.png"), placeholder);
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(waitFor([&] { return view->image() != placeholder; }));
+    EXPECT_EQ(pixelWidth(*view->image()), 3);
+
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return other->image() != nullptr; }));
+    EXPECT_EQ(pixelWidth(*view->image()), 3);
+    EXPECT_EQ(ui::ImageViewWebImage::loadingURL(view), "");
+}
+
+TEST_F(ImageCacheTest, ASupersededDownloadThatNobodyWaitsForIsCancelled) {
+    Gate gate;
+    server.route("/slow.png", gate.handler(pngBytes(2, 2)));
+    auto view = std::make_shared<ui::ImageView>();
+    bool firstAnswered = false;
+    setImageWithURL(
+        view, url("/slow.png"), nullptr,
+        [&](const std::shared_ptr<ui::Image>&, const std::string&) { firstAnswered = true; });
+    ASSERT_TRUE(waitFor([&] { return server.requests("/slow.png").size() == 1; }));
+    EXPECT_EQ(ui::ImageViewWebImage::loadingURL(view), url("/slow.png"));
+
+    ui::ImageViewWebImage::cancelCurrentImageLoad(view);
+    EXPECT_EQ(cache().downloadCount(), 0u);
+    EXPECT_EQ(cache().pendingLoadCount(), 0u);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return server.answered("/slow.png") == 1; }));
+    loop().runPending();
+    EXPECT_FALSE(firstAnswered);
+    EXPECT_EQ(view->image(), nullptr);
+}
+
+TEST_F(ImageCacheTest, ConcurrentLoadsOfOneAddressShareOneDownload) {
+    Gate gate;
+    server.route("/shared.png", gate.handler(pngBytes(6, 2)));
+    auto first = std::make_shared<ui::ImageView>();
+    setImageWithURL(first, url("/shared.png"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("/shared.png").size() == 1; }));
+
+    // Joining while the download is on the network.
+    auto second = std::make_shared<ui::ImageView>();
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    setImageWithURL(second, url("/shared.png"));
+    ui::ButtonWebImage::setImageWithURL(button, url("/shared.png"), ui::ControlState::Normal);
+    int plainAnswers = 0;
+    cache().loadImage(url("/shared.png"),
+                      [&](const std::shared_ptr<ui::Image>& image, const std::string&) {
+                          if (image) ++plainAnswers;
+                      });
+    EXPECT_EQ(cache().downloadCount(), 1u);
+
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return plainAnswers == 1; }));
+    EXPECT_EQ(first->image(), second->image());
+    EXPECT_EQ(button->imageForState(ui::ControlState::Normal), first->image());
+    ASSERT_NE(first->image(), nullptr);
+    EXPECT_EQ(server.requests("/shared.png").size(), 1u);
+}
+
+TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndStoresNothing) {
+    struct Case {
+        const char* name;
+        RouteReply reply;
+    };
+    RouteReply dropped;
+    dropped.dropConnection = true;
+    const Case cases[] = {
+        {"missing", RouteReply{404, "no such picture"}},
+        {"not a picture", RouteReply{200, "<html>picture</html>"}},
+        {"connection dropped", dropped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/") + c.name;
+        server.route(path, c.reply);
+        auto view = std::make_shared<ui::ImageView>();
+        std::string error;
+        bool answered = false;
+        setImageWithURL(view, url(path), placeholder,
+                        [&](const std::shared_ptr<ui::Image>& image, const std::string& why) {
+                            answered = true;
+                            error = why;
+                            EXPECT_EQ(image, nullptr);
+                        });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_NE(error, "");
+        EXPECT_EQ(cache().imageFromMemoryCache(url(path)), nullptr);
+    }
+    EXPECT_EQ(cache().getDiskCount(), 0u);
+}
+
+TEST_F(ImageCacheTest, WithoutAPlaceholderTheOldImageIsClearedAtOnce) {
+    auto view = std::make_shared<ui::ImageView>(placeholder);
+    bool answered = false;
+    setImageWithURL(view, "", nullptr, [&](const std::shared_ptr<ui::Image>&, const std::string&) {
+        answered = true;
+    });
+    EXPECT_EQ(view->image(), nullptr);
+    EXPECT_TRUE(answered) << "an address that is no web address fails at once";
+}
+
+TEST_F(ImageCacheTest, EachButtonStateAndItsBackgroundAreTargetsOfTheirOwn) {
+    server.route("/normal.png", RouteReply{200, pngBytes(7, 7)});
+    server.route("/selected.png", RouteReply{200, pngBytes(8, 8)});
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    ui::ButtonWebImage::setImageWithURL(button, url("/normal.png"), ui::ControlState::Normal,
+                                        placeholder);
+    ui::ButtonWebImage::setBackgroundImageWithURL(button, url("/selected.png"),
+                                                  ui::ControlState::Selected);
+    EXPECT_EQ(button->imageForState(ui::ControlState::Normal), placeholder);
+
+    ASSERT_TRUE(waitFor([&] {
+        return button->imageForState(ui::ControlState::Normal) != placeholder &&
+               button->backgroundImageForState(ui::ControlState::Selected) != nullptr;
+    }));
+    EXPECT_EQ(pixelWidth(*button->imageForState(ui::ControlState::Normal)), 7);
+    EXPECT_EQ(pixelWidth(*button->backgroundImageForState(ui::ControlState::Selected)), 8);
+}
+
+TEST_F(ImageCacheTest, AViewThatGoesTakesItsLoadAlongButNotOneOthersShare) {
+    Gate gate;
+    server.route("/a.png", gate.handler(pngBytes(2, 2)));
+    auto leaving = std::make_shared<ui::ImageView>();
+    auto staying = std::make_shared<ui::ImageView>();
+    std::weak_ptr<ui::ImageView> gone = leaving;
+    bool completed = false;
+    setImageWithURL(
+        leaving, url("/a.png"), placeholder,
+        [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
+    setImageWithURL(staying, url("/a.png"));
+    ASSERT_TRUE(waitFor([&] { return server.requests("/a.png").size() == 1; }));
+
+    leaving.reset();
+    EXPECT_TRUE(gone.expired()) << "a load does not keep its view alive";
+    loop().runPending();
+    EXPECT_EQ(cache().pendingLoadCount(), 1u);
+    EXPECT_EQ(cache().downloadCount(), 1u);
+
+    staying.reset();
+    loop().runPending();
+    EXPECT_EQ(cache().pendingLoadCount(), 0u);
+    EXPECT_EQ(cache().downloadCount(), 0u);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "nobody waits: the download stops";
+    EXPECT_FALSE(completed);
+}
+
+// Disk clean-up
+
+class ImageCacheCleanUpTest : public ImageCacheTest {
+  protected:
+    fs::path store() const { return cache().diskCachePath(); }
+
+    static void write(const fs::path& path, size_t bytes = 10) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+    }
+    static void age(const fs::path& path, std::chrono::hours hours) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - hours);
+    }
+    // Something the app must never touch, outside the caches.
+    fs::path outside() const { return ns::Sandbox::documents() / "keep"; }
+};
+
+TEST_F(ImageCacheCleanUpTest, RemovesExpiredEntriesAndForeignEntriesButNeverFollowsALink) {
+    write(store() / "old");
+    age(store() / "old", std::chrono::hours(24 * 8));
+    write(store() / "fresh");
+    write(outside() / "file");
+    fs::create_symlink(outside() / "file", store() / "link-to-file");
+    fs::create_directories(store() / "folder");
+    fs::create_directory_symlink(outside(), store() / "folder" / "link-to-folder");
+    write(store() / "folder" / "inner");
+    EXPECT_EQ(cache().getDiskCount(), 2u) << "links and folders are not entries";
+    EXPECT_EQ(cache().getSize(), 20u);
+
+    cache().cleanDisk();
+    EXPECT_FALSE(fs::exists(store() / "old"));
+    EXPECT_TRUE(fs::exists(store() / "fresh"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(store() / "link-to-file")));
+    EXPECT_FALSE(fs::exists(store() / "folder"));
+    EXPECT_TRUE(fs::exists(outside() / "file"));
+    EXPECT_EQ(cache().getSize(), 10u);
+
+    cache().clearDisk();
+    EXPECT_EQ(cache().getDiskCount(), 0u);
+    EXPECT_TRUE(fs::exists(outside() / "file"));
+}
+
+TEST_F(ImageCacheCleanUpTest, AStoreThatIsALinkIsRemovedItselfAndNotFollowed) {
+    write(outside() / "old");
+    age(outside() / "old", std::chrono::hours(24 * 30));
+    fs::create_directories(store().parent_path());
+    fs::create_directory_symlink(outside(), store());
+    EXPECT_EQ(cache().getSize(), 0u);
+
+    cache().cleanDisk();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(store())));
+    EXPECT_TRUE(fs::exists(outside() / "old"));
+}
+
+TEST_F(ImageCacheCleanUpTest, OverTheSizeLimitTheOldestGoUntilHalfTheLimitIsLeft) {
+    for (int i = 0; i < 4; ++i) {
+        write(store() / std::to_string(i), 100);
+        age(store() / std::to_string(i), std::chrono::hours(4 - i));  // 3 is the newest
+    }
+    cache().setMaxCacheSize(250);
+    cache().cleanDisk();
+    cache().setMaxCacheSize(0);
+    EXPECT_FALSE(fs::exists(store() / "0"));
+    EXPECT_FALSE(fs::exists(store() / "1"));
+    EXPECT_FALSE(fs::exists(store() / "2"));
+    EXPECT_TRUE(fs::exists(store() / "3"));
+}
+
+TEST_F(ImageCacheCleanUpTest,
+       CleaningAfterTheCachesWereEmptiedChangesNothingAndLaterLoadsStoreAgain) {
+    server.route("/a.png", RouteReply{200, pngBytes(2, 2)});
+    fs::remove_all(ns::Sandbox::caches());
+    fs::create_directories(ns::Sandbox::caches());
+    cache().cleanDisk();
+    EXPECT_FALSE(fs::exists(store()));
+
+    auto view = std::make_shared<ui::ImageView>();
+    setImageWithURL(view, url("/a.png"));
+    ASSERT_TRUE(waitFor([&] { return view->image() != nullptr; }));
+    EXPECT_EQ(cache().getDiskCount(), 1u);
+}
+
+}  // namespace
