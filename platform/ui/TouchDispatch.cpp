@@ -500,7 +500,8 @@ TapResult tap(const std::shared_ptr<View>& root, Point pointInRoot) {
     if (!recognizer) {
         for (const auto& weak : touch->gestureRecognizers()) {
             auto candidate = weak.lock();
-            if (candidate && candidate->isWaitingForFailures()) {
+            if (candidate && (candidate->isWaitingForFailures() ||
+                              TouchRouter::shared().isActive(*candidate))) {
                 recognizer = candidate;
                 break;
             }

@@ -41,6 +41,8 @@ class TouchRouter {
 
     // How many recognisers are under way (following touches, waiting or not yet reset).
     size_t activeRecognizerCount() const { return active_.size(); }
+    // Whether this one is (a double tap between its taps, for one).
+    bool isActive(const GestureRecognizer& recognizer) const;
 
     // Used by GestureRecognizer.
     void transition(GestureRecognizer& recognizer, GestureRecognizerState state);
@@ -63,7 +65,6 @@ class TouchRouter {
     void fail(GestureRecognizer& recognizer);
     void claimTouches(GestureRecognizer& recognizer);
     bool mayLeavePossible(GestureRecognizer& recognizer);
-    bool isActive(const GestureRecognizer& recognizer) const;
     bool waitsForRequiredFailures(const GestureRecognizer& recognizer) const;
     bool blockedByOneUnderWay(const GestureRecognizer& recognizer) const;
     static bool dependsOn(const GestureRecognizer& recognizer, const GestureRecognizer& other);
@@ -107,7 +108,8 @@ struct TapResult {
     // The view hit testing found under the point.
     std::shared_ptr<View> hitView;
     // What acted on the tap: the view of the recogniser that recognised it (or waits to, for a
-    // tap that waits out a double tap), else the control that took the touch; null if nothing.
+    // tap that waits out a double tap, or is still recognising, for the first tap of a double
+    // tap), else the control that took the touch; null if nothing.
     std::shared_ptr<View> receiver;
     // Why nothing happened: "no view under the point", "disabled control", "no receiver".
     std::string refusal;
