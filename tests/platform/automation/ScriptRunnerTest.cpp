@@ -61,12 +61,13 @@ TEST_F(ScriptRunnerTest, GesturesNameViewsByTextIdentifierOrMatch) {
     form->replyBox->addGestureRecognizer(swipe);
     form->reply->setText("回复");
 
-    const int status = runScript(R"(tap #send
-long-press 欢迎 0.6
+    const int status = runScript(R"(long-press 欢迎 0.6
 double-tap 回复
 swipe left on 回复
 drag 187 640 187 600 0.2
 tap 深处
+tap #send
+wait-request echo
 )");
 
     EXPECT_EQ(status, 0) << errors.str();
@@ -74,7 +75,6 @@ tap 深处
     EXPECT_EQ(form->taps["深处"], 1);
     EXPECT_EQ(*presses, (std::vector<std::string>{"press", "double", "swipe"}));
     EXPECT_GT(form->list->contentOffset().y, 0);
-    driver.waitForRequest("echo");
     driver.advance(1);
 }
 
