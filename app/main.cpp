@@ -1,8 +1,9 @@
 // The headless application.
 //
 //   vantoro --headless --script FILE --snapshots DIR [--server URL]
-//       Runs the script against the app on the manual clock, in a fresh sandbox; the exit
-//       status is the script's (0 when every step passed).
+//       Runs the script against the app on the manual clock, in the sandbox $VANTORO_HOME
+//       (kept afterwards) or, when it is not set, a fresh temporary one; the exit status is the
+//       script's (0 when every step passed).
 //   vantoro [--headless] [--seconds N] [--out DIR] [--server URL]
 //       Runs the app on the real clock for N seconds (8 by default); each time the screen
 //       changes, prints its description and writes DIR/NNN.png (DIR is "out" by default).
@@ -91,6 +92,8 @@ int runScript(const Arguments& arguments) {
     options.serverBaseUrl = arguments.server.value_or("");
     options.registerClasses = registerClasses;
     options.applyServerBaseUrl = pointAppAt;
+    // A script may run twice on one sandbox, and its files are there to inspect afterwards.
+    if (const char* home = std::getenv("VANTORO_HOME"); home && *home) options.sandbox = home;
     automation::AppDriver driver(options);
     if (!driver.launch()) {
         std::cerr << "vantoro: no application delegate class named " << kDelegateClassName << "\n";

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <map>
-#include <mutex>
 
 #include "platform/core/RunLoop.h"
 
@@ -10,26 +9,35 @@ namespace ButtonCountDown {
 
 namespace {
 
-// The countdown that currently owns each button. An update from a replaced countdown that was
-// already on its way to the main loop is dropped when it arrives.
+// The countdown that currently owns each button, keyed by the button's identity without
+// keeping it: an update from a replaced countdown that was already on its way to the main loop
+// is dropped when it arrives. Main thread only.
 struct Running {
     uint64_t generation = 0;
     std::weak_ptr<ns::TimerSource> source;
 };
-std::mutex runningMutex;
-std::map<const ui::Button*, Running> running;
-uint64_t lastGeneration = 0;
+using RunningTable =
+    std::map<std::weak_ptr<ui::Button>, Running, std::owner_less<std::weak_ptr<ui::Button>>>;
 
-bool isCurrent(const ui::Button* button, uint64_t generation) {
-    std::lock_guard lock(runningMutex);
-    auto it = running.find(button);
-    return it != running.end() && it->second.generation == generation;
+RunningTable& running() {
+    static RunningTable table;
+    return table;
 }
 
-void finish(const ui::Button* button, uint64_t generation) {
-    std::lock_guard lock(runningMutex);
-    auto it = running.find(button);
-    if (it != running.end() && it->second.generation == generation) running.erase(it);
+uint64_t lastGeneration = 0;
+
+bool isCurrent(const std::weak_ptr<ui::Button>& button, uint64_t generation) {
+    auto it = running().find(button);
+    return it != running().end() && it->second.generation == generation;
+}
+
+void finish(const std::weak_ptr<ui::Button>& button, uint64_t generation) {
+    auto& table = running();
+    if (auto it = table.find(button); it != table.end() && it->second.generation == generation) {
+        table.erase(it);
+    }
+    // Buttons that went while counting leave no entry behind.
+    std::erase_if(table, [](const auto& entry) { return entry.first.expired(); });
 }
 
 }  // namespace
@@ -37,29 +45,32 @@ void finish(const ui::Button* button, uint64_t generation) {
 void statrWithTime(const std::shared_ptr<ui::Button>& button, int64_t time,
                    const std::string& title, const std::string& suffix, const ui::Color& mainColor,
                    const ui::Color& countColor) {
-    const ui::Button* key = button.get();
-    uint64_t generation;
-    std::shared_ptr<ns::TimerSource> replaced;
-    {
-        std::lock_guard lock(runningMutex);
-        generation = ++lastGeneration;
-        auto& slot = running[key];
-        replaced = slot.source.lock();
-        slot.generation = generation;
-    }
-    if (replaced) replaced->cancel();
+    // The background handler holds the button weakly: whatever owns a view is let go on the
+    // main thread only.
+    const std::weak_ptr<ui::Button> weakButton = button;
+    const uint64_t generation = ++lastGeneration;
+    auto& slot = running()[weakButton];
+    if (auto replaced = slot.source.lock()) replaced->cancel();
+    slot.generation = generation;
 
     // The handler alone reads and changes the count; a source never runs it twice at once.
     auto remaining = std::make_shared<int64_t>(time);
     auto source = ns::TimerSource::create(1.0, [=](ns::TimerSource& timer) {
+        if (weakButton.expired()) {
+            timer.cancel();
+            ns::RunLoop::main().post([=] { finish(weakButton, generation); });
+            return;
+        }
         if (*remaining <= 0) {
             timer.cancel();
             ns::RunLoop::main().post([=] {
-                if (!isCurrent(key, generation)) return;
-                button->setTitleColor(mainColor, ui::ControlState::Normal);
-                button->setTitle(title, ui::ControlState::Normal);
-                button->setUserInteractionEnabled(true);
-                finish(key, generation);
+                if (!isCurrent(weakButton, generation)) return;
+                finish(weakButton, generation);
+                auto shown = weakButton.lock();
+                if (!shown) return;
+                shown->setTitleColor(mainColor, ui::ControlState::Normal);
+                shown->setTitle(title, ui::ControlState::Normal);
+                shown->setUserInteractionEnabled(true);
             });
             return;
         }
@@ -67,17 +78,16 @@ void statrWithTime(const std::shared_ptr<ui::Button>& button, int64_t time,
         std::snprintf(seconds, sizeof seconds, "%.2lld", static_cast<long long>(*remaining));
         std::string countTitle = "(" + std::string(seconds) + suffix + ")";
         ns::RunLoop::main().post([=] {
-            if (!isCurrent(key, generation)) return;
-            button->setTitle(countTitle, ui::ControlState::Normal);
-            button->setTitleColor(countColor, ui::ControlState::Normal);
-            button->setUserInteractionEnabled(false);
+            if (!isCurrent(weakButton, generation)) return;
+            auto shown = weakButton.lock();
+            if (!shown) return;
+            shown->setTitle(countTitle, ui::ControlState::Normal);
+            shown->setTitleColor(countColor, ui::ControlState::Normal);
+            shown->setUserInteractionEnabled(false);
         });
         --*remaining;
     });
-    {
-        std::lock_guard lock(runningMutex);
-        running[key].source = source;
-    }
+    running()[weakButton].source = source;
     source->resume();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/automation/AppDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "platform/automation/PlatformReset.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/Window.h"
 #include "platform/web/PageFrame.h"
 
@@ -29,6 +31,10 @@ namespace {
 
 // How long the driver lets requests still in flight finish when it goes.
 constexpr double kSettleSeconds = 5;
+// A double tap's two taps are this far apart, well inside the double-tap window.
+constexpr double kBetweenTaps = 0.1;
+// A drag moves the finger this often.
+constexpr double kMovesPerSecond = 60;
 
 ns::RunLoop& loop() {
     return ns::RunLoop::main();
@@ -70,6 +76,16 @@ bool isHiddenOnScreen(const ui::View& view) {
     return false;
 }
 
+// The view a touch on `view` would stop at: itself or its nearest ancestor that handles touches
+// or has recognisers.
+const ui::View* touchHolder(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->touchHandling() != ui::TouchHandling::PassesOn || !v->gestureRecognizers().empty())
+            return v;
+    }
+    return nullptr;
+}
+
 bool takesTouches(const ui::View& view) {
     for (const ui::View* v = &view; v; v = v->superview().get()) {
         if (!v->isUserInteractionEnabled()) return false;
@@ -92,18 +108,24 @@ AppDriver::~AppDriver() {
     net::HttpClient::setCompletionObserver(nullptr);
     // Forgets timers and delayed performs, and whatever they hold.
     loop().useManualClock();
-    if (!sandbox_.empty()) {
+    if (temporarySandbox_) {
         std::error_code ignored;
         std::filesystem::remove_all(sandbox_, ignored);
     }
 }
 
 bool AppDriver::launch() {
-    if (!sandbox_.empty()) {
+    if (temporarySandbox_) {
         std::error_code ignored;
         std::filesystem::remove_all(sandbox_, ignored);
     }
-    sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
+    temporarySandbox_ = options_.sandbox.empty();
+    if (temporarySandbox_) {
+        sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
+    } else {
+        sandbox_ = options_.sandbox;
+        ns::Sandbox::setRoot(sandbox_);
+    }
     resetPlatform(options_.screen);
     auto& application = ui::Application::shared();
     if (!options_.serverBaseUrl.empty()) {
@@ -161,6 +183,9 @@ std::shared_ptr<ui::TextField> AppDriver::findByPlaceholder(const std::string& p
 }
 
 std::shared_ptr<ui::TextField> AppDriver::findField(const std::string& placeholderOrText) const {
+    if (placeholderOrText.starts_with("#")) {
+        return std::dynamic_pointer_cast<ui::TextField>(findVisible(placeholderOrText));
+    }
     for (const auto& field : findByClass<ui::TextField>()) {
         if (field->placeholder() == placeholderOrText || field->text() == placeholderOrText) {
             return field;
@@ -226,18 +251,23 @@ TapResult AppDriver::tap(const std::shared_ptr<ui::View>& view) {
     result.receiver = touch.receiver;
 
     const auto& hit = touch.hitView;
-    const bool hitRelated =
-        hit && (isAncestorOrSelf(view.get(), *hit) || isAncestorOrSelf(hit.get(), *view));
-    if (hit && !hitRelated) {
-        result.failure = takesTouches(*view) ? name + " is covered by " + describeFrame(*hit)
-                                             : name + " does not take touches";
+    const auto& receiver = touch.receiver;
+    // The finger landed on the view or inside it; or, for a view that lets touches through (a
+    // label), on whatever would have taken them from it (the row's table, the label's button).
+    // A button that takes no touches while it counts down is passed by: the row behind it
+    // takes the tap, which is no tap on the button.
+    const bool landedInside = hit && isAncestorOrSelf(view.get(), *hit);
+    const bool reachedHolder = hit && touchHolder(*view) && touchHolder(*hit) == touchHolder(*view);
+    if (!hit || (!landedInside && !reachedHolder)) {
+        const bool covered = hit && !isAncestorOrSelf(hit.get(), *view) && takesTouches(*view);
+        result.failure = covered ? name + " is covered by " + describeFrame(*hit)
+                                 : name + " does not take touches";
         return result;
     }
     if (touch.refusal == "disabled control") {
         result.failure = name + " is disabled";
         return result;
     }
-    const auto& receiver = touch.receiver;
     if (!receiver ||
         !(isAncestorOrSelf(view.get(), *receiver) || isAncestorOrSelf(receiver.get(), *view))) {
         result.failure = name + " does not take touches";
@@ -246,8 +276,8 @@ TapResult AppDriver::tap(const std::shared_ptr<ui::View>& view) {
 }
 
 std::string AppDriver::tapText(const std::string& text) {
-    auto view = find(text);
-    return view ? tap(view).failure : expectText(text);
+    auto located = locate(text);
+    return located ? tap(located.view).failure : located.failure;
 }
 
 std::string AppDriver::type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
@@ -343,6 +373,184 @@ std::string AppDriver::choose(const std::string& title) {
 void AppDriver::drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy) {
     scrollView->userDrag(dx, dy);
     loop().runPending();
+}
+
+std::string AppDriver::doubleTap(const std::shared_ptr<ui::View>& view) {
+    if (auto first = tap(view); !first) return first.failure;
+    advance(kBetweenTaps);
+    return tap(view).failure;
+}
+
+std::string AppDriver::longPress(const std::shared_ptr<ui::View>& view, double seconds) {
+    if (auto why = reachable(view); !why.empty()) return why;
+    ui::Finger finger(window());
+    finger.down(visibleRectInWindow(*view).center());
+    loop().runPending();
+    advance(seconds);
+    finger.up();
+    loop().runPending();
+    return "";
+}
+
+void AppDriver::drag(ui::Point from, ui::Point to, double seconds) {
+    auto shown = window();
+    if (!shown) return;
+    ui::Finger finger(shown);
+    finger.down(from);
+    loop().runPending();
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds * kMovesPerSecond)));
+    for (int step = 1; step <= steps; ++step) {
+        advance(seconds / steps);
+        const double f = static_cast<double>(step) / steps;
+        finger.moveTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        loop().runPending();
+    }
+    finger.up();
+    loop().runPending();
+}
+
+std::string AppDriver::swipe(SwipeWay way, const std::shared_ptr<ui::View>& view) {
+    auto shown = window();
+    if (!shown) return "there is no window";
+    ui::Point from = shown->bounds().center();
+    if (view) {
+        if (auto why = reachable(view); !why.empty()) return why;
+        from = visibleRectInWindow(*view).center();
+    }
+    constexpr double kStroke = 150;
+    ui::Point to = from;
+    switch (way) {
+        case SwipeWay::Left:
+            to.x -= kStroke;
+            break;
+        case SwipeWay::Right:
+            to.x += kStroke;
+            break;
+        case SwipeWay::Up:
+            to.y -= kStroke;
+            break;
+        case SwipeWay::Down:
+            to.y += kStroke;
+            break;
+    }
+    drag(from, to, 0.1);
+    return "";
+}
+
+// Why a finger cannot be put on the view, or "".
+std::string AppDriver::reachable(const std::shared_ptr<ui::View>& view) const {
+    auto shown = window();
+    if (!view) return "there is no view to touch";
+    const auto name = describeView(*view);
+    if (!shown || view->window() != shown) return name + " is not on screen";
+    shown->layoutIfNeeded();
+    if (isHiddenOnScreen(*view)) return name + " is hidden";
+    if (visibleRectInWindow(*view).isEmpty()) return name + " is outside the screen";
+    return "";
+}
+
+// Finding by query
+
+namespace {
+
+struct Query {
+    std::string text;
+    bool identifier = false;
+    size_t index = 0;  // 0: no "@N"
+};
+
+Query parseQuery(const std::string& query) {
+    Query parsed;
+    parsed.text = query;
+    if (auto at = query.rfind('@'); at != std::string::npos && at + 1 < query.size()) {
+        const auto number = query.substr(at + 1);
+        if (number.find_first_not_of("0123456789") == std::string::npos) {
+            parsed.index = std::stoul(number);
+            parsed.text = query.substr(0, at);
+        }
+    }
+    if (parsed.text.size() > 1 && parsed.text.front() == '#') {
+        parsed.identifier = true;
+        parsed.text = parsed.text.substr(1);
+    }
+    return parsed;
+}
+
+bool matches(const ui::View& view, const Query& query) {
+    return query.identifier ? view.accessibilityIdentifier() == query.text
+                            : showsText(view, query.text);
+}
+
+}  // namespace
+
+std::shared_ptr<ui::View> AppDriver::findVisible(const std::string& text) const {
+    const auto query = parseQuery(text);
+    std::vector<std::shared_ptr<ui::View>> found;
+    for (const auto& view : visibleViews()) {
+        if (matches(*view, query)) found.push_back(view);
+    }
+    if (query.index == 0) return found.empty() ? nullptr : found.front();
+    sortInReadingOrder(found);
+    return query.index <= found.size() ? found[query.index - 1] : nullptr;
+}
+
+Located AppDriver::locate(const std::string& text) {
+    Located located;
+    const auto query = parseQuery(text);
+    auto shown = window();
+    if (query.index == 0) located.view = findVisible(text);
+    if (!located.view && shown) {
+        std::vector<std::shared_ptr<ui::View>> found;
+        for (const auto& view : shownViews(*shown)) {
+            if (matches(*view, query)) found.push_back(view);
+        }
+        sortInReadingOrder(found);
+        const size_t index = query.index == 0 ? 1 : query.index;
+        if (index <= found.size()) located.view = found[index - 1];
+    }
+    if (!located.view) {
+        located.failure = query.identifier ? "no view has the identifier 「" + query.text + "」"
+                                           : expectText(query.text);
+        if (query.index > 0) located.failure += " (looking for match " + text + ")";
+        if (located.failure.empty()) located.failure = "fewer matches than " + text;
+        return located;
+    }
+    if (visibleRectInWindow(*located.view).isEmpty() && !scrollIntoView(located.view)) {
+        located.failure = describeView(*located.view) + " could not be scrolled into view";
+    }
+    return located;
+}
+
+// Each scroll view around the view, nearest first, is dragged (without momentum) until the
+// view is inside it; a scroll view that a finger cannot move (covered, disabled) gives up.
+bool AppDriver::scrollIntoView(const std::shared_ptr<ui::View>& view) {
+    constexpr int kMaximumDrags = 20;
+    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
+        auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(ancestor);
+        if (!scrollView) continue;
+        for (int attempt = 0; attempt < kMaximumDrags; ++attempt) {
+            const ui::Rect visible = scrollView->bounds();
+            const ui::Rect wanted = view->convertRectToView(view->bounds(), scrollView.get());
+            double dx = 0, dy = 0;
+            if (wanted.minX() < visible.minX()) dx = wanted.minX() - visible.minX();
+            if (wanted.maxX() > visible.maxX()) dx = wanted.maxX() - visible.maxX();
+            if (wanted.minY() < visible.minY()) dy = wanted.minY() - visible.minY();
+            if (wanted.maxY() > visible.maxY()) dy = wanted.maxY() - visible.maxY();
+            // At most most of a screen a drag, and enough to start one.
+            dx = std::clamp(dx, -visible.width * 0.8, visible.width * 0.8);
+            dy = std::clamp(dy, -visible.height * 0.8, visible.height * 0.8);
+            if (std::abs(dx) < 1 && std::abs(dy) < 1) break;
+            if (std::abs(dx) < 11 && dx != 0) dx = dx < 0 ? -11 : 11;
+            if (std::abs(dy) < 11 && dy != 0) dy = dy < 0 ? -11 : 11;
+            const ui::Point before = scrollView->contentOffset();
+            scrollView->userDrag(-dx, -dy);
+            loop().runPending();
+            if (scrollView->isDecelerating()) advance(ui::ScrollView::decelerationDuration());
+            if (scrollView->contentOffset() == before) break;
+        }
+        if (!visibleRectInWindow(*view).isEmpty()) return true;
+    }
+    return !visibleRectInWindow(*view).isEmpty();
 }
 
 bool AppDriver::rotate(ui::Orientation orientation) {

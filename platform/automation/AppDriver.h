@@ -34,9 +34,19 @@ struct TapResult {
     explicit operator bool() const { return ok(); }
 };
 
-// Drives the whole application as a person would, headless and deterministic: a fresh sandbox,
-// the manual clock, the given server; views are found by what they show and reached through
-// hit testing, so a covered, hidden or disabled control cannot be used.
+// A view found by a query (see `AppDriver::locate`), or why none was.
+struct Located {
+    std::shared_ptr<ui::View> view;
+    std::string failure;
+    explicit operator bool() const { return view != nullptr; }
+};
+
+enum class SwipeWay { Left, Right, Up, Down };
+
+// Drives the whole application as a person would, headless and deterministic: a sandbox, the
+// manual clock, the given server; views are found by what they show (or their accessibility
+// identifier) and reached through real touch sequences routed by hit testing, so a covered,
+// hidden or disabled control cannot be used.
 //
 // The driver knows nothing of the application: the caller names the delegate class and gives
 // the function that registers the application's classes.
@@ -59,11 +69,14 @@ class AppDriver {
         std::function<void()> registerClasses;
         // Points the application at `serverBaseUrl`.
         std::function<void(const std::string&)> applyServerBaseUrl;
+        // The sandbox root, kept when the driver goes (a script's records stay to be looked
+        // at, and a second run finds them); empty: a fresh temporary one, removed at the end.
+        std::filesystem::path sandbox;
     };
 
     explicit AppDriver(Options options);
-    // Resets the application (releasing the window and every controller), removes the sandbox
-    // and waits a bounded time for requests still in flight.
+    // Resets the application (releasing the window and every controller), removes a temporary
+    // sandbox and waits a bounded time for requests still in flight.
     ~AppDriver();
     AppDriver(const AppDriver&) = delete;
     AppDriver& operator=(const AppDriver&) = delete;
@@ -82,7 +95,7 @@ class AppDriver {
     std::shared_ptr<ui::View> find(const std::string& text) const;
     std::vector<std::shared_ptr<ui::View>> findAll(const std::string& text) const;
     std::shared_ptr<ui::TextField> findByPlaceholder(const std::string& placeholder) const;
-    // A visible text field whose placeholder or text is `placeholderOrText`.
+    // A visible text field whose placeholder or text is `placeholderOrText`, or "#identifier".
     std::shared_ptr<ui::TextField> findField(const std::string& placeholderOrText) const;
     std::shared_ptr<ui::View> findByTag(int tag) const;
     template <class T>
@@ -93,6 +106,14 @@ class AppDriver {
         }
         return found;
     }
+    // A view by query: "TEXT" (what it shows, or its own accessibility label), "#identifier"
+    // (its accessibility identifier), either followed by "@N" for the N-th match (from 1) in
+    // reading order. Without "@N" a visible match wins (frontmost first). A match that is
+    // scrolled out of sight is scrolled into view first, by dragging its nearest scroll views
+    // as a finger would.
+    Located locate(const std::string& query);
+    // The same without scrolling: only visible views.
+    std::shared_ptr<ui::View> findVisible(const std::string& query) const;
     // Every visible view, frontmost first.
     std::vector<std::shared_ptr<ui::View>> visibleViews() const;
     // The texts visible views show, in drawing order (back to front), each once.
@@ -118,8 +139,17 @@ class AppDriver {
     // With an action sheet (or alert) on screen: taps its action titled `title` through hit
     // testing. "" on success, otherwise why not.
     std::string choose(const std::string& title);
-    // A finger moving over the scroll view's content by (dx, dy) and lifting.
+    // A finger moving over the scroll view's content by (dx, dy) and lifting, at once.
     void drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy);
+    // Gestures of one finger, at the view's visible centre, taking time on the clock.
+    // "" on success, otherwise why not.
+    std::string doubleTap(const std::shared_ptr<ui::View>& view);
+    std::string longPress(const std::shared_ptr<ui::View>& view, double seconds = 1);
+    // From `from` to `to` (window coordinates) over `seconds`, a move every 1/60 s.
+    void drag(ui::Point from, ui::Point to, double seconds);
+    // A quick 150-point stroke (0.1 s) from the view's visible centre, or the screen's without
+    // a view.
+    std::string swipe(SwipeWay way, const std::shared_ptr<ui::View>& view = nullptr);
     // Turns the simulated device; whether the interface now has that orientation.
     bool rotate(ui::Orientation orientation);
     void advance(double seconds);
@@ -143,8 +173,12 @@ class AppDriver {
     bool snapshot(const std::filesystem::path& png, double scale = 2) const;
 
   private:
+    std::string reachable(const std::shared_ptr<ui::View>& view) const;
+    bool scrollIntoView(const std::shared_ptr<ui::View>& view);
+
     Options options_;
     std::filesystem::path sandbox_;
+    bool temporarySandbox_ = false;
     // Shared with the request observer, which may outlive a driver destroyed mid-request.
     std::shared_ptr<std::map<std::string, size_t>> answered_;
 };

@@ -1,5 +1,6 @@
 #include "platform/automation/ScreenReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -36,26 +37,27 @@ std::vector<std::shared_ptr<ui::View>> unoccludedWindowSubviews(const ui::Window
 }
 
 // Calls `visit(view, depth)` back to front for every visible view under `view` (itself
-// included) whose frame in window coordinates meets `clip`.
+// included) whose frame in window coordinates meets `clip`; with `clipping` off, for every
+// shown view wherever it lies.
 template <class Visit>
 void walkVisible(const std::shared_ptr<ui::View>& view, const ui::Rect& clip, int depth,
-                 const Visit& visit) {
+                 bool clipping, const Visit& visit) {
     if (!isShown(*view)) return;
     const auto frame = frameInWindow(*view);
-    if (!frame.intersection(clip).isEmpty()) visit(view, depth);
+    if (!clipping || !frame.intersection(clip).isEmpty()) visit(view, depth);
     const auto childClip = view->clipsToBounds() ? frame.intersection(clip) : clip;
-    if (childClip.isEmpty()) return;
+    if (clipping && childClip.isEmpty()) return;
     for (const auto& subview : view->subviews())
-        walkVisible(subview, childClip, depth + 1, visit);
+        walkVisible(subview, childClip, depth + 1, clipping, visit);
 }
 
 template <class Visit>
-void walkWindow(ui::Window& window, const Visit& visit) {
+void walkWindow(ui::Window& window, const Visit& visit, bool clipping = true) {
     window.layoutIfNeeded();
     if (!isShown(window)) return;
     const ui::Rect clip{0, 0, window.bounds().width, window.bounds().height};
     for (const auto& subview : unoccludedWindowSubviews(window))
-        walkVisible(subview, clip, 0, visit);
+        walkVisible(subview, clip, 0, clipping, visit);
 }
 
 std::string number(double value) {
@@ -96,6 +98,28 @@ std::vector<std::shared_ptr<ui::View>> visibleViews(ui::Window& window) {
     std::vector<std::shared_ptr<ui::View>> views;
     walkWindow(window, [&](const std::shared_ptr<ui::View>& view, int) { views.push_back(view); });
     return {views.rbegin(), views.rend()};
+}
+
+std::vector<std::shared_ptr<ui::View>> shownViews(ui::Window& window) {
+    std::vector<std::shared_ptr<ui::View>> views;
+    walkWindow(
+        window, [&](const std::shared_ptr<ui::View>& view, int) { views.push_back(view); }, false);
+    return {views.rbegin(), views.rend()};
+}
+
+bool showsText(const ui::View& view, const std::string& text) {
+    if (view.hasOwnAccessibilityLabel() && view.accessibilityLabel() == text) return true;
+    const auto texts = textsShownBy(view);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void sortInReadingOrder(std::vector<std::shared_ptr<ui::View>>& views) {
+    std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) {
+        const auto first = frameInWindow(*a);
+        const auto second = frameInWindow(*b);
+        if (first.y != second.y) return first.y < second.y;
+        return first.x < second.x;
+    });
 }
 
 std::string describeFrame(const ui::View& view) {

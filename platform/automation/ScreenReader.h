@@ -29,6 +29,17 @@ std::vector<std::string> textsShownBy(const ui::View& view);
 // shallower ones, as hit testing meets them. Lays the window out first.
 std::vector<std::shared_ptr<ui::View>> visibleViews(ui::Window& window);
 
+// Every view that would be visible if scrolled into view: as `visibleViews`, but also those
+// outside the window or clipped away by a scrolling ancestor. Frontmost first.
+std::vector<std::shared_ptr<ui::View>> shownViews(ui::Window& window);
+
+// A view matches `text` when it shows it or has it as its own accessibility label.
+bool showsText(const ui::View& view, const std::string& text);
+
+// Sorts views in reading order: top to bottom by their frame in the window, then left to
+// right.
+void sortInReadingOrder(std::vector<std::shared_ptr<ui::View>>& views);
+
 // The part of `view` on screen, in window coordinates; empty when none is.
 ui::Rect visibleRectInWindow(const ui::View& view);
 

@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <utility>
 
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
+#include "platform/core/RunLoop.h"
 
 namespace automation {
 
@@ -24,6 +26,13 @@ std::string trimmed(const std::string& text) {
 
 std::string quoted(const std::string& text) {
     return "「" + text + "」";
+}
+
+std::optional<double> parseNumber(const std::string& text) {
+    std::istringstream in(text);
+    double number = 0;
+    if (!(in >> number) || !in.eof()) return std::nullopt;
+    return number;
 }
 
 }  // namespace
@@ -63,23 +72,62 @@ std::string ScriptRunner::runCommand(const std::string& line) {
     const auto argument = space == std::string::npos ? "" : trimmed(line.substr(space + 1));
 
     if (command == "wait-text") {
-        if (driver_.waitForText(argument, kWaitSeconds)) return "";
+        if (ns::RunLoop::main().waitUntil([&] { return driver_.findVisible(argument) != nullptr; },
+                                          kWaitSeconds)) {
+            return "";
+        }
         return "no visible view showed " + quoted(argument) + " within " +
                std::to_string(static_cast<int>(kWaitSeconds)) + " s";
     }
-    if (command == "tap-text") return driver_.tapText(argument);
+    if (command == "tap-text" || command == "tap") return driver_.tapText(argument);
+    if (command == "double-tap") {
+        auto located = driver_.locate(argument);
+        return located ? driver_.doubleTap(located.view) : located.failure;
+    }
+    if (command == "long-press") {
+        std::string target = argument;
+        double seconds = 1;
+        if (auto space = argument.rfind(' '); space != std::string::npos) {
+            if (auto number = parseNumber(argument.substr(space + 1))) {
+                seconds = *number;
+                target = trimmed(argument.substr(0, space));
+            }
+        }
+        auto located = driver_.locate(target);
+        return located ? driver_.longPress(located.view, seconds) : located.failure;
+    }
+    if (command == "drag") {
+        std::istringstream in(argument);
+        double x1, y1, x2, y2, seconds;
+        if (!(in >> x1 >> y1 >> x2 >> y2 >> seconds) || seconds < 0) {
+            return "expected: drag X1 Y1 X2 Y2 SECONDS";
+        }
+        driver_.drag({x1, y1}, {x2, y2}, seconds);
+        return "";
+    }
+    if (command == "swipe") {
+        static const std::map<std::string, SwipeWay> ways{{"left", SwipeWay::Left},
+                                                          {"right", SwipeWay::Right},
+                                                          {"up", SwipeWay::Up},
+                                                          {"down", SwipeWay::Down}};
+        const auto wayEnd = argument.find(' ');
+        auto way = ways.find(argument.substr(0, wayEnd));
+        if (way == ways.end()) return "expected: swipe left|right|up|down [on VIEW]";
+        if (wayEnd == std::string::npos) return driver_.swipe(way->second);
+        const auto rest = trimmed(argument.substr(wayEnd));
+        if (!rest.starts_with("on ")) return "expected: swipe left|right|up|down [on VIEW]";
+        auto located = driver_.locate(trimmed(rest.substr(3)));
+        return located ? driver_.swipe(way->second, located.view) : located.failure;
+    }
     if (command == "type") {
         const auto equals = argument.find(" = ");
         if (equals == std::string::npos) return "expected: type FIELD = TEXT";
         return driver_.typeInto(trimmed(argument.substr(0, equals)), argument.substr(equals + 3));
     }
     if (command == "advance") {
-        std::istringstream in(argument);
-        double seconds = 0;
-        if (!(in >> seconds) || !in.eof() || seconds < 0) {
-            return "expected a number of seconds, not " + quoted(argument);
-        }
-        driver_.advance(seconds);
+        const auto seconds = parseNumber(argument);
+        if (!seconds || *seconds < 0) return "expected a number of seconds, not " + quoted(argument);
+        driver_.advance(*seconds);
         return "";
     }
     if (command == "wait-request") {
@@ -120,9 +168,13 @@ std::string ScriptRunner::runCommand(const std::string& line) {
         const auto png = snapshotsFolder_ / (argument + ".png");
         return driver_.snapshot(png) ? "" : "could not write " + png.string();
     }
-    if (command == "expect-text") return driver_.expectText(argument);
+    if (command == "expect-text") {
+        if (driver_.findVisible(argument)) return "";
+        return argument.starts_with("#") ? "no visible view has the identifier " + quoted(argument)
+                                         : driver_.expectText(argument);
+    }
     if (command == "expect-no-text") {
-        auto view = driver_.find(argument);
+        auto view = driver_.findVisible(argument);
         return view ? quoted(argument) + " is shown by " + describeFrame(*view) : "";
     }
     if (auto listStep = runListCommand(command, argument)) return *listStep;

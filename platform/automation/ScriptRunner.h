@@ -11,12 +11,22 @@ namespace automation {
 class AppDriver;
 
 // Runs a script against a launched application, one command a line; blank lines and lines
-// starting with "#" are skipped:
+// starting with "#" are skipped. VIEW names a view by what it shows ("登录"), by its
+// accessibility identifier ("#login"), or either with "@N" for the N-th match in reading order
+// ("更多@2"); a view scrolled out of sight is scrolled into view before it is touched. Every
+// touch is a real sequence routed by hit testing.
 //
-//   wait-text TEXT          pump the main loop (at most 10 s of real time) until a visible view
-//                           shows TEXT
-//   tap-text TEXT           tap, through hit testing, the visible view that shows TEXT
-//   type FIELD = TEXT       tap the text field whose placeholder or text is FIELD and type TEXT
+//   wait-text VIEW          pump the main loop (at most 10 s of real time) until VIEW is visible
+//   tap VIEW                tap it (tap-text is the same)
+//   double-tap VIEW         two taps 0.1 s apart
+//   long-press VIEW [SECONDS]
+//                           hold a finger on it (1 s unless given)
+//   drag X1 Y1 X2 Y2 SECONDS
+//                           move a finger between two window points over SECONDS
+//   swipe left|right|up|down [on VIEW]
+//                           a quick stroke from VIEW's centre, or the screen's
+//   type FIELD = TEXT       tap the text field whose placeholder or text is FIELD (or #ID) and
+//                           type TEXT
 //   advance SECONDS         advance the manual clock
 //   wait-request ROUTE      pump until another request with that "route" was answered: the
 //                           n-th wait for a route waits for n answers since launch
@@ -28,8 +38,8 @@ class AppDriver;
 //                           its folder, or a file that is copied there first)
 //   choose ACTION-TITLE     tap the action of that title in the action sheet or alert on screen
 //   snapshot NAME           write NAME.png of the screen into the snapshots folder
-//   expect-text TEXT        a visible view shows TEXT
-//   expect-no-text TEXT     no visible view shows TEXT
+//   expect-text VIEW        VIEW is visible
+//   expect-no-text VIEW     VIEW is not visible
 //   tap-row SECTION ROW     scroll the frontmost table to that row and tap it
 //   tap-item SECTION ITEM   scroll the frontmost grid to that item and tap it
 //   pull-to-refresh [TEXT|#ID]

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace ns {
@@ -384,6 +386,7 @@ Timer::Timer(double interval, bool repeats, Block block)
       block_(std::move(block)) {}
 
 std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Block block) {
+    assertMainThread("a timer");
     auto timer = std::make_shared<Timer>(interval, repeats, std::move(block));
     auto& loop = RunLoop::main();
     loop.schedule(timer, loop.now() + timer->interval_);
@@ -391,6 +394,7 @@ std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Bloc
 }
 
 void Timer::invalidate() {
+    assertMainThread("a timer");
     if (!valid_) return;
     valid_ = false;
     // An invalidated timer lets its block go, so that an owner the block holds is not kept
@@ -484,6 +488,14 @@ void TimerSource::fire() {
 
 void dispatchAsyncBackground(Task task) {
     std::thread(std::move(task)).detach();
+}
+
+void assertMainThread([[maybe_unused]] const char* what) {
+#ifndef NDEBUG
+    if (RunLoop::main().isMainThread()) return;
+    std::fprintf(stderr, "%s used off the main thread\n", what);
+    std::abort();
+#endif
 }
 
 }  // namespace ns

@@ -183,7 +183,12 @@ class TimerSource : public std::enable_shared_from_this<TimerSource> {
 };
 
 // Work for a background thread (a global concurrent queue's role). Each task runs on a thread
-// of its own; what it hands to the user interface it posts to `RunLoop::main()`.
+// of its own; what it hands to the user interface it posts to `RunLoop::main()`, and it holds
+// no view (views go on the main thread only).
 void dispatchAsyncBackground(Task task);
+
+// Debug builds stop with a message when `what` (a view, a controller, a window, a timer) is
+// used off the main loop's thread; release builds check nothing.
+void assertMainThread(const char* what);
 
 }  // namespace ns

@@ -10,6 +10,7 @@
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -65,6 +66,8 @@ bool Application::launchForTesting(const std::string& delegateClassName) {
 }
 
 void Application::resetForTesting() {
+    // Fingers still down and gestures under way belong to the windows that go.
+    TouchRouter::shared().reset();
     delegate_.reset();
     windows_.clear();
     keyWindow_.reset();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/GestureRecognizer.h"
+
 namespace ui {
 
 namespace {
@@ -116,6 +118,14 @@ void Control::touchesCancelled(const Touches& touches, const Event&) {
     touchInside_ = false;
     setHighlighted(false);
     sendActionsForControlEvents(ControlEvent::TouchCancel);
+}
+
+bool Control::allowsGestureRecognizerOfAncestor(const GestureRecognizer& recognizer) const {
+    const auto* tap = dynamic_cast<const TapGestureRecognizer*>(&recognizer);
+    if (!tap) return true;
+    // A disabled control swallows taps altogether.
+    if (!enabled_) return false;
+    return !(tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1);
 }
 
 bool Control::isInsideWithSlop(Point point) const {

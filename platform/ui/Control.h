@@ -83,6 +83,9 @@ class Control : public View {
     // Whether the tracked finger is inside (see above).
     bool isTouchInside() const { return touchInside_; }
     static constexpr double touchSlop() { return 70; }
+    // An enabled control's own tap wins over an ancestor's single tap of one finger; a disabled
+    // one keeps every tap from its ancestors.
+    bool allowsGestureRecognizerOfAncestor(const GestureRecognizer& recognizer) const override;
 
   protected:
     // State changes that alter what the control shows.

@@ -1,7 +1,9 @@
 #include "platform/ui/Image.h"
 
 #include <cairo.h>
+#include <turbojpeg.h>
 
+#include <bit>
 #include <cstring>
 
 #include "platform/foundation/Bundle.h"
@@ -57,6 +59,37 @@ std::shared_ptr<Image> Image::fromPngData(std::string_view bytes) {
     auto surface = adopt(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
     if (!surface) return nullptr;
     return std::make_shared<Image>(std::move(surface), std::string(), RenderingMode::Automatic);
+}
+
+std::shared_ptr<Image> Image::fromJpegData(std::string_view bytes) {
+    if (bytes.empty()) return nullptr;
+    std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+    if (!decoder) return nullptr;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decoder.get(), data, static_cast<unsigned long>(bytes.size()), &width,
+                            &height, &subsampling, &colorspace) != 0 ||
+        width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    auto surface = adopt(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    if (!surface) return nullptr;
+    cairo_surface_flush(surface.get());
+    // Cairo keeps a pixel as a native-endian 32-bit word, blue in the lowest byte.
+    const int format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+    if (tjDecompress2(decoder.get(), data, static_cast<unsigned long>(bytes.size()),
+                      cairo_image_surface_get_data(surface.get()), width,
+                      cairo_image_surface_get_stride(surface.get()), height, format, 0) != 0) {
+        return nullptr;
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return std::make_shared<Image>(std::move(surface), std::string(), RenderingMode::Automatic);
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG")) return fromPngData(bytes);
+    if (bytes.starts_with("\xFF\xD8\xFF")) return fromJpegData(bytes);
+    return nullptr;
 }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string name) {

@@ -22,6 +22,10 @@ class Image {
     static std::shared_ptr<Image> named(const std::string& name);
     // PNG bytes, as downloaded; nullptr when they are no PNG.
     static std::shared_ptr<Image> fromPngData(std::string_view bytes);
+    // JPEG bytes (baseline or progressive, any colour space); nullptr when they are no JPEG.
+    static std::shared_ptr<Image> fromJpegData(std::string_view bytes);
+    // PNG or JPEG bytes, told apart by their signature; nullptr for anything else.
+    static std::shared_ptr<Image> fromData(std::string_view bytes);
     // Pixels drawn in code; the image keeps its own reference to `surface`.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, std::string name = {});
 

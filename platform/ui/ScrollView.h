@@ -5,11 +5,19 @@
 
 #include "platform/ui/View.h"
 
+namespace ns {
+class Timer;
+}
+
 namespace ui {
 
+class PanGestureRecognizer;
 class ScrollView;
 
-// Every method is optional.
+// Every method is optional. A drag reports, in order: willBeginDragging, didScroll at every
+// move, willEndDragging (with the offset the content will come to rest at, which the delegate
+// may change), didEndDragging (whether the content moves on), then didScroll to the resting
+// offset and, after `ScrollView::decelerationDuration()` on the clock, didEndDecelerating.
 class ScrollViewDelegate {
   public:
     virtual ~ScrollViewDelegate() = default;
@@ -17,6 +25,9 @@ class ScrollViewDelegate {
     // After every change of the content offset, whatever made it.
     virtual void scrollViewDidScroll(const std::shared_ptr<ScrollView>&) {}
     virtual void scrollViewWillBeginDragging(const std::shared_ptr<ScrollView>&) {}
+    // `velocity`: how fast the content offset was moving at release, in points per second.
+    virtual void scrollViewWillEndDragging(const std::shared_ptr<ScrollView>&, Point /*velocity*/,
+                                           Point* /*targetContentOffset*/) {}
     virtual void scrollViewDidEndDragging(const std::shared_ptr<ScrollView>&,
                                           bool /*willDecelerate*/) {}
     virtual void scrollViewDidEndDecelerating(const std::shared_ptr<ScrollView>&) {}
@@ -32,12 +43,23 @@ class ScrollViewObserver {
 };
 
 // A view whose content is larger than its bounds. The content offset is the bounds origin, so
-// subviews are placed in content coordinates. Movement ends at once: an animated offset change
-// is final when the call returns (and recorded as a 0.3 s animation).
+// subviews are placed in content coordinates. An animated offset change is final when the call
+// returns (and recorded as a 0.3 s animation).
+//
+// A finger moves the content through the scroll view's own pan recogniser: the content follows
+// the finger on each axis that can scroll, past the edges when the view bounces (else held at
+// them). On release it comes to rest at once: where the momentum would carry it, inside the
+// resting range, and with paging on a page (the bounds' size) at most one page from where the
+// drag began, the next one when flicked, else the nearest. Its end is reported after
+// `decelerationDuration()` on the main loop's clock. The pan begins only in a direction the
+// view can scroll, so a horizontal pager inside a vertical list takes the horizontal drags and
+// the list the vertical ones. Its recogniser claims the touch: a button inside gets
+// touchesCancelled when a drag begins.
 class ScrollView : public View {
   public:
     ScrollView();
     explicit ScrollView(const Rect& frame);
+    ~ScrollView() override;
     static std::shared_ptr<ScrollView> initWithFrame(const Rect& frame);
 
     Size contentSize() const { return contentSize_; }
@@ -51,7 +73,7 @@ class ScrollView : public View {
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool paging) { pagingEnabled_ = paging; }
     bool isScrollEnabled() const { return scrollEnabled_; }
-    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    void setScrollEnabled(bool enabled);
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
     // Whether a drag moves the content on an axis where it fits in the bounds.
@@ -72,18 +94,26 @@ class ScrollView : public View {
 
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
+    const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+    // Whether a drag along the axis moves the content: the content is larger than the bounds
+    // on it, or the view always bounces on it.
+    bool canScrollHorizontally() const;
+    bool canScrollVertically() const;
+
+    static constexpr double decelerationDuration() { return 0.3; }
+    // A release faster than this (points per second) turns the page.
+    static constexpr double pageFlickVelocity() { return 500; }
 
     // The offsets the content rests between: from -inset to content + inset - bounds, and no
     // further than the origin where the content fits.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
 
-    // A finger moving by (dx, dy) over the content and lifting, released with momentum: the
-    // content follows the finger (the offset moves by -dx, -dy), within the resting range
-    // unless the view bounces, and only on an axis that can scroll. Then the content comes to
-    // rest: inside the range, on the nearest page when paging (a page is the bounds' size).
-    // Delegate calls: willBeginDragging, didScroll, didEndDragging(true), didScroll when the
-    // rest differs, didEndDecelerating.
+    // A finger going down on the scroll view's visible part, moving by (dx, dy) in one step and
+    // lifting, without letting time pass (so without momentum); routed from the top of the view
+    // tree like any touch. The finger goes where the scroll view shows (its middle, else the
+    // first point of a 5 × 5 grid over it where hit testing lands in it), so a scroll view
+    // covered all over does not move.
     void userDrag(double dx, double dy);
 
     // An offset change moves the content: subviews constrained to views outside follow.
@@ -96,9 +126,11 @@ class ScrollView : public View {
 
   private:
     std::shared_ptr<ScrollView> self();
-    bool canScrollHorizontally() const;
-    bool canScrollVertically() const;
-    Point restingOffset(Point offset) const;
+    void handlePan(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void dragTo(Point translation);
+    void endDragging(Point velocity);
+    void finishDecelerating();
+    Point restingOffset(Point offset, Point velocity) const;
     void notifyObservers(void (ScrollViewObserver::*event)(ScrollView&));
 
     Size contentSize_;
@@ -113,6 +145,9 @@ class ScrollView : public View {
     bool dragging_ = false;
     bool decelerating_ = false;
     std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::shared_ptr<PanGestureRecognizer> pan_;
+    Point dragStart_;
+    std::shared_ptr<ns::Timer> decelerationEnd_;
     std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
 };
 

@@ -38,6 +38,11 @@ class Touch {
     Point locationInView(const View* view) const;
     Point previousLocationInView(const View* view) const;
 
+    // The first recogniser that began or was recognised with this touch, and whether one took
+    // it from its view (see GestureRecognizer::cancelsTouchesInView).
+    std::shared_ptr<GestureRecognizer> claimant() const { return claimant_.lock(); }
+    bool isClaimed() const { return claimed_; }
+
     // Updates made by whatever generates the touches (the window, a test's finger).
     void moveTo(Point locationInWindow, double timestamp);
     void setPhase(TouchPhase phase, double timestamp);
@@ -55,6 +60,8 @@ class Touch {
     }
 
   private:
+    friend class TouchRouter;
+
     uint64_t identifier_;
     TouchPhase phase_ = TouchPhase::Began;
     double timestamp_;
@@ -64,6 +71,17 @@ class Touch {
     std::weak_ptr<View> view_;
     std::weak_ptr<Window> window_;
     std::vector<std::weak_ptr<GestureRecognizer>> gestureRecognizers_;
+
+    // How the routing delivered this touch to its view.
+    bool beganDelivered_ = false;
+    // Its view has heard its end (ended or cancelled).
+    bool endDelivered_ = false;
+    // A recogniser took it (cancelsTouchesInView): the view hears no more of it.
+    bool claimed_ = false;
+    // Its touchesBegan waits for recognisers that delay it.
+    bool held_ = false;
+    // The first recogniser that began or was recognised with it.
+    std::weak_ptr<GestureRecognizer> claimant_;
 };
 
 using Touches = std::vector<std::shared_ptr<Touch>>;

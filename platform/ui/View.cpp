@@ -47,13 +47,22 @@ Point fromScreen(const View* view, Point point) {
 
 }  // namespace
 
-View::View() = default;
+View::View() {
+    ns::assertMainThread("a view");
+}
 
-View::View(const Rect& frame) : frame_(frame), bounds_{0, 0, frame.width, frame.height} {}
+View::View(const Rect& frame) : frame_(frame), bounds_{0, 0, frame.width, frame.height} {
+    ns::assertMainThread("a view");
+}
 
+// A view (and whatever it owns) goes on the main thread only; windows and controllers are
+// views' owners, so this covers them too.
 View::~View() {
+    ns::assertMainThread("a view");
     for (const auto& subview : subviews_)
         subview->superview_ = nullptr;
+    for (const auto& recognizer : gestureRecognizers_)
+        recognizer->setView(nullptr);
 }
 
 std::shared_ptr<View> View::initWithFrame(const Rect& frame) {
@@ -129,6 +138,7 @@ void View::addSubview(const std::shared_ptr<View>& view) {
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
+    ns::assertMainThread("a view");
     if (!view || isDescendantOfView(view.get())) return;
     if (view->superview_ == this) {
         // Moving within the same superview only changes the order.
@@ -291,14 +301,14 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
         return;
     }
     gestureRecognizers_.push_back(recognizer);
-    recognizer->setView(weak_from_this());
+    recognizer->setView(this);
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
     auto it = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
     if (it == gestureRecognizers_.end()) return;
     gestureRecognizers_.erase(it);
-    recognizer->setView({});
+    recognizer->setView(nullptr);
 }
 
 bool View::endEditing(bool force) {

@@ -66,6 +66,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Whether touches that reach the view stop here. A view that overrides the touch handlers
     // to act on them answers Handles; the default passes them on.
     virtual TouchHandling touchHandling() const { return TouchHandling::PassesOn; }
+    // Asked, for a touch on this view or inside it, before a recogniser of an ancestor begins:
+    // false keeps the touch here and the recogniser fails. A button keeps its tap from an
+    // ancestor's single tap this way.
+    virtual bool allowsGestureRecognizerOfAncestor(const GestureRecognizer&) const { return true; }
 
     // Accessibility: an identifier for scripts and tests that users never see ("#login" finds
     // it), and the label a screen reader speaks, by default the shown texts joined by spaces.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "platform/core/RunLoop.h"
 #include "platform/core/TypeName.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AnimationRecorder.h"
@@ -29,9 +30,12 @@ std::shared_ptr<Container> nearestAncestor(std::shared_ptr<ViewController> contr
 
 }  // namespace
 
-ViewController::ViewController() = default;
+ViewController::ViewController() {
+    ns::assertMainThread("a view controller");
+}
 
 ViewController::~ViewController() {
+    ns::assertMainThread("a view controller");
     // Children outlive nothing of ours, but their back-references must not dangle in between.
     for (auto& child : children_) {
         child->parent_.reset();

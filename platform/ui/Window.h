@@ -42,7 +42,10 @@ class Window : public View {
 
     std::shared_ptr<Window> window() const override;
 
-    // A finger tapping at `point` in window coordinates (see TouchDispatch.h).
+    // Touches over this window: `changed` are the touches whose phase changed, new ones in
+    // window coordinates (see TouchDispatch.h for the routing).
+    void sendEvent(const Touches& changed);
+    // A finger tapping at `point` in window coordinates.
     TapResult sendTap(Point point);
 
     // The root and presented views follow the window's size.

@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/Window.h"
 #include "tests/app/college/CollegeTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"
@@ -28,34 +29,19 @@ class Recorder : public VTAVPlayerDelegate {
 };
 
 // One finger on the window: hit-tested where it goes down, then moved and lifted there.
+// A finger routed through the window as the screen would: hit-tested once, recognisers first.
 class Finger {
   public:
-    // `taps`: the how-many-th tap in quick succession at this place this touch is.
-    Finger(const std::shared_ptr<ui::Window>& window, ui::Point at, int taps = 1) : window_(window) {
+    Finger(const std::shared_ptr<ui::Window>& window, ui::Point at) : finger_(window) {
         window->layoutIfNeeded();
-        touch_ = std::make_shared<ui::Touch>(next_++, at, ns::RunLoop::main().now());
-        touch_->setTapCount(taps);
-        hit_ = window->hitTest(at);
-        touch_->setView(hit_);
-        touch_->setWindow(window);
-        if (hit_) hit_->touchesBegan({touch_}, event());
+        hit_ = finger_.down(at);
     }
-    void moveTo(ui::Point at) {
-        touch_->moveTo(at, ns::RunLoop::main().now());
-        touch_->setPhase(ui::TouchPhase::Moved, ns::RunLoop::main().now());
-        if (hit_) hit_->touchesMoved({touch_}, event());
-    }
-    void lift() {
-        touch_->setPhase(ui::TouchPhase::Ended, ns::RunLoop::main().now());
-        if (hit_) hit_->touchesEnded({touch_}, event());
-    }
+    void moveTo(ui::Point at) { finger_.moveTo(at); }
+    void lift() { finger_.up(); }
     const std::shared_ptr<ui::View>& hit() const { return hit_; }
 
   private:
-    ui::Event event() const { return ui::Event({touch_}, ns::RunLoop::main().now()); }
-    static inline uint64_t next_ = 1;
-    std::shared_ptr<ui::Window> window_;
-    std::shared_ptr<ui::Touch> touch_;
+    ui::Finger finger_;
     std::shared_ptr<ui::View> hit_;
 };
 
@@ -289,7 +275,7 @@ TEST_F(VideoViewTest, RotationSwitchesFullScreenAndLeavesTheSmallWindowFirst) {
 
 class GestureTest : public VideoViewTest {
   protected:
-    static double GestureButtonWindow() { return VTGestureButton::kDoubleTapWindow; }
+    static double GestureButtonWindow() { return ui::TapGestureRecognizer::tapInterval(); }
     void SetUp() override {
         VideoViewTest::SetUp();
         putVideoInCache("counter.mp4");
@@ -323,22 +309,22 @@ TEST_F(GestureTest, HorizontalSwipeSeeksOnReleaseWithinTheVideo) {
 }
 
 TEST_F(GestureTest, ATapShowsOrHidesTheBarOnceNoSecondTapCameAndADoubleTapPlays) {
-    auto tap = [&](ui::Point at, int taps) { Finger(window, at, taps).lift(); };
-    tap({187, 100}, 1);
+    auto tap = [&](ui::Point at) { Finger(window, at).lift(); };
+    tap({187, 100});
     EXPECT_TRUE(view->isHiden()) << "a single tap waits for a second one";
     ns::RunLoop::main().advance(GestureButtonWindow());
     EXPECT_FALSE(view->isHiden());
     EXPECT_FALSE(view->bottomMenuView->isHidden());
 
-    tap({187, 100}, 1);
-    tap({187, 100}, 2);
+    tap({187, 100});
+    tap({187, 100});
     ns::RunLoop::main().advance(1.0);
     EXPECT_TRUE(view->isPlay()) << "the double tap plays";
     EXPECT_FALSE(view->isHiden()) << "and shows or hides nothing";
 
     // Taps on the bar are the bar's: no hiding, no pausing.
-    tap({290, 240}, 1);
-    tap({290, 240}, 2);
+    tap({290, 240});
+    tap({290, 240});
     ns::RunLoop::main().advance(1.0);
     EXPECT_FALSE(view->isHiden());
     EXPECT_TRUE(view->isPlay());

@@ -56,7 +56,10 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     auto guide = showGuide(app);
     auto& driver = app.driver();
     const auto pager = guide->guideView()->pager();
-    driver.drag(pager, -375 * 2, 0);
+    // A paging drag turns one page at a time.
+    driver.drag(pager, -375, 0);
+    driver.drag(pager, -375, 0);
+    driver.advance(ui::ScrollView::decelerationDuration());
     // 20 design points past the last page bounce back.
     driver.drag(pager, -20, 0);
     EXPECT_EQ(app.root(), guide);

@@ -94,7 +94,7 @@ class MessageList : public testing::Test {
     std::shared_ptr<LatestNewsVC> list;
 };
 
-TEST_F(MessageList, DISABLED_AsksForTheFirstPageTwiceWithoutAPageSize) {
+TEST_F(MessageList, AsksForTheFirstPageTwiceWithoutAPageSize) {
     messages.set(1, 3);
     open();
     const auto requests = app.server.requests("personal/msglist");
@@ -111,7 +111,7 @@ TEST_F(MessageList, DISABLED_AsksForTheFirstPageTwiceWithoutAPageSize) {
     EXPECT_FALSE(list->header()->isRefreshing());
 }
 
-TEST(MessageListFooter, DISABLED_FollowsTheFirstPage) {
+TEST(MessageListFooter, FollowsTheFirstPage) {
     struct Case {
         int first;
         bool hidden;
@@ -133,7 +133,7 @@ TEST(MessageListFooter, DISABLED_FollowsTheFirstPage) {
     }
 }
 
-TEST_F(MessageList, DISABLED_LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
+TEST_F(MessageList, LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
     messages.set(1, 10);
     messages.set(2, 3);
     open();
@@ -150,7 +150,7 @@ TEST_F(MessageList, DISABLED_LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
     EXPECT_EQ(app.server.requests("personal/msglist").size(), 3u);
 }
 
-TEST_F(MessageList, DISABLED_AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
+TEST_F(MessageList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
     messages.set(1, 10);
     open();
     scrollToEnd();
@@ -168,7 +168,7 @@ TEST_F(MessageList, DISABLED_AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNex
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
 }
 
-TEST_F(MessageList, DISABLED_APullDownThatBringsMoreGivesTheFooterBack) {
+TEST_F(MessageList, APullDownThatBringsMoreGivesTheFooterBack) {
     messages.set(1, 2);
     open();
     EXPECT_TRUE(list->footer()->isHidden());
@@ -181,7 +181,7 @@ TEST_F(MessageList, DISABLED_APullDownThatBringsMoreGivesTheFooterBack) {
     EXPECT_FALSE(list->header()->isRefreshing());
 }
 
-TEST_F(MessageList, DISABLED_TappingAMessageOpensItsPageWithItsIdentifier) {
+TEST_F(MessageList, TappingAMessageOpensItsPageWithItsIdentifier) {
     messages.set(1, 5);
     app.server.route("personal/msgdetail", {200, envelope("1001", {}, "")});
     open();

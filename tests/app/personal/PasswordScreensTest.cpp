@@ -137,7 +137,7 @@ class CodePasswordScreen : public testing::Test {
     std::shared_ptr<ChangePasswordVertifyVC> screen;
 };
 
-TEST_F(CodePasswordScreen, DISABLED_TheCodeRequestStartsOneCountdown) {
+TEST_F(CodePasswordScreen, TheCodeRequestStartsOneCountdown) {
     app.server.route("user/sendmsg", {200, envelope("0000", {}, "发送成功")});
     ASSERT_EQ(app.driver().tapText("获取验证码"), "");
     ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));

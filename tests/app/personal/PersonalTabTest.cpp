@@ -100,7 +100,7 @@ TEST(PersonalTab, TheServiceLineAsksBeforeItDials) {
               std::vector<std::string>{"tel://4008001234"});
 }
 
-TEST(PersonalTab, DISABLED_ProfileRowOpensAccountDetailsWithoutTheTabBar) {
+TEST(PersonalTab, ProfileRowOpensAccountDetailsWithoutTheTabBar) {
     PersonalApp app;
     app.open();
     ASSERT_EQ(app.tapRow("13800138000"), "");

@@ -137,26 +137,11 @@ class PersonalApp : public frametest::App {
         return std::dynamic_pointer_cast<T>(top());
     }
 
-    // Taps the table row that shows `text`, as a finger lifted on it: "" on success, otherwise
-    // why not.
+    // Taps the table row that shows `text` with a finger: "" on success, otherwise why not.
     std::string tapRow(const std::string& text) {
         auto shown = driver().find(text);
         if (!shown) return driver().expectText(text);
-        auto tapped = driver().tap(shown);
-        if (tapped.ok()) return "";
-        // Where touches do not reach a row yet, the row takes the lifted finger directly.
-        std::shared_ptr<ui::TableViewCell> cell;
-        std::shared_ptr<ui::TableView> table;
-        for (auto view = shown; view; view = view->superview()) {
-            if (!cell) cell = std::dynamic_pointer_cast<ui::TableViewCell>(view);
-            if (cell && (table = std::dynamic_pointer_cast<ui::TableView>(view))) break;
-        }
-        if (!table) return tapped.failure;
-        const auto row = table->indexPathForCell(cell);
-        if (!row) return "「" + text + "」 is in no row of its table";
-        table->userSelectRowAtIndexPath(*row);
-        driver().runPending();
-        return "";
+        return driver().tap(shown).failure;
     }
 
     // The message box or prompt shown over the screen, if any.

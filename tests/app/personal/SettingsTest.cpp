@@ -54,7 +54,7 @@ TEST_F(Settings, TheSheetOpensEitherPasswordScreenOrNothing) {
     }
 }
 
-TEST_F(Settings, DISABLED_TheAboutPageNamesTheProductAndGoesBack) {
+TEST_F(Settings, TheAboutPageNamesTheProductAndGoesBack) {
     ASSERT_EQ(app.tapRow("关于Vantoro"), "");
     ASSERT_TRUE(app.topAs<AboutProductVC>());
     for (const char* text : {"Vantoro", "V1.0", "万拓罗投资咨询有限公司", "© 2016 Vantoro"}) {

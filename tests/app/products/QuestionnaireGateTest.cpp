@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
@@ -86,7 +88,10 @@ TEST_F(QuestionnaireGate, EachArgumentOfOneCallIsScoredOnItsOwn) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=many");
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2, kPageSeconds));
-    EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:A", "2"}));
+    // Two requests in flight at once reach the server in either order.
+    auto answers = answersSent();
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"1:A", "2"}));
     EXPECT_EQ(driver.findAll("重新评测").size(), 2u);
 }
 
@@ -154,7 +159,7 @@ TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
     EXPECT_NE(app.products()->webView()->superview(), nullptr);
 }
 
-TEST_F(QuestionnaireGate, DISABLED_APageThatFailsToLoadIsTakenAwayAndTheUserTold) {
+TEST_F(QuestionnaireGate, APageThatFailsToLoadIsTakenAwayAndTheUserTold) {
     auto& driver = launchWithQuestionnaire("missing.html");
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     ASSERT_TRUE(driver.waitForText("问卷加载失败,请稍后重试"));

@@ -159,11 +159,41 @@ TEST_F(AppDriverTest, ClockRotationAndDragsActOnTheApplication) {
     driver.advance(3);
     EXPECT_TRUE(driver.waitForText("三秒后", 0));
 
-    EXPECT_TRUE(driver.rotate(ui::Orientation::LandscapeLeft));
-    EXPECT_EQ(driver.window()->bounds().width, 667);
-
+    // A drag is a real finger: the list must be on screen, as it is only in portrait.
     driver.drag(form->list, 0, -100);
     EXPECT_EQ(form->list->contentOffset().y, 100);
+
+    EXPECT_TRUE(driver.rotate(ui::Orientation::LandscapeLeft));
+    EXPECT_EQ(driver.window()->bounds().width, 667);
+    driver.drag(form->list, 0, -100);
+    EXPECT_EQ(form->list->contentOffset().y, 100);
+}
+
+TEST_F(AppDriverTest, FindsByIdentifierOrNthMatchInReadingOrder) {
+    auto again = testapp::makeLabel("欢迎", {20, 500, 100, 30});
+    form->view()->addSubview(again);
+
+    EXPECT_EQ(driver.locate("#send").view, form->send);
+    EXPECT_EQ(driver.locate("欢迎@1").view, form->welcome);
+    EXPECT_EQ(driver.locate("欢迎@2").view, again);
+    EXPECT_EQ(driver.locate("#send@1").view, form->send);
+    EXPECT_FALSE(driver.locate("欢迎@3"));
+    EXPECT_FALSE(driver.locate("#nothing"));
+    EXPECT_EQ(driver.locate("#nothing").failure, "no view has the identifier 「nothing」");
+}
+
+TEST_F(AppDriverTest, AViewOutOfSightIsScrolledIntoViewBeforeItIsTapped) {
+    EXPECT_EQ(driver.find("深处"), nullptr);
+
+    EXPECT_EQ(driver.tapText("深处"), "");
+    EXPECT_EQ(form->taps["深处"], 1);
+    EXPECT_GT(form->list->contentOffset().y, 0);
+
+    // A list a finger cannot reach is not scrolled by other means.
+    form->list->setContentOffset({0, 0});
+    form->view()->addSubview(ui::View::initWithFrame({0, 560, 375, 107}));
+    EXPECT_NE(driver.tapText("深处"), "");
+    EXPECT_EQ(form->taps["深处"], 1);
 }
 
 TEST_F(AppDriverTest, DescribesTheVisibleTreeWithWindowFramesAndTexts) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "tests/platform/automation/TestApp.h"
 #include "tests/support/FixtureServer.h"
 
@@ -39,6 +40,49 @@ class ScriptRunnerTest : public ::testing::Test {
     std::filesystem::path snapshots;
     std::ostringstream errors;
 };
+
+TEST_F(ScriptRunnerTest, GesturesNameViewsByTextIdentifierOrMatch) {
+    auto form = testapp::form(driver);
+    ASSERT_NE(form, nullptr);
+    auto presses = std::make_shared<std::vector<std::string>>();
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+    press->addBlock([presses](const std::shared_ptr<ui::GestureRecognizer>& r) {
+        if (r->state() == ui::GestureRecognizerState::Began) presses->push_back("press");
+    });
+    form->welcome->setUserInteractionEnabled(true);
+    form->welcome->addGestureRecognizer(press);
+    auto twice = std::make_shared<ui::TapGestureRecognizer>();
+    twice->setNumberOfTapsRequired(2);
+    twice->addBlock([presses](const auto&) { presses->push_back("double"); });
+    form->replyBox->addGestureRecognizer(twice);
+    auto swipe = std::make_shared<ui::SwipeGestureRecognizer>();
+    swipe->setDirection(ui::SwipeDirection::Left);
+    swipe->addBlock([presses](const auto&) { presses->push_back("swipe"); });
+    form->replyBox->addGestureRecognizer(swipe);
+    form->reply->setText("回复");
+
+    const int status = runScript(R"(long-press 欢迎 0.6
+double-tap 回复
+swipe left on 回复
+drag 187 640 187 600 0.2
+tap 深处
+tap #send
+wait-request echo
+)");
+
+    EXPECT_EQ(status, 0) << errors.str();
+    EXPECT_EQ(form->taps["发送"], 1);
+    EXPECT_EQ(form->taps["深处"], 1);
+    EXPECT_EQ(*presses, (std::vector<std::string>{"press", "double", "swipe"}));
+    EXPECT_GT(form->list->contentOffset().y, 0);
+    driver.advance(1);
+}
+
+TEST_F(ScriptRunnerTest, ANamedMatchThatDoesNotExistStopsTheScript) {
+    EXPECT_EQ(runScript("tap 欢迎@2\n"), 1);
+    EXPECT_NE(errors.str().find("script line 1 failed: tap 欢迎@2"), std::string::npos)
+        << errors.str();
+}
 
 TEST_F(ScriptRunnerTest, RunsEveryCommandEndToEnd) {
     const int status = runScript(R"(# A person signs in.

@@ -65,7 +65,7 @@ class FormController : public ui::ViewController, public ui::TextFieldDelegate {
 
     std::shared_ptr<ui::Label> welcome, reply, later;
     std::shared_ptr<ui::TextField> phone;
-    std::shared_ptr<ui::Button> send, next, covered, hidden, disabled;
+    std::shared_ptr<ui::Button> send, next, covered, hidden, disabled, deep;
     std::shared_ptr<ui::View> cover, replyBox;
     std::shared_ptr<ui::ScrollView> list;
 
@@ -101,6 +101,12 @@ class FormController : public ui::ViewController, public ui::TextFieldDelegate {
         later = makeLabel("", {20, 530, 335, 30});
         list = ui::ScrollView::initWithFrame({0, 570, 375, 90});
         list->setContentSize({375, 400});
+        list->setAccessibilityIdentifier("list");
+        send->setAccessibilityIdentifier("send");
+        // Out of sight until the list is scrolled.
+        deep = makeButton("深处", {20, 300, 160, 44});
+        deep->addTarget(self, &FormController::count, ui::ControlEvent::TouchUpInside);
+        list->addSubview(deep);
 
         for (const auto& subview :
              std::vector<std::shared_ptr<ui::View>>{welcome, phone, send, next, covered, cover,

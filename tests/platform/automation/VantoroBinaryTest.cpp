@@ -26,9 +26,10 @@ class VantoroBinaryTest : public ::testing::Test {
         snapshots = folder / "snapshots";
     }
 
-    Outcome run(const std::filesystem::path& script) const {
+    Outcome run(const std::filesystem::path& script, const std::string& home = "") const {
         const auto errors = folder / "errors.txt";
-        const std::string command = std::string("'") + VANTORO_BINARY + "' --headless --script '" +
+        const std::string environment = home.empty() ? "" : "VANTORO_HOME='" + home + "' ";
+        const std::string command = environment + "'" + VANTORO_BINARY + "' --headless --script '" +
                                     script.string() + "' --snapshots '" + snapshots.string() +
                                     "' --server '" + server.baseUrl() + "' > /dev/null 2> '" +
                                     errors.string() + "'";
@@ -67,6 +68,28 @@ TEST_F(VantoroBinaryTest, TheSmokeScriptSignsInAndLeavesItsSnapshots) {
         EXPECT_FALSE(missing) << name;
         EXPECT_GT(size, 0u) << name;
     }
+}
+
+TEST_F(VantoroBinaryTest, AScriptRunTwiceOnOneHomeKeepsItsRecords) {
+    server.route("index/index",
+                 test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{)"
+                                       R"("consultVersion":"7","consult":[{"title":"a"}],)"
+                                       R"("indexVersion":"3","index":[]}})"});
+    const auto home = folder / "home";
+    const auto script = folder / "start.script";
+    std::ofstream(script) << "wait-request index/index\nwait-text 快速注册\n";
+
+    const auto first = run(script, home.string());
+    const auto second = run(script, home.string());
+
+    EXPECT_EQ(first.status, 0) << first.errors;
+    EXPECT_EQ(second.status, 0) << second.errors;
+    const auto starts = server.requests("index/index");
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_EQ(starts.front().form.at("consultVersion"), "0");
+    EXPECT_EQ(starts.back().form.at("consultVersion"), "7");
+    EXPECT_EQ(starts.back().form.at("indexVersion"), "3");
+    EXPECT_TRUE(std::filesystem::exists(home / "Documents" / "straPage.txt"));
 }
 
 TEST_F(VantoroBinaryTest, AFailingScriptMakesTheBinaryFail) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -35,11 +36,9 @@ class DelegateLog : public ScrollViewDelegate {
 };
 
 // A horizontal pager of three 320-point pages, like the guide and the news tabs.
-class ScrollViewTest : public ::testing::Test {
+class ScrollViewTest : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        AnimationRecorder::shared().clear();
         pager->setContentSize({960, 0});
         pager->setPagingEnabled(true);
         pager->setDelegate(log);
@@ -51,6 +50,8 @@ class ScrollViewTest : public ::testing::Test {
 
 TEST_F(ScrollViewTest, SwipeToTheNextPageTellsTheDelegateInOrder) {
     pager->userDrag(-200, 0);
+    EXPECT_TRUE(pager->isDecelerating());
+    ns::RunLoop::main().advance(ScrollView::decelerationDuration());
 
     EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
     EXPECT_EQ(log->calls, (std::vector<std::string>{
@@ -81,6 +82,7 @@ TEST_P(ScrollViewDragTest, ContentComesToRestWhereThePlatformWouldLeaveIt) {
     log->calls.clear();
 
     pager->userDrag(c.dx, 0);
+    ns::RunLoop::main().advance(ScrollView::decelerationDuration());
 
     std::vector<std::string> scrolls;
     for (double x : c.scrolledTo)
@@ -92,7 +94,11 @@ TEST_P(ScrollViewDragTest, ContentComesToRestWhereThePlatformWouldLeaveIt) {
     EXPECT_EQ(reported, scrolls);
     const double rest = c.scrolledTo.empty() ? c.startX : c.scrolledTo.back();
     EXPECT_EQ(pager->contentOffset(), (Point{rest, 0}));
-    EXPECT_EQ(log->calls.back(), "didEndDecelerating " + describe({rest, 0}));
+    // Content released where it rests does not decelerate.
+    const bool releasedAtRest = c.scrolledTo.size() < 2;
+    EXPECT_EQ(log->calls.back(), releasedAtRest
+                                     ? "didEndDragging false"
+                                     : "didEndDecelerating " + describe({rest, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,6 +124,7 @@ TEST_F(ScrollViewTest, AnAxisWithoutRoomDoesNotMove) {
     pager->userDrag(0, -100);
     EXPECT_EQ(log->calls.at(1), "didScroll (0,100)");
     EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+    ns::RunLoop::main().advance(ScrollView::decelerationDuration());
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetIsFinalAtOnceAndRecorded) {
@@ -150,6 +157,7 @@ TEST_F(ScrollViewTest, ContentInsetWidensTheRestingRange) {
     EXPECT_EQ(pager->maximumContentOffset(), (Point{0, 560}));
     pager->userDrag(0, 500);
     EXPECT_EQ(pager->contentOffset(), (Point{0, -60}));
+    ns::RunLoop::main().advance(ScrollView::decelerationDuration());
 }
 
 }  // namespace

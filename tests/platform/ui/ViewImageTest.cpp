@@ -3,6 +3,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 #include <string>
 
@@ -85,6 +89,28 @@ TEST_F(ImageTest, DownloadedBytesDecodeAndRenderingModeSharesThePixels) {
     EXPECT_EQ(original->renderingMode(), Image::RenderingMode::AlwaysOriginal);
     EXPECT_EQ(image->renderingMode(), Image::RenderingMode::Automatic);
     EXPECT_EQ(original->surface(), image->surface());
+}
+
+TEST_F(ImageTest, JpegBytesDecodeToTheirPixels) {
+    std::ifstream in(std::string(VANTORO_UI_FIXTURES) + "/red.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(jpeg.empty());
+
+    for (const auto& image : {Image::fromJpegData(jpeg), Image::fromData(jpeg)}) {
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->size(), (Size{6, 4}));
+        cairo_surface_flush(image->surface());
+        const auto* pixel =
+            reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image->surface()));
+        // Red 200, green 30, blue 40, give or take the compression.
+        EXPECT_NEAR((*pixel >> 16) & 0xff, 200, 3);
+        EXPECT_NEAR((*pixel >> 8) & 0xff, 30, 3);
+        EXPECT_NEAR(*pixel & 0xff, 40, 3);
+    }
+    EXPECT_EQ(Image::fromJpegData(jpeg.substr(0, 20)), nullptr);
+    EXPECT_EQ(Image::fromJpegData("<html>"), nullptr);
+    EXPECT_EQ(Image::fromData("GIF89a"), nullptr);
+    EXPECT_NE(Image::fromData(pngBytes(3, 4)), nullptr);
 }
 
 TEST_F(ImageTest, ImageViewFitsItsImageAndLetsTouchesThrough) {
