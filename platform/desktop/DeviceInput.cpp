@@ -66,16 +66,6 @@ bool scrollBy(ui::ScrollView& scrollView, ui::Point delta) {
     return true;
 }
 
-// The same for a web page, which scrolls vertically inside its document's height.
-bool scrollBy(ui::WebView& page, ui::Point delta) {
-    const auto offset = page.contentOffset();
-    const double maximum = page.contentHeight() - page.bounds().height;
-    const double dy = clampedMove(offset.y, delta.y, 0, maximum);
-    if (dy == 0) return false;
-    page.setContentOffset({offset.x, offset.y + dy});
-    return true;
-}
-
 ui::Orientation turned(ui::Orientation from, Turn turn) {
     // Anticlockwise, seen from the front.
     static constexpr ui::Orientation kLeftwards[] = {
@@ -182,12 +172,26 @@ bool DeviceInput::wheel(ui::Point point, ui::Point delta) {
     window->layoutIfNeeded();
     for (auto view = window->hitTest(point); view; view = view->superview()) {
         if (auto page = std::dynamic_pointer_cast<ui::WebView>(view)) {
-            if (scrollBy(*page, delta)) return true;
+            if (scrollPage(page, delta)) return true;
         } else if (auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
             if (scrollBy(*scrollView, delta)) return true;
         }
     }
     return false;
+}
+
+// A web page scrolls vertically inside its document's height. The page reports its new offset
+// a little later, so a wheel turned again before that goes on from where the last one asked for.
+bool DeviceInput::scrollPage(const std::shared_ptr<ui::WebView>& page, ui::Point delta) {
+    auto offset = page->contentOffset();
+    if (pageScroll_.page.lock() == page && offset == pageScroll_.reported)
+        offset = pageScroll_.target;
+    const double maximum = page->contentHeight() - page->bounds().height;
+    const double dy = clampedMove(offset.y, delta.y, 0, maximum);
+    if (dy == 0) return false;
+    pageScroll_ = {page, page->contentOffset(), {offset.x, offset.y + dy}};
+    page->setContentOffset(pageScroll_.target);
+    return true;
 }
 
 // The keyboard

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/desktop/InputEvent.h"
+#include "platform/ui/Geometry.h"
 
 namespace ui {
 class Finger;
@@ -60,6 +61,7 @@ class DeviceInput {
     bool fingerMove(ui::Point point);
     bool fingerUp(ui::Point point);
     bool wheel(ui::Point point, ui::Point delta);
+    bool scrollPage(const std::shared_ptr<ui::WebView>& page, ui::Point delta);
     bool typeText(const std::string& text);
     bool pressKey(EditingKey key);
     bool rotate(Turn turn);
@@ -71,6 +73,12 @@ class DeviceInput {
     std::unique_ptr<ui::Finger> finger_;
     std::weak_ptr<ui::View> lastHit_;
     std::weak_ptr<ui::WebView> focusedPage_;
+    // The last page the wheel scrolled: the offset it reported then and the one asked for.
+    struct PageScroll {
+        std::weak_ptr<ui::WebView> page;
+        ui::Point reported;
+        ui::Point target;
+    } pageScroll_;
 };
 
 }  // namespace desktop
