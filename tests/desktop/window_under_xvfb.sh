@@ -72,7 +72,7 @@ xdotool windowfocus "$wid"
 screenshot() {
     local before
     before=$(grep -c "^Screenshot written to " "$work/app.out" || true)
-    xdotool key --window "$wid" F12 2>/dev/null || xdotool key F12
+    xdotool key F12
     wait_for 20 test "$(grep -c "^Screenshot written to " "$work/app.out")" -gt "$before" ||
         fail "no screenshot after F12"
     grep "^Screenshot written to " "$work/app.out" | tail -n 1 | sed 's/^Screenshot written to //'
