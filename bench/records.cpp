@@ -71,4 +71,33 @@ void BM_WriteStartupRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStartupRecord)->Unit(benchmark::kMicrosecond);
 
+// Decoding a start-up record whose consult list has state.range(0) entries, as the next launch
+// does after a server reply made it that long. Each doubling should at most double the time.
+void BM_DecodeStartupRecord(benchmark::State& state) {
+    ns::ArchivedObject startup{"StartPage", {}};
+    startup.set("consultVersion", "17");
+    startup.set("consult", entries("carousel", static_cast<int>(state.range(0))));
+    const auto data = ns::KeyedArchiver::archivedData(startup);
+    if (data.empty()) {
+        state.SkipWithError("the record was refused");
+        return;
+    }
+    for (auto _ : state) {
+        auto record = ns::KeyedArchiver::unarchiveObjectWithData(data);
+        if (!record) {
+            state.SkipWithError("the record did not read back");
+            return;
+        }
+        benchmark::DoNotOptimize(record);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["bytes"] = static_cast<double>(data.size());
+}
+BENCHMARK(BM_DecodeStartupRecord)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Arg(40'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 }  // namespace

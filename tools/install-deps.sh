@@ -7,7 +7,12 @@ packages=(
     libplist-dev libplist-utils
     libcairo2-dev libpango1.0-dev fonts-noto-cjk libturbojpeg0-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg
+    libturbojpeg0-dev
 )
+# tools/fuzz.sh builds with clang, whose packages bring libFuzzer.
+if [ "${1:-}" = fuzz ]; then packages+=(clang); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

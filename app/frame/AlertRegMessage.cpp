@@ -1,13 +1,18 @@
 #include "app/frame/AlertRegMessage.h"
 
 #include "platform/core/RunLoop.h"
+#include "platform/foundation/Utf16.h"
 
 namespace AlertRegMessage {
 
 std::shared_ptr<ui::AlertController> setViewController(
     const std::shared_ptr<ui::ViewController>& viewController,
     const std::optional<std::string>& message) {
-    auto box = ui::AlertController::alertControllerWithTitle(std::string(), message,
+    std::optional<std::string> shown = message;
+    if (shown && shown->size() > kMaxMessageUnits && ns::utf16Length(*shown) > kMaxMessageUnits) {
+        shown = ns::utf16Prefix(*shown, kMaxMessageUnits) + "…";
+    }
+    auto box = ui::AlertController::alertControllerWithTitle(std::string(), shown,
                                                              ui::AlertController::Style::Alert);
     if (viewController) viewController->presentViewController(box, true);
     return box;

@@ -16,6 +16,10 @@
 // that arrives while another is up is not shown.
 namespace AlertRegMessage {
 
+// A box lays out at most this many UTF-16 units of its message, then "…": a message far longer
+// than a screen only costs time to measure. The caller's text itself is left as it is.
+constexpr size_t kMaxMessageUnits = 1000;
+
 // Presents the box (animated) over `viewController` and returns it. An absent message gives a
 // box without text.
 std::shared_ptr<ui::AlertController> setViewController(

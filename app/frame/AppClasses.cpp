@@ -3,6 +3,8 @@
 #include "app/frame/AppDelegate.h"
 #include "app/frame/LoginViewController.h"
 #include "app/frame/TabRoots.h"
+#include "app/personal/LatestNewsVC.h"
+#include "app/personal/NewDetailViewController.h"
 #include "platform/ui/ClassRegistry.h"
 
 void registerAppClasses() {
@@ -13,4 +15,6 @@ void registerAppClasses() {
     UI_REGISTER_CLASS(registry, ProductViewController);
     UI_REGISTER_CLASS(registry, PersonalViewController);
     UI_REGISTER_CLASS(registry, LoginViewController);
+    UI_REGISTER_CLASS(registry, LatestNewsVC);
+    UI_REGISTER_CLASS(registry, NewDetailViewController);
 }

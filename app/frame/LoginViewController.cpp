@@ -64,12 +64,17 @@ void LoginViewController::loginBtn() {
 
     ServerReply::post(
         shared_from_this(), form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
-        [](const ns::Reply& reply) {
-            const UserInfo info = UserInfo::fromServer(reply.data);
-            UserInfo::write(info);
+        [self = weak_from_this()](const ns::Reply& reply) {
+            // An acceptance without a session, or a session that cannot be kept, signs nobody
+            // in: it fails like a refusal.
+            const auto info = UserInfo::signedInFrom(reply.root);
+            if (!info || !UserInfo::write(*info)) {
+                if (auto screen = self.lock()) ServerReply::showMessage(screen, reply.resMsg);
+                return;
+            }
             if (auto window = ui::Application::shared().keyWindow())
                 window->setRootViewController(std::make_shared<RootTabBarController>());
-            ns::log("header_img: " + info.header_img.value_or(""));
+            ns::log("header_img: " + info->header_img.value_or(""));
         });
 }
 

@@ -19,6 +19,7 @@ constexpr const char* kShortVersion = "1.0";
 constexpr const char* kDeviceModel = "iPhone";
 constexpr const char* kSystemVersion = "9.3";
 const char* const kPreferredLanguages[] = {"zh-Hans-CN", "en-CN"};
+constexpr const char* kNoNetworkMessage = "您的网络存在异常";
 
 }  // namespace
 
@@ -49,17 +50,41 @@ std::string Network::userAgent() {
     return agent;
 }
 
-void Network::afPostRequestWithUrlString(const std::string& urlString, const Form& parms,
-                                         FinishedBlock finishedBlock, FailedBlock failedBlock,
-                                         NoNetworkBlock netWork) {
+Network::RequestId Network::afPostRequestWithUrlString(const std::string& urlString,
+                                                       const Form& parms,
+                                                       FinishedBlock finishedBlock,
+                                                       FailedBlock failedBlock,
+                                                       NoNetworkBlock netWork) {
+    FailureBlock failure;
+    if (failedBlock) {
+        failure = [failedBlock = std::move(failedBlock)](const net::HttpError& error) {
+            failedBlock(error.description);
+        };
+    }
+    // The original callers always hand a no-network callback; an empty one means they want
+    // nothing shown, not the failure callback.
+    if (!netWork) netWork = [](const std::shared_ptr<ui::AlertController>&) {};
+    return postForm(urlString, parms, std::move(finishedBlock), std::move(failure),
+                    std::move(netWork));
+}
+
+Network::RequestId Network::postForm(const std::string& urlString, const Form& parms,
+                                     FinishedBlock finishedBlock, FailureBlock failure,
+                                     NoNetworkBlock netWork) {
     if (!RLNetworkHelper::isConnectedToNetwork()) {
-        auto deliver = [this, netWork = std::move(netWork)] {
+        auto deliver = [this, netWork = std::move(netWork), failure = std::move(failure)] {
+            if (!netWork) {
+                if (failure) {
+                    failure(net::HttpError{kNoNetworkMessage, 0, net::FailureKind::NoNetwork});
+                }
+                return;
+            }
             auto message = ui::AlertController::alertControllerWithTitle(
-                "", "您的网络存在异常", ui::AlertController::Style::Alert);
+                "", kNoNetworkMessage, ui::AlertController::Style::Alert);
             // The removal is due 1.0 s after the message was made, whether or not the caller
             // showed it, and independently of any other message.
             ns::RunLoop::main().performAfterDelay(1.0, [this, message] { Dissmiss(message); });
-            if (netWork) netWork(message);
+            netWork(message);
         };
         // The message is a view: it is made and handed over on the main loop.
         if (ns::RunLoop::main().isMainThread()) {
@@ -67,7 +92,7 @@ void Network::afPostRequestWithUrlString(const std::string& urlString, const For
         } else {
             ns::RunLoop::main().post(std::move(deliver));
         }
-        return;
+        return 0;
     }
 
     net::HttpRequest request;
@@ -79,14 +104,29 @@ void Network::afPostRequestWithUrlString(const std::string& urlString, const For
         {"Accept-Language", acceptLanguage()},
         {"User-Agent", userAgent()},
     };
-    net::HttpClient::shared().send(
+    request.timeoutSeconds = idleTimeout_;
+    request.totalTimeoutSeconds = overallTimeout_;
+    // The form carries the mobile number, password hashes and the token: it goes to the server
+    // it was meant for or nowhere.
+    request.redirects = net::RedirectPolicy::SameOrigin;
+    return net::HttpClient::shared().send(
         std::move(request),
         [finishedBlock = std::move(finishedBlock)](const net::HttpResponse& response) {
             if (finishedBlock) finishedBlock(response.body);
         },
-        [failedBlock = std::move(failedBlock)](const net::HttpError& error) {
-            if (failedBlock) failedBlock(error.description);
+        [failure = std::move(failure)](const net::HttpError& error) {
+            if (failure) failure(error);
         });
+}
+
+void Network::cancel(RequestId id) {
+    if (id != 0) net::HttpClient::shared().cancel(id);
+}
+
+void Network::setTimeLimitsForTesting(std::optional<double> idleSeconds,
+                                      std::optional<double> overallSeconds) {
+    idleTimeout_ = idleSeconds.value_or(kIdleTimeoutSeconds);
+    overallTimeout_ = overallSeconds.value_or(kOverallTimeoutSeconds);
 }
 
 void Network::Dissmiss(const std::shared_ptr<ui::AlertController>& message) {

@@ -113,10 +113,13 @@ void RegisterViewController::registerBtns() {
     auto self = std::static_pointer_cast<RegisterViewController>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::Always, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
+                          // The server's message is already up; an acceptance without a
+                          // session, or one that cannot be kept, goes no further.
+                          const auto info = UserInfo::signedInFrom(reply.root);
+                          if (!info || !UserInfo::write(*info)) return;
                           // The screen stays until the tab bar takes over, whatever the user
                           // does meanwhile.
                           ns::RunLoop::main().performAfterDelay(3.0, [self] { self->popVc(); });
-                          UserInfo::write(UserInfo::fromServer(reply.data));
                       });
 }
 

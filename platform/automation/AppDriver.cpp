@@ -62,6 +62,16 @@ bool isHiddenOnScreen(const ui::View& view) {
     return false;
 }
 
+// The view a touch on `view` would stop at: itself or its nearest ancestor that handles touches
+// or has recognisers.
+const ui::View* touchHolder(const ui::View& view) {
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->touchHandling() != ui::TouchHandling::PassesOn || !v->gestureRecognizers().empty())
+            return v;
+    }
+    return nullptr;
+}
+
 bool takesTouches(const ui::View& view) {
     for (const ui::View* v = &view; v; v = v->superview().get()) {
         if (!v->isUserInteractionEnabled()) return false;
@@ -231,18 +241,23 @@ TapResult AppDriver::tap(const std::shared_ptr<ui::View>& view) {
     result.receiver = touch.receiver;
 
     const auto& hit = touch.hitView;
-    const bool hitRelated =
-        hit && (isAncestorOrSelf(view.get(), *hit) || isAncestorOrSelf(hit.get(), *view));
-    if (hit && !hitRelated) {
-        result.failure = takesTouches(*view) ? name + " is covered by " + describeFrame(*hit)
-                                             : name + " does not take touches";
+    const auto& receiver = touch.receiver;
+    // The finger landed on the view or inside it; or, for a view that lets touches through (a
+    // label), on whatever would have taken them from it (the row's table, the label's button).
+    // A button that takes no touches while it counts down is passed by: the row behind it
+    // takes the tap, which is no tap on the button.
+    const bool landedInside = hit && isAncestorOrSelf(view.get(), *hit);
+    const bool reachedHolder = hit && touchHolder(*view) && touchHolder(*hit) == touchHolder(*view);
+    if (!hit || (!landedInside && !reachedHolder)) {
+        const bool covered = hit && !isAncestorOrSelf(hit.get(), *view) && takesTouches(*view);
+        result.failure = covered ? name + " is covered by " + describeFrame(*hit)
+                                 : name + " does not take touches";
         return result;
     }
     if (touch.refusal == "disabled control") {
         result.failure = name + " is disabled";
         return result;
     }
-    const auto& receiver = touch.receiver;
     if (!receiver ||
         !(isAncestorOrSelf(view.get(), *receiver) || isAncestorOrSelf(receiver.get(), *view))) {
         result.failure = name + " does not take touches";

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/automation/AppDriver.h"
+#include "platform/automation/ListDriver.h"
 #include "platform/core/RunLoop.h"
 
 namespace automation {
@@ -171,7 +172,24 @@ std::string ScriptRunner::runCommand(const std::string& line) {
         auto view = driver_.findVisible(argument);
         return view ? quoted(argument) + " is shown by " + describeFrame(*view) : "";
     }
+    if (auto listStep = runListCommand(command, argument)) return *listStep;
     return "unknown command " + quoted(command);
+}
+
+std::optional<std::string> ScriptRunner::runListCommand(const std::string& command,
+                                                        const std::string& argument) {
+    if (command == "tap-row" || command == "tap-item") {
+        std::istringstream in(argument);
+        int section = 0, index = 0;
+        if (!(in >> section >> index) || !(in >> std::ws).eof()) {
+            return "expected: " + command + (command == "tap-row" ? " SECTION ROW" : " SECTION ITEM");
+        }
+        return command == "tap-row" ? tapRow(driver_, section, index)
+                                    : tapItem(driver_, section, index);
+    }
+    if (command == "pull-to-refresh") return pullToRefresh(driver_, argument);
+    if (command == "scroll-to-end") return scrollToEnd(driver_, argument);
+    return std::nullopt;
 }
 
 }  // namespace automation

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace automation {
@@ -37,6 +38,14 @@ class AppDriver;
 //   snapshot NAME           write NAME.png of the screen into the snapshots folder
 //   expect-text VIEW        VIEW is visible
 //   expect-no-text VIEW     VIEW is not visible
+//   tap-row SECTION ROW     scroll the frontmost table to that row and tap it
+//   tap-item SECTION ITEM   scroll the frontmost grid to that item and tap it
+//   pull-to-refresh [TEXT|#ID]
+//                           pull the list (the frontmost with a refresh header, or the one
+//                           around the view named) down until its header refreshes
+//   scroll-to-end [TEXT|#ID]
+//                           drag the list (the frontmost, or the one around the view named) up
+//                           until its end is in view
 //
 // The first failing step stops the script: its line number, the line, the reason and the
 // screen's description go to the error stream.
@@ -53,6 +62,10 @@ class ScriptRunner {
     std::string runCommand(const std::string& line);
 
   private:
+    // The list steps (see ListDriver.h); nothing when `command` is not one of them.
+    std::optional<std::string> runListCommand(const std::string& command,
+                                              const std::string& argument);
+
     AppDriver& driver_;
     std::filesystem::path snapshotsFolder_;
     std::ostream& errors_;

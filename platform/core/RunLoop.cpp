@@ -319,7 +319,7 @@ bool RunLoop::waitUntil(const std::function<bool()>& done, double timeoutSeconds
         auto current = std::chrono::steady_clock::now();
         if (current >= deadline) return false;
         std::unique_lock lock(mutex_);
-        if (!posted_.empty()) continue;
+        if (!posted_.empty() || takeWakeUp()) continue;
         auto wakeAt = std::min(deadline, current + std::chrono::milliseconds(20));
         if (!manual_) {
             auto next = std::find_if(scheduled_.begin(), scheduled_.end(), [](const auto& entry) {
@@ -347,7 +347,7 @@ void RunLoop::run() {
         runPending();
         std::unique_lock lock(mutex_);
         if (stopRequested_) return;
-        if (!posted_.empty()) continue;
+        if (!posted_.empty() || takeWakeUp()) continue;
         double waitSeconds = 1.0;
         auto next = std::find_if(scheduled_.begin(), scheduled_.end(), [this](const auto& entry) {
             return manual_ || entry.second.source.expired();
@@ -356,6 +356,20 @@ void RunLoop::run() {
             waitSeconds = std::max(0.0, next->first.first - (manual_ ? manualNow_ : realNow()));
         wake_.wait_for(lock, std::chrono::duration<double>(waitSeconds));
     }
+}
+
+void RunLoop::wakeUp() {
+    {
+        std::lock_guard lock(mutex_);
+        wakeUpRequested_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool RunLoop::takeWakeUp() {
+    const bool requested = wakeUpRequested_;
+    wakeUpRequested_ = false;
+    return requested;
 }
 
 void RunLoop::stop() {

@@ -80,6 +80,11 @@ class RunLoop {
     // turn of `waitUntil` and `run`): the application lays out its windows here.
     void addPassObserver(Task observer);
 
+    // Makes a waiting `run` or `waitUntil` take another pass at once, without a task to run;
+    // safe from any thread. For event sources outside the loop whose work runs in a pass
+    // observer (the web engine's), so they leave nothing queued on the loop.
+    void wakeUp();
+
     // Real-clock main loop for the app; returns after `stop()`.
     void run();
     void stop();
@@ -101,6 +106,8 @@ class RunLoop {
     void unschedule(const Key& key);
     bool fireNextDue(double upTo);
     bool drainPosted();
+    // Clears a pending `wakeUp`; called with `mutex_` held.
+    bool takeWakeUp();
     void fireSource(const std::shared_ptr<TimerSource>& source);
     double realNow() const;
     void wakeBackgroundTimers();
@@ -120,6 +127,7 @@ class RunLoop {
     bool manual_ = false;
     double manualNow_ = 0;
     bool stopRequested_ = false;
+    bool wakeUpRequested_ = false;
     std::thread::id mainThread_;
     std::unique_ptr<BackgroundTimerThread> backgroundTimers_;
 };

@@ -8,14 +8,33 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchDispatch.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace desktop {
 
 namespace {
 
+// Key symbols as the web engine takes them.
+constexpr uint32_t kKeyBackspace = 0xff08;
+constexpr uint32_t kKeyTab = 0xff09;
+constexpr uint32_t kKeyReturn = 0xff0d;
+constexpr uint32_t kKeyLeft = 0xff51;
+constexpr uint32_t kKeyRight = 0xff53;
+constexpr uint32_t kKeyDelete = 0xffff;
+
 std::shared_ptr<ui::Window> keyWindow() {
     return ui::Application::shared().keyWindow();
+}
+
+// Shown on the screen: in the key window, and neither it nor an ancestor hidden or transparent.
+bool isOnScreen(const ui::View& view) {
+    auto window = keyWindow();
+    if (!window || view.window() != window) return false;
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() <= 0.01) return false;
+    }
+    return true;
 }
 
 void collectFields(const std::shared_ptr<ui::View>& view,
@@ -119,6 +138,14 @@ bool DeviceInput::fingerDown(ui::Point point) {
     finger_ = std::make_unique<ui::Finger>(window);
     auto hit = finger_->down(point);
     lastHit_ = hit;
+    // A page takes the keyboard when a finger goes down on it, and loses it to any other view.
+    focusedPage_.reset();
+    for (auto view = hit; view; view = view->superview()) {
+        if (auto page = std::dynamic_pointer_cast<ui::WebView>(view)) {
+            focusedPage_ = page;
+            break;
+        }
+    }
     return hit != nullptr;
 }
 
@@ -144,11 +171,27 @@ bool DeviceInput::wheel(ui::Point point, ui::Point delta) {
     if (!window || (delta.x == 0 && delta.y == 0)) return false;
     window->layoutIfNeeded();
     for (auto view = window->hitTest(point); view; view = view->superview()) {
-        if (auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
+        if (auto page = std::dynamic_pointer_cast<ui::WebView>(view)) {
+            if (scrollPage(page, delta)) return true;
+        } else if (auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(view)) {
             if (scrollBy(*scrollView, delta)) return true;
         }
     }
     return false;
+}
+
+// A web page scrolls vertically inside its document's height. The page reports its new offset
+// a little later, so a wheel turned again before that goes on from where the last one asked for.
+bool DeviceInput::scrollPage(const std::shared_ptr<ui::WebView>& page, ui::Point delta) {
+    auto offset = page->contentOffset();
+    if (pageScroll_.page.lock() == page && offset == pageScroll_.reported)
+        offset = pageScroll_.target;
+    const double maximum = page->contentHeight() - page->bounds().height;
+    const double dy = clampedMove(offset.y, delta.y, 0, maximum);
+    if (dy == 0) return false;
+    pageScroll_ = {page, page->contentOffset(), {offset.x, offset.y + dy}};
+    page->setContentOffset(pageScroll_.target);
+    return true;
 }
 
 // The keyboard
@@ -160,12 +203,21 @@ std::shared_ptr<ui::TextField> DeviceInput::editedField() const {
     return field && field->isEditing() ? field : nullptr;
 }
 
+std::shared_ptr<ui::WebView> DeviceInput::focusedPage() const {
+    auto page = focusedPage_.lock();
+    return page && isOnScreen(*page) ? page : nullptr;
+}
+
 bool DeviceInput::typeText(const std::string& text) {
     if (auto field = editedField()) {
         for (const auto& stroke : keystrokes(text)) {
             field->userInsertText(stroke);
             ns::RunLoop::main().runPending();
         }
+        return true;
+    }
+    if (auto page = focusedPage()) {
+        page->insertText(text);
         return true;
     }
     return false;
@@ -189,7 +241,29 @@ bool DeviceInput::pressKey(EditingKey key) {
         }
         return false;
     }
-    return false;
+    auto page = focusedPage();
+    if (!page) return false;
+    switch (key) {
+        case EditingKey::Backspace:
+            page->pressKey(kKeyBackspace);
+            break;
+        case EditingKey::Delete:
+            page->pressKey(kKeyDelete);
+            break;
+        case EditingKey::Left:
+            page->pressKey(kKeyLeft);
+            break;
+        case EditingKey::Right:
+            page->pressKey(kKeyRight);
+            break;
+        case EditingKey::Return:
+            page->pressKey(kKeyReturn);
+            break;
+        case EditingKey::Tab:
+            page->pressKey(kKeyTab);
+            break;
+    }
+    return true;
 }
 
 bool DeviceInput::moveEditingToNextField(const std::shared_ptr<ui::TextField>& field) {

@@ -21,9 +21,29 @@ bool isSpace(char c) {
 
 }  // namespace
 
+std::optional<json> parseJson(std::string_view bytes) {
+    // The parser itself does not recurse; the callback sees each container open with the depth
+    // of its parent, and a refused container is dropped without being built.
+    bool tooDeep = false;
+    json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event,
+                                                    json&) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= kMaxJsonDepth) {
+            tooDeep = true;
+            return false;
+        }
+        return !tooDeep;
+    };
+    json parsed = json::parse(bytes.begin(), bytes.end(), limitDepth,
+                              /*allow_exceptions=*/false);
+    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
 std::optional<json> decodeObject(std::string_view bytes) {
-    json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_object()) return std::nullopt;
+    auto parsed = parseJson(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
 }
 

@@ -11,7 +11,15 @@ namespace ns {
 // Typed reading of server values. Nothing here throws: a value of an unexpected kind reads as
 // absent, zero or empty.
 
-// The bytes as a JSON object; bad JSON, or a top level that is not an object, is nullopt.
+// Containers nested deeper than this are refused while parsing, before anything recursive (a
+// copy, a walk, a dump) can overflow the stack on them. Replies nest a handful of levels.
+constexpr int kMaxJsonDepth = 256;
+
+// Any JSON value; nullopt for bad JSON and for nesting deeper than kMaxJsonDepth.
+std::optional<nlohmann::json> parseJson(std::string_view bytes);
+
+// The bytes as a JSON object; bad or too deeply nested JSON, or a top level that is not an
+// object, is nullopt.
 std::optional<nlohmann::json> decodeObject(std::string_view bytes);
 
 // A value as text: strings as they are, integers in decimal, other numbers in their shortest

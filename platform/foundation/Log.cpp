@@ -1,5 +1,7 @@
 #include "platform/foundation/Log.h"
 
+#include "platform/foundation/JsonValue.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -60,9 +62,27 @@ std::string serialise(const json& value) {
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// At most kMaxLogLineBytes of the line, ending on a whole UTF-8 sequence, with the size noted.
+std::string capped(std::string_view line) {
+    size_t cut = kMaxLogLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string shortened(line.substr(0, cut));
+    shortened += "… (";
+    shortened += std::to_string(line.size());
+    shortened += " bytes)";
+    return shortened;
+}
+
 }  // namespace
 
-void log(std::string_view line) {
+void log(std::string_view whole) {
+    std::string shortened;
+    std::string_view line = whole;
+    if (whole.size() > kMaxLogLineBytes) {
+        shortened = capped(whole);
+        line = shortened;
+    }
     std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(line);
@@ -86,15 +106,15 @@ void logForm(std::string_view prefix, const std::map<std::string, std::string>& 
 }
 
 std::string redactReply(std::string_view bytes) {
-    json parsed = json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
+    auto parsed = parseJson(bytes);
+    if (!parsed) {
         std::string summary = "<";
         summary += std::to_string(bytes.size());
         summary += " bytes, not JSON>";
         return summary;
     }
-    maskSecrets(parsed);
-    return serialise(parsed);
+    maskSecrets(*parsed);
+    return serialise(*parsed);
 }
 
 void logReply(std::string_view prefix, std::string_view bytes) {

@@ -1,5 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/PlistPrecheck.h"
+
 #include <openssl/evp.h>
 #include <plist/plist.h>
 
@@ -56,10 +58,16 @@ std::optional<json> toJson(plist_t node, int depth) {
             return object;
         }
         case PLIST_ARRAY: {
+            // Walked once: the library finds an item by index by walking from the start.
             json array = json::array();
-            const uint32_t size = plist_array_get_size(node);
-            for (uint32_t i = 0; i < size; ++i) {
-                auto converted = toJson(plist_array_get_item(node, i), depth + 1);
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, it, &item);
+                if (!item) break;
+                auto converted = toJson(item, depth + 1);
                 if (!converted) return std::nullopt;
                 array.push_back(std::move(*converted));
             }
@@ -164,6 +172,7 @@ std::optional<json> PropertyList::scalarToJson(void* node) {
 
 std::optional<json> PropertyList::decode(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (!PlistPrecheck::isSafe(bytes)) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     PlistPtr guard(root);

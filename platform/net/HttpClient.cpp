@@ -90,26 +90,70 @@ std::string statusReason(long status) {
 }
 
 // Transport failures in the platform's words, so that logs and messages read the same.
-std::string transportFailure(CURLcode code, bool idleTimedOut, const char* curlText) {
-    if (idleTimedOut) return "The request timed out.";
+HttpError transportFailure(CURLcode code, bool idleTimedOut, const char* curlText) {
+    if (idleTimedOut) return {"The request timed out.", 0, FailureKind::TimedOut};
     switch (code) {
         case CURLE_COULDNT_CONNECT:
-            return "Could not connect to the server.";
+            return {"Could not connect to the server.", 0, FailureKind::CannotConnect};
         case CURLE_OPERATION_TIMEDOUT:
-            return "The request timed out.";
+            return {"The request timed out.", 0, FailureKind::TimedOut};
         case CURLE_COULDNT_RESOLVE_HOST:
-            return "A server with the specified hostname could not be found.";
+            return {"A server with the specified hostname could not be found.", 0,
+                    FailureKind::CannotFindHost};
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
-            return "unsupported URL";
+            return {"unsupported URL", 0, FailureKind::BadURL};
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-            return "The network connection was lost.";
+            return {"The network connection was lost.", 0, FailureKind::ConnectionLost};
         default:
-            return curlText[0] != '\0' ? curlText : curl_easy_strerror(code);
+            return {curlText[0] != '\0' ? curlText : curl_easy_strerror(code), 0,
+                    FailureKind::Other};
     }
+}
+
+HttpError statusFailure(long status) {
+    return {"Request failed: " + statusReason(status) + " (" + std::to_string(status) + ")",
+            status, FailureKind::HttpStatus};
+}
+
+bool isRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Scheme, host and port, with the scheme's default port filled in; nullopt when unparsable.
+std::optional<std::string> originOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return std::nullopt;
+    std::optional<std::string> origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            std::string lowerHost(host);
+            std::transform(lowerHost.begin(), lowerHost.end(), lowerHost.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            origin = std::string(scheme) + "://" + lowerHost + ":" + port;
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+// Headers that say what is asked for rather than who asks; they follow a redirect anywhere.
+bool describesTheRequest(std::string_view name) {
+    for (std::string_view kept : {"Range", "If-Range", "Accept", "Accept-Language", "User-Agent"}) {
+        if (equalsIgnoringCase(name, kept)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -138,14 +182,22 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     RequestId send(HttpRequest request, SuccessHandler success, FailureHandler failure);
     void cancel(RequestId id);
     size_t inFlightCount() const;
+    size_t openTransferCount() const { return openTransfers_.load(); }
+    size_t chunksAwaitingDelivery(RequestId id) const;
 
   private:
+    using ChunkCounter = std::shared_ptr<std::atomic<size_t>>;
+
     struct Callbacks {
         SuccessHandler success;
         FailureHandler failure;
         std::function<void(std::string_view)> onData;
-        // For the completion observer; without its data handler.
+        std::function<void(const HttpResponse&)> onResponse;
+        // For the completion observer; without its handlers.
         HttpRequest request;
+        ChunkCounter queuedChunks;
+        // The overall limit, main loop only.
+        std::shared_ptr<ns::Timer> deadline;
     };
     using Outcome = std::variant<HttpResponse, HttpError>;
 
@@ -154,7 +206,21 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
         RequestId id = 0;
         CURL* easy = nullptr;
         curl_slist* headerList = nullptr;
+        // What is asked now; a followed redirect changes it.
+        std::string method;
+        std::string url;
+        HeaderList headers;
+        std::string body;
+        RedirectPolicy redirects = RedirectPolicy::Follow;
+        std::string firstOrigin;
+        int redirectsFollowed = 0;
+
         bool streams = false;
+        bool headPosted = false;
+        size_t maxQueued = 8;
+        ChunkCounter queuedChunks;
+        bool paused = false;
+
         HttpResponse response;
         Clock::duration idleLimit{};
         Clock::time_point lastActivity = Clock::now();
@@ -175,12 +241,28 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     static int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t,
                           curl_off_t uploaded);
 
-    std::unique_ptr<Transfer> makeTransfer(RequestId id, const HttpRequest& request);
+    std::unique_ptr<Transfer> makeTransfer(RequestId id, const HttpRequest& request,
+                                           ChunkCounter queuedChunks);
+    static void configure(Transfer& transfer);
     void run();
+    void resumeDrainedTransfers();
+    // Whether the transfer went on to a redirect's target (it stays open then).
+    bool followRedirect(Transfer& transfer, CURLcode code);
     void finish(Transfer& transfer, CURLcode code);
 
-    void postChunk(RequestId id, std::string chunk);
+    // With mutex_ held: the request's callbacks taken out; nullptr when cancelled or answered.
+    std::shared_ptr<Callbacks> takeLocked(RequestId id);
+    // The request's callbacks, left in place; nullptr when cancelled or answered.
+    std::shared_ptr<Callbacks> find(RequestId id) const;
+
+    void armDeadline(RequestId id, double seconds);
+    void expire(RequestId id);
+    static void release(std::shared_ptr<Callbacks> callbacks);
+
+    void postHead(Transfer& transfer);
+    void postChunk(Transfer& transfer, std::string chunk);
     void postOutcome(RequestId id, Outcome outcome);
+    void deliverHead(RequestId id, const HttpResponse& head);
     void deliverChunk(RequestId id, std::string_view chunk);
     void deliverOutcome(RequestId id, const Outcome& outcome);
 
@@ -191,6 +273,7 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     std::vector<RequestId> toCancel_;
     RequestId nextId_ = 1;
     bool stopping_ = false;
+    std::atomic<size_t> openTransfers_{0};
 
     // Worker thread only.
     CURLM* multi_ = nullptr;
@@ -217,6 +300,11 @@ HttpClient::Impl::~Impl() {
     toAdd_.clear();
     curl_multi_cleanup(multi_);
     curl_global_cleanup();
+    if (ns::RunLoop::main().isMainThread()) {
+        for (auto& [id, callbacks] : callbacks_) {
+            if (callbacks->deadline) callbacks->deadline->invalidate();
+        }
+    }
 }
 
 HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler success,
@@ -226,32 +314,96 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
         std::lock_guard lock(mutex_);
         id = nextId_++;
     }
-    auto transfer = makeTransfer(id, request);
+    auto queuedChunks = std::make_shared<std::atomic<size_t>>(0);
+    auto transfer = makeTransfer(id, request, queuedChunks);
     bool created = transfer != nullptr;
+    const double overallLimit = request.totalTimeoutSeconds;
     {
         std::lock_guard lock(mutex_);
-        auto onData = std::move(request.onData);
+        auto callbacks = std::make_shared<Callbacks>();
+        callbacks->success = std::move(success);
+        callbacks->failure = std::move(failure);
+        callbacks->onData = std::move(request.onData);
+        callbacks->onResponse = std::move(request.onResponse);
         request.onData = nullptr;
-        callbacks_[id] = std::make_shared<Callbacks>(Callbacks{
-            std::move(success), std::move(failure), std::move(onData), std::move(request)});
-        if (created) toAdd_.push_back(std::move(transfer));
+        request.onResponse = nullptr;
+        callbacks->request = std::move(request);
+        callbacks->queuedChunks = std::move(queuedChunks);
+        callbacks_[id] = std::move(callbacks);
     }
+    // Armed before the transfer starts, so that from another thread the arming is posted ahead
+    // of any outcome.
+    if (overallLimit > 0) armDeadline(id, overallLimit);
     if (created) {
+        {
+            std::lock_guard lock(mutex_);
+            toAdd_.push_back(std::move(transfer));
+        }
         curl_multi_wakeup(multi_);
     } else {
-        postOutcome(id, HttpError{"The network connection was lost.", 0});
+        postOutcome(id, HttpError{"The network connection was lost.", 0,
+                                  FailureKind::ConnectionLost});
     }
     return id;
+}
+
+void HttpClient::Impl::armDeadline(RequestId id, double seconds) {
+    auto arm = [weak = weak_from_this(), id, seconds] {
+        auto self = weak.lock();
+        auto callbacks = self ? self->find(id) : nullptr;
+        if (!callbacks) return;
+        callbacks->deadline = ns::RunLoop::main().performAfterDelay(seconds, [weak, id] {
+            if (auto owner = weak.lock()) owner->expire(id);
+        });
+    };
+    if (ns::RunLoop::main().isMainThread()) {
+        arm();
+    } else {
+        ns::RunLoop::main().post(std::move(arm));
+    }
+}
+
+// Main loop: the overall limit passed before the answer came.
+void HttpClient::Impl::expire(RequestId id) {
+    std::shared_ptr<Callbacks> callbacks;
+    {
+        std::lock_guard lock(mutex_);
+        callbacks = takeLocked(id);
+        if (!callbacks) return;
+        toCancel_.push_back(id);
+    }
+    curl_multi_wakeup(multi_);
+    callbacks->deadline = nullptr;  // this very timer; it has fired and is gone from the loop
+    const HttpError error{"The request timed out.", 0, FailureKind::TimedOut};
+    if (callbacks->failure) callbacks->failure(error);
+    if (auto observer = completionObserver()) observer(callbacks->request, nullptr, &error);
+}
+
+std::shared_ptr<HttpClient::Impl::Callbacks> HttpClient::Impl::takeLocked(RequestId id) {
+    auto it = callbacks_.find(id);
+    if (it == callbacks_.end()) return nullptr;
+    auto callbacks = std::move(it->second);
+    callbacks_.erase(it);
+    return callbacks;
+}
+
+std::shared_ptr<HttpClient::Impl::Callbacks> HttpClient::Impl::find(RequestId id) const {
+    std::lock_guard lock(mutex_);
+    auto it = callbacks_.find(id);
+    return it == callbacks_.end() ? nullptr : it->second;
+}
+
+// Main loop only: what a caller's callbacks captured is destroyed here.
+void HttpClient::Impl::release(std::shared_ptr<Callbacks> callbacks) {
+    if (callbacks && callbacks->deadline) callbacks->deadline->invalidate();
 }
 
 void HttpClient::Impl::cancel(RequestId id) {
     std::shared_ptr<Callbacks> released;
     {
         std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        released = std::move(it->second);
-        callbacks_.erase(it);
+        released = takeLocked(id);
+        if (!released) return;
         auto queued = std::find_if(toAdd_.begin(), toAdd_.end(),
                                    [id](const auto& transfer) { return transfer->id == id; });
         if (queued != toAdd_.end()) {
@@ -261,7 +413,13 @@ void HttpClient::Impl::cancel(RequestId id) {
         }
     }
     curl_multi_wakeup(multi_);
-    // `released` goes here, outside the lock: a callback's captures may call back into us.
+    // Outside the lock: a callback's captures may call back into us.
+    if (ns::RunLoop::main().isMainThread()) {
+        release(std::move(released));
+    } else {
+        ns::RunLoop::main().post(
+            [released = std::move(released)]() mutable { release(std::move(released)); });
+    }
 }
 
 size_t HttpClient::Impl::inFlightCount() const {
@@ -269,41 +427,30 @@ size_t HttpClient::Impl::inFlightCount() const {
     return callbacks_.size();
 }
 
+size_t HttpClient::Impl::chunksAwaitingDelivery(RequestId id) const {
+    auto callbacks = find(id);
+    return callbacks ? callbacks->queuedChunks->load() : 0;
+}
+
 std::unique_ptr<HttpClient::Impl::Transfer> HttpClient::Impl::makeTransfer(
-    RequestId id, const HttpRequest& request) {
+    RequestId id, const HttpRequest& request, ChunkCounter queuedChunks) {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
     transfer->owner = this;
+    transfer->method = request.method;
+    transfer->url = request.url;
+    transfer->headers = request.headers;
+    transfer->body = request.body;
+    transfer->redirects = request.redirects;
+    transfer->firstOrigin = originOf(request.url).value_or("");
     transfer->streams = static_cast<bool>(request.onData);
+    transfer->maxQueued = std::max<size_t>(1, request.maxChunksInFlight);
+    transfer->queuedChunks = std::move(queuedChunks);
     transfer->idleLimit = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(request.timeoutSeconds));
     transfer->easy = curl_easy_init();
     if (!transfer->easy) return nullptr;
     CURL* easy = transfer->easy;
-
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    if (request.method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (request.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else {
-        if (request.method != "POST") {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        }
-        if (request.method == "POST" || !request.body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
-        }
-    }
-
-    for (const auto& [name, value] : request.headers) {
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
-    }
-    // The platform sends a body at once; waiting for "100 Continue" only adds a round trip.
-    transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
     auto timeoutMs = static_cast<long>(std::max(1.0, request.timeoutSeconds * 1000));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
@@ -316,10 +463,46 @@ std::unique_ptr<HttpClient::Impl::Transfer> HttpClient::Impl::makeTransfer(
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    // Redirects are followed here, not by curl, so that each one passes the request's policy.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    configure(*transfer);
     return transfer;
+}
+
+// Sets what is asked: address, method, body and headers.
+void HttpClient::Impl::configure(Transfer& transfer) {
+    CURL* easy = transfer.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+    if (transfer.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (transfer.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (transfer.method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str());
+        }
+        if (transfer.method == "POST" || !transfer.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(transfer.body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, transfer.body.data());
+        } else {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str());
+        }
+    }
+
+    if (transfer.headerList) curl_slist_free_all(transfer.headerList);
+    transfer.headerList = nullptr;
+    for (const auto& [name, value] : transfer.headers) {
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
+    }
+    // The platform sends a body at once; waiting for "100 Continue" only adds a round trip.
+    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
 }
 
 size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* context) {
@@ -328,7 +511,7 @@ size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* c
     transfer.lastActivity = Clock::now();
     std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
-        // A new status line: a redirect or an interim reply came before; its headers are stale.
+        // A new status line: an interim reply came before; its headers are stale.
         transfer.response.headers.clear();
         return length;
     }
@@ -347,7 +530,13 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* con
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.streams && status >= 200 && status < 300) {
-        transfer.owner->postChunk(transfer.id, std::string(data, length));
+        if (transfer.queuedChunks->load() >= transfer.maxQueued) {
+            // curl keeps these bytes and hands them over again once resumed.
+            transfer.paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        transfer.owner->postHead(transfer);
+        transfer.owner->postChunk(transfer, std::string(data, length));
     } else {
         transfer.response.body.append(data, length);
     }
@@ -358,7 +547,9 @@ int HttpClient::Impl::onProgress(void* context, curl_off_t, curl_off_t downloade
                                  curl_off_t uploaded) {
     auto& transfer = *static_cast<Transfer*>(context);
     auto now = Clock::now();
-    if (downloaded != transfer.lastDownloaded || uploaded != transfer.lastUploaded) {
+    // Waiting for our own main loop to take chunks is not the server being idle.
+    if (transfer.paused || downloaded != transfer.lastDownloaded ||
+        uploaded != transfer.lastUploaded) {
         transfer.lastDownloaded = downloaded;
         transfer.lastUploaded = uploaded;
         transfer.lastActivity = now;
@@ -396,6 +587,8 @@ void HttpClient::Impl::run() {
                 active_.erase(it);
             }
         }
+        openTransfers_ = active_.size();
+        resumeDrainedTransfers();
 
         int running = 0;
         curl_multi_perform(multi_, &running);
@@ -406,38 +599,114 @@ void HttpClient::Impl::run() {
             Transfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             curl_multi_remove_handle(multi_, message->easy_handle);
+            if (followRedirect(*transfer, code)) {
+                curl_multi_add_handle(multi_, transfer->easy);
+                continue;
+            }
             finish(*transfer, code);
             active_.erase(transfer->id);
         }
+        openTransfers_ = active_.size();
         curl_multi_poll(multi_, nullptr, 0, active_.empty() ? kIdlePollMs : kBusyPollMs, nullptr);
     }
     for (auto& [id, transfer] : active_)
         curl_multi_remove_handle(multi_, transfer->easy);
     active_.clear();
+    openTransfers_ = 0;
+}
+
+void HttpClient::Impl::resumeDrainedTransfers() {
+    for (auto& [id, transfer] : active_) {
+        if (!transfer->paused || transfer->queuedChunks->load() >= transfer->maxQueued) continue;
+        transfer->paused = false;
+        transfer->lastActivity = Clock::now();
+        curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+    }
+}
+
+bool HttpClient::Impl::followRedirect(Transfer& transfer, CURLcode code) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (code != CURLE_OK || !isRedirect(status)) return false;
+    if (transfer.redirects == RedirectPolicy::Refuse) return false;
+    char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false;
+    std::string target(location);
+    auto targetOrigin = originOf(target);
+    if (!targetOrigin) return false;
+    const bool sameOrigin = *targetOrigin == transfer.firstOrigin;
+    if (transfer.redirects == RedirectPolicy::SameOrigin && !sameOrigin) return false;
+    // Too many: finish() reports it.
+    if (transfer.redirectsFollowed >= 16) return false;
+
+    ++transfer.redirectsFollowed;
+    transfer.url = std::move(target);
+    // As browsers do: 303 always, and 301/302 after a POST, ask again with a plain GET.
+    if ((status == 303 && transfer.method != "HEAD") ||
+        ((status == 301 || status == 302) && transfer.method == "POST")) {
+        transfer.method = "GET";
+        transfer.body.clear();
+        std::erase_if(transfer.headers, [](const auto& header) {
+            return equalsIgnoringCase(header.first, "Content-Type");
+        });
+    }
+    if (!sameOrigin) {
+        std::erase_if(transfer.headers,
+                      [](const auto& header) { return !describesTheRequest(header.first); });
+    }
+    transfer.response = HttpResponse{};
+    transfer.lastActivity = Clock::now();
+    transfer.lastDownloaded = 0;
+    transfer.lastUploaded = 0;
+    configure(transfer);
+    return true;
 }
 
 void HttpClient::Impl::finish(Transfer& transfer, CURLcode code) {
     if (code != CURLE_OK) {
-        postOutcome(
-            transfer.id,
-            HttpError{transportFailure(code, transfer.idleTimedOut, transfer.errorText), 0});
+        postOutcome(transfer.id,
+                    transportFailure(code, transfer.idleTimedOut, transfer.errorText));
         return;
     }
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (isRedirect(status) && transfer.redirectsFollowed >= 16 &&
+        transfer.redirects != RedirectPolicy::Refuse) {
+        postOutcome(transfer.id,
+                    HttpError{"too many HTTP redirects", status, FailureKind::TooManyRedirects});
+        return;
+    }
     if (status < 200 || status >= 300) {
-        postOutcome(transfer.id, HttpError{"Request failed: " + statusReason(status) + " (" +
-                                               std::to_string(status) + ")",
-                                           status});
+        postOutcome(transfer.id, statusFailure(status));
         return;
     }
     transfer.response.status = status;
+    if (transfer.streams) postHead(transfer);
     postOutcome(transfer.id, std::move(transfer.response));
 }
 
-void HttpClient::Impl::postChunk(RequestId id, std::string chunk) {
-    ns::RunLoop::main().post([weak = weak_from_this(), id, chunk = std::move(chunk)] {
-        if (auto self = weak.lock()) self->deliverChunk(id, chunk);
+void HttpClient::Impl::postHead(Transfer& transfer) {
+    if (transfer.headPosted) return;
+    transfer.headPosted = true;
+    HttpResponse head;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &head.status);
+    head.headers = transfer.response.headers;
+    ns::RunLoop::main().post([weak = weak_from_this(), id = transfer.id, head = std::move(head)] {
+        if (auto self = weak.lock()) self->deliverHead(id, head);
+    });
+}
+
+void HttpClient::Impl::postChunk(Transfer& transfer, std::string chunk) {
+    ++*transfer.queuedChunks;
+    ns::RunLoop::main().post([weak = weak_from_this(), id = transfer.id,
+                              counter = transfer.queuedChunks, chunk = std::move(chunk)] {
+        --*counter;
+        auto self = weak.lock();
+        if (!self) return;
+        // The worker may resume a transfer that waited for room.
+        curl_multi_wakeup(self->multi_);
+        self->deliverChunk(id, chunk);
     });
 }
 
@@ -447,14 +716,15 @@ void HttpClient::Impl::postOutcome(RequestId id, Outcome outcome) {
     });
 }
 
+void HttpClient::Impl::deliverHead(RequestId id, const HttpResponse& head) {
+    auto callbacks = find(id);
+    if (!callbacks) return;
+    if (callbacks->onResponse) callbacks->onResponse(head);
+}
+
 void HttpClient::Impl::deliverChunk(RequestId id, std::string_view chunk) {
-    std::shared_ptr<Callbacks> callbacks;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        callbacks = it->second;
-    }
+    auto callbacks = find(id);
+    if (!callbacks) return;
     if (callbacks->onData) callbacks->onData(chunk);
 }
 
@@ -462,11 +732,10 @@ void HttpClient::Impl::deliverOutcome(RequestId id, const Outcome& outcome) {
     std::shared_ptr<Callbacks> callbacks;
     {
         std::lock_guard lock(mutex_);
-        auto it = callbacks_.find(id);
-        if (it == callbacks_.end()) return;
-        callbacks = std::move(it->second);
-        callbacks_.erase(it);
+        callbacks = takeLocked(id);
     }
+    if (!callbacks) return;
+    if (callbacks->deadline) callbacks->deadline->invalidate();
     const auto* response = std::get_if<HttpResponse>(&outcome);
     const auto* error = std::get_if<HttpError>(&outcome);
     if (response) {
@@ -498,6 +767,14 @@ void HttpClient::cancel(RequestId id) {
 
 size_t HttpClient::inFlightCount() const {
     return impl_->inFlightCount();
+}
+
+size_t HttpClient::openTransferCount() const {
+    return impl_->openTransferCount();
+}
+
+size_t HttpClient::chunksAwaitingDelivery(RequestId id) const {
+    return impl_->chunksAwaitingDelivery(id);
 }
 
 void HttpClient::setCompletionObserver(CompletionObserver observer) {

@@ -14,6 +14,35 @@ namespace net {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+// What went wrong, for callers that react differently to each; the text says it to people.
+enum class FailureKind {
+    NoNetwork,       // the device has no network; nothing was sent
+    TimedOut,        // idle too long, or past the request's overall limit
+    ConnectionLost,  // the connection broke, or closed before a whole reply
+    CannotConnect,   // the server refused or could not be reached
+    CannotFindHost,  // the host name did not resolve
+    HttpStatus,      // a reply came with a status other than 2xx (a refused redirect too)
+    BadURL,          // the address cannot be requested
+    TooManyRedirects,
+    Other,
+};
+
+// How a reply that points elsewhere (301, 302, 303, 307, 308 with a Location) is handled.
+enum class RedirectPolicy {
+    // Followed, up to 16 times. Once the request has left its first scheme, host and port it
+    // carries only the headers that describe what is asked for (Range, If-Range, Accept,
+    // Accept-Language, User-Agent): whatever else the caller set, credentials included, stays
+    // with the first origin.
+    Follow,
+    // Followed only to the same scheme, host and port; any other redirect is a failure of kind
+    // HttpStatus and nothing is sent there.
+    SameOrigin,
+    // Never followed: every redirect is a failure of kind HttpStatus.
+    Refuse,
+};
+
+struct HttpResponse;
+
 struct HttpRequest {
     std::string method = "POST";
     std::string url;
@@ -22,9 +51,20 @@ struct HttpRequest {
     // An idle time-out, as the platform counts it: the request fails when neither bytes nor
     // progress arrive for this long (a long download that keeps moving is not cut off).
     double timeoutSeconds = 60;
+    // An overall limit from `send` to the answer, counted on the main loop's clock (so a test
+    // can move it); 0 means none. Past it the request fails as timed out, however steadily
+    // bytes still trickle in, and its transfer is stopped.
+    double totalTimeoutSeconds = 0;
+    RedirectPolicy redirects = RedirectPolicy::Follow;
     // Streaming: when set, the body of a 2xx reply is handed over chunk by chunk on the main
     // loop, in order, before the success callback, which then carries an empty body.
     std::function<void(std::string_view chunk)> onData;
+    // Streaming only: the final reply's status and headers (no body), on the main loop, before
+    // its first chunk. A byte-range GET learns "Content-Range" and the total length here.
+    std::function<void(const HttpResponse& head)> onResponse;
+    // Streaming only: at most this many chunks wait on the main loop; the transfer pauses until
+    // they are taken, so a large download cannot flood the loop or memory.
+    size_t maxChunksInFlight = 8;
 };
 
 struct HttpResponse {
@@ -39,18 +79,19 @@ struct HttpResponse {
 struct HttpError {
     std::string description;
     long status = 0;  // the reply's status when the status itself failed; 0 when no reply came
+    FailureKind kind = FailureKind::Other;
 };
 
 // An HTTP client on one worker thread that keeps any number of requests in flight.
 //
 // Every request is answered exactly once, by its success callback (status 2xx, the body's raw
 // bytes) or its failure callback (any other status, or a transport failure described as the
-// platform's localized texts describe it). Callbacks and data chunks always run on
-// `ns::RunLoop::main()`, never on the worker thread, and are destroyed there once answered.
+// platform's localized texts describe it), unless it is cancelled. Callbacks and data chunks
+// always run on `ns::RunLoop::main()`, never on the worker thread, and are destroyed there.
 // `send` and `cancel` may be called from any thread.
 class HttpClient {
   public:
-    using RequestId = uint64_t;
+    using RequestId = uint64_t;  // never 0
     using SuccessHandler = std::function<void(const HttpResponse&)>;
     using FailureHandler = std::function<void(const HttpError&)>;
     // Exactly one of `response` and `error` is set.
@@ -70,11 +111,16 @@ class HttpClient {
     RequestId send(HttpRequest request, SuccessHandler success, FailureHandler failure);
 
     // Neither callback (nor any further chunk) of that request runs afterwards, even when its
-    // reply has already arrived. Unknown or finished requests are ignored.
+    // reply has already arrived. The worker stops its transfer, and the callbacks are released
+    // on the main loop (at once when called there). Unknown or finished requests are ignored.
     void cancel(RequestId id);
 
     // Requests sent whose callbacks have neither run nor been cancelled.
     size_t inFlightCount() const;
+    // Transfers the worker still has open, cancelled ones until it has stopped them.
+    size_t openTransferCount() const;
+    // Chunks of that request posted to the main loop and not yet handed over.
+    size_t chunksAwaitingDelivery(RequestId id) const;
 
     // For tools that follow the traffic of every client: called on the main loop right after a
     // request's own callback ran (never for a cancelled request). Set it on the main loop;

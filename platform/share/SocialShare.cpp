@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui/Application.h"
+
 namespace share {
 
 namespace {
@@ -55,6 +57,24 @@ bool SocialShare::handleOpenURL(const std::string& url) {
     auto scheme = lowercase(url.substr(0, colon));
     auto schemes = returnSchemes();
     return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+}
+
+void SocialShare::postSNSWithTypes(const std::vector<std::string>& shareTypes,
+                                   const std::string& content, const UrlResource& resource,
+                                   const std::shared_ptr<ui::ViewController>& presenter,
+                                   const std::function<void(const Response&)>& completion) {
+    Post post{shareTypes, content, resource.url, "", "", presenter};
+    if (!shareTypes.empty() && shareTypes.front() != "sina") {
+        const auto& data = defaultShareData(shareTypes.front());
+        post.link = data.url;
+        post.title = data.title;
+    }
+    posts_.push_back(std::move(post));
+    if (completion) completion(Response{});
+}
+
+bool SocialShare::isQQInstalled() {
+    return ui::Application::shared().canOpenURL("mqqapi://");
 }
 
 }  // namespace share

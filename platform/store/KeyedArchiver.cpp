@@ -1,6 +1,8 @@
 #include "platform/store/KeyedArchiver.h"
 
+#include "platform/foundation/PlistPrecheck.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/Utf16.h"
 
 #include <plist/plist.h>
 
@@ -22,19 +24,61 @@ constexpr const char* kArchiver = "NSKeyedArchiver";
 constexpr uint64_t kVersion = 100000;
 constexpr int kMaxDepth = 512;
 // Shared references are legal, so a small file could otherwise expand without bound.
-constexpr size_t kMaxDecodedValues = 1'000'000;
+constexpr size_t kMaxDecodedValues = 4'000'000;
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
+// Walks a property-list array once, in order; nullptr past its end.
+class ArrayWalk {
+  public:
+    explicit ArrayWalk(plist_t array) : array_(array) { plist_array_new_iter(array_, &iter_); }
+    ~ArrayWalk() { std::free(iter_); }
+    ArrayWalk(const ArrayWalk&) = delete;
+    ArrayWalk& operator=(const ArrayWalk&) = delete;
+
+    plist_t next() {
+        plist_t item = nullptr;
+        plist_array_next_item(array_, iter_, &item);
+        return item;
+    }
+
+  private:
+    plist_t array_;
+    plist_array_iter iter_ = nullptr;
+};
+
+// The members of a property-list array, walked once: the library finds an item by index by
+// walking the list from its start.
+std::vector<plist_t> itemsOf(plist_t array) {
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    ArrayWalk walk(array);
+    while (plist_t item = walk.next())
+        items.push_back(item);
+    return items;
+}
+
+// Text the library cannot write so that it reads back the same: U+0000 cuts it short, and
+// bytes that are not UTF-8 (a hand-made file can hold them) come back as something else.
+bool unwritable(const std::string& text) {
+    return text.find('\0') != std::string::npos || toUtf8(toUtf16(text)) != text;
+}
+
+// Writes only what the decoder below reads back: a record it would refuse or read differently
+// (a string holding U+0000 or bytes that are not UTF-8; nesting past its depth limit; more
+// values than it takes; a file over its size limit) is not written at all.
 class Encoder {
   public:
     Encoder() : objects_(plist_new_array()) { append(plist_new_string("$null")); }
 
-    std::vector<uint8_t> archive(const ArchivedObject& object) {
+    std::optional<std::vector<uint8_t>> archive(const ArchivedObject& object) {
+        if (unwritable(object.className)) return std::nullopt;
         plist_t root = plist_new_dict();
         const uint64_t rootUid = append(root);
         for (const auto& [key, value] : object.fields) {
-            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(value)));
+            if (unwritable(key)) return std::nullopt;
+            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(value, 1)));
         }
+        if (refused_) return std::nullopt;
         plist_dict_set_item(root, "$class", plist_new_uid(classUid(object.className)));
 
         PlistPtr top(plist_new_dict());
@@ -50,6 +94,7 @@ class Encoder {
         plist_to_bin(top.get(), &bytes, &length);
         std::vector<uint8_t> data(bytes, bytes + (bytes ? length : 0));
         plist_to_bin_free(bytes);
+        if (data.empty() || data.size() > kMaxFileBytes) return std::nullopt;
         return data;
     }
 
@@ -76,6 +121,7 @@ class Encoder {
     // Equal strings are stored once and shared, which keeps lists of server entries (each
     // repeating the same keys) small.
     uint64_t stringUid(const std::string& text) {
+        if (unwritable(text)) refused_ = true;
         const auto found = strings_.find(text);
         if (found != strings_.end()) return found->second;
         const uint64_t uid = append(plist_new_string(text.c_str()));
@@ -84,7 +130,10 @@ class Encoder {
     }
 
     // The container's UID is taken before its members are encoded, as the platform does.
-    uint64_t encode(const json& value) {
+    // `depth` and the count of values follow the decoder's own reckoning.
+    uint64_t encode(const json& value, int depth) {
+        if (depth > kMaxDepth || ++encodedValues_ > kMaxDecodedValues) refused_ = true;
+        if (refused_) return 0;
         switch (value.type()) {
             case json::value_t::string:
                 return stringUid(value.get_ref<const std::string&>());
@@ -107,7 +156,7 @@ class Encoder {
                 const uint64_t uid = append(node);
                 plist_t members = plist_new_array();
                 for (const auto& element : value) {
-                    plist_array_append_item(members, plist_new_uid(encode(element)));
+                    plist_array_append_item(members, plist_new_uid(encode(element, depth + 1)));
                 }
                 plist_dict_set_item(node, "NS.objects", members);
                 plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSArray")));
@@ -119,8 +168,9 @@ class Encoder {
                 plist_t keys = plist_new_array();
                 plist_t members = plist_new_array();
                 for (const auto& [key, member] : value.items()) {
+                    if (++encodedValues_ > kMaxDecodedValues) refused_ = true;
                     plist_array_append_item(keys, plist_new_uid(stringUid(key)));
-                    plist_array_append_item(members, plist_new_uid(encode(member)));
+                    plist_array_append_item(members, plist_new_uid(encode(member, depth + 1)));
                 }
                 plist_dict_set_item(node, "NS.keys", keys);
                 plist_dict_set_item(node, "NS.objects", members);
@@ -142,6 +192,8 @@ class Encoder {
 
     PlistPtr objects_;  // handed to the top dictionary when archived
     uint64_t count_ = 0;
+    size_t encodedValues_ = 0;
+    bool refused_ = false;
     std::map<std::string, uint64_t> classes_;
     std::unordered_map<std::string, uint64_t> strings_;
 };
@@ -163,7 +215,9 @@ std::optional<uint64_t> uidOf(plist_t node) {
 class Decoder {
   public:
     explicit Decoder(plist_t objects)
-        : objects_(objects), inProgress_(plist_array_get_size(objects), false) {}
+        : objects_(itemsOf(objects)),
+          inProgress_(objects_.size(), false),
+          classKinds_(objects_.size(), Kind::Unknown) {}
 
     std::optional<ArchivedObject> decodeRoot(uint64_t uid) {
         plist_t root = object(uid);
@@ -195,8 +249,7 @@ class Decoder {
 
   private:
     plist_t object(uint64_t uid) const {
-        if (uid >= inProgress_.size()) return nullptr;
-        return plist_array_get_item(objects_, static_cast<uint32_t>(uid));
+        return uid < objects_.size() ? objects_[uid] : nullptr;
     }
 
     std::optional<std::string> classNameOf(plist_t dict) const {
@@ -226,47 +279,80 @@ class Decoder {
         return result;
     }
 
+    // What an instance's class makes of it; worked out once per class entry, since every entry
+    // of a long list names the same few.
+    enum class Kind : int8_t { Unknown, Null, String, Array, Dictionary, Other };
+
+    Kind kindOf(plist_t dict) {
+        const auto uid = uidOf(plist_dict_get_item(dict, "$class"));
+        if (!uid || *uid >= objects_.size()) return Kind::Other;
+        Kind& kind = classKinds_[*uid];
+        if (kind != Kind::Unknown) return kind;
+        plist_t entry = objects_[*uid];
+        const auto name = entry && plist_get_node_type(entry) == PLIST_DICT
+                              ? stringOf(plist_dict_get_item(entry, "$classname"))
+                              : std::nullopt;
+        if (name == "NSNull") {
+            kind = Kind::Null;
+        } else if (name == "NSString" || name == "NSMutableString") {
+            kind = Kind::String;
+        } else if (name == "NSArray" || name == "NSMutableArray") {
+            kind = Kind::Array;
+        } else if (name == "NSDictionary" || name == "NSMutableDictionary") {
+            kind = Kind::Dictionary;
+        } else {
+            kind = Kind::Other;
+        }
+        return kind;
+    }
+
+    static plist_t arrayMember(plist_t dict, const char* key) {
+        plist_t members = plist_dict_get_item(dict, key);
+        return members && plist_get_node_type(members) == PLIST_ARRAY ? members : nullptr;
+    }
+
     std::optional<json> decodeInstance(plist_t node, int depth) {
-        const auto className = classNameOf(node);
-        if (!className) return std::nullopt;
-        if (*className == "NSNull") return json(nullptr);
-        if (*className == "NSString" || *className == "NSMutableString") {
-            auto text = stringOf(plist_dict_get_item(node, "NS.string"));
-            if (!text) return std::nullopt;
-            return json(std::move(*text));
-        }
-        if (*className == "NSArray" || *className == "NSMutableArray") {
-            plist_t members = plist_dict_get_item(node, "NS.objects");
-            if (!members || plist_get_node_type(members) != PLIST_ARRAY) return std::nullopt;
-            json array = json::array();
-            const uint32_t size = plist_array_get_size(members);
-            for (uint32_t i = 0; i < size; ++i) {
-                auto member = resolve(plist_array_get_item(members, i), depth + 1);
-                if (!member) return std::nullopt;
-                array.push_back(std::move(*member));
+        switch (kindOf(node)) {
+            case Kind::Null:
+                return json(nullptr);
+            case Kind::String: {
+                auto text = stringOf(plist_dict_get_item(node, "NS.string"));
+                if (!text) return std::nullopt;
+                return json(std::move(*text));
             }
-            return array;
-        }
-        if (*className == "NSDictionary" || *className == "NSMutableDictionary") {
-            plist_t keys = plist_dict_get_item(node, "NS.keys");
-            plist_t members = plist_dict_get_item(node, "NS.objects");
-            if (!keys || !members || plist_get_node_type(keys) != PLIST_ARRAY ||
-                plist_get_node_type(members) != PLIST_ARRAY ||
-                plist_array_get_size(keys) != plist_array_get_size(members)) {
+            case Kind::Array: {
+                plist_t members = arrayMember(node, "NS.objects");
+                if (!members) return std::nullopt;
+                json array = json::array();
+                ArrayWalk walk(members);
+                while (plist_t item = walk.next()) {
+                    auto member = resolve(item, depth + 1);
+                    if (!member) return std::nullopt;
+                    array.push_back(std::move(*member));
+                }
+                return array;
+            }
+            case Kind::Dictionary: {
+                plist_t keys = arrayMember(node, "NS.keys");
+                plist_t members = arrayMember(node, "NS.objects");
+                if (!keys || !members || plist_array_get_size(keys) != plist_array_get_size(members)) {
+                    return std::nullopt;
+                }
+                json object = json::object();
+                ArrayWalk keyWalk(keys);
+                ArrayWalk memberWalk(members);
+                while (plist_t keyItem = keyWalk.next()) {
+                    auto key = resolve(keyItem, depth + 1);
+                    if (!key || !key->is_string()) return std::nullopt;
+                    auto member = resolve(memberWalk.next(), depth + 1);
+                    if (!member) return std::nullopt;
+                    object[key->get_ref<const std::string&>()] = std::move(*member);
+                }
+                return object;
+            }
+            default:
                 return std::nullopt;
-            }
-            json object = json::object();
-            const uint32_t size = plist_array_get_size(keys);
-            for (uint32_t i = 0; i < size; ++i) {
-                auto key = resolve(plist_array_get_item(keys, i), depth + 1);
-                if (!key || !key->is_string()) return std::nullopt;
-                auto member = resolve(plist_array_get_item(members, i), depth + 1);
-                if (!member) return std::nullopt;
-                object[key->get_ref<const std::string&>()] = std::move(*member);
-            }
-            return object;
         }
-        return std::nullopt;
     }
 
     static std::optional<json> scalar(plist_t node) {
@@ -283,8 +369,9 @@ class Decoder {
         }
     }
 
-    plist_t objects_;
+    std::vector<plist_t> objects_;
     std::vector<bool> inProgress_;
+    std::vector<Kind> classKinds_;
     size_t decodedValues_ = 0;
 };
 
@@ -292,6 +379,9 @@ std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
     static constexpr char kMagic[] = "bplist00";
     if (data.size() < sizeof kMagic - 1 || data.size() > std::numeric_limits<uint32_t>::max() ||
         std::memcmp(data.data(), kMagic, sizeof kMagic - 1) != 0) {
+        return std::nullopt;
+    }
+    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()})) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;
@@ -314,13 +404,14 @@ std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
 }  // namespace
 
 std::vector<uint8_t> KeyedArchiver::archivedData(const ArchivedObject& object) {
-    return Encoder().archive(object);
+    return Encoder().archive(object).value_or(std::vector<uint8_t>());
 }
 
 bool KeyedArchiver::archiveRootObject(const ArchivedObject& object,
                                       const std::filesystem::path& path,
                                       FileProtection protection) {
-    return AtomicFile::write(path, archivedData(object), protection);
+    const auto data = archivedData(object);
+    return !data.empty() && AtomicFile::write(path, data, protection);
 }
 
 std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithData(

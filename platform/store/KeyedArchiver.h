@@ -24,13 +24,22 @@ namespace ns {
 // the "$null" UID 0, which leaves a field absent.
 //
 // Anything else reads as nullopt: a missing or empty file, a truncated or foreign one (JSON,
-// an XML property list, a binary one that is not a keyed archive), UIDs out of range,
-// reference cycles, classes that have no JSON counterpart. Reading never throws.
+// an XML property list, a binary one that is not a keyed archive), one the property-list
+// library cannot be trusted with (see PlistPrecheck), UIDs out of range, reference cycles,
+// classes that have no JSON counterpart. Reading never throws and takes time linear in the
+// size of the record.
+//
+// Only what reads back whole is written: a record holding a string with U+0000 or bytes that
+// are not UTF-8 (in a value, a key or the class name), nesting deeper than the reader's limit
+// of 512, more values than it takes, or coming to over 64 MB is refused, and the file keeps
+// what it had.
 class KeyedArchiver {
   public:
+    // Empty for a refused record.
     static std::vector<uint8_t> archivedData(const ArchivedObject& object);
 
-    // Replaces the file atomically (see AtomicFile); false when it could not be written.
+    // Replaces the file atomically (see AtomicFile); false when the record was refused or the
+    // file could not be written.
     static bool archiveRootObject(const ArchivedObject& object, const std::filesystem::path& path,
                                   FileProtection protection = FileProtection::Default);
 

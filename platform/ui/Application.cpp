@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
@@ -77,6 +78,23 @@ void Application::resetForTesting() {
     deviceOrientation_ = Orientation::Portrait;
     if (interfaceOrientation_ != Orientation::Portrait) rotateInterface(Orientation::Portrait);
     TabBarItem::appearance().reset();
+    idleTimerDisabled_ = false;
+    systemVolume_ = 0.5;
+    screenBrightness_ = 0.5;
+}
+
+void Application::setSystemVolume(double volume) {
+    if (std::isnan(volume)) return;
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (volume == systemVolume_) return;
+    systemVolume_ = volume;
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        kSystemVolumeDidChangeNotification);
+}
+
+void Application::setScreenBrightness(double brightness) {
+    if (std::isnan(brightness)) return;
+    screenBrightness_ = std::clamp(brightness, 0.0, 1.0);
 }
 
 bool Application::openURLFromOutside(const std::string& url, const std::string& sourceApplication) {

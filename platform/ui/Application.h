@@ -16,11 +16,16 @@ class Window;
 
 // Interface orientations with the platform's values; a mask of supported orientations has the
 // bit 1 << value of each: portrait 2, landscape left 16, landscape right 8.
+// The device alone can also lie face up or face down, or not know (values 0, 5 and 6); no
+// interface takes those.
 enum class Orientation {
+    Unknown = 0,
     Portrait = 1,
     PortraitUpsideDown = 2,
     LandscapeLeft = 4,
-    LandscapeRight = 3
+    LandscapeRight = 3,
+    FaceUp = 5,
+    FaceDown = 6
 };
 
 constexpr unsigned orientationMask(Orientation orientation) {
@@ -72,8 +77,8 @@ class Application {
     // The same start without running the loop.
     bool launchForTesting(const std::string& delegateClassName);
     // Forgets the delegate, the windows (and so whatever they show), the tab items' appearance,
-    // the orientation (back to portrait), the status bar, the installed schemes and the opened
-    // URLs.
+    // the orientation (back to portrait), the status bar, the installed schemes, the opened
+    // URLs, the idle timer, the volume and the brightness (both back to 0.5).
     void resetForTesting();
 
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
@@ -104,6 +109,23 @@ class Application {
     // The check that transitions make (see above); for containers.
     void recheckOrientationAfterTransition();
 
+    // Turns the device by program, as a user turning it would: the interface follows when the
+    // delegate allows the orientation, and the orientation notification is posted.
+    void requestOrientation(Orientation orientation) { setDeviceOrientation(orientation); }
+
+    // While set, the screen never dims or locks on its own.
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+
+    // The system's output volume and the screen's brightness, each 0…1; values outside are
+    // clamped and NaN is ignored. A change of the volume posts kSystemVolumeDidChangeNotification.
+    static constexpr const char* kSystemVolumeDidChangeNotification =
+        "SystemVolumeDidChangeNotification";
+    double systemVolume() const { return systemVolume_; }
+    void setSystemVolume(double volume);
+    double screenBrightness() const { return screenBrightness_; }
+    void setScreenBrightness(double brightness);
+
     // Lays out every window (the main loop does this after each pass).
     void layoutWindows();
 
@@ -124,6 +146,9 @@ class Application {
     bool statusBarHidden_ = false;
     Orientation deviceOrientation_ = Orientation::Portrait;
     Orientation interfaceOrientation_ = Orientation::Portrait;
+    bool idleTimerDisabled_ = false;
+    double systemVolume_ = 0.5;
+    double screenBrightness_ = 0.5;
 };
 
 }  // namespace ui

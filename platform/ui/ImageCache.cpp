@@ -35,10 +35,6 @@ std::string plainFolderName(std::string name) {
     return name;
 }
 
-std::shared_ptr<Image> decodeImage(std::string_view bytes) {
-    return Image::fromPngData(bytes);
-}
-
 bool isRegularFile(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() == fs::file_type::regular;
@@ -145,7 +141,7 @@ void ImageCache::startDownload(const std::string& url) {
     std::weak_ptr<uint64_t> alive = generation_;
     const uint64_t generation = *generation_;
     ns::dispatchAsyncBackground([this, url, path, alive, generation] {
-        auto image = decodeImage(readStoredFile(path));
+        auto image = Image::fromData(readStoredFile(path));
         ns::RunLoop::main().post([this, url, image, alive, generation] {
             auto current = alive.lock();
             if (!current || *current != generation) return;
@@ -181,7 +177,7 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
                 download->second.requestId = 0;
             }
             ns::dispatchAsyncBackground([this, url, store, path, body = reply.body, isCurrent] {
-                auto image = decodeImage(body);
+                auto image = Image::fromData(body);
                 if (image) writeStoredFile(store, path, body);
                 ns::RunLoop::main().post([this, url, image, isCurrent] {
                     if (!isCurrent()) return;
@@ -225,7 +221,7 @@ std::shared_ptr<Image> ImageCache::imageFromMemoryCache(const std::string& url) 
 }
 
 bool ImageCache::storeImageData(const std::string& url, const std::string& bytes) {
-    auto image = decodeImage(bytes);
+    auto image = Image::fromData(bytes);
     if (!image) return false;
     writeStoredFile(diskCachePath(), diskPathForURL(url), bytes);
     remember(url, image);

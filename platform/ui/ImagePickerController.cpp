@@ -52,7 +52,7 @@ bool isPhotoFile(const fs::path& path) {
 std::shared_ptr<Image> decodeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Image::fromPngData(bytes);
+    return Image::fromData(bytes);
 }
 
 // The largest centred square of the photo, as the editing frame starts out.

@@ -88,6 +88,32 @@ void ScrollView::setBounds(const Rect& bounds) {
 
 void ScrollView::didScroll() {
     if (auto delegate = this->delegate()) delegate->scrollViewDidScroll(self());
+    notifyObservers(&ScrollViewObserver::scrollViewDidScroll);
+}
+
+void ScrollView::setContentSize(Size size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    notifyObservers(&ScrollViewObserver::scrollViewContentSizeDidChange);
+}
+
+void ScrollView::addScrollObserver(const std::weak_ptr<ScrollViewObserver>& observer) {
+    observers_.push_back(observer);
+}
+
+void ScrollView::removeScrollObserver(const ScrollViewObserver* observer) {
+    std::erase_if(observers_, [observer](const auto& weak) {
+        auto strong = weak.lock();
+        return !strong || strong.get() == observer;
+    });
+}
+
+void ScrollView::notifyObservers(void (ScrollViewObserver::*event)(ScrollView&)) {
+    // An observer may add or remove observers while it is told.
+    const auto observers = observers_;
+    for (const auto& weak : observers) {
+        if (auto observer = weak.lock()) (observer.get()->*event)(*this);
+    }
 }
 
 Point ScrollView::minimumContentOffset() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -32,6 +33,15 @@ class ScrollViewDelegate {
     virtual void scrollViewDidEndDecelerating(const std::shared_ptr<ScrollView>&) {}
 };
 
+// Followers of a scroll view besides its delegate (refresh controls riding on its content):
+// held weakly, told after the delegate.
+class ScrollViewObserver {
+  public:
+    virtual ~ScrollViewObserver() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewContentSizeDidChange(ScrollView&) {}
+};
+
 // A view whose content is larger than its bounds. The content offset is the bounds origin, so
 // subviews are placed in content coordinates. An animated offset change is final when the call
 // returns (and recorded as a 0.3 s animation).
@@ -53,7 +63,7 @@ class ScrollView : public View {
     static std::shared_ptr<ScrollView> initWithFrame(const Rect& frame);
 
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size) { contentSize_ = size; }
+    void setContentSize(Size size);
     // Extra room around the content that the user can scroll to.
     const EdgeInsets& contentInset() const { return contentInset_; }
     void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
@@ -78,6 +88,9 @@ class ScrollView : public View {
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ScrollViewDelegate>& delegate) { delegate_ = delegate; }
+
+    void addScrollObserver(const std::weak_ptr<ScrollViewObserver>& observer);
+    void removeScrollObserver(const ScrollViewObserver* observer);
 
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
@@ -116,6 +129,7 @@ class ScrollView : public View {
     void endDragging(Point velocity);
     void finishDecelerating();
     Point restingOffset(Point offset, Point velocity) const;
+    void notifyObservers(void (ScrollViewObserver::*event)(ScrollView&));
 
     Size contentSize_;
     EdgeInsets contentInset_;
@@ -132,6 +146,7 @@ class ScrollView : public View {
     std::shared_ptr<PanGestureRecognizer> pan_;
     Point dragStart_;
     std::shared_ptr<ns::Timer> decelerationEnd_;
+    std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
 };
 
 }  // namespace ui

@@ -152,6 +152,7 @@ class FixtureServer::Impl {
     RouteReply serveFile(const httplib::Request& request, const fs::path& file) const;
     std::optional<fs::path> staticFileFor(const std::string& path) const;
     void waitOrStop(double seconds);
+    bool stopRequested() const;
     void countAnswered();
 
     httplib::Server server_;
@@ -290,7 +291,36 @@ void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Respo
             response.set_header(name, value);
         }
     }
+    if (reply.stallAfterBytes && *reply.stallAfterBytes < reply.body.size()) {
+        response.set_content_provider(
+            reply.body.size(), contentType,
+            [this, body = reply.body, stall = *reply.stallAfterBytes](size_t offset, size_t,
+                                                                      httplib::DataSink& sink) {
+                if (offset >= stall) {
+                    waitOrStop(60);
+                    return false;
+                }
+                return sink.write(body.data() + offset, stall - offset);
+            });
+        return;
+    }
+    if (reply.trickleSeconds > 0 && !reply.body.empty()) {
+        response.set_content_provider(
+            reply.body.size(), contentType,
+            [this, body = reply.body, pause = reply.trickleSeconds](size_t offset, size_t,
+                                                                    httplib::DataSink& sink) {
+                if (offset > 0) waitOrStop(pause);
+                if (stopRequested()) return false;
+                return sink.write(body.data() + offset, 1);
+            });
+        return;
+    }
     response.set_content(reply.body, contentType);
+}
+
+bool FixtureServer::Impl::stopRequested() const {
+    std::lock_guard lock(mutex_);
+    return stopping_;
 }
 
 std::optional<fs::path> FixtureServer::Impl::staticFileFor(const std::string& path) const {

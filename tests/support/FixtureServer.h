@@ -41,6 +41,12 @@ struct RouteReply {
     double delaySeconds = 0;
     // Close the connection without sending a single byte.
     bool dropConnection = false;
+    // Send the body one byte at a time, this many real seconds apart (a slow server).
+    double trickleSeconds = 0;
+    // Send only this many bytes of the body, then hold the connection open without sending
+    // more until the client gives up or the server stops (a server that hangs mid-reply). The
+    // announced length stays the whole body's.
+    std::optional<size_t> stallAfterBytes;
 };
 
 // An HTTP server on 127.0.0.1 (a free port) that tests script per route. It listens before the

@@ -196,7 +196,11 @@ TEST(LoginScreen, OddRepliesNeitherCrashNorStoreWhatIsNotText) {
     mixed.token = "12345";
     mixed.user_name = "1";
     const std::vector<Case> cases = {
-        {"data that is a list", success(json::array({1, 2})), true, UserInfo{}},
+        // An acceptance that hands over no session signs nobody in.
+        {"data that is a list", success(json::array({1, 2})), false, {}},
+        {"data without a token", success({{"user_name", "13800138000"}}), false, {}},
+        {"a token with U+0000, which cannot be kept whole",
+         success({{"token", std::string("TOK\0EN", 6)}}), false, {}},
         {"fields that are no text",
          success({{"token", 12345},
                   {"user_name", true},
@@ -205,6 +209,10 @@ TEST(LoginScreen, OddRepliesNeitherCrashNorStoreWhatIsNotText) {
          true, mixed},
         {"a reply that is a list", "[1,2]", false, {}},
         {"a reply that is no JSON", "<html>busy</html>", false, {}},
+        {"a reply nested a million deep",
+         R"({"resCode":"0000","data":{"token":"t","x":)" + std::string(1'000'000, '[') +
+             std::string(1'000'000, ']') + "}}",
+         false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,6 +286,28 @@ TEST(LoginScreen, WithoutNetworkTheTransportMessageShowsForOneSecond) {
     EXPECT_EQ(box->message(), std::optional<std::string>("您的网络存在异常"));
     driver.advance(1.0);
     EXPECT_EQ(messageBox(driver), nullptr);
+}
+
+TEST(LoginScreen, ARedirectToAnotherPortIsAFailureAndNothingIsPostedThere) {
+    for (int status : {307, 302}) {
+        SCOPED_TRACE(status);
+        App app;
+        auto& driver = startOnLogin(app);
+        test::FixtureServer elsewhere;
+        elsewhere.route("user/login", {200, success(signedInData())});
+        app.server.route("user/login",
+                         {status, "", {{"Location", elsewhere.baseUrl() + "/user/login"}}});
+        LogCapture log;
+
+        fillIn(driver, "13800138000", "abc123");
+        ASSERT_EQ(driver.tapText("登录"), "");
+        ASSERT_TRUE(driver.waitForRequest("user/login"));
+
+        EXPECT_TRUE(elsewhere.requests().empty()) << "the form left for another server";
+        EXPECT_TRUE(log.contains("(" + std::to_string(status) + ")"));
+        EXPECT_FALSE(UserInfo::read());
+        EXPECT_NE(app.stackRootAs<LoginViewController>(), nullptr);
+    }
 }
 
 }  // namespace

@@ -36,6 +36,29 @@ class MessageBox : public testing::Test {
     std::shared_ptr<ui::ViewController> screen;
 };
 
+TEST_F(MessageBox, LaysOutAtMostItsCapOfAHugeMessageWithoutSplittingACharacter) {
+    // A surrogate pair straddles the cap: it is kept whole or left out, never halved.
+    std::string huge(AlertRegMessage::kMaxMessageUnits - 1, 'x');
+    for (int i = 0; i < 2'000'000; ++i)
+        huge += "😀";
+    const std::string original = huge;
+
+    AlertRegMessage::setViewController(screen, huge);
+    auto box = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(box);
+
+    EXPECT_EQ(box->message(), std::string(AlertRegMessage::kMaxMessageUnits - 1, 'x') + "…");
+    EXPECT_EQ(huge, original) << "the caller's text changed";
+    // A message within the cap is shown whole.
+    AlertRegMessage::Dissmiss(box);
+    const std::string fits(AlertRegMessage::kMaxMessageUnits, 'y');
+    AlertRegMessage::setViewController(screen, fits);
+    auto second = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->message(), fits);
+    AlertRegMessage::Dissmiss(second);
+}
+
 TEST_F(MessageBox, ShowsTheTextWithoutTitleOrButtonsAndClosesItselfAfterTheDelay) {
     AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, "验证码错误"), 1.5);
     auto box = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());

@@ -14,6 +14,7 @@
 #include "app/frame/UserInfo.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -215,6 +216,69 @@ TEST_F(Transport, NoNetworkFromAnotherThreadReachesTheCallbackOnTheMainLoop) {
     window->rootViewController()->presentViewController(outcome->noNetwork, false);
     ns::RunLoop::main().advance(1.0);
     EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+TEST_F(Transport, AReplyThatTricklesFailsAsTimedOutSixtySecondsAfterTheRequest) {
+    test::RouteReply trickle{200, std::string(2000, ' ') + "{}"};
+    trickle.trickleSeconds = 0.02;  // a byte at a time keeps the idle time-out from firing
+    server.route("index/index", trickle);
+    std::optional<net::HttpError> failure;
+    int calls = 0;
+    Network::shareNetWork().postForm(
+        server.baseUrl(), {{"route", "index/index"}}, [&](const std::string&) { ++calls; },
+        [&](const net::HttpError& error) {
+            failure = error;
+            ++calls;
+        });
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] { return !server.requests("index/index").empty(); }, 10));
+
+    ns::RunLoop::main().advance(59.9);
+    EXPECT_EQ(calls, 0);
+    ns::RunLoop::main().advance(0.1);
+
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, net::FailureKind::TimedOut);
+    EXPECT_EQ(failure->description, "The request timed out.");
+}
+
+TEST_F(Transport, ACancelledRequestNeverCallsBack) {
+    test::RouteReply slow{200, "{}"};
+    slow.delaySeconds = 0.2;
+    server.route("slow", slow);
+    int calls = 0;
+    auto& network = Network::shareNetWork();
+    const auto id = network.postForm(
+        server.baseUrl(), {{"route", "slow"}}, [&](const std::string&) { ++calls; },
+        [&](const net::HttpError&) { ++calls; });
+    ASSERT_NE(id, 0u);
+
+    network.cancel(id);
+    // Had the cancel been ignored, the quicker reply would come first.
+    test::RouteReply slower{200, "{}"};
+    slower.delaySeconds = 0.4;
+    server.route("slower", slower);
+    auto later = post({{"route", "slower"}});
+    waitFor({later});
+
+    ns::RunLoop::main().runPending();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
+}
+
+TEST_F(Transport, WithoutNetworkOrAScreenToTellTheFailureSaysNoNetwork) {
+    net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
+    std::optional<net::HttpError> failure;
+    const auto id = Network::shareNetWork().postForm(
+        server.baseUrl(), {{"route", "ok"}}, nullptr,
+        [&](const net::HttpError& error) { failure = error; });
+
+    EXPECT_EQ(id, 0u);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, net::FailureKind::NoNetwork);
+    EXPECT_EQ(failure->description, "您的网络存在异常");
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(RequestEnvelope, CarriesTheCommonKeysAndTheTokenByTheRouteRule) {

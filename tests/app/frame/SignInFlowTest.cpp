@@ -360,6 +360,24 @@ TEST(Registration, RefusedRepliesShowTheServerMessageAndChangeNothing) {
     EXPECT_NE(s.rootLogin(), nullptr);
 }
 
+TEST(Registration, AnAcceptanceWithoutASessionShowsTheMessageButStoresAndSwitchesNothing) {
+    for (const json& data : {json::array({1}), json({{"user_name", kNewcomer}})}) {
+        SCOPED_TRACE(data.dump());
+        SignIn s;
+        s.startRegistration(kNewcomer, "abc123");
+        s.waitOutMessage();
+        s.app.server.route("user/register", {200, envelope("0000", data, "注册成功")});
+        s.type("请输入验证码", s.accounts.smsCode(kNewcomer));
+        s.tapAndWait("注册", "user/register");
+
+        EXPECT_EQ(s.message(), "注册成功");
+        s.driver.advance(3);
+        EXPECT_FALSE(UserInfo::read());
+        EXPECT_EQ(s.app.rootAs<RootTabBarController>(), nullptr);
+        EXPECT_NE(s.rootLogin(), nullptr);
+    }
+}
+
 TEST(Registration, InputErrorsAreShownAndNothingIsSent) {
     struct Case {
         const char* button;

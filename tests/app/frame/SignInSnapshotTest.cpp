@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/frame/ForgetPasswordViewController.h"
+#include "platform/core/RunLoop.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/WebView.h"
 #include "tests/app/frame/FrameTestSupport.h"
 
 namespace {
@@ -34,7 +37,34 @@ TEST(SignInSnapshot, RendersTheFourScreens) {
     ASSERT_EQ(driver.tapText("快速注册"), "");
     shoot("register");
     ASSERT_EQ(driver.tapText("点击注册表示您已阅读并同意《用户使用协议》"), "");
+    // The overlay shows the agreement as the engine draws it: wait for the page's picture.
+    auto pages = driver.findByClass<ui::WebView>();
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& page = *pages[0];
+    bool finished = false;
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] {
+            // A picture of the laid-out overlay, not the engine's first one of an unsized page.
+            if (!page.pageFrame() || page.pageFrame()->width() != 2 * 337) return false;
+            // The heading's first line, some way inside the page: dark text on white.
+            for (int y = 2 * 10; y < 2 * 40 && !finished; ++y)
+                for (int x = 2 * 8; x < 2 * 120 && !finished; ++x)
+                    finished = (page.pageFrame()->pixel(x, y) & 0xff) < 0x60;
+            return finished;
+        },
+        20));
     shoot("register_agreement");
+    const auto bitmap = render::renderWindow(*driver.window(), 2);
+    // The page lies 5 pt inside the panel (14, 60): its heading's ink shows at the same place
+    // in the screen's picture, and the panel around it stays white.
+    bool inkOnScreen = false;
+    for (double y = 65 + 10; y < 65 + 40 && !inkOnScreen; y += 0.5)
+        for (double x = 19 + 8; x < 19 + 120 && !inkOnScreen; x += 0.5)
+            inkOnScreen = bitmap.pixel(x, y).b < 0.4;
+    EXPECT_TRUE(inkOnScreen);
+    EXPECT_EQ(page.documentText().substr(0, std::string("用户使用协议").size()), "用户使用协议");
+    const auto panelEdge = bitmap.pixel(16, 300);
+    EXPECT_GT(panelEdge.r + panelEdge.g + panelEdge.b, 2.9);
     ASSERT_EQ(driver.tapText("关闭"), "");
     ASSERT_EQ(driver.tapText("已有账户，去登录 >"), "");
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame/LoginViewController.h"
 #include "app/frame/RootTabBarController.h"
@@ -15,6 +18,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/RawPlist.h"
 
 namespace {
 
@@ -89,6 +93,33 @@ TEST(StartScreen, FirstLaunchSendsZeroVersionsAndStoresEverySection) {
 
     EXPECT_FALSE(UserInfo::read());
     EXPECT_TRUE(showsLogin(app));
+}
+
+TEST(StartScreen, AHostileRecordCountsAsNoneAndTheNextStartUpReplacesIt) {
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"a root key in UTF-16 holding U+0000",
+         test::keyedArchiveWithKey(std::u16string(u"é\0x", 3))},
+        {"shared lists expanding to 2^40 objects", test::expandingPlist(40)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        App app;
+        app.server.route("index/index", {200, success(fourSections())});
+        app.launchAndStart([&bytes = bytes] {
+            std::ofstream(StartPage::path(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        });
+
+        auto requests = app.server.requests("index/index");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].form.at("consultVersion"), "0");
+        EXPECT_EQ(requests[0].form.at("noticeVersion"), "0");
+        auto page = StartPage::read();
+        ASSERT_TRUE(page) << "the record was not replaced";
+        EXPECT_EQ(page->notice, fourSections()["notice"]);
+        EXPECT_TRUE(showsLogin(app));
+    }
 }
 
 TEST(StartScreen, ReplacesOnlyTheSectionWhoseVersionChanged) {
@@ -354,6 +385,12 @@ test::RouteReply dropped() {
     return reply;
 }
 
+// An accepted start-up reply whose "data" nests lists `levels` deep.
+std::string nestedReply(size_t levels) {
+    return R"({"resCode":"0000","data":{"userVersion":1,"userinfo":)" + std::string(levels, '[') +
+           std::string(levels, ']') + "}}";
+}
+
 const std::string kSignedIn =
     success({{"userVersion", 1}, {"noticeVersion", "8"}, {"userinfo", kUserinfo}});
 
@@ -364,6 +401,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartScreenFailure,
                                                                                "系统繁忙")}},
                                          FailureCase{"BodyNotJson", {200, "<html>gateway</html>"}},
                                          FailureCase{"TopLevelNotAnObject", {200, "[\"0000\"]"}},
+                                         FailureCase{"Nested8000Deep", {200, nestedReply(8'000)}},
+                                         FailureCase{"NestedAMillionDeep",
+                                                     {200, nestedReply(1'000'000)}},
                                          FailureCase{"ServerErrorStatus", {500, kSignedIn}},
                                          FailureCase{"ConnectionDropped", dropped()},
                                          FailureCase{"NoNetwork", {200, kSignedIn}, true}),

@@ -39,7 +39,7 @@ class TitleBarScreen : public testing::Test {
         ui::Screen::main().setBounds({0, 0, screen.width, screen.height});
         window = std::make_shared<ui::Window>();
         navigation = ui::NavigationController::initWithRootViewController(
-            std::make_shared<HomeViewController>());
+            std::make_shared<RootViewController>());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
     }

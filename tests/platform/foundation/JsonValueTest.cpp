@@ -1,4 +1,5 @@
 #include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,36 @@ TEST(JsonValue, DecodeReplyReadsTheEnvelope) {
         EXPECT_EQ(reply.resMsg, c.resMsg) << c.body;
         EXPECT_EQ(reply.data, c.data) << c.body;
         EXPECT_TRUE(reply.root.is_object()) << c.body;
+    }
+}
+
+// "data" nested `levels` deep in lists, wrapped in an accepted envelope.
+std::string nestedReply(size_t levels) {
+    return R"({"resCode":"0000","resMsg":"ok","data":{"list":)" + std::string(levels, '[') +
+           std::string(levels, ']') + "}}";
+}
+
+TEST(JsonValue, RepliesNestedPastTheLimitAreUndecodableAndNeverWalked) {
+    const struct {
+        size_t levels;
+        bool decoded;
+    } cases[] = {
+        // The envelope and "data" take two levels of the limit.
+        {ns::kMaxJsonDepth - 2, true},
+        {ns::kMaxJsonDepth - 1, false},
+        {8'000, false},
+        {1'000'000, false},
+    };
+    for (const auto& c : cases) {
+        const std::string body = nestedReply(c.levels);
+        const ns::Reply reply = ns::decodeReply(body);
+        EXPECT_EQ(reply.decoded, c.decoded) << c.levels;
+        EXPECT_EQ(reply.success, c.decoded) << c.levels;
+        EXPECT_EQ(ns::parseJson(body).has_value(), c.decoded) << c.levels;
+        // The log's masked copy walks the tree: refused too, by size only.
+        if (!c.decoded) {
+            EXPECT_EQ(ns::redactReply(body), "<" + std::to_string(body.size()) + " bytes, not JSON>");
+        }
     }
 }
 

@@ -75,6 +75,31 @@ TEST_F(LogTest, BodiesThatAreNotJsonAreOnlyMeasured) {
     EXPECT_EQ(ns::redactReply(R"([{"token":"tok-1"},2])"), R"([{"token":"***"},2])");
 }
 
+TEST_F(LogTest, AnOverlongLineIsCutOnACharacterWithItsFullSizeNoted) {
+    // Three-byte characters, so that the cut falls inside one unless it is placed with care.
+    const std::string message(3'000'000, 'x');
+    const std::string chinese = [] {
+        std::string text;
+        for (int i = 0; i < 10'000; ++i)
+            text += "长";
+        return text;
+    }();
+    ns::log(message);
+    ns::log("a " + chinese);
+    ns::log(std::string(ns::kMaxLogLineBytes, 'y'));
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::string(ns::kMaxLogLineBytes, 'x') + "… (3000000 bytes)");
+    const std::string suffix = "… (30002 bytes)";
+    ASSERT_TRUE(lines[1].ends_with(suffix)) << lines[1].substr(lines[1].size() - 40);
+    const std::string kept = lines[1].substr(0, lines[1].size() - suffix.size());
+    EXPECT_LE(kept.size(), ns::kMaxLogLineBytes);
+    EXPECT_GT(kept.size(), ns::kMaxLogLineBytes - 3);
+    EXPECT_EQ(kept, ("a " + chinese).substr(0, kept.size()));
+    EXPECT_EQ((kept.size() - 2) % 3, 0u) << "cut inside a character";
+    EXPECT_EQ(lines[2], std::string(ns::kMaxLogLineBytes, 'y')) << "a line at the cap is whole";
+}
+
 TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
     constexpr int kThreads = 4;
     constexpr int kLines = 200;

@@ -106,6 +106,7 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         double timeoutSeconds;
         std::string description;
         long status;
+        net::FailureKind kind;
     };
     RouteReply jsonError{500,
                          R"({"resCode":"0000","resMsg":"ok","data":{}})",
@@ -116,20 +117,24 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
     dropped.dropConnection = true;
     const Case cases[] = {
         {"500 with a JSON body", Target::Fixture, jsonError, 60,
-         "Request failed: internal server error (500)", 500},
+         "Request failed: internal server error (500)", 500, net::FailureKind::HttpStatus},
         {"404", Target::Fixture, RouteReply{404, "gone"}, 60, "Request failed: not found (404)",
-         404},
+         404, net::FailureKind::HttpStatus},
         {"503", Target::Fixture, RouteReply{503}, 60, "Request failed: service unavailable (503)",
-         503},
-        {"time-out", Target::Fixture, late, 0.3, "The request timed out.", 0},
-        {"dropped connection", Target::Fixture, dropped, 60, "The network connection was lost.", 0},
-        {"refused connection", Target::ClosedPort, {}, 60, "Could not connect to the server.", 0},
+         503, net::FailureKind::HttpStatus},
+        {"time-out", Target::Fixture, late, 0.3, "The request timed out.", 0,
+         net::FailureKind::TimedOut},
+        {"dropped connection", Target::Fixture, dropped, 60, "The network connection was lost.", 0,
+         net::FailureKind::ConnectionLost},
+        {"refused connection", Target::ClosedPort, {}, 60, "Could not connect to the server.", 0,
+         net::FailureKind::CannotConnect},
         {"unknown host",
          Target::UnknownHost,
          {},
          60,
          "A server with the specified hostname could not be found.",
-         0},
+         0,
+         net::FailureKind::CannotFindHost},
     };
     std::string closedPortUrl = [] {
         test::FixtureServer gone;
@@ -151,6 +156,7 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         EXPECT_EQ(outcome->failures, 1);
         EXPECT_EQ(outcome->error.description, c.description);
         EXPECT_EQ(outcome->error.status, c.status);
+        EXPECT_EQ(outcome->error.kind, c.kind);
         EXPECT_TRUE(outcome->onMainThread);
     }
 }
@@ -344,6 +350,185 @@ TEST_F(HttpClientTest, TheCompletionObserverSeesEachAnsweredRequestAfterItsOwnCa
     EXPECT_EQ(seen[1].status, 404);
     EXPECT_TRUE(seen[1].failed);
     EXPECT_EQ(seen[1].callbacksBefore, 2);
+}
+
+// Records the thread that destroys it: what a caller captured must die on the main loop.
+struct Witness {
+    explicit Witness(std::thread::id* destroyedOn) : destroyedOn(destroyedOn) {}
+    ~Witness() { *destroyedOn = std::this_thread::get_id(); }
+    std::thread::id* destroyedOn;
+};
+
+TEST_F(HttpClientTest, ACancelFromAnotherThreadStopsTheTransferAndReleasesTheCallbacksOnTheMainLoop) {
+    RouteReply slow{200, "slow"};
+    slow.delaySeconds = 5;  // cut short when the server stops
+    server.route("slow", slow);
+    net::HttpClient client;
+    std::thread::id destroyedOn;
+    auto witness = std::make_shared<Witness>(&destroyedOn);
+    int calls = 0;
+    auto id = client.send(
+        post({{"route", "slow"}}), [&calls, witness](const net::HttpResponse&) { ++calls; },
+        [&calls, witness](const net::HttpError&) { ++calls; });
+    witness.reset();
+    ASSERT_TRUE(waitWithoutPumping([&] { return !server.requests("slow").empty(); }));
+    ASSERT_EQ(client.openTransferCount(), 1u);
+
+    std::thread([&] { client.cancel(id); }).join();
+
+    EXPECT_EQ(client.inFlightCount(), 0u);
+    EXPECT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }))
+        << "the worker kept the transfer open";
+    EXPECT_EQ(destroyedOn, std::thread::id()) << "released off the main loop";
+    loop().runPending();
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpClientStreamingTest, ARangeStreamsWithItsHeadFirstAndAtMostTheAllowedChunksWaiting) {
+    constexpr size_t kLimit = 2;
+    net::HttpClient client;
+    net::HttpClient::RequestId id = 0;
+    std::optional<net::HttpResponse> head;
+    std::string streamed;
+    size_t mostWaiting = 0;
+    bool done = false;
+    auto request = nettest::get(server.baseUrl() + "/media/clip.mp4", {{"Range", "bytes=1000-"}});
+    request.maxChunksInFlight = kLimit;
+    request.onResponse = [&](const net::HttpResponse& response) {
+        EXPECT_FALSE(head.has_value()) << "a second head";
+        EXPECT_TRUE(streamed.empty()) << "the head after a chunk";
+        head = response;
+    };
+    request.onData = [&](std::string_view chunk) {
+        streamed.append(chunk);
+        // Give the worker every chance to run ahead: it either fills the allowance or has read
+        // the whole reply.
+        waitWithoutPumping([&] {
+            return client.chunksAwaitingDelivery(id) >= kLimit || client.openTransferCount() == 0;
+        });
+        mostWaiting = std::max(mostWaiting, client.chunksAwaitingDelivery(id));
+    };
+    id = client.send(
+        request, [&](const net::HttpResponse&) { done = true; },
+        [&](const net::HttpError& error) {
+            done = true;
+            ADD_FAILURE() << error.description;
+        });
+
+    ASSERT_TRUE(loop().waitUntil([&] { return done; }, 20));
+    ASSERT_TRUE(head.has_value());
+    EXPECT_EQ(head->status, 206);
+    EXPECT_EQ(head->header("Content-Range"),
+              "bytes 1000-" + std::to_string(content.size() - 1) + "/" +
+                  std::to_string(content.size()));
+    EXPECT_TRUE(head->body.empty());
+    EXPECT_TRUE(streamed == content.substr(1000)) << "the streamed bytes differ from the range";
+    EXPECT_EQ(mostWaiting, kLimit);
+}
+
+// Two servers: the one a request was meant for, and another that a redirect points to.
+class HttpRedirectTest : public HttpClientTest {
+  protected:
+    test::FixtureServer elsewhere;
+};
+
+TEST_F(HttpRedirectTest, EachPolicyDecidesWhereARequestGoesAndWhatItCarries) {
+    enum class Target { SameServer, OtherPort };
+    struct Case {
+        const char* name;
+        std::string method;
+        int status;
+        Target target;
+        net::RedirectPolicy policy;
+        bool followed;
+        std::string methodThere;
+        bool credentialsThere;
+    };
+    using net::RedirectPolicy;
+    const Case cases[] = {
+        {"307 of a post to another port", "POST", 307, Target::OtherPort, RedirectPolicy::SameOrigin,
+         false, "", false},
+        {"302 of a post to another port", "POST", 302, Target::OtherPort, RedirectPolicy::SameOrigin,
+         false, "", false},
+        {"307 of a post on the same server", "POST", 307, Target::SameServer,
+         RedirectPolicy::SameOrigin, true, "POST", true},
+        {"302 with redirects refused", "POST", 302, Target::SameServer, RedirectPolicy::Refuse,
+         false, "", false},
+        {"302 of a get to another port", "GET", 302, Target::OtherPort, RedirectPolicy::Follow, true,
+         "GET", false},
+        {"303 of a post on the same server", "POST", 303, Target::SameServer,
+         RedirectPolicy::Follow, true, "GET", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.reset();
+        elsewhere.reset();
+        auto& there = c.target == Target::OtherPort ? elsewhere : server;
+        const std::string targetUrl = there.baseUrl() + "/moved";
+        // A form names its route wherever it is posted; the path tells the two apart.
+        auto answer = [&](const RecordedRequest& request) {
+            if (request.path == "/moved") return RouteReply{200, "arrived"};
+            return RouteReply{c.status, "", {{"Location", targetUrl}}};
+        };
+        for (auto* each : {&server, &elsewhere}) {
+            for (const char* route : {"op", "/", "/moved"})
+                each->route(route, answer);
+        }
+        auto request = post({{"route", "op"}, {"password", "5f4dcc3b"}});
+        request.method = c.method;
+        if (c.method == "GET") request.body.clear();
+        request.headers.emplace_back("Authorization", "Bearer TOKEN");
+        request.headers.emplace_back("Range", "bytes=0-");
+        request.redirects = c.policy;
+
+        auto outcome = nettest::exchange(request);
+
+        std::vector<RecordedRequest> arrived;
+        for (const auto& request : there.requests()) {
+            if (request.path == "/moved") arrived.push_back(request);
+        }
+        if (!c.followed) {
+            EXPECT_TRUE(arrived.empty()) << "something reached the redirect's target";
+            EXPECT_EQ(outcome->failures, 1);
+            EXPECT_EQ(outcome->error.kind, net::FailureKind::HttpStatus);
+            EXPECT_EQ(outcome->error.status, c.status);
+            continue;
+        }
+        EXPECT_EQ(outcome->successes, 1);
+        EXPECT_EQ(outcome->response.body, "arrived");
+        ASSERT_EQ(arrived.size(), 1u);
+        EXPECT_EQ(arrived[0].method, c.methodThere);
+        EXPECT_EQ(arrived[0].header("Range"), "bytes=0-");
+        EXPECT_EQ(arrived[0].header("Authorization").has_value(), c.credentialsThere);
+        if (c.methodThere == "POST") {
+            EXPECT_EQ(arrived[0].form.at("password"), "5f4dcc3b");
+        } else {
+            EXPECT_TRUE(arrived[0].body.empty());
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ATricklingReplyFailsAtTheOverallLimitOnTheMainLoopsClock) {
+    RouteReply trickle{200, std::string(400, 'x')};
+    trickle.trickleSeconds = 0.02;  // never idle for long, and never done within the test
+    server.route("trickle", trickle);
+    net::HttpClient client;
+    auto request = post({{"route", "trickle"}});
+    request.totalTimeoutSeconds = 60;
+    auto outcome = nettest::start(request, client);
+    ASSERT_TRUE(waitWithoutPumping([&] { return !server.requests("trickle").empty(); }));
+
+    loop().advance(59.9);
+    EXPECT_EQ(outcome->calls(), 0);
+    loop().advance(0.1);
+
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.description, "The request timed out.");
+    EXPECT_EQ(outcome->error.kind, net::FailureKind::TimedOut);
+    EXPECT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }));
+    loop().runPending();
+    EXPECT_EQ(outcome->calls(), 1);
 }
 
 }  // namespace

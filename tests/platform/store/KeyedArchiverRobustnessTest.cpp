@@ -1,6 +1,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
 #include "tests/platform/store/ArchiveFixtures.h"
+#include "tests/support/RawPlist.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -207,6 +208,80 @@ TEST(KeyedArchiverReading, FilesThatAreMissingEmptyOrFoldersReadAsNothing) {
         EXPECT_EQ(ns::KeyedArchiver::unarchiveObjectWithFile(documents / name), std::nullopt)
             << name;
     }
+}
+
+TEST(KeyedArchiverReading, HostileRecordFilesReadAsNothingWithoutTakingTheProcessDown) {
+    const std::pair<const char*, Bytes> cases[] = {
+        {"a root key in UTF-16 holding U+0000",
+         test::keyedArchiveWithKey(std::u16string(u"é\0x", 3))},
+        {"shared lists expanding to 2^40 objects", test::expandingPlist(40)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_EQ(read(bytes), std::nullopt) << name;
+    }
+    // The same layout with a plain key is a record.
+    const auto plain = read(test::keyedArchiveWithKey(u"é-x"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->fields, (std::vector<std::pair<std::string, json>>{{"é-x", "v"}}));
+}
+
+// Lists nested `levels` deep, the innermost holding one text.
+json nestedList(int levels) {
+    json value = "leaf";
+    for (int i = 0; i < levels; ++i)
+        value = json::array({std::move(value)});
+    return value;
+}
+
+TEST(KeyedArchiverWriting, WritesOnlyWhatReadsBackWholeAndOtherwiseKeepsTheFile) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    const fs::path path = ns::Sandbox::documents() / "record.txt";
+    const auto previous = storetest::sessionRecord();
+    const auto record = [](std::string key, json value, std::string className = "UserInfo") {
+        ns::ArchivedObject object{std::move(className), {}};
+        object.set(std::move(key), std::move(value));
+        return object;
+    };
+    const std::string withNul("TOK\0EN", 6);
+    const struct {
+        const char* name;
+        ns::ArchivedObject object;
+    } refused[] = {
+        {"a value holding U+0000", record("token", withNul)},
+        {"a nested value holding U+0000", record("list", {{{"title", withNul}}})},
+        {"a key holding U+0000", record(withNul, "v")},
+        {"a nested key holding U+0000", record("map", {{withNul, 1}})},
+        {"a class name holding U+0000", record("token", "v", withNul)},
+        {"lists nested past the reader's limit", record("consult", nestedList(512))},
+    };
+    for (const auto& c : refused) {
+        ASSERT_TRUE(ns::KeyedArchiver::archiveRootObject(previous, path));
+        EXPECT_TRUE(ns::KeyedArchiver::archivedData(c.object).empty()) << c.name;
+        EXPECT_FALSE(ns::KeyedArchiver::archiveRootObject(c.object, path)) << c.name;
+        const auto kept = ns::KeyedArchiver::unarchiveObjectWithFile(path);
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(kept->fields, previous.fields) << c.name;
+    }
+
+    // At the limit itself, a record is written and reads back whole.
+    const auto deepest = record("consult", nestedList(511));
+    ASSERT_TRUE(ns::KeyedArchiver::archiveRootObject(deepest, path));
+    const auto read = ns::KeyedArchiver::unarchiveObjectWithFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->fields, deepest.fields);
+}
+
+TEST(KeyedArchiverReading, A80000EntryListReadsBackWhole) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 80'000; ++i)
+        texts.push_back("carousel-" + std::to_string(i));
+
+    const auto read = ns::KeyedArchiver::unarchiveObjectWithData(test::keyedArchiveWithList(texts));
+
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->fields.size(), 1u);
+    EXPECT_EQ(read->fields[0].first, "consult");
+    EXPECT_EQ(read->fields[0].second, json(texts));
 }
 
 }  // namespace

@@ -201,3 +201,50 @@ TEST_F(App, ResetForgetsTheDelegateWindowsAndOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(App, VolumeAndBrightnessStayWithinZeroAndOne) {
+    int volumeChanges = 0;
+    auto owner = std::make_shared<int>();
+    ns::NotificationCenter::defaultCenter().addObserver(
+        owner, ui::Application::kSystemVolumeDidChangeNotification,
+        [&](const ns::Notification&) { ++volumeChanges; });
+    struct Case {
+        double set, expected;
+    };
+    const Case cases[] = {{0.3, 0.3}, {1.7, 1.0}, {-0.2, 0.0}, {std::nan(""), 0.0}, {1.0, 1.0}};
+    for (const auto& c : cases) {
+        app().setSystemVolume(c.set);
+        app().setScreenBrightness(c.set);
+        EXPECT_DOUBLE_EQ(app().systemVolume(), c.expected) << c.set;
+        EXPECT_DOUBLE_EQ(app().screenBrightness(), c.expected) << c.set;
+    }
+    EXPECT_EQ(volumeChanges, 4) << "only real changes are posted";
+}
+
+TEST_F(App, RequestedOrientationTurnsTheInterfaceOnlyWhenAllowed) {
+    int turns = 0;
+    auto owner = std::make_shared<int>();
+    ns::NotificationCenter::defaultCenter().addObserver(
+        owner, "UIDeviceOrientationDidChangeNotification", [&](const ns::Notification&) { ++turns; });
+    app().requestOrientation(Orientation::LandscapeRight);
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::Portrait);
+    delegate->allowRotation = true;
+    app().requestOrientation(Orientation::LandscapeRight);
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::LandscapeRight);
+    EXPECT_EQ(delegate->window->frame(), (ui::Rect{0, 0, 667, 375}));
+    EXPECT_EQ(turns, 2);
+}
+
+TEST_F(App, ResetWakesTheIdleTimerAndCentresVolumeAndBrightness) {
+    app().setIdleTimerDisabled(true);
+    app().setSystemVolume(0.9);
+    app().setScreenBrightness(0.1);
+    app().resetForTesting();
+    EXPECT_FALSE(app().isIdleTimerDisabled());
+    EXPECT_DOUBLE_EQ(app().systemVolume(), 0.5);
+    EXPECT_DOUBLE_EQ(app().screenBrightness(), 0.5);
+}
+
+}  // namespace

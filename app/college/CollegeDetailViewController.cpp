@@ -1,0 +1,76 @@
+#include "app/college/CollegeDetailViewController.h"
+
+#include "app/college/CollegeRotation.h"
+#include "app/frame/Theme.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+
+CollegeDetailViewController::~CollegeDetailViewController() {
+    ns::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void CollegeDetailViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
+    ns::NotificationCenter::defaultCenter().postNotificationName("NoteName");
+    CollegeRotation::allow(true);
+    std::weak_ptr<CollegeDetailViewController> weak =
+        std::static_pointer_cast<CollegeDetailViewController>(shared_from_this());
+    CollegeRotation::observeWindows(shared_from_this(), [weak] {
+        if (auto page = weak.lock()) page->begainFullScreen();
+    });
+    ui::Application::shared().setStatusBarStyle(1, false);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
+    playVideo();
+
+    const double W = view()->frame().width;
+    const double H = DesignScale::H();
+    // The page fills what the player leaves, so that all of it can be scrolled into view.
+    webView_ = ui::WebView::initWithFrame({0, H * 260 / 667, W, H - H * 260 / 667});
+    webView_->setBackgroundColor(ui::Color::white());
+    webView_->loadRequestFromServer(videoUrl_);
+    view()->addSubview(webView_);
+}
+
+void CollegeDetailViewController::playVideo() {
+    if (!videoController_) {
+        const double H = DesignScale::H();
+        videoController_ = media::VideoPlayerController::initWithFrame(
+            {0, 0, view()->frame().width, H * 260 / 667});
+        std::weak_ptr<CollegeDetailViewController> weak =
+            std::static_pointer_cast<CollegeDetailViewController>(shared_from_this());
+        videoController_->onGoBack = [weak] {
+            if (auto page = weak.lock()) page->goBack();
+        };
+        videoController_->onWillEnterFullScreen = [weak] {
+            ns::log("切换为全屏模式");
+            if (auto page = weak.lock(); page && page->webView_) page->webView_->setHidden(true);
+        };
+        videoController_->onWillLeaveFullScreen = [weak] {
+            ns::log("切换为竖屏模式");
+            if (auto page = weak.lock(); page && page->webView_) page->webView_->setHidden(false);
+        };
+        videoController_->showInView(view());
+    }
+    videoController_->playVideoItem(video_);
+}
+
+void CollegeDetailViewController::begainFullScreen() {
+    CollegeRotation::allow(true);
+}
+
+void CollegeDetailViewController::goBack() {
+    auto self = shared_from_this();  // popping lets go of the page
+    // The app runs with the light status bar; the page leaves it as it found it.
+    ui::Application::shared().setStatusBarStyle(1, false);
+    if (auto navigation = navigationController()) {
+        navigation->popViewControllerAnimated(true);
+        navigation->setNavigationBarHidden(false, true);
+    }
+    ns::UserDefaults::standard().setObject(
+        media::VideoPlayerController::kScreenLockDefaultsKey, 0);
+    videoController_.reset();
+}

@@ -1,0 +1,145 @@
+#include "app/college/CollegeGategoryViewController.h"
+
+#include "app/college/CollegeRotation.h"
+#include "app/college/CollegeTableViewCell.h"
+#include "app/college/CourseListRefresh.h"
+#include "app/frame/Theme.h"
+#include "app/home/NewsListRefresh.h"
+#include "platform/core/RunLoop.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+
+namespace {
+constexpr const char* kCellIdentifier = "id";
+constexpr double kSelectionPause = 3.0;
+}  // namespace
+
+CollegeGategoryViewController::~CollegeGategoryViewController() = default;
+
+void CollegeGategoryViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
+    createUI();
+    loadNewData();
+    std::weak_ptr<CollegeGategoryViewController> weak =
+        std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
+    // Only while the list itself shows: the course page above it says otherwise.
+    CollegeRotation::observeWindows(shared_from_this(), [weak] {
+        if (auto list = weak.lock(); list && list->view()->window()) CollegeRotation::allow(false);
+    });
+}
+
+void CollegeGategoryViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
+    showTabBar(false);
+    CollegeRotation::allow(false);
+}
+
+void CollegeGategoryViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    // However the list is left (its back button, a pop from elsewhere), the tab bar comes back
+    // unless the list is merely covered by a page pushed above it.
+    auto navigation = navigationController();
+    const bool stillInStack = navigation && [&] {
+        for (const auto& controller : navigation->viewControllers())
+            if (controller.get() == this) return true;
+        return false;
+    }();
+    if (!stillInStack) showTabBar(true);
+}
+
+void CollegeGategoryViewController::showTabBar(bool shown) {
+    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(!shown);
+}
+
+void CollegeGategoryViewController::createUI() {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    headerView_ = HeaderView::initViewWithFrame({0, 0, W, 64}, titles_);
+    headerView_->leftButton()->addTarget(
+        std::weak_ptr<CollegeGategoryViewController>(
+            std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this())),
+        &CollegeGategoryViewController::back, ui::ControlEvent::TouchUpInside);
+    view()->addSubview(headerView_);
+
+    tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64});
+    tableView_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setRowHeight(H * 100 / 667);
+    tableView_->registerClass<CollegeTableViewCell>(kCellIdentifier);
+    auto self = std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
+    tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->addSubview(tableView_);
+    std::weak_ptr<CollegeGategoryViewController> weak = self;
+    NewsListRefresh::addHeader(tableView_, weak, &CollegeGategoryViewController::loadNewData);
+    footer_ = NewsListRefresh::addFooter(tableView_, weak, &CollegeGategoryViewController::loadMoreData);
+}
+
+void CollegeGategoryViewController::loadNewData() {
+    createSource(paging_.reload());
+}
+
+void CollegeGategoryViewController::loadMoreData() {
+    if (auto request = paging_.loadMore()) {
+        createSource(*request);
+    } else if (footer_) {
+        footer_->endRefreshing();
+    }
+}
+
+void CollegeGategoryViewController::createSource(const CoursePaging::Request& request) {
+    std::weak_ptr<CollegeGategoryViewController> weak =
+        std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
+    CourseListRefresh::postPage(shared_from_this(), paging_, request, type_, [weak](bool newest) {
+        if (auto list = weak.lock()) list->settle(newest);
+    });
+}
+
+void CollegeGategoryViewController::settle(bool newest) {
+    if (!newest) return;
+    CourseListRefresh::settle(tableView_, paging_.footer(), [&] { tableView_->reloadData(); });
+}
+
+int CollegeGategoryViewController::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
+                                                         int) {
+    return static_cast<int>(paging_.records().size());
+}
+
+std::shared_ptr<ui::TableViewCell> CollegeGategoryViewController::cellForRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
+    auto cell = std::static_pointer_cast<CollegeTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    if (const auto* record = paging_.record(static_cast<size_t>(indexPath.row))) {
+        cell->setModel(*record);
+    }
+    return cell;
+}
+
+double CollegeGategoryViewController::heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+                                                              const ui::IndexPath&) {
+    return DesignScale::y(100);
+}
+
+void CollegeGategoryViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+                                                            const ui::IndexPath& indexPath) {
+    const auto* record = paging_.record(static_cast<size_t>(indexPath.row));
+    if (!record || !opener_.open(shared_from_this(), *record)) return;
+    tableView_->setAllowsSelection(false);
+    std::weak_ptr<CollegeGategoryViewController> weak =
+        std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
+    ns::RunLoop::main().performAfterDelay(kSelectionPause, [weak] {
+        if (auto list = weak.lock()) list->actionCollec();
+    });
+}
+
+void CollegeGategoryViewController::actionCollec() {
+    tableView_->setAllowsSelection(true);
+}
+
+void CollegeGategoryViewController::back() {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    showTabBar(true);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+// The app's rotation flag as the college screens use it: only the course page lets the app
+// turn sideways, and every window that becomes visible makes each screen say its rule again.
+namespace CollegeRotation {
+
+void allow(bool allowRotation);
+bool allowed();
+// `handler` runs each time a window becomes visible, for as long as `owner` lives; register
+// once per screen.
+void observeWindows(const std::shared_ptr<void>& owner, std::function<void()> handler);
+
+}  // namespace CollegeRotation

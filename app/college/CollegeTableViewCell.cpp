@@ -1,0 +1,55 @@
+#include "app/college/CollegeTableViewCell.h"
+
+#include "app/frame/LabelExtend.h"
+#include "app/frame/Theme.h"
+#include "platform/ui/ImageViewWebImage.h"
+
+CollegeTableViewCell::CollegeTableViewCell(ui::TableViewCellStyle style,
+                                           const std::string& reuseIdentifier)
+    : ui::TableViewCell(style, reuseIdentifier) {
+    const double H = DesignScale::H();
+    const ui::Color grey = ui::Color::rgb(128, 128, 128);
+    picImage_ = std::make_shared<ui::ImageView>();
+    picImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picImage_->layer().setCornerRadius(5.0);
+    picImage_->setClipsToBounds(true);
+    contentView()->addSubview(picImage_);
+    titleLabel_ = LabelExtend::setTest("", ui::Color::black(), H * 14 / 667);
+    titleLabel_->setNumberOfLines(1);
+    contentView()->addSubview(titleLabel_);
+    detailLabel_ = LabelExtend::setTest("", grey, H * 12 / 667);
+    detailLabel_->setNumberOfLines(2);
+    contentView()->addSubview(detailLabel_);
+    timeLabel_ = LabelExtend::setTest("2016-09-19", grey, H * 11 / 667);
+    timeLabel_->setNumberOfLines(1);
+    contentView()->addSubview(timeLabel_);
+    lineLabel_ = LabelExtend::setTest("", grey, H * 11 / 667);
+    lineLabel_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    contentView()->addSubview(lineLabel_);
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+void CollegeTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    const ui::Rect content = contentView()->bounds();
+    const double picHeight = H * 80 / 667;
+    picImage_->setFrame(
+        {W * 14.5 / 375, (content.height - picHeight) / 2, W * 130 / 375, picHeight});
+    const double textLeft = picImage_->frame().maxX() + W * 15 / 375;
+    titleLabel_->setFrame({textLeft, H * 9 / 667, content.width + 6 - textLeft, H * 18 / 667});
+    detailLabel_->setFrame({textLeft, titleLabel_->frame().maxY() + H * 3 / 667,
+                            content.width - 6 - textLeft, H * 33 / 667});
+    const double timeLeft = picImage_->frame().maxX() + 15;
+    timeLabel_->setFrame(
+        {timeLeft, detailLabel_->frame().maxY() + 10, content.width - timeLeft, H * 13 / 667});
+    lineLabel_->setFrame({0, bounds().height + 0.5 - 0.5, content.width, 0.5});
+}
+
+void CollegeTableViewCell::setModel(const VideoModel& model) {
+    ui::ImageViewWebImage::setImageWithURL(picImage_, model.video_img);
+    titleLabel_->setText(model.video_name);
+    detailLabel_->setText(model.introduction);
+    timeLabel_->setText(model.publish_date);
+}

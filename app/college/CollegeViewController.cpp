@@ -1,0 +1,228 @@
+#include "app/college/CollegeViewController.h"
+
+#include "app/college/CollegeCollectionViewCellHeader.h"
+#include "app/college/CollegeGategoryViewController.h"
+#include "app/college/CollegeGridCells.h"
+#include "app/college/CollegeRotation.h"
+#include "app/college/CourseListRefresh.h"
+#include "app/college/PlayRecordViewController.h"
+#include "app/frame/StartPage.h"
+#include "app/frame/Theme.h"
+#include "app/home/NewsListRefresh.h"
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshHeader.h"
+
+namespace {
+
+constexpr double kSelectionPause = 3.0;
+
+struct CategoryOfTag {
+    int tag;
+    const char* titles;
+    const char* type;
+};
+constexpr CategoryOfTag kCategories[] = {
+    {110, "产品培训", "3"}, {111, "财富前沿", "4"}, {112, "管理培训", "5"}, {113, "金融知识", "6"}};
+
+// The first college entry's picture, when the stored start-up record has one.
+std::optional<std::string> bannerAddress() {
+    const auto record = StartPage::read();
+    if (!record) return std::nullopt;
+    const auto& college = StartPage::listOrEmpty(record->college);
+    if (!college.is_array() || college.empty()) return std::nullopt;
+    return ns::textValue(college.front(), "college_url");
+}
+
+}  // namespace
+
+void CollegeViewController::viewDidLoad() {
+    RootViewController::viewDidLoad();
+    setCreateUI();
+    addHeaderRefresh();
+    addFooterRefresh();
+    loadNewData();
+    view()->setBackgroundColor(ui::Color::black());
+    std::weak_ptr<CollegeViewController> weak =
+        std::static_pointer_cast<CollegeViewController>(shared_from_this());
+    // Only while the college tab itself shows: the course page above it says otherwise.
+    CollegeRotation::observeWindows(shared_from_this(), [weak] {
+        if (auto screen = weak.lock(); screen && screen->view()->window()) {
+            CollegeRotation::allow(false);
+        }
+    });
+}
+
+void CollegeViewController::viewWillAppear(bool animated) {
+    RootViewController::viewWillAppear(animated);
+    CollegeRotation::allow(false);
+}
+
+void CollegeViewController::setCreateUI() {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    headerView_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "金融学院");
+    headerView_->leftBtnHiden();
+    view()->addSubview(headerView_);
+
+    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->setMinimumLineSpacing(0);
+    layout->setMinimumInteritemSpacing(0);
+    layout->setSectionInset({0, 0, 0, 0});
+    myCollertionView_ = ui::CollectionView::initWithFrame({0, 64, W, H - 64 - 48}, layout);
+    myCollertionView_->setBackgroundColor(ui::Color::white());
+    myCollertionView_->setShowsVerticalScrollIndicator(false);
+    myCollertionView_->setShowsHorizontalScrollIndicator(false);
+    myCollertionView_->registerClass<TitleCollectionViewCell>(kTitleCell);
+    myCollertionView_->registerClass<CollegeCollectionViewCell>(kCell);
+    myCollertionView_->registerClassForSupplementaryViewOfKind<CollegeCollectionViewCellHeader>(
+        ui::CollectionElementKindSectionHeader, kHeadAndFoot);
+    myCollertionView_->registerClassForSupplementaryViewOfKind<CollegeCollectionViewCellHeader>(
+        ui::CollectionElementKindSectionFooter, kHeadAndFoot);
+    auto self = std::static_pointer_cast<CollegeViewController>(shared_from_this());
+    myCollertionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
+    myCollertionView_->setDelegate(
+        std::static_pointer_cast<ui::CollectionViewDelegateFlowLayout>(self));
+    view()->addSubview(myCollertionView_);
+}
+
+void CollegeViewController::addHeaderRefresh() {
+    auto header = ui::RefreshHeader::headerWithRefreshingTarget(
+        std::weak_ptr<CollegeViewController>(
+            std::static_pointer_cast<CollegeViewController>(shared_from_this())),
+        &CollegeViewController::loadNewData);
+    header->beginRefreshing();
+    ui::ScrollViewRefresh::setHeader(myCollertionView_, header);
+}
+
+void CollegeViewController::addFooterRefresh() {
+    footer_ = ui::RefreshFooter::footerWithRefreshingTarget(
+        std::weak_ptr<CollegeViewController>(
+            std::static_pointer_cast<CollegeViewController>(shared_from_this())),
+        &CollegeViewController::loadMoreData);
+    NewsListRefresh::styleFooter(*footer_);
+    ui::ScrollViewRefresh::setFooter(myCollertionView_, footer_);
+}
+
+void CollegeViewController::loadNewData() {
+    createSource(paging_.reload());
+}
+
+void CollegeViewController::loadMoreData() {
+    if (auto request = paging_.loadMore()) {
+        createSource(*request);
+    } else if (footer_) {
+        footer_->endRefreshing();
+    }
+}
+
+void CollegeViewController::createSource(const CoursePaging::Request& request) {
+    CourseListRefresh::postPage(
+        shared_from_this(), paging_, request, "1",
+        [weak = std::weak_ptr<CollegeViewController>(
+             std::static_pointer_cast<CollegeViewController>(shared_from_this()))](bool newest) {
+            if (auto screen = weak.lock()) screen->settle(newest);
+        });
+}
+
+void CollegeViewController::settle(bool newest) {
+    if (!newest) return;
+    CourseListRefresh::settle(myCollertionView_, paging_.footer(),
+                              [&] { myCollertionView_->reloadData(); });
+}
+
+int CollegeViewController::numberOfItemsInSection(const std::shared_ptr<ui::CollectionView>&,
+                                                  int) {
+    return static_cast<int>(paging_.records().size()) + 1;
+}
+
+std::shared_ptr<ui::CollectionViewCell> CollegeViewController::cellForItemAtIndexPath(
+    const std::shared_ptr<ui::CollectionView>& collectionView, const ui::IndexPath& indexPath) {
+    if (indexPath.item() == 0) {
+        return collectionView->dequeueReusableCellWithReuseIdentifier(kTitleCell, indexPath);
+    }
+    auto cell = collectionView->dequeueReusableCellWithReuseIdentifier(kCell, indexPath);
+    if (const auto* record = paging_.record(static_cast<size_t>(indexPath.item() - 1))) {
+        std::static_pointer_cast<CollegeCollectionViewCell>(cell)->setModel(*record);
+    }
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionReusableView> CollegeViewController::viewForSupplementaryElementOfKind(
+    const std::shared_ptr<ui::CollectionView>& collectionView, const std::string& kind,
+    const ui::IndexPath& indexPath) {
+    auto view = std::static_pointer_cast<CollegeCollectionViewCellHeader>(
+        collectionView->dequeueReusableSupplementaryViewOfKind(kind, kHeadAndFoot, indexPath));
+    if (kind == ui::CollectionElementKindSectionHeader) {
+        if (auto address = bannerAddress()) view->bannerView()->setImageURLStringsGroup({*address});
+    }
+    auto self = std::static_pointer_cast<CollegeViewController>(shared_from_this());
+    const auto& buttons = view->optionView()->buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        // A view supplied again keeps one action per button.
+        buttons[i]->removeTarget(self, ui::ControlEvent::TouchUpInside);
+        buttons[i]->addTarget(std::weak_ptr<CollegeViewController>(self),
+                              &CollegeViewController::push, ui::ControlEvent::TouchUpInside);
+        buttons[i]->setTag(kCategories[i].tag);
+    }
+    return view;
+}
+
+ui::Size CollegeViewController::sizeForItemAtIndexPath(
+    const std::shared_ptr<ui::CollectionView>&, const std::shared_ptr<ui::CollectionViewFlowLayout>&,
+    const ui::IndexPath& indexPath) {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    if (indexPath.item() == 0) return {W, H * 35 / 667};
+    return {W * 0.5, H * 150 / 667};
+}
+
+ui::Size CollegeViewController::referenceSizeForHeaderInSection(
+    const std::shared_ptr<ui::CollectionView>&, const std::shared_ptr<ui::CollectionViewFlowLayout>&,
+    int section) {
+    if (section != 0) return {0, 0};
+    const double H = DesignScale::H();
+    return {DesignScale::W(), H * 150 / 667 + H * 114 / 667};
+}
+
+void CollegeViewController::push(const std::shared_ptr<ui::Control>& sender) {
+    for (const auto& category : kCategories) {
+        if (category.tag != sender->tag()) continue;
+        auto list = std::make_shared<CollegeGategoryViewController>();
+        list->setTitles(category.titles);
+        list->setType(category.type);
+        setHidesBottomBarWhenPushed(true);
+        if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+        setHidesBottomBarWhenPushed(false);
+        return;
+    }
+}
+
+void CollegeViewController::rightBtnAction() {
+    setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController()) {
+        navigation->pushViewController(std::make_shared<PlayRecordViewController>(), true);
+    }
+    setHidesBottomBarWhenPushed(false);
+    ns::log("播放列表");
+}
+
+void CollegeViewController::didSelectItemAtIndexPath(const std::shared_ptr<ui::CollectionView>&,
+                                                     const ui::IndexPath& indexPath) {
+    if (indexPath.item() == 0) return;
+    const auto* record = paging_.record(static_cast<size_t>(indexPath.item() - 1));
+    if (!record) return;
+    if (!opener_.open(shared_from_this(), *record)) return;
+    myCollertionView_->setAllowsSelection(false);
+    std::weak_ptr<CollegeViewController> weak =
+        std::static_pointer_cast<CollegeViewController>(shared_from_this());
+    ns::RunLoop::main().performAfterDelay(kSelectionPause, [weak] {
+        if (auto screen = weak.lock()) screen->actionCollec();
+    });
+}
+
+void CollegeViewController::actionCollec() {
+    myCollertionView_->setAllowsSelection(true);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/college/CourseOpener.h"
+#include "app/college/CoursePaging.h"
+#include "app/frame/HeaderView.h"
+#include "app/frame/RootViewController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/RefreshFooter.h"
+
+// The college tab's root: under "金融学院" one grid with the banner and the four category
+// buttons as its header, the "推荐视频" row, and the recommended courses two to a row, page by
+// page from "trade/videos". The tab bar creates it by name.
+class CollegeViewController : public RootViewController,
+                              public ui::CollectionViewDataSource,
+                              public ui::CollectionViewDelegateFlowLayout {
+  public:
+    static constexpr const char* kTitleCell = "titleCell";
+    static constexpr const char* kCell = "cell";
+    static constexpr const char* kHeadAndFoot = "headAndFoot";
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void loadNewData();
+    void loadMoreData();
+    // A category button: opens the list of the sender's tag (110 to 113).
+    void push(const std::shared_ptr<ui::Control>& sender);
+    // Opens the play records.
+    void rightBtnAction();
+    void actionCollec();
+
+    const std::shared_ptr<ui::CollectionView>& myCollertionView() const {
+        return myCollertionView_;
+    }
+    const CoursePaging& paging() const { return paging_; }
+    const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
+
+    // Grid.
+    int numberOfItemsInSection(const std::shared_ptr<ui::CollectionView>&, int section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(
+        const std::shared_ptr<ui::CollectionView>& collectionView,
+        const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::CollectionReusableView> viewForSupplementaryElementOfKind(
+        const std::shared_ptr<ui::CollectionView>& collectionView, const std::string& kind,
+        const ui::IndexPath& indexPath) override;
+    ui::Size sizeForItemAtIndexPath(const std::shared_ptr<ui::CollectionView>&,
+                                    const std::shared_ptr<ui::CollectionViewFlowLayout>&,
+                                    const ui::IndexPath& indexPath) override;
+    ui::Size referenceSizeForHeaderInSection(const std::shared_ptr<ui::CollectionView>&,
+                                             const std::shared_ptr<ui::CollectionViewFlowLayout>&,
+                                             int section) override;
+    ui::Size referenceSizeForFooterInSection(const std::shared_ptr<ui::CollectionView>&,
+                                             const std::shared_ptr<ui::CollectionViewFlowLayout>&,
+                                             int) override {
+        return {0, 0};
+    }
+    void didSelectItemAtIndexPath(const std::shared_ptr<ui::CollectionView>&,
+                                  const ui::IndexPath& indexPath) override;
+
+  private:
+    void setCreateUI();
+    void addHeaderRefresh();
+    void addFooterRefresh();
+    void createSource(const CoursePaging::Request& request);
+    void settle(bool newest);
+
+    std::shared_ptr<HeaderView> headerView_;
+    std::shared_ptr<ui::CollectionView> myCollertionView_;
+    std::shared_ptr<ui::RefreshFooter> footer_;
+    CoursePaging paging_;
+    CourseOpener opener_;
+};

@@ -1,0 +1,60 @@
+#include "app/college/CourseListRefresh.h"
+
+#include "app/frame/AppConfig.h"
+#include "app/frame/Network.h"
+#include "app/frame/ServerReply.h"
+#include "app/home/NewsListRefresh.h"
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ViewController.h"
+
+namespace CourseListRefresh {
+
+void postPage(const std::shared_ptr<ui::ViewController>& screen, CoursePaging& paging,
+              const CoursePaging::Request& request, const std::string& videoType,
+              std::function<void(bool newest)> settled) {
+    auto form = RequestEnvelope::form("trade/videos");
+    form["page"] = request.pageText();
+    form["pagesize"] = "10";
+    form["videoType"] = videoType;
+    CoursePaging* list = &paging;
+    Network::shareNetWork().afPostRequestWithUrlString(
+        ServerBaseURL(), form,
+        [screen, list, request, settled](const std::string& body) {
+            const ns::Reply reply = ns::decodeReply(body);
+            if (!reply.success) {
+                ServerReply::showMessage(screen, reply.resMsg);
+                settled(list->end(request));
+                return;
+            }
+            ns::log(reply.root.dump());
+            settled(list->accept(request,
+                                 VideoModel::modelsFromList(ns::arrayValue(reply.data, "video"))));
+        },
+        [screen, list, request, settled](const std::string& description) {
+            ns::log(description);
+            settled(list->end(request));
+        },
+        [screen, list, request, settled](const std::shared_ptr<ui::AlertController>& message) {
+            screen->presentViewController(message, true);
+            settled(list->end(request));
+        });
+}
+
+void settle(const std::shared_ptr<ui::ScrollView>& list, CoursePaging::Footer footer,
+            const std::function<void()>& reload) {
+    reload();
+    if (auto header = ui::ScrollViewRefresh::header(*list);
+        header && header->state() == ui::RefreshState::Refreshing) {
+        header->endRefreshing();
+    }
+    if (auto control = ui::ScrollViewRefresh::footer(*list)) {
+        control->endRefreshing();
+        NewsListRefresh::showFooter(*control, footer);
+    }
+}
+
+}  // namespace CourseListRefresh

@@ -1,0 +1,242 @@
+#include "app/college/VTVideoRequestTask.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/college/VTVideoCache.h"
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/media/UrlAsset.h"
+#include "platform/net/HttpClient.h"
+
+namespace {
+
+// The number after the last "/" of a "Content-Range" value; 0 when there is none.
+uint64_t totalOfContentRange(const std::string& value) {
+    const size_t slash = value.rfind('/');
+    if (slash == std::string::npos) return 0;
+    const char* digits = value.c_str() + slash + 1;
+    char* end = nullptr;
+    const unsigned long long total = std::strtoull(digits, &end, 10);
+    return end == digits ? 0 : total;
+}
+
+// The first byte of "bytes a-b/total"; nullopt when the value has none.
+std::optional<uint64_t> startOfContentRange(const std::string& value) {
+    const size_t space = value.find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    const char* digits = value.c_str() + space + 1;
+    char* end = nullptr;
+    const unsigned long long start = std::strtoull(digits, &end, 10);
+    if (end == digits || *end != '-') return std::nullopt;
+    return start;
+}
+
+// The platform's URL-loading error codes for the transport's kinds of failure.
+long errorCodeOf(net::FailureKind kind) {
+    switch (kind) {
+        case net::FailureKind::TimedOut:
+            return VTVideoRequestTask::kTimedOut;
+        case net::FailureKind::NoNetwork:
+            return -1009;
+        case net::FailureKind::ConnectionLost:
+            return -1005;
+        case net::FailureKind::CannotConnect:
+            return -1004;
+        case net::FailureKind::CannotFindHost:
+            return -1003;
+        case net::FailureKind::BadURL:
+            return -1002;
+        case net::FailureKind::TooManyRedirects:
+            return -1007;
+        case net::FailureKind::HttpStatus:
+            return VTVideoRequestTask::kBadServerResponse;
+        case net::FailureKind::Other:
+            break;
+    }
+    return -1;
+}
+
+std::optional<int64_t> contentLengthOf(const net::HttpResponse& head) {
+    const auto value = head.header("Content-Length");
+    if (!value) return std::nullopt;
+    char* end = nullptr;
+    const long long length = std::strtoll(value->c_str(), &end, 10);
+    if (end == value->c_str()) return std::nullopt;
+    return length;
+}
+
+}  // namespace
+
+struct VTVideoRequestTask::Connection {
+    net::HttpClient::RequestId id = 0;
+};
+
+std::shared_ptr<VTVideoRequestTask> VTVideoRequestTask::create() {
+    std::shared_ptr<VTVideoRequestTask> task(new VTVideoRequestTask());
+    std::error_code error;
+    std::filesystem::create_directories(VTVideoCache::cacheFolder(), error);
+    task->tempPath_ = VTVideoCache::tempPath().string();
+    std::filesystem::remove(task->tempPath_, error);
+    task->fd_ = ::open(task->tempPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return task;
+}
+
+VTVideoRequestTask::~VTVideoRequestTask() {
+    cancel();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void VTVideoRequestTask::setUrl(const std::string& url, uint64_t offset) {
+    url_ = url;
+    offset_ = offset;
+    if (taskArr_ > 0 && fd_ >= 0 && ::ftruncate(fd_, 0) != 0) ns::log("清空缓存失败");
+    downLoadingOffset_ = 0;
+    start(offset);
+}
+
+void VTVideoRequestTask::continueLoading() {
+    once_ = true;
+    retry_.reset();
+    // What is stored stays; the new bytes are appended to it.
+    start(offset_ + downLoadingOffset_);
+}
+
+void VTVideoRequestTask::start(uint64_t from) {
+    stopConnection();
+    requestedFrom_ = from;
+    requestedRange_ = from != 0;
+    responseAccepted_ = false;
+    net::HttpRequest request;
+    request.method = "GET";
+    const std::string scheme =
+        originalScheme_ == "https" || originalScheme_ == "http" ? originalScheme_ : "http";
+    request.url = media::urlWithScheme(url_, scheme);
+    request.timeoutSeconds = timeoutInterval;
+    if (requestedRange_) {
+        // Before the length is known the range stays open, so the reply still starts here.
+        std::string range = "bytes=" + std::to_string(from) + "-";
+        if (videoLength_ != 0) range += std::to_string(videoLength_ - 1);
+        request.headers.emplace_back("Range", range);
+    }
+    auto connection = std::make_shared<Connection>();
+    connection_ = connection;
+    std::weak_ptr<VTVideoRequestTask> weak = weak_from_this();
+    std::weak_ptr<Connection> weakConnection = connection;
+    auto current = [weak, weakConnection]() -> std::shared_ptr<VTVideoRequestTask> {
+        auto self = weak.lock();
+        auto live = weakConnection.lock();
+        return self && live && self->connection_ == live ? self : nullptr;
+    };
+    // The reply streams in: its head first (checked before any byte is kept), then its bytes
+    // as they come, then its end.
+    request.onResponse = [current](const net::HttpResponse& head) {
+        if (auto self = current())
+            self->didReceiveResponse(head.status, head.header("Content-Range"),
+                                     contentLengthOf(head).value_or(-1));
+    };
+    request.onData = [current](std::string_view chunk) {
+        if (auto self = current()) self->didReceiveData(chunk);
+    };
+    connection->id = net::HttpClient::shared().send(
+        std::move(request),
+        [current](const net::HttpResponse&) {
+            if (auto self = current()) self->connectionDidFinishLoading();
+        },
+        [current](const net::HttpError& error) {
+            auto self = current();
+            if (!self) return;
+            if (error.kind == net::FailureKind::HttpStatus && error.status != 0) {
+                // A reply with a status that carries no video; its body is never kept.
+                self->didReceiveResponse(error.status, std::nullopt, -1);
+                return;
+            }
+            self->didFailWithError(errorCodeOf(error.kind));
+        });
+}
+
+void VTVideoRequestTask::stopConnection() {
+    if (connection_) net::HttpClient::shared().cancel(connection_->id);
+    connection_.reset();
+}
+
+void VTVideoRequestTask::cancel() {
+    stopConnection();
+    if (retry_) retry_->invalidate();
+    retry_.reset();
+}
+
+void VTVideoRequestTask::clearData() {
+    cancel();
+    std::error_code error;
+    std::filesystem::remove(tempPath_, error);
+}
+
+bool VTVideoRequestTask::acceptable(long status, const std::optional<std::string>& range) const {
+    if (status == 200) return !requestedRange_ && requestedFrom_ == 0;
+    if (status == 206) {
+        const auto start = range ? startOfContentRange(*range) : std::nullopt;
+        return start && *start == requestedFrom_;
+    }
+    return false;
+}
+
+void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std::string>& range,
+                                            int64_t expectedContentLength) {
+    isFinishLoad_ = false;
+    ++taskArr_;
+    if (!acceptable(status, range)) {
+        // An error page or a range other than the one asked for: none of it is video here.
+        ns::log("视频请求被拒绝: " + std::to_string(status));
+        stopConnection();
+        if (auto d = delegate()) d->didFailLoadingWithTask(*this, kBadServerResponse);
+        return;
+    }
+    responseAccepted_ = true;
+    uint64_t length = range ? totalOfContentRange(*range) : 0;
+    if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
+    videoLength_ = length;
+    mimeType_ = "video/mp4";
+    if (auto d = delegate()) d->didReceiveVideoLength(*this, videoLength_, mimeType_);
+}
+
+void VTVideoRequestTask::didReceiveData(std::string_view data) {
+    if (!responseAccepted_ || data.empty() || fd_ < 0) return;
+    const ssize_t written =
+        ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(downLoadingOffset_));
+    if (written != static_cast<ssize_t>(data.size())) {
+        ns::log("视频写入失败");
+        stopConnection();
+        if (auto d = delegate()) d->didFailLoadingWithTask(*this, -1);
+        return;
+    }
+    downLoadingOffset_ += data.size();
+    if (auto d = delegate()) d->didReceiveVideoDataWithTask(*this);
+}
+
+void VTVideoRequestTask::connectionDidFinishLoading() {
+    connection_.reset();
+    // Only one whole reply from the first byte is a copy of the video.
+    const bool whole = taskArr_ < 2 && responseAccepted_ && offset_ == 0 && videoLength_ > 0 &&
+                       downLoadingOffset_ == videoLength_;
+    if (whole) {
+        isFinishLoad_ = true;
+        VTVideoCache::storeCopy(tempPath_, savePath_);
+        ns::log("缓存成功----" + (VTVideoCache::cacheFolder() / savePath_).string());
+    }
+    if (auto d = delegate()) d->didFinishLoadingWithTask(*this);
+}
+
+void VTVideoRequestTask::didFailWithError(long errorCode) {
+    connection_.reset();
+    if (errorCode == kTimedOut && !once_) {
+        std::weak_ptr<VTVideoRequestTask> weak = weak_from_this();
+        retry_ = ns::RunLoop::main().performAfterDelay(1.0, [weak] {
+            if (auto self = weak.lock()) self->continueLoading();
+        });
+    }
+    if (auto d = delegate()) d->didFailLoadingWithTask(*this, errorCode);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ns {
+class Timer;
+}
+
+class VTVideoRequestTask;
+
+class VTVideoRequestTaskDelegate {
+  public:
+    virtual ~VTVideoRequestTaskDelegate() = default;
+    virtual void didReceiveVideoLength(VTVideoRequestTask& task, uint64_t videoLength,
+                                       const std::string& mimeType) = 0;
+    virtual void didReceiveVideoDataWithTask(VTVideoRequestTask& task) = 0;
+    virtual void didFinishLoadingWithTask(VTVideoRequestTask& task) = 0;
+    virtual void didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) = 0;
+};
+
+// One ranged download of a video into the cache folder's "temp.mp4", whose byte i is byte
+// `offset` + i of the video. Restarting at another offset empties the file (once anything was
+// received); a time-out is retried once, 1 s later, from the first byte not yet stored.
+//
+// What the server answers is checked before a byte is written: only a 200 to a request from
+// offset 0 without a range, or a 206 whose "Content-Range" starts at the asked offset, is taken;
+// any other reply is a failure (-1011) and its body is dropped. The whole video is copied into
+// the cache only when one single reply brought all of it: status right, offset 0 and exactly
+// the announced length stored.
+//
+// Requests go out with the address's own scheme when it was http or https (the player asks
+// with "streaming"), else with http. A restart before the length is known asks for an open
+// range ("bytes=<offset>-"). Cancelling stops the download and a retry still waiting.
+class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTask> {
+  public:
+    // Error codes as the platform's URL loading reports them.
+    static constexpr long kTimedOut = -1001;
+    static constexpr long kBadServerResponse = -1011;
+
+    // Prepares the cache folder and an empty temporary file.
+    static std::shared_ptr<VTVideoRequestTask> create();
+    ~VTVideoRequestTask();
+
+    void setUrl(const std::string& url, uint64_t offset);
+    void continueLoading();
+    void cancel();
+    void clearData();
+
+    const std::string& url() const { return url_; }
+    uint64_t offset() const { return offset_; }
+    uint64_t videoLength() const { return videoLength_; }
+    const std::string& mimeType() const { return mimeType_; }
+    uint64_t downLoadingOffset() const { return downLoadingOffset_; }
+    size_t responseCount() const { return taskArr_; }
+    bool once() const { return once_; }
+    bool isFinishLoad() const { return isFinishLoad_; }
+    const std::string& tempPath() const { return tempPath_; }
+    const std::string& savePath() const { return savePath_; }
+    void setSavePath(const std::string& name) { savePath_ = name; }
+    // "http" or "https": the scheme the address had before the player's own replaced it.
+    void setOriginalScheme(const std::string& scheme) { originalScheme_ = scheme; }
+
+    std::shared_ptr<VTVideoRequestTaskDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<VTVideoRequestTaskDelegate>& d) { delegate_ = d; }
+
+    // Idle seconds before a request counts as timed out.
+    double timeoutInterval = 20.0;
+
+    // The connection's messages (public so that the transport can deliver them).
+    void didReceiveResponse(long status, const std::optional<std::string>& contentRange,
+                            int64_t expectedContentLength);
+    void didReceiveData(std::string_view data);
+    void connectionDidFinishLoading();
+    void didFailWithError(long errorCode);
+
+  private:
+    struct Connection;
+    VTVideoRequestTask() = default;
+    void start(uint64_t from);
+    void stopConnection();
+    bool acceptable(long status, const std::optional<std::string>& contentRange) const;
+
+    std::string url_;
+    std::string originalScheme_ = "http";
+    uint64_t offset_ = 0;
+    uint64_t videoLength_ = 0;
+    std::string mimeType_;
+    // Responses received in the task's life.
+    size_t taskArr_ = 0;
+    uint64_t downLoadingOffset_ = 0;
+    // The offset the running request asked from.
+    uint64_t requestedFrom_ = 0;
+    bool requestedRange_ = false;
+    bool once_ = false;
+    bool isFinishLoad_ = false;
+    bool responseAccepted_ = false;
+    int fd_ = -1;
+    std::string tempPath_;
+    std::string savePath_;
+    std::weak_ptr<VTVideoRequestTaskDelegate> delegate_;
+    std::shared_ptr<Connection> connection_;
+    std::shared_ptr<ns::Timer> retry_;
+};

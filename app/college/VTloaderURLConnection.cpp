@@ -1,0 +1,112 @@
+#include "app/college/VTloaderURLConnection.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/college/VTVideoCache.h"
+#include "platform/media/UrlAsset.h"
+
+VTloaderURLConnection::VTloaderURLConnection() : videoPath_(VTVideoCache::tempPath().string()) {}
+
+VTloaderURLConnection::~VTloaderURLConnection() {
+    // A loader that goes stops its download and any retry of it.
+    if (task_) task_->cancel();
+}
+
+std::string VTloaderURLConnection::getSchemeVideoURL(const std::string& url) {
+    originalScheme_ = media::schemeOfURL(url);
+    return media::urlWithScheme(url, "streaming");
+}
+
+bool VTloaderURLConnection::shouldWaitForLoadingOfRequestedResource(
+    media::ResourceLoader&, const std::shared_ptr<media::LoadingRequest>& loadingRequest) {
+    pendingRequests_.push_back(loadingRequest);
+    dealWithLoadingRequest(loadingRequest);
+    return true;
+}
+
+void VTloaderURLConnection::didCancelLoadingRequest(
+    media::ResourceLoader&, const std::shared_ptr<media::LoadingRequest>& loadingRequest) {
+    std::erase(pendingRequests_, loadingRequest);
+}
+
+void VTloaderURLConnection::dealWithLoadingRequest(
+    const std::shared_ptr<media::LoadingRequest>& loadingRequest) {
+    const std::string url = loadingRequest->url();
+    const uint64_t start = static_cast<uint64_t>(loadingRequest->dataRequest()->currentOffset());
+    if (task_) {
+        if (task_->downLoadingOffset() > 0) processPendingRequests();
+        const uint64_t downloadedEnd = task_->offset() + task_->downLoadingOffset();
+        if (start >= task_->offset() && start <= downloadedEnd + kRestartWindow) return;
+        task_->setUrl(url, start);
+        return;
+    }
+    task_ = VTVideoRequestTask::create();
+    task_->setDelegate(weak_from_this());
+    task_->setOriginalScheme(originalScheme_);
+    task_->setSavePath(savePath_);
+    task_->timeoutInterval = timeoutInterval;
+    task_->setUrl(url, 0);
+}
+
+void VTloaderURLConnection::processPendingRequests() {
+    std::vector<std::shared_ptr<media::LoadingRequest>> completed;
+    // Answering may call back into this loader; the list is walked as it was.
+    for (const auto& loadingRequest : std::vector(pendingRequests_)) {
+        fillInContentInformation(loadingRequest->contentInformationRequest());
+        if (respondWithDataForRequest(loadingRequest->dataRequest())) {
+            loadingRequest->finishLoading();
+            completed.push_back(loadingRequest);
+        }
+    }
+    std::erase_if(pendingRequests_, [&](const auto& request) {
+        return std::find(completed.begin(), completed.end(), request) != completed.end();
+    });
+}
+
+void VTloaderURLConnection::fillInContentInformation(media::ContentInformationRequest* request) {
+    if (task_) task_->setSavePath(savePath_);
+    if (!request || !task_) return;
+    request->setContentType(media::preferredIdentifierForMimeType(task_->mimeType()));
+    request->setByteRangeAccessSupported(true);
+    request->setContentLength(static_cast<int64_t>(task_->videoLength()));
+}
+
+bool VTloaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRequest) {
+    // Answers continue where the previous one ended, and never go past the asked range.
+    const uint64_t start = static_cast<uint64_t>(dataRequest->currentOffset());
+    const uint64_t end = static_cast<uint64_t>(dataRequest->requestedEnd());
+    const uint64_t endOfData = task_->offset() + task_->downLoadingOffset();
+    if (start >= end) return true;
+    if (start > endOfData || start < task_->offset()) return false;
+    const uint64_t n = std::min(end - start, endOfData - start);
+    if (n > 0) {
+        std::string bytes(n, '\0');
+        const int fd = ::open(videoPath_.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t got =
+            fd < 0 ? -1
+                   : ::pread(fd, bytes.data(), n, static_cast<off_t>(start - task_->offset()));
+        if (fd >= 0) ::close(fd);
+        if (got <= 0) return false;
+        bytes.resize(static_cast<size_t>(got));
+        dataRequest->respondWithData(bytes);
+    }
+    return static_cast<uint64_t>(dataRequest->currentOffset()) >= end;
+}
+
+void VTloaderURLConnection::didReceiveVideoLength(VTVideoRequestTask&, uint64_t,
+                                                  const std::string&) {}
+
+void VTloaderURLConnection::didReceiveVideoDataWithTask(VTVideoRequestTask&) {
+    processPendingRequests();
+}
+
+void VTloaderURLConnection::didFinishLoadingWithTask(VTVideoRequestTask& task) {
+    if (auto d = delegate()) d->didFinishLoadingWithTask(task);
+}
+
+void VTloaderURLConnection::didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) {
+    if (auto d = delegate()) d->didFailLoadingWithTask(task, errorCode);
+}

@@ -1,0 +1,45 @@
+#include "app/home/HomeHeadeeView.h"
+
+#include "app/frame/Theme.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Image.h"
+
+void HomeHeadeeView::setCreateHeaderUI() {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    modularView_ = ModularView::initWithFrame({0, H * 190 / 667, W, H * 145 / 667});
+    addSubview(modularView_);
+    const std::shared_ptr<ui::Button> modules[] = {modularView_->BrandIntroductionBtn(),
+                                                   modularView_->IndustryInformationBtn(),
+                                                   modularView_->FinanceInstituteBtn()};
+    int tag = 11;
+    for (const auto& button : modules) {
+        button->addTarget(weak_from_this(), &HomeHeadeeView::pushVc,
+                          ui::ControlEvent::TouchUpInside);
+        button->setTag(tag++);
+    }
+    modularView_->moreBtn()->addTarget(weak_from_this(), &HomeHeadeeView::taps,
+                                       ui::ControlEvent::TouchUpInside);
+
+    bannerView_ = ui::Carousel::initWithFrame(
+        {0, 0, W, H * 190 / 667}, std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()),
+        ui::Image::named("placeholder"));
+    bannerView_->setPageControlAlignment(ui::CarouselPageControlAlignment::Right);
+    bannerView_->setTitlesGroup({});
+    bannerView_->setCurrentPageDotColor(ui::Color::white());
+    bannerView_->setClipsToBounds(true);
+    addSubview(bannerView_);
+}
+
+void HomeHeadeeView::taps() {
+    if (pushMore) pushMore("1");
+}
+
+void HomeHeadeeView::pushVc(const std::shared_ptr<ui::Control>& button) {
+    if (pushVCTag) pushVCTag(button->tag());
+}
+
+void HomeHeadeeView::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index) {
+    ns::log("---点击了第" + std::to_string(index) + "张图片");
+    if (CycleBannerTap) CycleBannerTap(index);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame/RootViewController.h"
+#include "app/home/HomeHeadeeView.h"
+#include "app/home/NewsFeed.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/TableView.h"
+
+// The home tab: one table whose header is the banner, the notice ticker and the module buttons;
+// a "热门文章" row that opens the industry information on "最热"; and the paged list of the
+// hottest articles ("trade/consult", category "2"), which present the article page.
+//
+// The list keeps its rows until a first page arrives successfully (see NewsPaging); a refused
+// pull-down leaves the rows there and shows the server's message.
+//
+// Screens of other tabs are reached by class name: the message list "LatestNewsVC" and the
+// message page "NewDetailViewController"; while a tab does not provide them, their controls do
+// nothing.
+class HomeViewController : public RootViewController,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate {
+  public:
+    HomeViewController();
+
+    void viewDidLoad() override;
+    void setCreatUI();
+    void createData();
+    void createSource();
+    void addHeaderRefresh();
+    void addFooterRefresh();
+    void loadNewData();
+    void loadMoreData();
+
+    int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;
+    int numberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView,
+                              int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
+        const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                   const ui::IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                 const ui::IndexPath& indexPath) override;
+
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<HomeHeadeeView>& headerView() const { return headerView_; }
+    const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
+    const NewsPaging& paging() const { return feed_.paging(); }
+
+  private:
+    // Pushes `screen` on the home stack with the tab bar hidden above the home screen.
+    void pushWithoutTabBar(const std::shared_ptr<ui::ViewController>& screen);
+    void openModule(int tag);
+    void openMessageList();
+    void openNotice(const std::string& noticeId);
+    void settle();
+
+    NewsFeed feed_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<HomeHeadeeView> headerView_;
+    std::shared_ptr<ui::RefreshFooter> footer_;
+};

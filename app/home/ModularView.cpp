@@ -1,0 +1,136 @@
+#include "app/home/ModularView.h"
+
+#include <string>
+#include <vector>
+
+#include "app/frame/ButtonExtend.h"
+#include "app/frame/ImageViewExtend.h"
+#include "app/frame/LabelExtend.h"
+#include "app/home/StoredStartList.h"
+#include "app/frame/Theme.h"
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Constraints.h"
+#include "platform/ui/Image.h"
+
+std::shared_ptr<ModularView> ModularView::initWithFrame(const ui::Rect& frame) {
+    auto view = std::make_shared<ModularView>();
+    view->setFrame(frame);
+    view->createUIInitialization();
+    return view;
+}
+
+void ModularView::createUIInitialization() {
+    const double W = DesignScale::W();
+    hornImageView_ = ImageViewExtend::setImageWithLocal("icon_news");
+    addSubview(hornImageView_);
+
+    hornScrollView_ = ui::Carousel::initWithFrame(ui::Rect{}, std::vector<std::string>{});
+    hornScrollView_->setTitleLabelBackgroundColor(ui::Color::clear());
+    hornScrollView_->setClipsToBounds(true);
+    hornScrollView_->setTitleLabelTextColor(ui::Color::black());
+    hornScrollView_->setTitleLabelTextFont(ui::Font::systemFont(W * 14 / 375));
+    addSubview(hornScrollView_);
+    hornScrollView_->setDelegate(std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()));
+    // The notice titles, in the stored order; an entry without a title keeps its line.
+    std::vector<std::string> titles;
+    for (const auto& entry : storedStartList(&StartPage::notice)) {
+        titles.push_back(ns::textValue(entry, "notice_title").value_or(""));
+    }
+    hornScrollView_->setScrollDirection(ui::CarouselScrollDirection::Vertical);
+    hornScrollView_->setOnlyDisplayText(true);
+    hornScrollView_->setTitlesGroup(titles);
+
+    moreImage_ = ImageViewExtend::setImageWithLocal("btn_right");
+    addSubview(moreImage_);
+    moreBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    moreBtn_->setBackgroundColor(ui::Color::clear());
+    addSubview(moreBtn_);
+    lineLabelOne_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelOne_->setBackgroundColor(ui::Color::rgb(229, 229, 229));
+    addSubview(lineLabelOne_);
+
+    const char* images[] = {"icon_brand", "icon_information", "icon_college"};
+    const char* captions[] = {"品牌介绍", "行业资讯", "金融学院"};
+    for (int i = 0; i < 3; ++i) {
+        auto button = ButtonExtend::setTitle("", std::nullopt, 0);
+        button->setImage(ui::Image::named(images[i]), ui::ControlState::Normal);
+        button->layer().setCornerRadius(10);
+        button->setClipsToBounds(true);
+        addSubview(button);
+        auto label =
+            LabelExtend::setTest(captions[i], ui::Color::rgb(128, 128, 128), W * 15 / 375);
+        label->setTextAlignment(text::Alignment::Center);
+        addSubview(label);
+        modules_[i] = {button, label};
+    }
+    lineLabelTwo_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelTwo_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    addSubview(lineLabelTwo_);
+}
+
+void ModularView::layoutSubviews() {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    auto self = shared_from_this();
+    // The constraints replace themselves, so making them on every pass changes nothing.
+    hornImageView_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(self).offset(15.5);
+        make.top().equalTo(self).offset(H * 13.6 / 667);
+        make.width().equalTo(W * 14 / 375);
+        make.height().equalTo(H * 14 / 667);
+    });
+    hornScrollView_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(self).offset(33.5);
+        make.right().equalTo(self).offset(-60);
+        make.height().equalTo(H * 20 / 667);
+        make.centerY().equalTo(hornImageView_);
+    });
+    moreImage_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.right().equalTo(self).offset(-15);
+        make.width().equalTo(W * 8 / 375);
+        make.height().equalTo(H * 15 / 667);
+        make.centerY().equalTo(hornScrollView_);
+    });
+    moreBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.right().equalTo(self);
+        make.width().equalTo(W * 30 / 375);
+        make.height().equalTo(H * 20 / 667);
+        make.centerY().equalTo(hornScrollView_);
+    });
+    lineLabelOne_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(self);
+        make.right().equalTo(self);
+        make.height().equalTo(0.5);
+        make.top().equalTo(hornImageView_, ui::Attribute::Bottom).offset(H * 13.6 / 667);
+    });
+    for (int i = 0; i < 3; ++i) {
+        const auto& [button, label] = modules_[i];
+        button->makeConstraints([&](ui::ConstraintMaker& make) {
+            if (i == 0) make.left().equalTo(self).offset(W * 44 / 375);
+            if (i == 1) make.centerX().equalTo(self);
+            if (i == 2) make.right().equalTo(self).offset(-W * 44 / 375);
+            make.top().equalTo(lineLabelOne_, ui::Attribute::Bottom).offset(H * 13 / 667);
+            make.width().equalTo(W * 53 / 375);
+            make.height().equalTo(W * 53 / 375);
+        });
+        label->makeConstraints([&](ui::ConstraintMaker& make) {
+            make.centerX().equalTo(button);
+            make.top().equalTo(button, ui::Attribute::Bottom).offset(H * 5 / 667);
+            make.width().equalTo(W * 80 / 375);
+            make.height().equalTo(H * 20 / 667);
+        });
+    }
+    lineLabelTwo_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(self);
+        make.right().equalTo(self);
+        make.height().equalTo(H * 5 / 667);
+        make.bottom().equalTo(self);
+    });
+    ui::View::layoutSubviews();
+}
+
+void ModularView::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index) {
+    ns::log("---点击了第" + std::to_string(index) + "张图片");
+    if (CycleBannerTapOne) CycleBannerTapOne(index);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+
+// A password row: a secure field that never keeps more than 15 characters, and an eye button
+// that shows or hides the text.
+class ChangePasswordTableViewCell : public ui::TableViewCell {
+  public:
+    static constexpr size_t kLongestPassword = 15;
+
+    ChangePasswordTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    // The cell with its field and button wired to it.
+    static std::shared_ptr<ChangePasswordTableViewCell> create(ui::TableViewCellStyle style,
+                                                               const std::string& reuseIdentifier);
+
+    void textFieldDidChange(const std::shared_ptr<ui::Control>& sender);
+    void imgButtonClick();
+
+    const std::shared_ptr<ui::TextField>& changeTextField() const { return changeTextField_; }
+    const std::shared_ptr<ui::Button>& imgButton() const { return imgButton_; }
+    // 0 while the text is hidden, 1 while it shows.
+    int btnState() const { return btnState_; }
+
+  private:
+    std::shared_ptr<ui::TextField> changeTextField_;
+    std::shared_ptr<ui::Button> imgButton_;
+    int btnState_ = 0;
+};

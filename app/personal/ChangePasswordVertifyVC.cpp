@@ -1,0 +1,172 @@
+#include "app/personal/ChangePasswordVertifyVC.h"
+
+#include <cstdio>
+
+#include "app/frame/AppConfig.h"
+#include "app/frame/LabelExtend.h"
+#include "app/frame/Md5.h"
+#include "app/frame/Network.h"
+#include "app/frame/ServerReply.h"
+#include "app/frame/Theme.h"
+#include "app/personal/ChangePasswordTableViewCell.h"
+#include "app/personal/ChangePasswordVertifyCell.h"
+#include "app/personal/PasswordChange.h"
+#include "app/personal/ScreenTables.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Constraints.h"
+
+namespace {
+
+using S = DesignScale;
+using ui::Attribute;
+
+// One identifier per cell class, so a recycled cell always fits its row.
+constexpr const char* kCodeCell = "vertifyCell";
+constexpr const char* kPasswordCell = "changePwdCell";
+constexpr int64_t kCountdownSeconds = 59;
+
+}  // namespace
+
+void ChangePasswordVertifyVC::viewDidLoad() {
+    BaseHeaderViewController::viewDidLoad();
+    setCreatUIWithTitle("修改密码");
+
+    vertifyLabel_ = LabelExtend::setTest("", ui::Color::rgb(102, 102, 102), S::x(14));
+    vertifyLabel_->setBackgroundColor(ui::Color::rgb(248, 248, 248));
+    view()->addSubview(vertifyLabel_);
+    const auto bar = headView();
+    vertifyLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(15);
+        make.top().equalTo(bar, Attribute::Bottom).offset(S::y(9.5));
+        make.size().equalTo(ui::Size{S::W() - 15, S::y(20)});
+    });
+
+    const auto self = shared_from_this();
+    tableView_ = ScreenTables::addTwoRowTable(self, vertifyLabel_, S::y(9.5));
+
+    confirmButton_ = PasswordChange::addConfirmButton(self, tableView_);
+    confirmButton_->setTag(kConfirmTag);
+    confirmButton_->addTarget(weak_from_this(), &ChangePasswordVertifyVC::changeBtnClick,
+                              ui::ControlEvent::TouchUpInside);
+}
+
+int ChangePasswordVertifyVC::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
+    return 2;
+}
+
+std::shared_ptr<ui::TableViewCell> ChangePasswordVertifyVC::cellForRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
+    if (indexPath.row == 0) {
+        auto cell = std::dynamic_pointer_cast<ChangePasswordVertifyCell>(
+            tableView->dequeueReusableCellWithIdentifier(kCodeCell));
+        if (!cell) {
+            cell = ChangePasswordVertifyCell::create(ui::TableViewCellStyle::Default, kCodeCell);
+        }
+        const auto& button = cell->getVertifyButton();
+        button->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
+        button->addTarget(weak_from_this(), &ChangePasswordVertifyVC::changeBtnClick,
+                          ui::ControlEvent::TouchUpInside);
+        getVertifyButton_ = button;
+        codeField_ = cell->pwdTextField();
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<ChangePasswordTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(kPasswordCell));
+    if (!cell) {
+        cell = ChangePasswordTableViewCell::create(ui::TableViewCellStyle::Default, kPasswordCell);
+    }
+    cell->changeTextField()->setPlaceholder("新密码");
+    cell->imgButton()->setImage(ui::Image::named("hide"), ui::ControlState::Normal);
+    passwordField_ = cell->changeTextField();
+    return cell;
+}
+
+double ChangePasswordVertifyVC::heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+                                                        const ui::IndexPath&) {
+    return S::y(49);
+}
+
+void ChangePasswordVertifyVC::changeBtnClick(const std::shared_ptr<ui::Control>& sender) {
+    if (!sender) return;
+    if (sender->tag() == ChangePasswordVertifyCell::kCodeButtonTag) {
+        handle();
+        return;
+    }
+    if (sender->tag() != kConfirmTag) return;
+    getCodePassword();
+    if (ns::utf16Length(codeString_) < ChangePasswordVertifyCell::kCodeLength) {
+        ServerReply::showMessage(shared_from_this(), "验证码格式错误");
+        return;
+    }
+    if (!PasswordChange::isPasswordLength(newsPassword_)) {
+        ServerReply::showMessage(shared_from_this(), "密码应为6至15位数字或字母");
+        return;
+    }
+    vertifyRequestData();
+}
+
+void ChangePasswordVertifyVC::getCodePassword() {
+    auto code = codeField_.lock();
+    auto password = passwordField_.lock();
+    codeString_ = code ? code->text() : "";
+    newsPassword_ = password ? password->text() : "";
+}
+
+void ChangePasswordVertifyVC::handle() {
+    auto form = RequestEnvelope::form("user/sendmsg");
+    form["mobile"] = "";
+    form["sms_type"] = "4";
+    auto self = std::static_pointer_cast<ChangePasswordVertifyVC>(shared_from_this());
+    ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
+                      [self](const ns::Reply&) {
+                          self->vertifyLabel_->setText("验证码已经发送到手机");
+                          if (self->getVertifyButton_) {
+                              self->getVertifyButton_->setBackgroundColor(
+                                  ui::Color::rgb(204, 204, 204));
+                          }
+                          self->startCountdown();
+                      });
+}
+
+bool ChangePasswordVertifyVC::isCountingDown() const {
+    auto timer = timer_.lock();
+    return timer && timer->isValid();
+}
+
+void ChangePasswordVertifyVC::startCountdown() {
+    if (auto running = timer_.lock()) running->invalidate();
+    timeDown_ = kCountdownSeconds;
+    auto self = std::static_pointer_cast<ChangePasswordVertifyVC>(shared_from_this());
+    timer_ = ns::Timer::scheduledTimer(1.0, true, [self](ns::Timer&) { self->handleTimer(); });
+}
+
+void ChangePasswordVertifyVC::handleTimer() {
+    const auto& button = getVertifyButton_;
+    if (timeDown_ < 0) {
+        if (button) {
+            button->setUserInteractionEnabled(true);
+            button->setBackgroundColor(ThemeBlue());
+            button->setTitle("重新获取", ui::ControlState::Normal);
+        }
+        // Invalidating lets go of the block, and with it of this screen.
+        if (auto timer = timer_.lock()) timer->invalidate();
+        return;
+    }
+    if (button) {
+        button->setUserInteractionEnabled(false);
+        button->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
+        char title[32];
+        std::snprintf(title, sizeof title, "已发送(%llds)", static_cast<long long>(timeDown_ % 60));
+        button->setTitle(title, ui::ControlState::Normal);
+    }
+    --timeDown_;
+}
+
+void ChangePasswordVertifyVC::vertifyRequestData() {
+    auto form = RequestEnvelope::form("personal/resetpwdbycode");
+    form["code"] = codeString_;
+    form["newpassword"] = Md5().md5(newsPassword_);
+    PasswordChange::post(shared_from_this(), form, confirmButton_);
+}

@@ -1,0 +1,231 @@
+// The risk questionnaire gate of the product screen: prompt card, questionnaire page with its
+// script bridge, scoring request and result card.
+
+#include "app/frame/AppConfig.h"
+#include "app/frame/Network.h"
+#include "app/frame/ServerReply.h"
+#include "app/frame/Theme.h"
+#include "app/products/ProductViewController.h"
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Constraints.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageViewWebImage.h"
+
+namespace {
+
+// The page's name for the native function that takes its answers.
+constexpr const char* kBridgeFunction = "sendToiOS";
+
+// Where the server's type stands in a result text: after eight characters, three long.
+constexpr size_t kTypeLocation = 8;
+constexpr size_t kTypeLength = 3;
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+}  // namespace
+
+// MARK: - Cards
+
+std::shared_ptr<ui::View> ProductViewController::addGuardCard(
+    const std::shared_ptr<ui::ImageView>& picture, const std::string& text, bool highlightType,
+    const std::string& mainTitle, bool withRetake) {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+
+    auto overlay = std::make_shared<ui::View>(ui::Rect{0, 64, W, H});
+    overlay->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.4));
+    view()->addSubview(overlay);
+
+    auto card = std::make_shared<ui::View>();
+    card->setBackgroundColor(ui::Color::white());
+    card->layer().setCornerRadius(5);
+    overlay->addSubview(card);
+    card->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.left().equalTo(overlay).offset(W * 24.5 / 375);
+        make.right().equalTo(overlay).offset(-W * 24.5 / 375);
+        make.height().equalTo(H * 250 / 667);
+        // Centred on the screen's view, which starts 64 points above the overlay.
+        make.centerY().equalTo(overlay).offset(-64);
+    });
+
+    // On the overlay rather than the card, so that it stands out above the card's top.
+    overlay->addSubview(picture);
+    picture->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.centerX().equalTo(overlay);
+        make.top().equalTo(card, ui::Attribute::Top).offset(-30.5);
+        make.width().equalTo(W * 65 / 375);
+        make.height().equalTo(H * 65 / 667);
+    });
+
+    auto label = std::make_shared<ui::Label>();
+    label->setTextColor(ui::Color::rgb(51, 51, 51));
+    label->setNumberOfLines(0);
+    label->setText(text);
+    // A text too short to hold the type is shown plain.
+    if (highlightType && ns::utf16Length(text) >= kTypeLocation + kTypeLength) {
+        const ui::Color theme = ThemeBlue();
+        label->setColorRanges({{kTypeLocation, kTypeLength, theme.r, theme.g, theme.b, theme.a}});
+    }
+    card->addSubview(label);
+    label->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.top().equalTo(picture, ui::Attribute::Bottom).offset(H * 38 / 667);
+        make.left().equalTo(card).offset(W * 13 / 375);
+        make.right().equalTo(card).offset(-W * 13 / 375);
+        make.height().equalTo(H * 81 / 667);
+    });
+
+    auto mainButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    mainButton->layer().setCornerRadius(5);
+    mainButton->setClipsToBounds(true);
+    mainButton->setBackgroundColor(ThemeBlue());
+    mainButton->setTitle(mainTitle, ui::ControlState::Normal);
+    mainButton->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
+    mainButton->setTag(kMainButtonTag);
+    if (withRetake) {
+        mainButton->addTarget(weak_from_this(), &ProductViewController::btnClickssss,
+                              ui::ControlEvent::TouchUpInside);
+    } else {
+        mainButton->addTarget(weak_from_this(), &ProductViewController::btnClick,
+                              ui::ControlEvent::TouchUpInside);
+    }
+    card->addSubview(mainButton);
+    mainButton->makeConstraints([&](ui::ConstraintMaker& make) {
+        make.bottom().equalTo(card);
+        make.left().equalTo(card);
+        make.right().equalTo(card);
+        make.height().equalTo(H * 41 / 667);
+    });
+
+    if (withRetake) {
+        auto retake = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        retake->setTitle("重新评测", ui::ControlState::Normal);
+        retake->setTitleColor(ThemeBlue(), ui::ControlState::Normal);
+        retake->setTag(kRetakeButtonTag);
+        retake->addTarget(weak_from_this(), &ProductViewController::btnClickssss,
+                          ui::ControlEvent::TouchUpInside);
+        card->addSubview(retake);
+        retake->makeConstraints([&](ui::ConstraintMaker& make) {
+            make.bottom().equalTo(mainButton, ui::Attribute::Top);
+            make.left().equalTo(card);
+            make.right().equalTo(card);
+            make.height().equalTo(H * 41 / 667);
+        });
+    }
+    return overlay;
+}
+
+void ProductViewController::guardWithType(const std::string& text, const std::string& pictureName) {
+    auto picture = std::make_shared<ui::ImageView>();
+    picture->setImage(ui::Image::named(pictureName));
+    backgroundViewOne_ = addGuardCard(picture, text, false, "好的,去填问卷", false);
+    prompts_.push_back(backgroundViewOne_);
+}
+
+void ProductViewController::guardWithTypes(const std::string& text, const std::string& pictureURL) {
+    auto picture = std::make_shared<ui::ImageView>();
+    ui::ImageViewWebImage::setImageWithURL(picture, pictureURL);
+    backgroundViewTwo_ = addGuardCard(picture, text, true, "确定", true);
+}
+
+// MARK: - Questionnaire page
+
+void ProductViewController::btnClick(const std::shared_ptr<ui::Control>& sender) {
+    if (sender && sender->tag() == kMainButtonTag) openQuestionnaire();
+}
+
+void ProductViewController::openQuestionnaire() {
+    const double W = DesignScale::W();
+    const double H = DesignScale::H();
+    // 44 rather than the tab bar's 49: the page's last 5 points lie under the tab bar.
+    webView_ = ui::WebView::initWithFrame({0, 64, W, H - 64 - 44});
+    webView_->setDelegate(std::weak_ptr<ui::WebViewDelegate>(self()));
+    // The address came from the server: only a web address is loaded.
+    webView_->loadRequestFromServer(h5Url_);
+    view()->addSubview(webView_);
+}
+
+void ProductViewController::webViewDidFinishLoad(const std::shared_ptr<ui::WebView>& webView) {
+    // Installed again for every document the page loads. The page's function must not keep
+    // the screen alive: the screen owns the page.
+    webView->addScriptMessageHandler(
+        kBridgeFunction, [weak = weak_from_this()](const std::vector<std::string>& arguments) {
+            auto screen = std::static_pointer_cast<ProductViewController>(weak.lock());
+            if (!screen) return;
+            for (const auto& answer : arguments) screen->createEvaluationTranslation(answer);
+        });
+}
+
+void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebView>& webView,
+                                                 const std::string& error) {
+    ns::log("questionnaire page failed to load: " + error);
+    // Only the page on show matters; an older one has already been taken away.
+    if (webView != webView_) return;
+    // A page that cannot be shown would leave the user behind a blank gate: take the gate
+    // away, older prompts included (a later list reply brings the prompt back), and say so.
+    closeGate();
+    for (const auto& weak : prompts_) {
+        if (auto prompt = weak.lock()) prompt->removeFromSuperview();
+    }
+    prompts_.clear();
+    view()->bringSubviewToFront(tableView_);
+    ServerReply::showMessage(self(), std::string(kQuestionnaireFailed));
+}
+
+// MARK: - Scoring
+
+void ProductViewController::createEvaluationTranslation(const std::string& answer) {
+    auto form = RequestEnvelope::form("evaluating/setscore");
+    form["answers"] = answer;
+    auto screen = self();
+    Network::shareNetWork().afPostRequestWithUrlString(
+        ServerBaseURL(), form,
+        [screen](const std::string& body) { screen->handleScoringReply(body); },
+        [](const std::string& description) { ns::log(description); },
+        [screen](const std::shared_ptr<ui::AlertController>& noNetwork) {
+            screen->presentViewController(noNetwork, true);
+        });
+}
+
+void ProductViewController::handleScoringReply(const std::string& body) {
+    const ns::Reply reply = ns::decodeReply(body);
+    if (!reply.success) {
+        ServerReply::showMessage(self(), reply.resMsg);
+        return;
+    }
+    jieguoDic_ = reply.data;
+    ns::logReply("evaluating/setscore data: ", jieguoDic_.dump());
+    const std::string type = ns::textValue(reply.data, "type").value_or("");
+    const std::string content = ns::textValue(reply.data, "content").value_or("");
+    guardWithTypes(replaceAll(content, "#msg#", type),
+                   ns::textValue(reply.data, "img_url").value_or(""));
+}
+
+// MARK: - Closing
+
+void ProductViewController::closeGate() {
+    for (const auto& gateView : {backgroundViewOne_, backgroundViewTwo_,
+                                 std::static_pointer_cast<ui::View>(webView_)}) {
+        if (gateView) gateView->removeFromSuperview();
+    }
+}
+
+void ProductViewController::btnClickssss(const std::shared_ptr<ui::Control>& sender) {
+    if (!sender) return;
+    if (sender->tag() == kRetakeButtonTag) {
+        closeGate();
+        openQuestionnaire();
+    } else if (sender->tag() == kMainButtonTag) {
+        closeGate();
+        view()->bringSubviewToFront(tableView_);
+    }
+}

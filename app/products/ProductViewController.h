@@ -1,0 +1,136 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/frame/HeaderView.h"
+#include "app/frame/RootViewController.h"
+#include "app/products/ProductModel.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
+
+namespace ui {
+class Control;
+}
+
+// The product tab's root: under the title bar "产品" the products of "product/list" as one card
+// per table section, featured products ("ismajor" "1") as picture cards, the others as compact
+// cards. A pull-down reloads page 1, the load-more footer appends the next page, a tap pushes
+// the product's detail page with the tab bar hidden.
+//
+// Paging: every request remembers the page it asked for. A reply is applied only while it is
+// still the newest answered request for the page on show: a reply for another page than the
+// current one (a load-more overtaken by a pull-down) or older than a reply already applied is
+// dropped. A load-more that fails in any way gives its page back, so the next one asks again;
+// both refresh indicators end on every outcome. The footer follows the rows held after a page
+// 1 reply: under 5 it hides, 5 to 9 it reads "没有更多", 10 or more it shows with its first
+// titles again; a later page p with fewer than p × 10 rows reads "没有更多". A pull-down
+// empties the list and the table at once, so no row outlives its record.
+//
+// The risk questionnaire gate lives in the same screen: every reply with data."is_evaluate"
+// "0" lays a prompt card over the list; its button opens the questionnaire page of
+// data."evaluate_url", whose script hands each answer to the page's global function
+// "sendToiOS"; each answer is posted as "evaluating/setscore" and the reply shows on a result
+// card ("确定" closes the gate, "重新评测" opens the questionnaire again). A questionnaire page that
+// cannot be loaded is taken away with the prompt, and the user is told.
+class ProductViewController : public RootViewController,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate,
+                              public ui::WebViewDelegate {
+  public:
+    static constexpr const char* kEvaluatePrompt =
+        "为更好的保障您的权益和资产安全,开始投资前,请填写《风险承受能力评测》问卷";
+    static constexpr const char* kQuestionnaireFailed = "问卷加载失败,请稍后重试";
+    static constexpr int kMainButtonTag = 200;
+    static constexpr int kRetakeButtonTag = 100;
+
+    void viewDidLoad() override;
+
+    // List
+    void createUI();
+    void addHeaderRefresh();
+    void addFooterRefresh();
+    void createSource();
+    void loadNewData();
+    void loadMoreData();
+
+    const std::vector<ProductModel>& dataSource() const { return dataSource_; }
+    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<HeaderView>& headView() const { return headView_; }
+    const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
+    std::string page() const { return std::to_string(page_); }
+    const std::string& pagesize() const { return pagesize_; }
+
+    int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;
+    int numberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView,
+                              int section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
+        const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                   const ui::IndexPath& indexPath) override;
+    double heightForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView,
+                                    int section) override;
+    double heightForFooterInSection(const std::shared_ptr<ui::TableView>& tableView,
+                                    int section) override;
+    void didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                 const ui::IndexPath& indexPath) override;
+
+    // Questionnaire gate
+    void guardWithType(const std::string& text, const std::string& pictureName);
+    void btnClick(const std::shared_ptr<ui::Control>& sender);
+    void webViewDidFinishLoad(const std::shared_ptr<ui::WebView>& webView) override;
+    void didFailLoadWithError(const std::shared_ptr<ui::WebView>& webView,
+                              const std::string& error) override;
+    void createEvaluationTranslation(const std::string& answer);
+    void guardWithTypes(const std::string& text, const std::string& pictureURL);
+    void btnClickssss(const std::shared_ptr<ui::Control>& sender);
+
+    const std::string& h5Url() const { return h5Url_; }
+    const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
+    const nlohmann::json& jieguoDic() const { return jieguoDic_; }
+    const std::shared_ptr<ui::View>& backgroundViewOne() const { return backgroundViewOne_; }
+    const std::shared_ptr<ui::View>& backgroundViewTwo() const { return backgroundViewTwo_; }
+
+  private:
+    std::shared_ptr<ProductViewController> self();
+    void handleListReply(const std::string& body, int requestedPage, unsigned serial);
+    // Whether a reply to the request `serial` for `requestedPage` is still the one to apply.
+    bool isCurrent(int requestedPage, unsigned serial) const;
+    // A request that brought no rows: a load-more gives its page back.
+    void requestFailed(int requestedPage, unsigned serial);
+    void endRefreshing();
+    void applyFooterRule();
+    void setFooterTitles(const std::string& idle, const std::string& refreshing,
+                         const std::string& noMoreData);
+
+    void openQuestionnaire();
+    void closeGate();
+    // The prompt and the result share one build: a dimmed overlay over the screen with a white
+    // card, a picture standing out over the card's top, the text and the main button.
+    std::shared_ptr<ui::View> addGuardCard(const std::shared_ptr<ui::ImageView>& picture,
+                                           const std::string& text, bool highlightType,
+                                           const std::string& mainTitle, bool withRetake);
+    void handleScoringReply(const std::string& body);
+
+    std::shared_ptr<HeaderView> headView_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::vector<ProductModel> dataSource_;
+    std::string h5Url_;
+    int page_ = 1;
+    std::string pagesize_ = "10";
+    std::shared_ptr<ui::WebView> webView_;
+    nlohmann::json jieguoDic_ = nlohmann::json::object();
+    std::shared_ptr<ui::View> backgroundViewTwo_;
+    std::shared_ptr<ui::View> backgroundViewOne_;
+    // Every prompt shown so far: each first-page reply may add one over the last.
+    std::vector<std::weak_ptr<ui::View>> prompts_;
+    std::shared_ptr<ui::RefreshFooter> footer_;
+
+    unsigned lastSerial_ = 0;
+    unsigned lastAppliedSerial_ = 0;
+};

@@ -1,0 +1,181 @@
+#include "platform/automation/ListDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/automation/AppDriver.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+namespace automation {
+
+namespace {
+
+// A finger lifted and put down again this many times at most to reach a place in a list.
+constexpr int kMostDrags = 400;
+// Part of the list's height one drag covers, so the finger stays on the list.
+constexpr double kDragShare = 0.6;
+constexpr double kSlack = 0.5;
+
+std::string quoted(const std::string& text) {
+    return "「" + text + "」";
+}
+
+template <class List>
+std::shared_ptr<List> frontmost(const AppDriver& driver) {
+    auto lists = driver.findByClass<List>();
+    return lists.empty() ? nullptr : lists.front();
+}
+
+// The scroll view a step works on: around the located view, else the frontmost that fits.
+std::shared_ptr<ui::ScrollView> locateScrollView(
+    const AppDriver& driver, const std::string& locator,
+    const std::function<bool(const ui::ScrollView&)>& fits, std::string& failure) {
+    if (locator.empty()) {
+        for (const auto& scrollView : driver.findByClass<ui::ScrollView>()) {
+            if (fits(*scrollView)) return scrollView;
+        }
+        failure = "no visible list fits";
+        return nullptr;
+    }
+    std::shared_ptr<ui::View> view;
+    if (locator.front() == '#') {
+        const auto identifier = locator.substr(1);
+        for (const auto& candidate : driver.visibleViews()) {
+            if (candidate->accessibilityIdentifier() == identifier) {
+                view = candidate;
+                break;
+            }
+        }
+    } else {
+        view = driver.find(locator);
+    }
+    if (!view) {
+        failure = "no visible view is " + quoted(locator);
+        return nullptr;
+    }
+    for (auto around = view; around; around = around->superview()) {
+        auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(around);
+        if (scrollView && fits(*scrollView)) return scrollView;
+    }
+    failure = "no list around " + quoted(locator);
+    return nullptr;
+}
+
+// Drags the content (a finger-length at a time, a finger lifted between) until `arrived` holds
+// or the content stops moving; whether it arrived. `toward` says which way to go from the
+// offset now: -1 up the content, +1 down it.
+bool dragUntil(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView,
+               const std::function<bool()>& arrived, const std::function<int()>& toward) {
+    const double reach = std::max(1.0, scrollView->bounds().height * kDragShare);
+    for (int drag = 0; drag < kMostDrags; ++drag) {
+        if (arrived()) return true;
+        const double offset = scrollView->contentOffset().y;
+        // Moving the content down the list means the finger goes up.
+        driver.drag(scrollView, 0, -toward() * reach);
+        if (scrollView->contentOffset().y == offset) return arrived();  // it does not move
+    }
+    return arrived();
+}
+
+// Brings `rect` (content coordinates) wholly into view, as far as the content allows.
+void scrollIntoView(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView,
+                    const ui::Rect& rect) {
+    auto visibleArea = [&scrollView] {
+        const ui::Rect visible = scrollView->bounds();
+        const ui::EdgeInsets inset = scrollView->contentInset();
+        return ui::Rect{visible.x, visible.y + std::max(0.0, inset.top), visible.width,
+                        visible.height - std::max(0.0, inset.top) - std::max(0.0, inset.bottom)};
+    };
+    dragUntil(
+        driver, scrollView,
+        [&] {
+            const ui::Rect area = visibleArea();
+            return rect.y >= area.y - kSlack && rect.maxY() <= area.maxY() + kSlack;
+        },
+        [&] { return rect.y < visibleArea().y ? -1 : 1; });
+}
+
+bool atTop(const ui::ScrollView& scrollView) {
+    return scrollView.contentOffset().y <= scrollView.minimumContentOffset().y + kSlack;
+}
+
+bool atEnd(const ui::ScrollView& scrollView) {
+    return scrollView.contentOffset().y >= scrollView.maximumContentOffset().y - kSlack;
+}
+
+std::string place(int section, int row) {
+    return std::to_string(section) + " " + std::to_string(row);
+}
+
+}  // namespace
+
+std::string tapRow(AppDriver& driver, int section, int row) {
+    auto table = frontmost<ui::TableView>(driver);
+    if (!table) return "no visible table";
+    if (section < 0 || section >= table->numberOfSections() || row < 0 ||
+        row >= table->numberOfRowsInSection(section)) {
+        return "the table has no row " + place(section, row);
+    }
+    scrollIntoView(driver, table, table->rectForRowAtIndexPath({section, row}));
+    auto cell = table->cellForRowAtIndexPath({section, row});
+    if (!cell) return "row " + place(section, row) + " did not come into view";
+    return driver.tap(cell).failure;
+}
+
+std::string tapItem(AppDriver& driver, int section, int item) {
+    auto grid = frontmost<ui::CollectionView>(driver);
+    if (!grid) return "no visible grid";
+    if (section < 0 || section >= grid->numberOfSections() || item < 0 ||
+        item >= grid->numberOfItemsInSection(section)) {
+        return "the grid has no item " + place(section, item);
+    }
+    auto attributes = grid->collectionViewLayout()->layoutAttributesForItemAtIndexPath(
+        {section, item});
+    if (attributes) scrollIntoView(driver, grid, attributes->frame);
+    auto cell = grid->cellForItemAtIndexPath({section, item});
+    if (!cell) return "item " + place(section, item) + " did not come into view";
+    return driver.tap(cell).failure;
+}
+
+std::string pullToRefresh(AppDriver& driver, const std::string& locator) {
+    std::string failure;
+    auto scrollView = locateScrollView(
+        driver, locator,
+        [](const ui::ScrollView& view) { return ui::ScrollViewRefresh::header(view) != nullptr; },
+        failure);
+    if (!scrollView) return failure;
+    auto header = ui::ScrollViewRefresh::header(*scrollView);
+    if (header->isRefreshing()) return "the list is already refreshing";
+    dragUntil(driver, scrollView, [&] { return atTop(*scrollView); }, [] { return -1; });
+    // Well past the header's height, as a thumb pulls.
+    driver.drag(scrollView, 0, ui::RefreshHeader::kHeight * 3);
+    if (!header->isRefreshing()) return "the list did not start refreshing";
+    return "";
+}
+
+std::string scrollToEnd(AppDriver& driver, const std::string& locator) {
+    std::string failure;
+    auto scrollView = locateScrollView(
+        driver, locator,
+        [](const ui::ScrollView& view) {
+            return view.maximumContentOffset().y > view.minimumContentOffset().y ||
+                   view.alwaysBounceVertical();
+        },
+        failure);
+    if (!scrollView) return failure;
+    // An auto-loading footer may add rows while the list moves; the end is where it is now.
+    if (!dragUntil(driver, scrollView, [&] { return atEnd(*scrollView); }, [] { return 1; })) {
+        return "the list did not reach its end";
+    }
+    // Content shorter than the list: a drag up shows that there is no more.
+    if (scrollView->maximumContentOffset().y <= scrollView->minimumContentOffset().y) {
+        driver.drag(scrollView, 0, -scrollView->bounds().height * kDragShare / 2);
+    }
+    return "";
+}
+
+}  // namespace automation

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace media {
+
+// Where decoded sound goes: the default audio device through SDL2 when one can be opened, at
+// the system volume × the player's volume; without a device the samples are dropped. Samples
+// are interleaved 16-bit stereo at 44.1 kHz.
+class AudioOutput {
+  public:
+    AudioOutput();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    bool hasDevice() const { return device_ != 0; }
+    void play(const int16_t* samples, size_t frames, double volume);
+    void setPaused(bool paused);
+    // Forgets what is queued (after a seek).
+    void clear();
+
+    // Whether any output may open a device; tests and headless runs turn it off.
+    static void setDevicesAllowed(bool allowed);
+
+  private:
+    uint32_t device_ = 0;
+};
+
+}  // namespace media

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/media/ResourceLoader.h"
+
+namespace media {
+
+// The bytes of an asset as far as they have arrived. Reads never wait: bytes that are not there
+// yet answer kMissing, and the store sees to it that they are asked for. Main loop only.
+class ByteStore {
+  public:
+    static constexpr int64_t kMissing = -2;
+    static constexpr int64_t kFailed = -1;
+
+    virtual ~ByteStore() = default;
+
+    // Starts fetching what the decoder needs first (content information).
+    virtual void start() {}
+    // The resource's length; -1 while unknown.
+    virtual int64_t length() const = 0;
+    // Copies up to `size` bytes from `offset`: the count copied (>0), 0 at the end of the
+    // resource, kMissing when the byte at `offset` has not arrived, kFailed when it never will.
+    virtual int64_t read(int64_t offset, uint8_t* buffer, int64_t size) = 0;
+    // Whether all of [offset, offset + size) is here (a range past the end counts up to it).
+    virtual bool contains(int64_t offset, int64_t size) const = 0;
+    virtual bool hasFailed() const { return false; }
+
+    // Bytes, the length or a failure arrived (set by the item that reads).
+    std::function<void()> onChange;
+};
+
+// A file on disk: every byte is there.
+class FileByteStore : public ByteStore {
+  public:
+    explicit FileByteStore(const std::string& path);
+    ~FileByteStore() override;
+    int64_t length() const override { return length_; }
+    int64_t read(int64_t offset, uint8_t* buffer, int64_t size) override;
+    bool contains(int64_t offset, int64_t size) const override;
+    bool hasFailed() const override { return fd_ < 0; }
+
+  private:
+    int fd_ = -1;
+    int64_t length_ = -1;
+};
+
+// Ranges of bytes received in any order, merged where they touch.
+class SparseBytes {
+  public:
+    void insert(int64_t offset, std::string_view bytes);
+    // The bytes from `offset` up to the first gap (empty when `offset` is in a gap).
+    std::string_view contiguousFrom(int64_t offset) const;
+    bool contains(int64_t offset, int64_t size) const;
+    size_t segmentCount() const { return segments_.size(); }
+
+  private:
+    std::map<int64_t, std::string> segments_;  // start -> bytes, disjoint and not touching
+};
+
+// Bytes asked of a resource loader's delegate with loading requests: first the content
+// information and the first two bytes, then one data request from the first missing byte to
+// the end. A read that misses far from where the running request has got to (more than
+// kReadAheadWait bytes ahead of it, or behind it) cancels it and asks from the missing byte.
+class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<LoaderByteStore> {
+  public:
+    static constexpr int64_t kReadAheadWait = 64 * 1024;
+
+    LoaderByteStore(std::string url, ResourceLoader& loader);
+    ~LoaderByteStore() override;
+
+    void start() override;
+    int64_t length() const override { return length_; }
+    int64_t read(int64_t offset, uint8_t* buffer, int64_t size) override;
+    bool contains(int64_t offset, int64_t size) const override;
+    bool hasFailed() const override { return failed_; }
+
+  private:
+    std::shared_ptr<LoadingRequest> makeRequest(bool contentInformation, int64_t offset,
+                                                int64_t size);
+    void requestFrom(int64_t offset);
+    void changed();
+
+    std::string url_;
+    ResourceLoader& loader_;
+    SparseBytes bytes_;
+    int64_t length_ = -1;
+    bool failed_ = false;
+    std::shared_ptr<LoadingRequest> infoRequest_;
+    std::shared_ptr<LoadingRequest> dataRequest_;
+};
+
+}  // namespace media

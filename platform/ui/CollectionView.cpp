@@ -1,0 +1,306 @@
+#include "platform/ui/CollectionView.h"
+
+#include <algorithm>
+
+namespace ui {
+
+CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
+    : ScrollView(frame), layout_(std::move(layout)) {
+    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
+    // above the content) is not drawn over the neighbours.
+    setClipsToBounds(true);
+    setBackgroundColor(Color::black());
+    setAlwaysBounceVertical(true);
+}
+
+CollectionView::~CollectionView() = default;
+
+std::shared_ptr<CollectionView> CollectionView::initWithFrame(
+    const Rect& frame, std::shared_ptr<CollectionViewLayout> layout) {
+    return std::make_shared<CollectionView>(frame, std::move(layout));
+}
+
+std::shared_ptr<CollectionView> CollectionView::self() {
+    return std::static_pointer_cast<CollectionView>(weak_from_this().lock());
+}
+
+void CollectionView::setDataSource(const std::weak_ptr<CollectionViewDataSource>& dataSource) {
+    dataSource_ = dataSource;
+    modelLoaded_ = false;
+    setNeedsLayout();
+}
+
+void CollectionView::setDelegate(const std::weak_ptr<CollectionViewDelegate>& delegate) {
+    delegate_ = delegate;
+    ScrollView::setDelegate(delegate);
+    modelLoaded_ = false;
+    setNeedsLayout();
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
+    const std::string& identifier, const IndexPath& indexPath) {
+    auto cell = cellQueue_.dequeue(identifier);
+    if (!cell) return nullptr;
+    cell->prepareForReuse();
+    if (auto attributes = layout_ ? layout_->layoutAttributesForItemAtIndexPath(indexPath)
+                                  : std::nullopt) {
+        cell->setFrame(attributes->frame);
+    }
+    return cell;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKind(
+    const std::string& kind, const std::string& identifier, const IndexPath& indexPath) {
+    auto view = supplementaryQueue_.dequeue(kind + "\n" + identifier);
+    if (!view) return nullptr;
+    view->prepareForReuse();
+    if (auto attributes =
+            layout_ ? layout_->layoutAttributesForSupplementaryViewOfKind(kind, indexPath)
+                    : std::nullopt) {
+        view->setFrame(attributes->frame);
+    }
+    return view;
+}
+
+// Model
+
+void CollectionView::reloadData() {
+    for (const auto& [indexPath, cell] : visible_.byPath()) {
+        cell->removeFromSuperview();
+        cellQueue_.enqueue(cell->reuseIdentifier(), cell);
+    }
+    visible_.byPath().clear();
+    for (const auto& [key, view] : visibleSupplementaries_) {
+        view->removeFromSuperview();
+        supplementaryQueue_.enqueue(key.kind + "\n" + view->reuseIdentifier(), view);
+    }
+    visibleSupplementaries_.clear();
+    selection_.clear();
+
+    modelLoaded_ = true;
+    itemCounts_.clear();
+    auto me = self();
+    if (auto source = dataSource()) {
+        const int sections = std::max(0, source->numberOfSectionsInCollectionView(me));
+        for (int section = 0; section < sections; ++section)
+            itemCounts_.push_back(std::max(0, source->numberOfItemsInSection(me, section)));
+    }
+    prepareLayout();
+    updateVisibleElements();
+}
+
+void CollectionView::ensureModel() {
+    if (!modelLoaded_) reloadData();
+}
+
+void CollectionView::prepareLayout() {
+    if (!layout_) return;
+    layout_->setCollectionView(weak_from_this().lock() ? self() : nullptr);
+    layout_->prepareLayout();
+    preparedWidth_ = bounds().width;
+    setContentSize(layout_->collectionViewContentSize());
+}
+
+int CollectionView::numberOfSections() const {
+    const_cast<CollectionView*>(this)->ensureModel();
+    return static_cast<int>(itemCounts_.size());
+}
+
+int CollectionView::numberOfItemsInSection(int section) const {
+    const_cast<CollectionView*>(this)->ensureModel();
+    if (section < 0 || section >= static_cast<int>(itemCounts_.size())) return 0;
+    return itemCounts_[static_cast<size_t>(section)];
+}
+
+bool CollectionView::holdsItem(const IndexPath& indexPath) const {
+    return indexPath.section >= 0 && indexPath.section < static_cast<int>(itemCounts_.size()) &&
+           indexPath.row >= 0 && indexPath.row < itemCounts_[static_cast<size_t>(indexPath.section)];
+}
+
+// Visible elements
+
+void CollectionView::layoutSubviews() {
+    ensureModel();
+    if (preparedWidth_ != bounds().width) {
+        prepareLayout();
+        for (const auto& [indexPath, cell] : visible_.byPath()) {
+            if (auto attributes = layout_->layoutAttributesForItemAtIndexPath(indexPath)) {
+                cell->setFrame(attributes->frame);
+            }
+        }
+        for (const auto& [key, view] : visibleSupplementaries_) {
+            if (auto attributes =
+                    layout_->layoutAttributesForSupplementaryViewOfKind(key.kind, key.indexPath)) {
+                view->setFrame(attributes->frame);
+            }
+        }
+    }
+    updateVisibleElements();
+    ScrollView::layoutSubviews();
+}
+
+void CollectionView::didScroll() {
+    if (modelLoaded_) updateVisibleElements();
+    ScrollView::didScroll();
+}
+
+void CollectionView::updateVisibleElements() {
+    if (updating_ || !layout_) return;
+    updating_ = true;
+    const auto elements = layout_->layoutAttributesForElementsInRect(bounds());
+    std::set<IndexPath> wantedCells;
+    std::set<SupplementaryKey> wantedSupplementaries;
+    for (const auto& element : elements) {
+        if (element.isCell()) {
+            wantedCells.insert(element.indexPath);
+        } else {
+            wantedSupplementaries.insert({element.representedElementKind, element.indexPath});
+        }
+    }
+
+    for (auto it = visible_.byPath().begin(); it != visible_.byPath().end();) {
+        if (wantedCells.count(it->first)) {
+            ++it;
+            continue;
+        }
+        auto cell = it->second;
+        it = visible_.byPath().erase(it);
+        cell->removeFromSuperview();
+        cellQueue_.enqueue(cell->reuseIdentifier(), cell);
+    }
+    for (auto it = visibleSupplementaries_.begin(); it != visibleSupplementaries_.end();) {
+        if (wantedSupplementaries.count(it->first)) {
+            ++it;
+            continue;
+        }
+        auto view = it->second;
+        const std::string kind = it->first.kind;
+        it = visibleSupplementaries_.erase(it);
+        view->removeFromSuperview();
+        supplementaryQueue_.enqueue(kind + "\n" + view->reuseIdentifier(), view);
+    }
+
+    auto me = self();
+    if (auto source = dataSource()) {
+        for (const auto& element : elements) {
+            if (element.isCell()) {
+                if (visible_.byPath().count(element.indexPath)) continue;
+                auto cell = source->cellForItemAtIndexPath(me, element.indexPath);
+                if (!cell) continue;
+                cell->setFrame(element.frame);
+                cell->setSelected(selection_.contains(element.indexPath));
+                insertSubview(cell, 0);
+                visible_.byPath()[element.indexPath] = cell;
+            } else {
+                const SupplementaryKey key{element.representedElementKind, element.indexPath};
+                if (visibleSupplementaries_.count(key)) continue;
+                auto view = source->viewForSupplementaryElementOfKind(me, key.kind, key.indexPath);
+                if (!view) continue;
+                view->setFrame(element.frame);
+                insertSubview(view, 0);
+                visibleSupplementaries_[key] = view;
+            }
+        }
+    }
+    updating_ = false;
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(
+    const IndexPath& indexPath) const {
+    return visible_.at(indexPath);
+}
+
+std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
+    return visible_.cells();
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
+    return visible_.paths();
+}
+
+std::optional<IndexPath> CollectionView::indexPathForCell(
+    const std::shared_ptr<CollectionViewCell>& cell) const {
+    return visible_.pathOf(cell);
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) const {
+    const_cast<CollectionView*>(this)->ensureModel();
+    if (!layout_) return std::nullopt;
+    for (const auto& element : layout_->layoutAttributesForElementsInRect({point.x, point.y, 1, 1})) {
+        if (element.isCell() && element.frame.contains(point)) return element.indexPath;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(
+    const std::string& kind, const IndexPath& indexPath) const {
+    auto found = visibleSupplementaries_.find({kind, indexPath});
+    return found == visibleSupplementaries_.end() ? nullptr : found->second;
+}
+
+// Selection
+
+void CollectionView::setAllowsSelection(bool allows) {
+    allowsSelection_ = allows;
+}
+
+void CollectionView::setAllowsMultipleSelection(bool allows) {
+    allowsMultipleSelection_ = allows;
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
+    return selection_.paths();
+}
+
+void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
+    ensureModel();
+    if (holdsItem(indexPath)) selection_.select(indexPath, allowsMultipleSelection_);
+}
+
+void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
+    selection_.deselect(indexPath);
+}
+
+void CollectionView::userSelectItemAtIndexPath(const IndexPath& indexPath) {
+    ensureModel();
+    if (!holdsItem(indexPath) || !allowsSelection_) return;
+    auto me = self();
+    selection_.userSelect(
+        indexPath, allowsMultipleSelection_,
+        [this, &me](const IndexPath& changed, bool selected) {
+            auto delegate = this->delegate();
+            if (!delegate) return;
+            if (selected) {
+                delegate->didSelectItemAtIndexPath(me, changed);
+            } else {
+                delegate->didDeselectItemAtIndexPath(me, changed);
+            }
+        },
+        [this](const IndexPath& item) { return holdsItem(item); });
+}
+
+// Touch
+
+std::optional<IndexPath> CollectionView::touched(const Touches& touches) const {
+    if (touches.empty()) return std::nullopt;
+    // In own coordinates, which are the content's.
+    return indexPathForItemAtPoint(touches.front()->locationInView(this));
+}
+
+void CollectionView::touchesBegan(const Touches& touches, const Event&) {
+    touch_.began(touched(touches), allowsSelection_);
+}
+
+void CollectionView::touchesMoved(const Touches& touches, const Event&) {
+    touch_.moved(touched(touches));
+}
+
+void CollectionView::touchesEnded(const Touches& touches, const Event&) {
+    if (auto chosen = touch_.ended(touched(touches))) userSelectItemAtIndexPath(*chosen);
+}
+
+void CollectionView::touchesCancelled(const Touches&, const Event&) {
+    touch_.cancelled();
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+#include "platform/ui/RefreshFooter.h"
+
+#include "platform/text/TextLayout.h"
+#include "platform/ui/RefreshHeader.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kIndicatorSize = 20;
+constexpr double kIndicatorGap = 10;
+// Rounding slack when comparing offsets.
+constexpr double kSlack = 0.5;
+
+}  // namespace
+
+RefreshFooter::RefreshFooter() {
+    setTitle("上拉加载更多", RefreshState::Idle);
+    setTitle("加载中 ...", RefreshState::Refreshing);
+    setTitle("没有更多数据", RefreshState::NoMoreData);
+}
+
+RefreshFooter::~RefreshFooter() = default;
+
+std::shared_ptr<RefreshFooter> RefreshFooter::footerWithRefreshingBlock(Block block) {
+    auto footer = std::make_shared<RefreshFooter>();
+    footer->setRefreshingBlock(std::move(block));
+    return footer;
+}
+
+void RefreshFooter::attachTo(const std::shared_ptr<ScrollView>& scrollView) {
+    applyInset(false);
+    RefreshComponent::attachTo(scrollView);
+    if (!scrollView) return;
+    applyInset(!isHidden());
+    place();
+}
+
+void RefreshFooter::setHidden(bool hidden) {
+    View::setHidden(hidden);
+    applyInset(!hidden);
+}
+
+void RefreshFooter::applyInset(bool shown) {
+    auto scrollView = this->scrollView();
+    if (!scrollView || shown == insetApplied_) return;
+    EdgeInsets inset = scrollView->contentInset();
+    inset.bottom += shown ? kHeight : -kHeight;
+    scrollView->setContentInset(inset);
+    insetApplied_ = shown;
+}
+
+void RefreshFooter::beginRefreshing() {
+    if (state() == RefreshState::Refreshing) return;
+    setState(RefreshState::Refreshing);
+    executeRefreshingCallback();
+}
+
+void RefreshFooter::endRefreshing() {
+    if (state() == RefreshState::Refreshing) setState(RefreshState::Idle);
+}
+
+void RefreshFooter::endRefreshingWithNoMoreData() {
+    setState(RefreshState::NoMoreData);
+}
+
+void RefreshFooter::resetNoMoreData() {
+    if (state() == RefreshState::NoMoreData) setState(RefreshState::Idle);
+}
+
+void RefreshFooter::setState(RefreshState state) {
+    RefreshComponent::setState(state);
+    indicator()->setMode(state == RefreshState::Refreshing ? RefreshIndicator::Mode::Spinning
+                                                           : RefreshIndicator::Mode::None);
+    setNeedsLayout();
+}
+
+bool RefreshFooter::shouldLoad(const ScrollView& scrollView) const {
+    if (state() != RefreshState::Idle || isHidden()) return false;
+    if (auto header = ScrollViewRefresh::header(scrollView); header && header->isRefreshing()) {
+        return false;
+    }
+    const double contentHeight = scrollView.contentSize().height;
+    const double top = scrollView.contentInset().top;
+    const double height = scrollView.bounds().height;
+    const double offset = scrollView.contentOffset().y;
+    if (top + contentHeight > height) {
+        // The footer's bottom edge is in view.
+        return offset + height + kSlack >= contentHeight + kHeight;
+    }
+    // Too little content to scroll: only a drag upwards asks for more.
+    return scrollView.isDragging() && offset > -top + kSlack;
+}
+
+void RefreshFooter::scrollViewDidScroll(ScrollView& scrollView) {
+    if (shouldLoad(scrollView)) beginRefreshing();
+}
+
+void RefreshFooter::scrollViewContentSizeDidChange(ScrollView&) {
+    place();
+}
+
+void RefreshFooter::place() {
+    auto scrollView = this->scrollView();
+    if (!scrollView) return;
+    const double width = scrollView->bounds().width;
+    setFrame({0, scrollView->contentSize().height, width, kHeight});
+    stateLabel()->setFrame({0, 0, width, kHeight});
+    const double textWidth =
+        stateLabel()->text().empty() ? 0 : text::measure(stateLabel()->paragraph(0)).width;
+    indicator()->setFrame({width / 2 - textWidth / 2 - kIndicatorGap - kIndicatorSize,
+                           (kHeight - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize});
+}
+
+void RefreshFooter::layoutSubviews() {
+    place();
+    View::layoutSubviews();
+}
+
+}  // namespace ui

@@ -1,0 +1,263 @@
+#include <atomic>
+#include <filesystem>
+
+#include "app/college/VTloaderURLConnection.h"
+#include "platform/net/HttpClient.h"
+#include "tests/app/college/CollegeTestSupport.h"
+
+namespace collegetest {
+namespace {
+
+// Records what the loader reports to the video view.
+class LoaderEvents : public VTloaderURLConnectionDelegate {
+  public:
+    void didFinishLoadingWithTask(VTVideoRequestTask&) override { ++finished; }
+    void didFailLoadingWithTask(VTVideoRequestTask&, long code) override { failures.push_back(code); }
+    int finished = 0;
+    std::vector<long> failures;
+};
+
+class LoaderTest : public CollegeTest {
+  protected:
+    // Seconds of silence after which a hanging reply counts as timed out.
+    static constexpr double kShortTimeout = 1.0;
+
+    void SetUp() override {
+        loader = std::make_shared<VTloaderURLConnection>();
+        loader->setDelegate(events);
+        loader->setSavePath("v.mp4");
+        // Long enough never to end a reply that a busy machine sends slowly; the tests of
+        // time-outs shorten it.
+        loader->timeoutInterval = 30;
+        url = loader->getSchemeVideoURL(server.baseUrl() + "/videos/v.mp4");
+    }
+    void TearDown() override {
+        loader.reset();
+        pump();
+    }
+
+    // A loading request as the player makes it.
+    std::shared_ptr<media::LoadingRequest> ask(int64_t offset, int64_t length, bool info = false) {
+        auto request = std::make_shared<media::LoadingRequest>(url, info, offset, length);
+        request->onData = [request = request.get(), this](int64_t, std::string_view bytes) {
+            received[request] += bytes;
+        };
+        loader->shouldWaitForLoadingOfRequestedResource(resourceLoader, request);
+        return request;
+    }
+    // The GETs the server received, as their "Range" headers ("" without one).
+    std::vector<std::string> ranges() const {
+        std::vector<std::string> out;
+        for (const auto& request : server.requests("/videos/v.mp4"))
+            out.push_back(request.header("Range").value_or(""));
+        return out;
+    }
+    uint64_t downloaded() const { return loader->task() ? loader->task()->downLoadingOffset() : 0; }
+    static uint64_t tempSize() {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(VTVideoCache::tempPath(), error);
+        return error ? 0 : size;
+    }
+
+    media::ResourceLoader resourceLoader;
+    std::shared_ptr<LoaderEvents> events = std::make_shared<LoaderEvents>();
+    std::shared_ptr<VTloaderURLConnection> loader;
+    std::string url;
+    std::map<media::LoadingRequest*, std::string> received;
+};
+
+TEST_F(LoaderTest, OneWholeDownloadAnswersEveryRangeAndIsCopiedIntoTheCache) {
+    const std::string body = patternBytes(900);
+    server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) { return rangeReply(r, body); });
+    auto info = ask(0, 2, true);
+    auto middle = ask(100, 50);
+    auto whole = ask(0, 900);
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1 && whole->isFinished(); }));
+
+    EXPECT_EQ(ranges(), std::vector<std::string>{""}) << "one GET from 0 without a range";
+    EXPECT_EQ(info->contentInformationRequest()->contentLength(), 900);
+    EXPECT_EQ(info->contentInformationRequest()->contentType(), "public.mpeg-4");
+    EXPECT_TRUE(info->contentInformationRequest()->isByteRangeAccessSupported());
+    EXPECT_EQ(received[info.get()], body.substr(0, 2));
+    EXPECT_EQ(received[middle.get()], body.substr(100, 50)) << "never past its range";
+    EXPECT_TRUE(middle->isFinished());
+    EXPECT_EQ(received[whole.get()], body);
+    EXPECT_TRUE(loader->pendingRequests().empty());
+    EXPECT_EQ(fileBytes(cached("v.mp4")), body);
+    EXPECT_TRUE(loader->task()->isFinishLoad());
+}
+
+TEST_F(LoaderTest, ContentRangeGivesTheLengthAndARequestAtTheEndWaits) {
+    const std::string body = patternBytes(100);
+    server.route("/videos/v.mp4", test::RouteReply(206, body, {{"Content-Range", "bytes 0-99/900"}}));
+    auto info = ask(0, 2, true);
+    auto atEnd = ask(100, 10);
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+    EXPECT_EQ(loader->task()->videoLength(), 900u);
+    EXPECT_EQ(info->contentInformationRequest()->contentLength(), 900);
+    EXPECT_TRUE(received[atEnd.get()].empty());
+    EXPECT_FALSE(atEnd->isFinished());
+    EXPECT_EQ(loader->pendingRequests().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "100 of 900 bytes is no video";
+}
+
+TEST_F(LoaderTest, RequestsFarAheadOrBehindRestartTheDownloadWithTheRightRange) {
+    const std::string body = patternBytes(1'000'000);
+    server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) {
+        return rangeReply(r, body, size_t{1000});
+    });
+    ask(0, 2, true);
+    ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
+
+    struct Step {
+        int64_t offset;
+        std::vector<std::string> rangesAfter;
+    };
+    const Step steps[] = {
+        // Up to 307,200 bytes past the downloaded end waits for the running download.
+        {1000 + 307200, {""}},
+        {1000 + 307201, {"", "bytes=308201-999999"}},
+        {308201 + 500, {"", "bytes=308201-999999"}},
+        // Below the download's offset: a restart there.
+        {10, {"", "bytes=308201-999999", "bytes=10-999999"}},
+    };
+    for (const auto& step : steps) {
+        ask(step.offset, 100);
+        EXPECT_TRUE(waitFor([&] { return server.requests().size() == step.rangesAfter.size(); }, 5));
+        EXPECT_EQ(ranges(), step.rangesAfter) << step.offset;
+    }
+    ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
+    EXPECT_EQ(loader->task()->offset(), 10u);
+    EXPECT_EQ(tempSize(), 1000u) << "each restart starts the temporary file again";
+    EXPECT_EQ(fileBytes(VTVideoCache::tempPath()), body.substr(10, 1000));
+}
+
+TEST_F(LoaderTest, RestartBeforeTheLengthIsKnownAsksForAnOpenRange) {
+    const std::string body = patternBytes(900'000);
+    auto replies = std::make_shared<std::atomic<int>>(0);
+    server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+        test::RouteReply reply = rangeReply(r, body, size_t{0});
+        if (++*replies == 1) reply.delaySeconds = 5;  // no reply head yet
+        return reply;
+    });
+    ask(0, 2, true);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }));
+    ask(500'000, 100);
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 2; }));
+    EXPECT_EQ(ranges()[1], "bytes=500000-");
+}
+
+TEST_F(LoaderTest, ATimeOutIsRetriedOnceFromTheFirstMissingByte) {
+    loader->timeoutInterval = kShortTimeout;
+    const std::string body = patternBytes(900);
+    auto replies = std::make_shared<std::atomic<int>>(0);
+    server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+        // After a whole first reply, the download from 500 hangs after 100 bytes, and so does
+        // its retry.
+        const bool first = ++*replies == 1;
+        return rangeReply(r, body, first ? std::nullopt : std::optional<size_t>(100));
+    });
+    ask(0, 2, true);
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+    loader->task()->setUrl(url, 500);
+    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    EXPECT_EQ(events->failures, std::vector<long>{-1001});
+    EXPECT_EQ(downloaded(), 100u);
+
+    ns::RunLoop::main().advance(1.0);
+    ASSERT_TRUE(waitFor([&] { return events->failures.size() == 2; }));
+    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=500-899", "bytes=600-899"}));
+    EXPECT_EQ(downloaded(), 200u) << "the retry appends to what is stored";
+    EXPECT_EQ(fileBytes(VTVideoCache::tempPath()), body.substr(500, 200));
+
+    // A second time-out is only reported.
+    ns::RunLoop::main().advance(5.0);
+    pump();
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(events->failures, (std::vector<long>{-1001, -1001}));
+}
+
+TEST_F(LoaderTest, ARestartedOrRetriedDownloadIsNeverCopied) {
+    loader->timeoutInterval = kShortTimeout;
+    const std::string body = patternBytes(900);
+    auto replies = std::make_shared<std::atomic<int>>(0);
+    server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+        const bool first = ++*replies == 1;
+        return rangeReply(r, body, first ? std::optional<size_t>(100) : std::nullopt);
+    });
+    ask(0, 900);
+    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    ns::RunLoop::main().advance(1.0);
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-899"}));
+    EXPECT_EQ(fileBytes(VTVideoCache::tempPath()), body) << "the whole video was stored";
+    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "but by two replies";
+    EXPECT_FALSE(loader->task()->isFinishLoad());
+}
+
+TEST_F(LoaderTest, ErrorRepliesAreNeitherStoredNorCached) {
+    for (int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        loader = std::make_shared<VTloaderURLConnection>();
+        loader->setDelegate(events);
+        loader->setSavePath("v.mp4");
+        events->failures.clear();
+        server.route("/videos/v.mp4", test::RouteReply(status, "<html>error page</html>"));
+        auto request = ask(0, 2, true);
+        ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+        pump();
+        EXPECT_EQ(events->failures, std::vector<long>{VTVideoRequestTask::kBadServerResponse});
+        EXPECT_EQ(tempSize(), 0u);
+        EXPECT_TRUE(received[request.get()].empty());
+        EXPECT_FALSE(std::filesystem::exists(cached("v.mp4")));
+    }
+}
+
+TEST_F(LoaderTest, AReplyFromAnotherOffsetIsRefused) {
+    const std::string body = patternBytes(900);
+    server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) {
+        // A server that ignores the range and sends everything from 0.
+        return r.header("Range") ? test::RouteReply(200, body) : rangeReply(r, body, size_t{50});
+    });
+    ask(0, 2, true);
+    ASSERT_TRUE(waitFor([&] { return downloaded() == 50; }));
+    auto far = ask(500'000, 10);
+    loader->task()->setUrl(url, 400);
+    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    EXPECT_EQ(events->failures.back(), VTVideoRequestTask::kBadServerResponse);
+    EXPECT_EQ(tempSize(), 0u) << "none of the refused reply was written";
+    EXPECT_TRUE(received[far.get()].empty());
+}
+
+TEST_F(LoaderTest, HttpsAddressesAreFetchedWithHttps) {
+    std::vector<std::string> asked;
+    net::HttpClient::setCompletionObserver(
+        [&](const net::HttpRequest& request, const net::HttpResponse*, const net::HttpError*) {
+            asked.push_back(request.url);
+        });
+    url = loader->getSchemeVideoURL("https://127.0.0.1:" + std::to_string(server.port()) + "/videos/v.mp4");
+    EXPECT_EQ(url.rfind("streaming://", 0), 0u);
+    ask(0, 2, true);
+    EXPECT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    net::HttpClient::setCompletionObserver(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("https://127.0.0.1:", 0), 0u) << asked[0];
+}
+
+TEST_F(LoaderTest, ReleasingTheLoaderStopsItsDownloadAndItsRetry) {
+    loader->timeoutInterval = kShortTimeout;
+    const std::string body = patternBytes(900);
+    server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) {
+        return rangeReply(r, body, size_t{100});
+    });
+    ask(0, 900);
+    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    loader.reset();
+    ns::RunLoop::main().advance(2.0);
+    pump();
+    EXPECT_EQ(server.requests().size(), 1u) << "no retry after the loader went";
+    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4")));
+}
+
+}  // namespace
+}  // namespace collegetest

@@ -1,0 +1,80 @@
+// The guide pages and their way into the start screen.
+
+#include <gtest/gtest.h>
+
+#include "app/frame/GuidePageViewController.h"
+#include "app/frame/StarUpViewController.h"
+#include "platform/ui/Label.h"
+#include "tests/app/frame/FrameTestSupport.h"
+
+namespace {
+
+using frametest::App;
+using frametest::success;
+
+// The app with the guide as the window's root, as a first launch would show it.
+std::shared_ptr<GuidePageViewController> showGuide(App& app) {
+    app.server.route("index/index", {200, success({{"userVersion", 0}})});
+    auto& driver = app.launchAndStart();
+    auto guide = std::make_shared<GuidePageViewController>();
+    driver.window()->setRootViewController(guide);
+    driver.runPending();
+    return guide;
+}
+
+TEST(GuidePages, ThreeLabelledPagesWithDots) {
+    App app;
+    auto guide = showGuide(app);
+    auto& driver = app.driver();
+    const auto& pager = guide->guideView()->pager();
+    EXPECT_EQ(pager->contentSize(), (ui::Size{375 * 3, 667}));
+    EXPECT_TRUE(pager->isPagingEnabled());
+    EXPECT_EQ(driver.expectText("这是第1页"), "");
+    auto dots = guide->guideView()->pageControl();
+    EXPECT_EQ(dots->numberOfPages(), 3);
+    EXPECT_EQ(dots->tag(), 2);
+    EXPECT_EQ(dots->frame(), (ui::Rect{0, 300, 375, 50}));
+}
+
+TEST(GuidePages, DotsFollowTheNearestPage) {
+    App app;
+    auto guide = showGuide(app);
+    const auto& pager = guide->guideView()->pager();
+    const auto& dots = guide->guideView()->pageControl();
+    struct Case {
+        double x;
+        int page;
+    };
+    for (const Case& c : {Case{0, 0}, Case{187, 0}, Case{188, 1}, Case{375, 1}, Case{600, 2}}) {
+        pager->setContentOffset({c.x, 0});
+        EXPECT_EQ(dots->currentPage(), c.page) << c.x;
+    }
+}
+
+TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
+    App app;
+    auto guide = showGuide(app);
+    auto& driver = app.driver();
+    const auto pager = guide->guideView()->pager();
+    // A paging drag turns one page at a time.
+    driver.drag(pager, -375, 0);
+    driver.drag(pager, -375, 0);
+    driver.advance(ui::ScrollView::decelerationDuration());
+    // 20 design points past the last page bounce back.
+    driver.drag(pager, -20, 0);
+    EXPECT_EQ(app.root(), guide);
+    EXPECT_EQ(pager->contentOffset().x, 750);
+
+    driver.drag(pager, -31, 0);
+    auto start = app.rootAs<StarUpViewController>();
+    ASSERT_TRUE(start);
+    // Later reports past the line (the bounce back among them) make no second start screen.
+    pager->setContentOffset({800, 0});
+    pager->setContentOffset({790, 0});
+    EXPECT_EQ(app.root(), start);
+    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    driver.runPending();
+    EXPECT_EQ(app.server.requests("index/index").size(), 2u);
+}
+
+}  // namespace

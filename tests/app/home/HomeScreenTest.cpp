@@ -1,0 +1,288 @@
+// The home tab: header, the hottest articles page by page, and where its controls lead.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/home/BrandIntroductionVC.h"
+#include "app/home/HomeViewController.h"
+#include "app/home/IndustryDetailsViewController.h"
+#include "app/home/IndustryInformationVC.h"
+#include "platform/automation/ListDriver.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshHeader.h"
+#include "tests/app/home/HomeTestSupport.h"
+
+namespace {
+
+using hometest::consultPage;
+using hometest::HomeApp;
+using hometest::success;
+
+StartPage startContent(const std::string& imageBase) {
+    StartPage page;
+    page.index = nlohmann::json::array(
+        {{{"index_url", imageBase + "/home_banner@2x.png"}, {"index_id", "b1"}},
+         {{"index_url", imageBase + "/img_banner@2x.png"}, {"index_id", "b2"}}});
+    page.indexVersion = "1";
+    page.notice = nlohmann::json::array({{{"notice_title", "系统维护通知"}, {"notice_id", "n1"}},
+                                         {{"notice_title", "新功能上线"}, {"notice_id", "n2"}},
+                                         {{"notice_title", "春节放假安排"}, {"notice_id", "n3"}}});
+    page.noticeVersion = "1";
+    return page;
+}
+
+class HomeScreen : public testing::Test {
+  protected:
+    // Answers each page from `rows` ("page" → number of articles; missing pages are empty).
+    void answerPages(std::map<std::string, int> rows) {
+        app->answerConsult([rows](const test::RecordedRequest& request) {
+            auto it = rows.find(request.form.at("page"));
+            const int count = it == rows.end() ? 0 : it->second;
+            return test::RouteReply(
+                200, consultPage(hometest::articles(count, "p" + request.form.at("page") + "-")));
+        });
+    }
+    automation::AppDriver& launch() {
+        app->server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
+        auto& driver = app->launchSignedIn(startContent(app->server.baseUrl() + "/images"));
+        // The first page is asked for twice: once as the screen loads, once by its header.
+        EXPECT_TRUE(driver.waitForRequest("trade/consult", 2));
+        // The ticker scrolls too; the steps name the list they work on.
+        home()->tableView()->setAccessibilityIdentifier("home-list");
+        return driver;
+    }
+    std::shared_ptr<HomeViewController> home() const {
+        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
+            app->tabBar()->viewControllers().front());
+        return std::dynamic_pointer_cast<HomeViewController>(navigation->viewControllers().front());
+    }
+    std::shared_ptr<ui::NavigationController> homeStack() const {
+        return std::dynamic_pointer_cast<ui::NavigationController>(
+            app->tabBar()->viewControllers().front());
+    }
+    int articleRows() const { return home()->tableView()->numberOfRowsInSection(1); }
+    // Scrolls to the end of the list, so that the footer asks for the next page.
+    void loadNextPage(size_t requestsSoFar) {
+        // From the end of the list the finger first moves back a little, as a user would to
+        // make the footer load again.
+        auto table = home()->tableView();
+        if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
+        ASSERT_EQ(automation::scrollToEnd(app->driver(), "#home-list"), "");
+        ASSERT_TRUE(app->driver().waitForRequest("trade/consult", requestsSoFar + 1));
+        app->driver().runPending();
+    }
+
+    // A new app for the next case; the old one goes first.
+    void fresh() {
+        app = nullptr;
+        app = std::make_unique<HomeApp>();
+    }
+
+    std::unique_ptr<HomeApp> app = std::make_unique<HomeApp>();
+};
+
+TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForTheHottestArticles) {
+    answerPages({{"1", 3}});
+    auto& driver = launch();
+    auto header = home()->headerView();
+    EXPECT_EQ(header->bannerView()->imageURLStringsGroup(),
+              (std::vector<std::string>{app->server.baseUrl() + "/images/home_banner@2x.png",
+                                        app->server.baseUrl() + "/images/img_banner@2x.png"}));
+    EXPECT_EQ(header->modularView()->hornScrollView()->titlesGroup(),
+              (std::vector<std::string>{"系统维护通知", "新功能上线", "春节放假安排"}));
+    for (const char* text : {"品牌介绍", "行业资讯", "金融学院", "热门文章", "p1-0"}) {
+        EXPECT_EQ(driver.expectText(text), "") << text;
+    }
+    const auto request = app->server.requests("trade/consult").front();
+    EXPECT_EQ(request.form, (std::map<std::string, std::string>{{"appid", "1"},
+                                                               {"consultType", "2"},
+                                                               {"page", "1"},
+                                                               {"pagesize", "10"},
+                                                               {"phone_system", "2"},
+                                                               {"route", "trade/consult"},
+                                                               {"token", hometest::kToken},
+                                                               {"version_code", "1"}}));
+    driver.snapshot(frametest::snapshotFolder() / "home.png");
+}
+
+// The hottest articles page by page: the rows held and what the footer says afterwards.
+TEST_F(HomeScreen, PagesThroughTheHottestArticles) {
+    struct Case {
+        const char* name;
+        std::map<std::string, int> pages;
+        size_t loads;  // pages asked for beyond the first
+        int rows;
+        bool footerHidden;
+        std::string footerTitle;
+    };
+    const Case cases[] = {
+        {"empty first page", {{"1", 0}}, 0, 0, true, ""},
+        {"seven rows", {{"1", 7}}, 1, 7, false, "没有更多"},
+        {"exactly ten", {{"1", 10}}, 0, 10, false, "上拉加载"},
+        {"page three at 25", {{"1", 10}, {"2", 10}, {"3", 5}}, 2, 25, false, "没有更多"},
+        {"page three at 30", {{"1", 10}, {"2", 10}, {"3", 10}}, 2, 30, false, "上拉加载"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->server.reset();
+        answerPages(c.pages);
+        launch();
+        for (size_t load = 0; load < c.loads; ++load) loadNextPage(2 + load);
+        app->driver().runPending();
+        EXPECT_EQ(articleRows(), c.rows);
+        const auto footer = home()->footer();
+        EXPECT_EQ(footer->isHidden(), c.footerHidden);
+        EXPECT_EQ(footer->titleForState(ui::RefreshState::Idle), c.footerTitle);
+        std::vector<std::string> asked{"1", "1"};
+        for (size_t load = 0; load < c.loads; ++load) asked.push_back(std::to_string(load + 2));
+        EXPECT_EQ(hometest::pagesAsked(app->server, "2"), asked);
+        for (const auto& request : app->server.requests("trade/consult")) {
+            EXPECT_EQ(request.form.at("pagesize"), "10");
+        }
+        fresh();
+    }
+}
+
+// A pull-down that the server refuses or that fails keeps the rows and stops the header.
+TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndKeepsTheRows) {
+    struct Case {
+        const char* name;
+        test::RouteReply reply;
+        std::string message;
+    };
+    Case cases[] = {
+        {"refused", {200, hometest::envelope("1001", nullptr, "服务繁忙")}, "服务繁忙"},
+        {"transport failure", {500, "down"}, ""},
+    };
+    // Slow enough for the pull to see its header refreshing.
+    for (auto& c : cases) c.reply.delaySeconds = 0.2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerPages({{"1", 10}});
+        auto& driver = launch();
+        ASSERT_EQ(articleRows(), 10);
+        app->answerConsult(c.reply);
+        auto table = home()->tableView();
+        ASSERT_EQ(automation::pullToRefresh(driver, "#home-list"), "");
+        ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
+        driver.runPending();
+        auto header = ui::ScrollViewRefresh::header(*table);
+        EXPECT_EQ(header->state(), ui::RefreshState::Idle);
+        EXPECT_EQ(articleRows(), 10);
+        if (!c.message.empty()) {
+            EXPECT_EQ(driver.expectText(c.message), "");
+        }
+        driver.advance(1.5);
+        fresh();
+    }
+}
+
+TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
+    auto firstPageReplies = std::make_shared<int>(0);
+    app->answerConsult([firstPageReplies](const test::RecordedRequest& request) {
+        const std::string page = request.form.at("page");
+        if (page == "1" && (*firstPageReplies)++ == 0) {
+            test::RouteReply late(200, consultPage(hometest::articles(3, "old")));
+            late.delaySeconds = 1.0;
+            return late;
+        }
+        return test::RouteReply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+    });
+    auto& driver = app->launchSignedIn();
+    // The header's page 1 overtakes the delayed first one.
+    ASSERT_TRUE(driver.waitForText("p1-0"));
+    home()->tableView()->setAccessibilityIdentifier("home-list");
+    loadNextPage(2);
+    ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
+    EXPECT_EQ(articleRows(), 20);
+    EXPECT_EQ(home()->paging().records().front().news_name, "p1-0");
+    EXPECT_EQ(home()->paging().records().back().news_name, "p2-9");
+    EXPECT_EQ(home()->footer()->titleForState(ui::RefreshState::Idle), "上拉加载");
+}
+
+TEST_F(HomeScreen, FailedLoadMoreAsksForTheSamePageAgain) {
+    auto secondPageReplies = std::make_shared<int>(0);
+    app->answerConsult([secondPageReplies](const test::RecordedRequest& request) {
+        const std::string page = request.form.at("page");
+        if (page == "2" && (*secondPageReplies)++ == 0) return test::RouteReply(500, "down");
+        return test::RouteReply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+    });
+    launch();
+    loadNextPage(2);
+    EXPECT_EQ(articleRows(), 10);
+    EXPECT_FALSE(home()->footer()->isRefreshing());
+    loadNextPage(3);
+    EXPECT_EQ(articleRows(), 20);
+    EXPECT_EQ(hometest::pagesAsked(app->server, "2"),
+              (std::vector<std::string>{"1", "1", "2", "2"}));
+}
+
+TEST_F(HomeScreen, ArticleOpensFromTheListAndALikeReloadsTheFirstPage) {
+    answerPages({{"1", 3}});
+    app->server.route("trade/news", [this](const test::RecordedRequest&) {
+        return test::RouteReply(200, success({{"url", app->pageURL("article.html")}}));
+    });
+    app->server.route("trade/liked", {200, success({})});
+    auto& driver = launch();
+
+    for (bool like : {false, true}) {
+        SCOPED_TRACE(like ? "liked" : "not liked");
+        const size_t before = app->server.requests("trade/consult").size();
+        ASSERT_EQ(driver.tapText("p1-1"), "");
+        auto article = std::dynamic_pointer_cast<IndustryDetailsViewController>(
+            home()->presentedViewController());
+        ASSERT_TRUE(article);
+        EXPECT_EQ(article->detaileNewId(), "p1--id1");
+        EXPECT_EQ(article->count(), "1");
+        ASSERT_TRUE(driver.waitForRequest("trade/news", like ? 2 : 1));
+        if (like) {
+            ASSERT_TRUE(driver.tap(article->supportBtn()));
+            ASSERT_TRUE(driver.waitForRequest("trade/liked"));
+        }
+        ASSERT_TRUE(driver.tap(article->headView()->leftButton()));
+        EXPECT_FALSE(home()->presentedViewController());
+        if (like) {
+            ASSERT_TRUE(driver.waitForRequest("trade/consult", before + 1));
+        }
+        driver.runPending();
+        EXPECT_EQ(app->server.requests("trade/consult").size(), before + (like ? 1 : 0));
+    }
+}
+
+TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
+    answerPages({{"1", 1}});
+    app->server.route("brand/introduce", {200, success({})});
+    auto& driver = launch();
+    auto stack = homeStack();
+
+    ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
+    auto hottest = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
+    ASSERT_TRUE(hottest);
+    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
+    EXPECT_EQ(hottest->topTitleView()->selectedTitleLabel()->text(), "最热");
+    ASSERT_TRUE(driver.tap(hottest->banckBtn()));
+    EXPECT_EQ(stack->topViewController(), home());
+    EXPECT_FALSE(app->tabBar()->tabBar()->isHidden());
+
+    auto modules = home()->headerView()->modularView();
+    ASSERT_TRUE(driver.tap(modules->IndustryInformationBtn()));
+    auto all = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->topTitleView()->selectedTitleLabel()->text(), "所有");
+    ASSERT_TRUE(driver.tap(all->banckBtn()));
+
+    ASSERT_TRUE(driver.tap(modules->BrandIntroductionBtn()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<BrandIntroductionVC>(stack->topViewController()));
+    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
+    stack->popViewControllerAnimated(false);
+
+    ASSERT_TRUE(driver.tap(modules->FinanceInstituteBtn()));
+    EXPECT_EQ(app->tabBar()->selectedIndex(), 1u);
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The message list as a user sees it: its pages from "personal/msglist", the footer, and the
+// message page a tap opens.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "app/personal/LatestNewsVC.h"
+#include "app/personal/NewDetailViewController.h"
+#include "app/personal/PersonalViewController.h"
+#include "app/personal/SystemNewsTableViewCell.h"
+#include "platform/ui/ClassRegistry.h"
+#include "tests/app/personal/PersonalTestSupport.h"
+
+namespace {
+
+using personaltest::envelope;
+using personaltest::PersonalApp;
+using personaltest::success;
+
+std::string page(int number, int count) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        const int id = (number - 1) * 10 + i + 1;
+        list.push_back({{"msg_id", id},
+                        {"time", "12-0" + std::to_string(number)},
+                        {"msg_title", "消息" + std::to_string(id)},
+                        {"msg_content", "内容" + std::to_string(id)},
+                        {"img_url", ""}});
+    }
+    return success({{"msg", list}});
+}
+
+// Answers each page with the number of messages the test gives for it.
+class MessageServer {
+  public:
+    explicit MessageServer(test::FixtureServer& server) : counts_(std::make_shared<Counts>()) {
+        auto counts = counts_;
+        server.route("personal/msglist", [counts](const test::RecordedRequest& request) {
+            const int number = std::stoi(request.form.at("page"));
+            std::lock_guard lock(counts->mutex);
+            auto found = counts->byPage.find(number);
+            if (found == counts->byPage.end()) return test::RouteReply{200, envelope("1001", {}, "没有消息")};
+            return test::RouteReply{200, page(number, found->second)};
+        });
+    }
+    void set(int number, int count) {
+        std::lock_guard lock(counts_->mutex);
+        counts_->byPage[number] = count;
+    }
+
+  private:
+    struct Counts {
+        std::mutex mutex;
+        std::map<int, int> byPage;
+    };
+    std::shared_ptr<Counts> counts_;
+};
+
+class MessageList : public testing::Test {
+  protected:
+    void open() {
+        app.open();
+        ASSERT_EQ(app.tapRow("最新消息"), "");
+        list = app.topAs<LatestNewsVC>();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
+        app.driver().runPending();
+    }
+    void TearDown() override { app.driver().advance(2); }
+
+    std::vector<std::string> shownTitles() {
+        std::vector<std::string> titles;
+        for (const auto& cell : app.driver().findByClass<SystemNewsTableViewCell>()) {
+            titles.push_back(cell->cellView()->titleLabel()->text());
+        }
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    }
+
+    // Scrolls to the end, where the footer loads the next page.
+    void scrollToEnd() {
+        app.driver().drag(list->tableView(), 0, -2000);
+        app.driver().runPending();
+    }
+
+    PersonalApp app;
+    MessageServer messages{app.server};
+    std::shared_ptr<LatestNewsVC> list;
+};
+
+TEST_F(MessageList, AsksForTheFirstPageTwiceWithoutAPageSize) {
+    messages.set(1, 3);
+    open();
+    const auto requests = app.server.requests("personal/msglist");
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.form.at("page"), "1");
+        EXPECT_EQ(request.form.count("pagesize"), 0u);
+        EXPECT_EQ(request.form.at("token"), personaltest::kToken);
+    }
+    EXPECT_EQ(app.driver().expectText("消息"), "");
+    EXPECT_EQ(app.driver().expectText("消息1"), "");
+    EXPECT_EQ(app.driver().expectText("内容3"), "");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_FALSE(list->header()->isRefreshing());
+}
+
+TEST(MessageListFooter, FollowsTheFirstPage) {
+    struct Case {
+        int first;
+        bool hidden;
+        std::string title;
+    };
+    const Case cases[] = {{0, true, ""}, {4, true, ""}, {7, false, "没有更多"}, {10, false, "上拉加载"}};
+    for (const auto& c : cases) {
+        PersonalApp one;
+        MessageServer server{one.server};
+        server.set(1, c.first);
+        one.open();
+        ASSERT_EQ(one.tapRow("最新消息"), "");
+        auto shown = one.topAs<LatestNewsVC>();
+        ASSERT_TRUE(one.driver().waitForRequest("personal/msglist", 2));
+        one.driver().runPending();
+        EXPECT_EQ(shown->footer()->isHidden(), c.hidden) << c.first;
+        if (!c.hidden) EXPECT_EQ(shown->footer()->stateLabel()->text(), c.title) << c.first;
+        one.driver().advance(2);
+    }
+}
+
+TEST_F(MessageList, LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
+    messages.set(1, 10);
+    messages.set(2, 3);
+    open();
+    scrollToEnd();
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
+    app.driver().runPending();
+    EXPECT_EQ(app.server.requests("personal/msglist").back().form.at("page"), "2");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 13);
+    EXPECT_EQ(list->footer()->state(), ui::RefreshState::NoMoreData);
+    EXPECT_EQ(list->footer()->stateLabel()->text(), "没有更多");
+    // With nothing more to load, the end of the list asks for nothing.
+    scrollToEnd();
+    app.driver().advance(1);
+    EXPECT_EQ(app.server.requests("personal/msglist").size(), 3u);
+}
+
+TEST_F(MessageList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
+    messages.set(1, 10);
+    open();
+    scrollToEnd();
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
+    EXPECT_EQ(app.shownMessage(), "没有消息");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
+    EXPECT_FALSE(list->footer()->isRefreshing());
+    app.driver().advance(1.5);
+
+    messages.set(2, 10);
+    scrollToEnd();
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 4));
+    app.driver().runPending();
+    EXPECT_EQ(app.server.requests("personal/msglist").back().form.at("page"), "2");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
+}
+
+TEST_F(MessageList, APullDownThatBringsMoreGivesTheFooterBack) {
+    messages.set(1, 2);
+    open();
+    EXPECT_TRUE(list->footer()->isHidden());
+    messages.set(1, 10);
+    app.driver().drag(list->tableView(), 0, 200);
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
+    app.driver().runPending();
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
+    EXPECT_FALSE(list->footer()->isHidden());
+    EXPECT_FALSE(list->header()->isRefreshing());
+}
+
+TEST_F(MessageList, TappingAMessageOpensItsPageWithItsIdentifier) {
+    messages.set(1, 5);
+    app.server.route("personal/msgdetail", {200, envelope("1001", {}, "")});
+    open();
+    ASSERT_EQ(app.tapRow("消息3"), "");
+    auto page = app.topAs<NewDetailViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->ids(), "3");
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msgdetail"));
+    EXPECT_EQ(app.server.requests("personal/msgdetail").at(0).form.at("id"), "3");
+}
+
+TEST(MessageListByName, AnotherTabCreatesItWithNothingSet) {
+    PersonalApp app;
+    MessageServer messages{app.server};
+    messages.set(1, 1);
+    app.open();
+    auto list = ui::ClassRegistry::shared().createAs<ui::ViewController>("LatestNewsVC");
+    ASSERT_TRUE(std::dynamic_pointer_cast<LatestNewsVC>(list));
+    app.personalStack()->pushViewController(list, true);
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
+    app.driver().runPending();
+    EXPECT_EQ(app.driver().expectText("消息1"), "");
+    app.driver().advance(2);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/products/ProductsTestSupport.h"
+
+using namespace producttest;
+
+// Pictures of the product tab to look at: both card styles, the prompt, the questionnaire page,
+// the result and the detail page on a 375 × 667 screen.
+TEST(ProductSnapshots, ProductTabGateAndDetail) {
+    ProductApp app;
+    const std::string banner = app.pageURL("banner.png");
+    const std::string questionnaire = app.pageURL("questionnaire.html");
+    auto list = products(1, 0, true);
+    list[0]["product_img"] = banner;
+    list[0]["product_intro"] = "稳盈一号 · 年化收益稳健 · 限时发售";
+    for (const auto& product : products(4, 1)) list.push_back(product);
+    app.server.route("evaluating/setscore", {200, success({{"type", "稳健型"},
+                                                           {"content", "您的风险评测结果#msg#,适合中低风险的理财产品。"},
+                                                           {"img_url", app.pageURL("banner.png")}})});
+    app.server.route("product/detail", [&app](const test::RecordedRequest&) {
+        return test::RouteReply{200, success({{"url", app.pageURL("detail.html")}})};
+    });
+    bool askForQuestionnaire = false;
+    auto& driver = app.launchOnProducts([&](const test::RecordedRequest&) {
+        return test::RouteReply{
+            200, listPage(list, {{"is_evaluate", askForQuestionnaire ? "0" : "1"},
+                                 {"evaluate_url", questionnaire}})};
+    });
+    const auto folder = frametest::snapshotFolder();
+    ASSERT_TRUE(driver.waitForRequest("/pages/banner.png"));
+    driver.runPending();
+    EXPECT_TRUE(driver.snapshot(folder / "products-list.png"));
+
+    askForQuestionnaire = true;
+    app.pullDown();
+    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    EXPECT_TRUE(driver.snapshot(folder / "products-prompt.png"));
+
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    ASSERT_TRUE(driver.waitForText("风险承受能力评测"));
+    driver.runPending();
+    EXPECT_TRUE(driver.snapshot(folder / "products-questionnaire.png"));
+
+    app.products()->webView()->evaluateJavaScript("sendToiOS('1:A,2:B')");
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    EXPECT_TRUE(driver.snapshot(folder / "products-result.png"));
+
+    ASSERT_EQ(driver.tapText("确定"), "");
+    ASSERT_EQ(driver.tapText("产品2"), "");
+    ASSERT_TRUE(driver.waitForText("稳盈一号产品详情"));
+    driver.runPending();
+    EXPECT_TRUE(driver.snapshot(folder / "products-detail.png"));
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/WebView.h"
+#include "tests/app/products/ProductsTestSupport.h"
+
+using namespace producttest;
+
+namespace {
+
+constexpr const char* kPrompt =
+    "为更好的保障您的权益和资产安全,开始投资前,请填写《风险承受能力评测》问卷";
+
+// The gate's fixture: the list asks for the questionnaire at `page`, scoring answers with a
+// result whose type appears twice.
+class QuestionnaireGate : public ::testing::Test {
+  protected:
+    automation::AppDriver& launchWithQuestionnaire(const std::string& page) {
+        app.server.route("evaluating/setscore", [](const test::RecordedRequest& request) {
+            return test::RouteReply{
+                200, success({{"type", "稳健型"},
+                              {"content", "您的风险评测结果#msg#,建议选择#msg#产品:" +
+                                              request.form.at("answers")},
+                              {"img_url", ""}})};
+        });
+        const std::string url = app.pageURL(page);
+        return app.launchOnProducts([url](const test::RecordedRequest&) {
+            return test::RouteReply{
+                200, listPage(products(3), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
+        });
+    }
+
+    std::vector<std::string> answersSent() const {
+        std::vector<std::string> answers;
+        for (const auto& request : app.server.requests("evaluating/setscore")) {
+            EXPECT_EQ(request.form.at("token"), kToken);
+            answers.push_back(request.form.at("answers"));
+        }
+        return answers;
+    }
+
+    ProductApp app;
+};
+
+}  // namespace
+
+TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
+    auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
+    auto screen = app.products();
+    // Both first-page replies asked for the questionnaire: two prompts, one over the other.
+    EXPECT_EQ(driver.findAll(kPrompt).size(), 2u);
+
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    ASSERT_NE(screen->webView(), nullptr);
+    EXPECT_EQ(screen->webView()->lastRequestURL(), app.pageURL("questionnaire.html?call=one"));
+    EXPECT_DOUBLE_EQ(screen->webView()->frame().y, 64);
+    EXPECT_DOUBLE_EQ(screen->webView()->frame().height, 667 - 64 - 44);
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:B,2:C"}));
+
+    const std::string result = "您的风险评测结果稳健型,建议选择稳健型产品:1:B,2:C";
+    ASSERT_EQ(driver.expectText(result), "");
+    auto label = std::dynamic_pointer_cast<ui::Label>(driver.find(result));
+    ASSERT_EQ(label->colorRanges().size(), 1u);
+    EXPECT_EQ(label->colorRanges()[0].location, 8u);
+    EXPECT_EQ(label->colorRanges()[0].length, 3u);
+    EXPECT_EQ(screen->jieguoDic().at("type"), "稳健型");
+
+    // "确定" closes the gate and shows the list as it was, without asking again.
+    ASSERT_EQ(driver.tapText("确定"), "");
+    EXPECT_EQ(driver.find(result), nullptr);
+    EXPECT_EQ(screen->backgroundViewOne()->superview(), nullptr);
+    EXPECT_EQ(screen->webView()->superview(), nullptr);
+    EXPECT_EQ(app.server.requests("product/list").size(), 2u);
+    EXPECT_TRUE(driver.tap(driver.find("产品1")).ok());
+}
+
+TEST_F(QuestionnaireGate, EachArgumentOfOneCallIsScoredOnItsOwn) {
+    auto& driver = launchWithQuestionnaire("questionnaire.html?call=many");
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2));
+    // Two requests in flight at once reach the server in either order.
+    auto answers = answersSent();
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"1:A", "2"}));
+    EXPECT_EQ(driver.findAll("重新评测").size(), 2u);
+}
+
+TEST_F(QuestionnaireGate, RetakeOpensAFreshPageWithTheBridgeInstalledAgain) {
+    auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
+    auto screen = app.products();
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    auto firstPage = screen->webView();
+
+    ASSERT_EQ(driver.tapText("重新评测"), "");
+    EXPECT_NE(screen->webView(), firstPage);
+    EXPECT_EQ(firstPage->superview(), nullptr);
+    EXPECT_EQ(screen->backgroundViewTwo()->superview(), nullptr);
+    EXPECT_EQ(screen->backgroundViewOne()->superview(), nullptr);
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2));
+    EXPECT_EQ(answersSent().size(), 2u);
+    EXPECT_EQ(driver.findAll("重新评测").size(), 1u);
+}
+
+TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
+    struct Case {
+        nlohmann::json data;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{{"type", "A"}, {"content", "短#msg#"}}, "短A"},
+             {{{"content", nullptr}}, ""},
+             {{{"type", 3}, {"content", "您的风险评测结果为#msg#"}}, "您的风险评测结果为3"}}) {
+        SCOPED_TRACE(c.shown);
+        ProductApp app;
+        app.server.route("evaluating/setscore", {200, success(c.data)});
+        const std::string url = app.pageURL("questionnaire.html?call=one");
+        auto& driver = app.launchOnProducts([url](const test::RecordedRequest&) {
+            return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
+        });
+        ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+        ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+        EXPECT_EQ(driver.expectText("确定"), "");
+        auto overlay = app.products()->backgroundViewTwo();
+        ASSERT_NE(overlay, nullptr);
+    }
+
+    // A refusal shows the server's message and leaves the page open.
+    ProductApp app;
+    app.server.route("evaluating/setscore", {200, envelope("1001", nullptr, "请完成全部题目")});
+    const std::string url = app.pageURL("questionnaire.html?call=one");
+    auto& driver = app.launchOnProducts([url](const test::RecordedRequest&) {
+        return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
+    });
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore"));
+    EXPECT_EQ(driver.expectText("请完成全部题目"), "");
+    driver.advance(1.5);
+    EXPECT_EQ(app.products()->backgroundViewTwo(), nullptr);
+    EXPECT_NE(app.products()->webView()->superview(), nullptr);
+}
+
+TEST_F(QuestionnaireGate, APageThatFailsToLoadIsTakenAwayAndTheUserTold) {
+    auto& driver = launchWithQuestionnaire("missing.html");
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    ASSERT_TRUE(driver.waitForText("问卷加载失败,请稍后重试"));
+    driver.advance(1.5);
+    EXPECT_EQ(driver.find(kPrompt), nullptr);
+    EXPECT_EQ(app.products()->webView()->superview(), nullptr);
+    EXPECT_TRUE(driver.tap(driver.find("产品1")).ok());
+}
+
+TEST_F(QuestionnaireGate, AListReplyWithoutTheAskShowsNoPrompt) {
+    auto& driver = app.launchOnProducts([](const test::RecordedRequest&) {
+        return test::RouteReply{200, listPage(products(2), {{"is_evaluate", "1"}, {"evaluate_url", "x"}})};
+    });
+    EXPECT_EQ(driver.find(kPrompt), nullptr);
+    EXPECT_EQ(app.products()->backgroundViewOne(), nullptr);
+}

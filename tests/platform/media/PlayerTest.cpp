@@ -1,0 +1,206 @@
+#include <cmath>
+
+#include "tests/platform/media/MediaTestSupport.h"
+
+namespace mediatest {
+namespace {
+
+using media::PlayerItemStatus;
+using media::Time;
+
+class PlayerTest : public MediaTest {};
+
+TEST_F(PlayerTest, FileItemTurnsReadyAfterTheCallWithDurationAndFirstPicture) {
+    auto item = media::PlayerItem::playerItemWithAsset(
+        media::URLAsset::URLAssetWithURL(media::fileURLWithPath(kVideoPath)));
+    auto player = media::Player::playerWithPlayerItem(item);
+    // Observers added right after creating the player still see the change.
+    std::vector<PlayerItemStatus> seen;
+    auto owner = std::make_shared<int>();
+    item->addObserver(owner, "status", [&] { seen.push_back(item->status()); });
+    EXPECT_EQ(item->status(), PlayerItemStatus::Unknown);
+    EXPECT_TRUE(item->duration().isIndefinite());
+
+    pump();
+
+    EXPECT_EQ(seen, std::vector{PlayerItemStatus::ReadyToPlay});
+    EXPECT_NEAR(item->duration().seconds(), kVideoSeconds, 0.05);
+    ASSERT_TRUE(item->currentFrame());
+    EXPECT_EQ(item->currentFrame()->width, 320);
+    EXPECT_EQ(item->currentFrame()->height, 240);
+    ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+    EXPECT_NEAR(item->loadedTimeRanges()[0].endSeconds(), kVideoSeconds, 0.05);
+}
+
+TEST_F(PlayerTest, MissingFileFails) {
+    auto item = media::PlayerItem::playerItemWithAsset(
+        media::URLAsset::URLAssetWithURL(media::fileURLWithPath("/nonexistent/video.mp4")));
+    auto player = media::Player::playerWithPlayerItem(item);
+    pump();
+    EXPECT_EQ(item->status(), PlayerItemStatus::Failed);
+}
+
+TEST_F(PlayerTest, TimeFollowsTheClockAndTheEndPausesAndNotifiesWithTheItem) {
+    auto player = filePlayer();
+    auto owner = std::make_shared<int>();
+    std::vector<std::shared_ptr<media::PlayerItem>> ended;
+    ns::NotificationCenter::defaultCenter().addObserver(
+        owner, media::kPlayerItemDidPlayToEndTimeNotification, [&](const ns::Notification& n) {
+            ended.push_back(std::any_cast<std::shared_ptr<media::PlayerItem>>(n.object));
+        });
+
+    player->play();
+    ns::RunLoop::main().advance(2.0);
+    EXPECT_NEAR(player->currentTime().seconds(), 2.0, 1e-6);
+    EXPECT_NEAR(player->currentItem()->currentFrame()->seconds, 2.0, 1e-6);
+    player->pause();
+    ns::RunLoop::main().advance(1.0);
+    EXPECT_NEAR(player->currentTime().seconds(), 2.0, 1e-6);
+
+    player->play();
+    ns::RunLoop::main().advance(10.0);
+    EXPECT_NEAR(player->currentTime().seconds(), player->currentItem()->duration().seconds(), 1e-6);
+    EXPECT_EQ(player->rate(), 0);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], player->currentItem());
+}
+
+TEST_F(PlayerTest, PeriodicObserverRunsAtStartEachIntervalStopAndAfterSeeks) {
+    auto player = filePlayer();
+    std::vector<double> calls;
+    auto token = player->addPeriodicTimeObserverForInterval(
+        Time::make(1, 1), [&](Time time) { calls.push_back(time.seconds()); });
+    EXPECT_TRUE(calls.empty()) << "not at registration";
+
+    player->play();
+    ns::RunLoop::main().advance(2.5);
+    player->pause();
+    player->seekToTime(Time::withSeconds(4));
+    pump();
+
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_NEAR(calls[0], 0, 1e-6);
+    EXPECT_NEAR(calls[1], 1, 0.02);
+    EXPECT_NEAR(calls[2], 2, 0.02);
+    EXPECT_NEAR(calls[3], 2.5, 1e-6);
+    EXPECT_NEAR(calls[4], 4, 1e-6);
+
+    // Another player's token changes nothing here; this player's own removes the block.
+    auto other = filePlayer();
+    auto otherToken = other->addPeriodicTimeObserverForInterval(Time::make(1, 1), [](Time) {});
+    player->removeTimeObserver(otherToken);
+    EXPECT_EQ(player->timeObserverCountForTesting(), 1u);
+    player->removeTimeObserver(token);
+    EXPECT_EQ(player->timeObserverCountForTesting(), 0u);
+}
+
+TEST_F(PlayerTest, SeekIsFrameAccurate) {
+    auto seeking = filePlayer();
+    bool landed = false;
+    seeking->seekToTime(Time::withSeconds(3.5), [&](bool done) { landed = done; });
+    EXPECT_FALSE(landed) << "completions run on the main loop, not inside the call";
+    pump();
+    EXPECT_TRUE(landed);
+
+    auto playing = filePlayer();
+    playing->play();
+    ns::RunLoop::main().advance(3.5);
+    playing->pause();
+
+    EXPECT_NEAR(seeking->currentTime().seconds(), 3.5, 1e-6);
+    EXPECT_NEAR(seeking->currentItem()->currentFrame()->seconds, 3.48, 1e-6);
+    EXPECT_EQ(pixels(seeking->currentItem()->currentFrame()),
+              pixels(playing->currentItem()->currentFrame()));
+    // A different time shows a different picture.
+    seeking->seekToTime(Time::withSeconds(1.0));
+    pump();
+    EXPECT_NE(pixels(seeking->currentItem()->currentFrame()),
+              pixels(playing->currentItem()->currentFrame()));
+}
+
+TEST_F(PlayerTest, StreamedBytesGiveTheSamePicturesAsTheFile) {
+    auto file = filePlayer();
+    auto loader = std::make_shared<MemoryLoader>(fileBytes(kVideoPath));
+    auto streamed = loaderPlayer(loader);
+    pump();
+    ASSERT_EQ(streamed->currentItem()->status(), PlayerItemStatus::ReadyToPlay);
+    ASSERT_GE(loader->requests.size(), 2u);
+    ASSERT_TRUE(loader->requests[0]->contentInformationRequest());
+    EXPECT_EQ(loader->requests[0]->dataRequest()->requestedOffset(), 0);
+    EXPECT_EQ(pixels(streamed->currentItem()->currentFrame()),
+              pixels(file->currentItem()->currentFrame()));
+
+    file->play();
+    streamed->play();
+    ns::RunLoop::main().advance(2.0);
+    EXPECT_NEAR(streamed->currentTime().seconds(), 2.0, 1e-6);
+    EXPECT_EQ(pixels(streamed->currentItem()->currentFrame()),
+              pixels(file->currentItem()->currentFrame()));
+
+    file->seekToTime(Time::withSeconds(3.5));
+    streamed->seekToTime(Time::withSeconds(3.5));
+    pump();
+    EXPECT_EQ(pixels(streamed->currentItem()->currentFrame()),
+              pixels(file->currentItem()->currentFrame()));
+}
+
+TEST_F(PlayerTest, PlaybackStallsWhereTheBytesEndAndGoesOnWhenTheyCome) {
+    const std::string bytes = fileBytes(kVideoPath);
+    auto loader = std::make_shared<MemoryLoader>(bytes);
+    loader->setLimit(bytes.size() / 3);
+    auto player = loaderPlayer(loader);
+    pump();
+    auto item = player->currentItem();
+    ASSERT_EQ(item->status(), PlayerItemStatus::ReadyToPlay);
+    ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+    const double buffered = item->loadedTimeRanges()[0].endSeconds();
+    EXPECT_GT(buffered, 0.5);
+    EXPECT_LT(buffered, kVideoSeconds - 1);
+
+    player->play();
+    ns::RunLoop::main().advance(kVideoSeconds);
+    EXPECT_EQ(player->rate(), 1) << "a stall is no pause";
+    EXPECT_LE(player->currentTime().seconds(), buffered + 1e-6);
+    EXPECT_GT(player->currentTime().seconds(), buffered - 0.5);
+
+    loader->setLimit(bytes.size());
+    pump();
+    EXPECT_NEAR(item->loadedTimeRanges()[0].endSeconds(), kVideoSeconds, 0.05);
+    ns::RunLoop::main().advance(kVideoSeconds);
+    EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 1e-6);
+}
+
+TEST_F(PlayerTest, SeekFarAheadCancelsTheRunningRequestAndAsksFromThere) {
+    const std::string bytes = fileBytes(kVideoPath);
+    auto loader = std::make_shared<MemoryLoader>(bytes, 4 * 1024);
+    loader->setLimit(40 * 1024);
+    auto player = loaderPlayer(loader);
+    pump();
+    ASSERT_EQ(player->currentItem()->status(), PlayerItemStatus::ReadyToPlay);
+    const size_t before = loader->requests.size();
+
+    std::vector<std::pair<int, bool>> completions;
+    player->seekToTime(Time::withSeconds(5.0), [&](bool done) { completions.push_back({1, done}); });
+    player->seekToTime(Time::withSeconds(5.5), [&](bool done) { completions.push_back({2, done}); });
+    pump();
+    EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}}))
+        << "the replaced seek did not land; the other waits for its bytes";
+    ASSERT_GT(loader->requests.size(), before);
+    EXPECT_GT(loader->requests.back()->dataRequest()->requestedOffset(), 200 * 1024);
+    EXPECT_FALSE(loader->cancelled.empty());
+
+    loader->setLimit(bytes.size());
+    pump();
+    EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+    EXPECT_NEAR(player->currentTime().seconds(), 5.5, 1e-6);
+}
+
+TEST_F(PlayerTest, AnAssetWithoutDelegateFails) {
+    auto asset = media::URLAsset::URLAssetWithURL("streaming://example.test/a.mp4");
+    auto player = media::Player::playerWithPlayerItem(media::PlayerItem::playerItemWithAsset(asset));
+    pump();
+    EXPECT_EQ(player->currentItem()->status(), PlayerItemStatus::Failed);
+}
+
+}  // namespace
+}  // namespace mediatest

@@ -1,0 +1,121 @@
+#include "tests/platform/media/MediaTestSupport.h"
+
+#include "platform/media/VideoPlayerController.h"
+#include "platform/media/VideoPlayerView.h"
+#include "platform/ui/Window.h"
+
+namespace mediatest {
+namespace {
+
+using ui::Orientation;
+
+class VideoPlayerControllerTest : public MediaTest {
+  protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        ui::Application::shared().setDelegate(std::make_shared<RotatingDelegate>());
+        window = std::make_shared<ui::Window>();
+        window->makeKeyAndVisible();
+        host = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667});
+        window->addSubview(host);
+    }
+
+    std::shared_ptr<media::VideoPlayerController> makePlayer() {
+        auto player = media::VideoPlayerController::initWithFrame({0, 0, 375, 260});
+        player->onGoBack = [this] { events.push_back("back"); };
+        player->onWillEnterFullScreen = [this] { events.push_back("full"); };
+        player->onWillLeaveFullScreen = [this] { events.push_back("inline"); };
+        player->showInView(host);
+        return player;
+    }
+
+    void tap(const std::shared_ptr<ui::View>& view) {
+        window->layoutIfNeeded();
+        const ui::Rect b = view->bounds();
+        window->sendTap(view->convertPointToView({b.width / 2, b.height / 2}, nullptr));
+    }
+
+    static media::VideoPlayerView& viewOf(const std::shared_ptr<media::VideoPlayerController>& p) {
+        return static_cast<media::VideoPlayerView&>(*p->view());
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::View> host;
+    std::vector<std::string> events;
+};
+
+TEST_F(VideoPlayerControllerTest, DeviceRotationSwitchesFullScreenAndBack) {
+    auto player = makePlayer();
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1);
+
+    ui::Application::shared().setDeviceOrientation(Orientation::LandscapeLeft);
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
+    EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
+
+    ui::Application::shared().setDeviceOrientation(Orientation::FaceUp);
+    EXPECT_TRUE(player->isFullScreen()) << "face up changes nothing";
+
+    ui::Application::shared().setDeviceOrientation(Orientation::Portrait);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 375, 260}));
+    EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
+    EXPECT_EQ(events, (std::vector<std::string>{"full", "inline"}));
+}
+
+TEST_F(VideoPlayerControllerTest, ScreenLockIgnoresRotationAndIsRemembered) {
+    auto player = makePlayer();
+    tap(viewOf(player).lockButton);
+    EXPECT_TRUE(player->isScreenLocked());
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey(
+                  media::VideoPlayerController::kScreenLockDefaultsKey),
+              1);
+    ui::Application::shared().setDeviceOrientation(Orientation::LandscapeRight);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_TRUE(events.empty());
+
+    ui::Application::shared().setDeviceOrientation(Orientation::Portrait);
+    auto next = makePlayer();
+    EXPECT_TRUE(next->isScreenLocked());
+    next->setScreenLocked(false);
+    ui::Application::shared().setDeviceOrientation(Orientation::LandscapeRight);
+    EXPECT_TRUE(next->isFullScreen());
+}
+
+TEST_F(VideoPlayerControllerTest, FullScreenButtonTurnsTheDeviceAndBackLeavesOnlyWhenInline) {
+    auto player = makePlayer();
+    tap(viewOf(player).fullScreenButton);
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::LandscapeRight);
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
+
+    tap(viewOf(player).backButton);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::Portrait);
+    EXPECT_EQ(events, (std::vector<std::string>{"full", "inline"}));
+
+    tap(viewOf(player).backButton);
+    EXPECT_EQ(events.back(), "back");
+}
+
+TEST_F(VideoPlayerControllerTest, PlaysTheItemAtOnceAndStopsWhenLeaving) {
+    auto player = makePlayer();
+    player->playVideoItem({"第一课", media::fileURLWithPath(kVideoPath)});
+    pump();
+    ASSERT_TRUE(player->player());
+    EXPECT_EQ(player->player()->rate(), 1);
+    ns::RunLoop::main().advance(1.0);
+    EXPECT_EQ(viewOf(player).timeLabel->text(), "00:00:01/00:00:06");
+    EXPECT_EQ(viewOf(player).titleLabel->text(), "第一课");
+    EXPECT_NEAR(viewOf(player).slider->value(), 1.0, 1e-6);
+
+    player->backAction();
+    EXPECT_FALSE(player->player());
+    EXPECT_EQ(events, (std::vector<std::string>{"back"}));
+    std::weak_ptr<media::VideoPlayerController> weak = player;
+    player.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
+}  // namespace mediatest
