@@ -10,6 +10,7 @@ packages=(
     libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg
     libturbojpeg0-dev
+    imagemagick
 )
 # tools/fuzz.sh builds with clang, whose packages bring libFuzzer.
 if [ "${1:-}" = fuzz ]; then packages+=(clang); fi

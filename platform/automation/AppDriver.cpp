@@ -22,7 +22,9 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchDispatch.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/web/PageFrame.h"
 
 namespace automation {
 
@@ -564,6 +566,42 @@ void AppDriver::runPending() {
 
 bool AppDriver::waitForText(const std::string& text, double realSeconds) {
     return loop().waitUntil([&] { return find(text) != nullptr; }, realSeconds);
+}
+
+namespace {
+
+// The engine hands over frames before the document is painted into them: a page whose document
+// has text has been painted once its picture holds more than one colour.
+bool pagePainted(const ui::WebView& page) {
+    const web::PageFrame* frame = page.pageFrame();
+    if (!frame) return false;
+    if (page.documentText().empty()) return true;
+    const uint32_t first = frame->pixel(0, 0);
+    for (int y = 0; y < frame->height(); y += 3) {
+        for (int x = 0; x < frame->width(); x += 3) {
+            if (frame->pixel(x, y) != first) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AppDriver::waitForContent(double realSeconds) {
+    const bool settled = loop().waitUntil(
+        [&] {
+            if (ui::ImageCache::shared().pendingLoadCount() > 0) return false;
+            for (const auto& page : findByClass<ui::WebView>()) {
+                const bool asked = !page->lastRequestURL().empty() || !page->loadedHTML().empty();
+                // The content height stays 0 until the first document has finished.
+                if (asked && (page->isLoading() || page->contentHeight() <= 0 || !pagePainted(*page)))
+                    return false;
+            }
+            return true;
+        },
+        realSeconds);
+    loop().runPending();
+    return settled;
 }
 
 bool AppDriver::waitForRequest(const std::string& route, size_t count, double realSeconds) {

@@ -165,6 +165,9 @@ class AppDriver {
     // is) have been answered, their callbacks having run, since launch.
     bool waitForRequest(const std::string& route, size_t count = 1, double realSeconds = 10);
     size_t answeredRequests(const std::string& route) const;
+    // Until no image load is pending and every visible web view has finished loading and drawn
+    // its page: what a picture of the screen should wait for.
+    bool waitForContent(double realSeconds = 10);
 
     // Looking
     // An indented tree of the visible views: class name, frame in window coordinates, and the

@@ -137,6 +137,11 @@ std::string ScriptRunner::runCommand(const std::string& line) {
                " was not answered within " + std::to_string(static_cast<int>(kWaitSeconds)) +
                " s (answered: " + std::to_string(driver_.answeredRequests(argument)) + ")";
     }
+    if (command == "wait-content") {
+        if (driver_.waitForContent(kWaitSeconds)) return "";
+        return "pictures or web pages were still loading after " +
+               std::to_string(static_cast<int>(kWaitSeconds)) + " s";
+    }
     if (command == "rotate") {
         static const std::map<std::string, ui::Orientation> orientations{
             {"portrait", ui::Orientation::Portrait},

@@ -30,6 +30,8 @@ class AppDriver;
 //   advance SECONDS         advance the manual clock
 //   wait-request ROUTE      pump until another request with that "route" was answered: the
 //                           n-th wait for a route waits for n answers since launch
+//   wait-content            pump (at most 10 s) until no picture is loading and every visible web
+//                           view has loaded and drawn its page
 //   rotate portrait|landscape-left|landscape-right
 //                           turn the simulated device (the interface follows if it may)
 //   pick-image FILE         with an image picker on screen, tap the photo FILE (a file name in

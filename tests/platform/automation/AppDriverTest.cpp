@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/foundation/Sandbox.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewWebImage.h"
 #include "platform/ui/WebView.h"
+#include "platform/web/PageFrame.h"
 #include "tests/platform/automation/TestApp.h"
 #include "tests/support/FixtureServer.h"
 
@@ -207,6 +210,33 @@ TEST_F(AppDriverTest, DescribesTheVisibleTreeWithWindowFramesAndTexts) {
         EXPECT_NE(screen.find(line), std::string::npos) << line << "\nin:\n" << screen;
     }
     EXPECT_EQ(screen.find("看不见"), std::string::npos);
+}
+
+// A picture of the screen waits for what is still arriving: a downloaded image and a page the
+// engine has yet to paint.
+TEST_F(AppDriverTest, WaitsForPicturesStillLoadingAndPagesNotYetPainted) {
+    std::ifstream in(std::string(VANTORO_RESOURCES_DIR) + "/images/icon_return@2x.png",
+                     std::ios::binary);
+    RouteReply picture{200, std::string((std::istreambuf_iterator<char>(in)), {}),
+                       {{"Content-Type", "image/png"}}};
+    picture.delaySeconds = 0.3;
+    server.route("/late.png", picture);
+    auto image = ui::ImageView::initWithFrame({20, 520, 40, 40});
+    form->view()->addSubview(image);
+    ui::ImageViewWebImage::setImageWithURL(image, server.baseUrl() + "/late.png");
+    auto page = ui::WebView::initWithFrame({0, 560, 375, 100});
+    page->loadHTMLString("<body style='background:#fff'><h1>网页</h1></body>", "");
+    form->view()->addSubview(page);
+
+    ASSERT_TRUE(driver.waitForContent());
+    ASSERT_NE(image->image(), nullptr);
+    const web::PageFrame* frame = page->pageFrame();
+    ASSERT_NE(frame, nullptr);
+    bool inked = false;
+    for (int y = 0; y < frame->height() && !inked; ++y)
+        for (int x = 0; x < frame->width() && !inked; ++x)
+            inked = frame->pixel(x, y) != frame->pixel(0, 0);
+    EXPECT_TRUE(inked) << "the heading is painted";
 }
 
 uint32_t bigEndian(const std::vector<unsigned char>& bytes, size_t at) {

@@ -1,4 +1,4 @@
-#include "tests/support/FixtureServer.h"
+#include "server/RouteServer.h"
 
 #include <dirent.h>
 #include <netinet/in.h>
@@ -20,7 +20,7 @@
 
 #include "platform/net/FormEncoding.h"
 
-namespace test {
+namespace devserver {
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,7 +118,7 @@ RangeRequest parseRange(const std::string& header, size_t size) {
 }
 
 RouteReply notFound(const std::string& route) {
-    return RouteReply{404, "no fixture for " + route, {}};
+    return RouteReply{404, "nothing here for " + route, {}};
 }
 
 }  // namespace
@@ -135,9 +135,9 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
     return std::nullopt;
 }
 
-class FixtureServer::Impl {
+class RouteServer::Impl {
   public:
-    Impl();
+    explicit Impl(const Options& options);
     ~Impl();
 
     int port() const { return port_; }
@@ -145,6 +145,7 @@ class FixtureServer::Impl {
     void serveStatic(std::string urlPrefix, fs::path folder);
     std::vector<RecordedRequest> requests(std::optional<std::string_view> route) const;
     size_t answered(std::string_view route) const;
+    void setObserver(Observer observer);
     void reset();
 
   private:
@@ -157,6 +158,8 @@ class FixtureServer::Impl {
 
     httplib::Server server_;
     int port_ = -1;
+    bool recordRequests_ = true;
+    Observer observer_;
     std::thread thread_;
 
     mutable std::mutex mutex_;
@@ -168,7 +171,7 @@ class FixtureServer::Impl {
     std::map<std::string, size_t, std::less<>> answered_;
 };
 
-FixtureServer::Impl::Impl() {
+RouteServer::Impl::Impl(const Options& options) : recordRequests_(options.recordRequests) {
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response, request.body);
     };
@@ -192,8 +195,16 @@ FixtureServer::Impl::Impl() {
         [this](const httplib::Request&, const httplib::Response&) { countAnswered(); });
     server_.set_keep_alive_max_count(1);
 
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ < 0) throw std::runtime_error("fixture server: no free port on 127.0.0.1");
+    if (options.port == 0) {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+    } else if (server_.bind_to_port("127.0.0.1", options.port)) {
+        port_ = options.port;
+    }
+    if (port_ < 0) {
+        throw std::runtime_error(options.port == 0 ? "no free port on 127.0.0.1"
+                                                   : "cannot listen on 127.0.0.1:" +
+                                                         std::to_string(options.port));
+    }
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // The socket already accepts connections; waiting for the accept loop makes a stop() from
     // the destructor certain to end it.
@@ -201,7 +212,7 @@ FixtureServer::Impl::Impl() {
         std::this_thread::yield();
 }
 
-FixtureServer::Impl::~Impl() {
+RouteServer::Impl::~Impl() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -211,17 +222,17 @@ FixtureServer::Impl::~Impl() {
     thread_.join();
 }
 
-void FixtureServer::Impl::route(std::string route, Handler handler) {
+void RouteServer::Impl::route(std::string route, Handler handler) {
     std::lock_guard lock(mutex_);
     routes_[std::move(route)] = std::move(handler);
 }
 
-void FixtureServer::Impl::serveStatic(std::string urlPrefix, fs::path folder) {
+void RouteServer::Impl::serveStatic(std::string urlPrefix, fs::path folder) {
     std::lock_guard lock(mutex_);
     folders_.emplace_back(std::move(urlPrefix), std::move(folder));
 }
 
-std::vector<RecordedRequest> FixtureServer::Impl::requests(
+std::vector<RecordedRequest> RouteServer::Impl::requests(
     std::optional<std::string_view> route) const {
     std::lock_guard lock(mutex_);
     if (!route) return requests_;
@@ -231,13 +242,18 @@ std::vector<RecordedRequest> FixtureServer::Impl::requests(
     return matching;
 }
 
-size_t FixtureServer::Impl::answered(std::string_view route) const {
+size_t RouteServer::Impl::answered(std::string_view route) const {
     std::lock_guard lock(mutex_);
     auto it = answered_.find(route);
     return it != answered_.end() ? it->second : 0;
 }
 
-void FixtureServer::Impl::reset() {
+void RouteServer::Impl::setObserver(Observer observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void RouteServer::Impl::reset() {
     std::lock_guard lock(mutex_);
     routes_.clear();
     folders_.clear();
@@ -245,7 +261,7 @@ void FixtureServer::Impl::reset() {
     answered_.clear();
 }
 
-void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Response& response,
+void RouteServer::Impl::handle(const httplib::Request& request, httplib::Response& response,
                                  std::string body) {
     RecordedRequest recorded;
     recorded.method = request.method;
@@ -258,11 +274,13 @@ void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Respo
     std::string route = recorded.route();
 
     Handler handler;
+    Observer observer;
     std::optional<fs::path> file;
     {
         std::lock_guard lock(mutex_);
-        requests_.push_back(recorded);
+        if (recordRequests_) requests_.push_back(recorded);
         if (auto it = routes_.find(route); it != routes_.end()) handler = it->second;
+        observer = observer_;
     }
     if (!handler && (request.method == "GET" || request.method == "HEAD")) {
         file = staticFileFor(request.path);
@@ -270,6 +288,7 @@ void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Respo
     RouteReply reply = handler ? handler(recorded)
                        : file  ? serveFile(request, *file)
                                : notFound(route);
+    if (observer) observer(recorded, reply);
 
     // httplib would cut every body down to a requested range again; each reply here is final.
     const_cast<httplib::Request&>(request).ranges.clear();
@@ -318,12 +337,12 @@ void FixtureServer::Impl::handle(const httplib::Request& request, httplib::Respo
     response.set_content(reply.body, contentType);
 }
 
-bool FixtureServer::Impl::stopRequested() const {
+bool RouteServer::Impl::stopRequested() const {
     std::lock_guard lock(mutex_);
     return stopping_;
 }
 
-std::optional<fs::path> FixtureServer::Impl::staticFileFor(const std::string& path) const {
+std::optional<fs::path> RouteServer::Impl::staticFileFor(const std::string& path) const {
     std::lock_guard lock(mutex_);
     const std::pair<std::string, fs::path>* best = nullptr;
     for (const auto& folder : folders_) {
@@ -341,7 +360,7 @@ std::optional<fs::path> FixtureServer::Impl::staticFileFor(const std::string& pa
     return file;
 }
 
-RouteReply FixtureServer::Impl::serveFile(const httplib::Request& request,
+RouteReply RouteServer::Impl::serveFile(const httplib::Request& request,
                                           const fs::path& file) const {
     std::ifstream in(file, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -368,13 +387,13 @@ RouteReply FixtureServer::Impl::serveFile(const httplib::Request& request,
     return reply;
 }
 
-void FixtureServer::Impl::waitOrStop(double seconds) {
+void RouteServer::Impl::waitOrStop(double seconds) {
     if (seconds <= 0) return;
     std::unique_lock lock(mutex_);
     stopped_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
 }
 
-void FixtureServer::Impl::countAnswered() {
+void RouteServer::Impl::countAnswered() {
     bool counts = tlsHandled && !tlsDropped;
     tlsHandled = false;
     if (!counts) return;
@@ -382,45 +401,49 @@ void FixtureServer::Impl::countAnswered() {
     ++answered_[tlsRoute];
 }
 
-FixtureServer::FixtureServer() : impl_(std::make_unique<Impl>()) {}
+RouteServer::RouteServer(Options options) : impl_(std::make_unique<Impl>(options)) {}
 
-FixtureServer::~FixtureServer() = default;
+RouteServer::~RouteServer() = default;
 
-std::string FixtureServer::baseUrl() const {
+std::string RouteServer::baseUrl() const {
     return "http://127.0.0.1:" + std::to_string(impl_->port());
 }
 
-int FixtureServer::port() const {
+int RouteServer::port() const {
     return impl_->port();
 }
 
-void FixtureServer::route(std::string route, RouteReply reply) {
+void RouteServer::route(std::string route, RouteReply reply) {
     impl_->route(std::move(route),
                  [reply = std::move(reply)](const RecordedRequest&) { return reply; });
 }
 
-void FixtureServer::route(std::string route, Handler handler) {
+void RouteServer::route(std::string route, Handler handler) {
     impl_->route(std::move(route), std::move(handler));
 }
 
-void FixtureServer::serveStatic(std::string urlPrefix, fs::path folder) {
+void RouteServer::serveStatic(std::string urlPrefix, fs::path folder) {
     impl_->serveStatic(std::move(urlPrefix), std::move(folder));
 }
 
-std::vector<RecordedRequest> FixtureServer::requests() const {
+std::vector<RecordedRequest> RouteServer::requests() const {
     return impl_->requests({});
 }
 
-std::vector<RecordedRequest> FixtureServer::requests(std::string_view route) const {
+std::vector<RecordedRequest> RouteServer::requests(std::string_view route) const {
     return impl_->requests(route);
 }
 
-size_t FixtureServer::answered(std::string_view route) const {
+size_t RouteServer::answered(std::string_view route) const {
     return impl_->answered(route);
 }
 
-void FixtureServer::reset() {
+void RouteServer::setObserver(Observer observer) {
+    impl_->setObserver(std::move(observer));
+}
+
+void RouteServer::reset() {
     impl_->reset();
 }
 
-}  // namespace test
+}  // namespace devserver

@@ -1,0 +1,177 @@
+#include "server/sample/AccountBook.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+namespace sample {
+
+AccountBook::AccountBook(std::vector<Account> accounts, RandomText random)
+    : random_(std::move(random)), accounts_(std::move(accounts)) {}
+
+std::string AccountBook::secureRandomText(size_t digits, bool hex) {
+    static std::mutex mutex;
+    static std::random_device device;
+    std::lock_guard lock(mutex);
+    const char* alphabet = "0123456789abcdef";
+    std::uniform_int_distribution<int> pick(0, hex ? 15 : 9);
+    std::string text;
+    for (size_t i = 0; i < digits; ++i) text += alphabet[pick(device)];
+    return text;
+}
+
+bool AccountBook::isPasswordHash(const std::string& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+               return std::isdigit(c) || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool AccountBook::isMobile(const std::string& text) {
+    return text.size() == 11 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+Account* AccountBook::findLocked(const std::string& mobile) {
+    auto it = std::find_if(accounts_.begin(), accounts_.end(),
+                           [&](const Account& account) { return account.mobile == mobile; });
+    return it != accounts_.end() ? &*it : nullptr;
+}
+
+const Account* AccountBook::findLocked(const std::string& mobile) const {
+    return const_cast<AccountBook*>(this)->findLocked(mobile);
+}
+
+std::string AccountBook::newTokenLocked(const std::string& mobile) {
+    std::string token = random_(32, true);
+    sessions_[token] = mobile;
+    return token;
+}
+
+bool AccountBook::isRegistered(const std::string& mobile) const {
+    std::lock_guard lock(mutex_);
+    return findLocked(mobile) != nullptr;
+}
+
+std::optional<Account> AccountBook::account(const std::string& mobile) const {
+    std::lock_guard lock(mutex_);
+    const Account* found = findLocked(mobile);
+    return found ? std::optional<Account>(*found) : std::nullopt;
+}
+
+std::optional<Account> AccountBook::signedIn(const std::string& token) const {
+    std::lock_guard lock(mutex_);
+    auto session = sessions_.find(token);
+    if (token.empty() || session == sessions_.end()) return std::nullopt;
+    const Account* found = findLocked(session->second);
+    return found ? std::optional<Account>(*found) : std::nullopt;
+}
+
+std::optional<std::string> AccountBook::login(const std::string& mobile,
+                                              const std::string& passwordHash) {
+    std::lock_guard lock(mutex_);
+    const Account* found = findLocked(mobile);
+    if (!found || found->passwordHash != passwordHash) return std::nullopt;
+    return newTokenLocked(mobile);
+}
+
+std::optional<std::string> AccountBook::registerAccount(const std::string& mobile,
+                                                        const std::string& passwordHash) {
+    std::lock_guard lock(mutex_);
+    if (findLocked(mobile)) return std::nullopt;
+    accounts_.push_back(Account{mobile, passwordHash, "", "", false, {}});
+    return newTokenLocked(mobile);
+}
+
+std::string AccountBook::sendCode(const std::string& mobile, SmsPurpose purpose) {
+    std::lock_guard lock(mutex_);
+    std::string code = random_(6, false);
+    codes_[{mobile, purpose}] = code;
+    return code;
+}
+
+bool AccountBook::checkCode(const std::string& mobile, SmsPurpose purpose,
+                            const std::string& code) const {
+    std::lock_guard lock(mutex_);
+    auto sent = codes_.find({mobile, purpose});
+    return !code.empty() && sent != codes_.end() && sent->second == code;
+}
+
+bool AccountBook::takeCode(const std::string& mobile, SmsPurpose purpose,
+                           const std::string& code) {
+    if (!checkCode(mobile, purpose, code)) return false;
+    std::lock_guard lock(mutex_);
+    codes_.erase({mobile, purpose});
+    return true;
+}
+
+std::string AccountBook::beginReset(const std::string& mobile) {
+    std::lock_guard lock(mutex_);
+    // Only the newest reset of a number counts.
+    std::erase_if(resets_, [&](const auto& entry) { return entry.second.mobile == mobile; });
+    std::string confirmCode = random_(32, true);
+    resets_[confirmCode] = Reset{mobile, false};
+    return confirmCode;
+}
+
+void AccountBook::confirmReset(const std::string& mobile) {
+    std::lock_guard lock(mutex_);
+    for (auto& [code, reset] : resets_) {
+        if (reset.mobile == mobile) reset.confirmed = true;
+    }
+}
+
+bool AccountBook::finishReset(const std::string& confirmCode, const std::string& passwordHash) {
+    std::lock_guard lock(mutex_);
+    auto reset = resets_.find(confirmCode);
+    if (reset == resets_.end() || !reset->second.confirmed) return false;
+    Account* account = findLocked(reset->second.mobile);
+    resets_.erase(reset);
+    if (!account) return false;
+    account->passwordHash = passwordHash;
+    return true;
+}
+
+bool AccountBook::change(const std::string& token, const Change& apply) {
+    std::lock_guard lock(mutex_);
+    auto session = sessions_.find(token);
+    if (token.empty() || session == sessions_.end()) return false;
+    Account* account = findLocked(session->second);
+    return account && apply(*account);
+}
+
+bool AccountBook::changePassword(const std::string& token, const std::optional<std::string>& oldHash,
+                                 const std::string& newHash) {
+    return change(token, [&](Account& account) {
+        if (oldHash && account.passwordHash != *oldHash) return false;
+        account.passwordHash = newHash;
+        return true;
+    });
+}
+
+bool AccountBook::setNickName(const std::string& token, const std::string& nickName) {
+    return change(token, [&](Account& account) {
+        account.nick_name = nickName;
+        return true;
+    });
+}
+
+bool AccountBook::setHeadImage(const std::string& token, const std::string& address) {
+    return change(token, [&](Account& account) {
+        account.header_img = address;
+        return true;
+    });
+}
+
+bool AccountBook::setEvaluated(const std::string& token) {
+    return change(token, [](Account& account) {
+        account.evaluated = true;
+        return true;
+    });
+}
+
+bool AccountBook::like(const std::string& token, const std::string& articleId) {
+    return change(token,
+                  [&](Account& account) { return account.likedArticles.insert(articleId).second; });
+}
+
+}  // namespace sample

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+// One user of the sample server. The password is kept only in the form the app sends it: the
+// lowercase hex MD5 of the lowercase hex MD5 of the text.
+struct Account {
+    std::string mobile;
+    std::string passwordHash;
+    std::string nick_name;
+    std::string header_img;
+    // Whether the user has taken the risk questionnaire.
+    bool evaluated = false;
+    std::set<std::string> likedArticles;
+};
+
+// What an SMS code is for, as the app's "sms_type" names it.
+enum class SmsPurpose { Registration = 1, ForgottenPassword = 3, PasswordChange = 4 };
+
+// The users, their sessions and the codes sent to them, kept in memory for the life of the
+// server. Thread-safe: the server answers on several threads.
+class AccountBook {
+  public:
+    // Makes tokens and codes: `digits` random decimal digits (hex when `hex`).
+    using RandomText = std::function<std::string(size_t digits, bool hex)>;
+
+    explicit AccountBook(std::vector<Account> accounts, RandomText random = secureRandomText);
+
+    static std::string secureRandomText(size_t digits, bool hex);
+    // 32 lowercase hex digits, the only form a password reaches the server in.
+    static bool isPasswordHash(const std::string& text);
+    static bool isMobile(const std::string& text);
+
+    bool isRegistered(const std::string& mobile) const;
+    std::optional<Account> account(const std::string& mobile) const;
+    // The account a session token belongs to.
+    std::optional<Account> signedIn(const std::string& token) const;
+
+    // A new session token, or nothing when the number and password do not match an account.
+    std::optional<std::string> login(const std::string& mobile, const std::string& passwordHash);
+    // A new account and its first session token; nothing when the number is taken.
+    std::optional<std::string> registerAccount(const std::string& mobile,
+                                               const std::string& passwordHash);
+
+    // A fresh code for that number and purpose, replacing an earlier one.
+    std::string sendCode(const std::string& mobile, SmsPurpose purpose);
+    // Whether `code` is the one last sent for that number and purpose; a matching code is used up.
+    bool takeCode(const std::string& mobile, SmsPurpose purpose, const std::string& code);
+    // Whether `code` is the one last sent, leaving it in place.
+    bool checkCode(const std::string& mobile, SmsPurpose purpose, const std::string& code) const;
+
+    // The forgotten-password reset: a confirmation code names one reset of one number; the SMS
+    // check unlocks it; the new password uses it up.
+    std::string beginReset(const std::string& mobile);
+    // Unlocks the newest reset of that number.
+    void confirmReset(const std::string& mobile);
+    // Sets the password of the unlocked reset named by `confirmCode`; false when there is none.
+    bool finishReset(const std::string& confirmCode, const std::string& passwordHash);
+
+    // Changes of a signed-in account; false when the token names no account (or, for the
+    // password, when `oldHash` is not its password).
+    bool changePassword(const std::string& token, const std::optional<std::string>& oldHash,
+                        const std::string& newHash);
+    bool setNickName(const std::string& token, const std::string& nickName);
+    bool setHeadImage(const std::string& token, const std::string& address);
+    bool setEvaluated(const std::string& token);
+    // Records the like; false when the account liked that article before.
+    bool like(const std::string& token, const std::string& articleId);
+
+  private:
+    struct Reset {
+        std::string mobile;
+        bool confirmed = false;
+    };
+    using Change = std::function<bool(Account&)>;
+    bool change(const std::string& token, const Change& apply);
+    Account* findLocked(const std::string& mobile);
+    const Account* findLocked(const std::string& mobile) const;
+    std::string newTokenLocked(const std::string& mobile);
+
+    RandomText random_;
+    mutable std::mutex mutex_;
+    std::vector<Account> accounts_;
+    std::map<std::string, std::string> sessions_;  // token -> mobile
+    std::map<std::pair<std::string, SmsPurpose>, std::string> codes_;
+    std::map<std::string, Reset> resets_;  // confirmation code -> reset
+};
+
+}  // namespace sample

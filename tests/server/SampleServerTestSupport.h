@@ -1,0 +1,103 @@
+#pragma once
+
+// The sample server in the test process, on its own free port, with the repository's sample
+// data, and a small client that speaks to it as the app does.
+
+#include <httplib.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Md5.h"
+#include "platform/net/FormEncoding.h"
+#include "server/RouteServer.h"
+#include "server/sample/SampleServer.h"
+
+namespace servertest {
+
+// The sample account written in the README.
+constexpr const char* kSampleMobile = "13800138000";
+constexpr const char* kSamplePassword = "sample123";
+
+// The form a password travels in.
+inline std::string passwordHash(const std::string& password) {
+    return ns::md5Hex(ns::md5Hex(password));
+}
+
+class RunningSampleServer {
+  public:
+    RunningSampleServer()
+        : server_(std::make_unique<devserver::RouteServer>()),
+          content_(*server_, sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl()),
+                   [this](const std::string& line) {
+                       std::lock_guard lock(mutex_);
+                       log_.push_back(line);
+                   }),
+          client_("127.0.0.1", server_->port()) {
+        // Bounded waits: a server that stops answering fails the test instead of hanging it.
+        client_.set_connection_timeout(5);
+        client_.set_read_timeout(5);
+    }
+
+    // The server stops answering before the routes' content goes.
+    ~RunningSampleServer() { server_.reset(); }
+
+    std::string baseUrl() const { return server_->baseUrl(); }
+    sample::SampleData data() const {
+        return sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl());
+    }
+
+    // Posts the route with the app's common keys and `form`; the decoded reply.
+    ns::Reply post(const std::string& route, std::map<std::string, std::string> form = {}) {
+        form.emplace("phone_system", "2");
+        form.emplace("appid", "1");
+        form.emplace("version_code", "1");
+        form["route"] = route;
+        auto result =
+            client_.Post("/", net::formBody(form), "application/x-www-form-urlencoded");
+        if (!result) return {};
+        return ns::decodeReply(result->body);
+    }
+
+    // GET of an address the server handed out: status and body, status 0 when unanswered.
+    std::pair<int, std::string> get(const std::string& address) {
+        if (!address.starts_with(baseUrl())) return {0, "not an address of this server"};
+        auto result = client_.Get(address.substr(baseUrl().size()));
+        if (!result) return {0, ""};
+        return {result->status, result->body};
+    }
+
+    // The code of the last SMS the server "sent" to that number.
+    std::string lastCode(const std::string& mobile) const {
+        std::lock_guard lock(mutex_);
+        for (auto line = log_.rbegin(); line != log_.rend(); ++line) {
+            if (line->starts_with("SMS to " + mobile)) return line->substr(line->rfind(' ') + 1);
+        }
+        return "";
+    }
+
+    std::string login(const std::string& mobile = kSampleMobile,
+                      const std::string& password = kSamplePassword) {
+        auto reply = post("user/login", {{"mobile", mobile}, {"password", passwordHash(password)}});
+        return ns::textValue(reply.data, "token").value_or("");
+    }
+
+  private:
+    std::unique_ptr<devserver::RouteServer> server_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> log_;
+    sample::SampleServer content_;
+    httplib::Client client_;
+};
+
+inline std::string resCode(const ns::Reply& reply) {
+    return ns::textValue(reply.root, "resCode").value_or("(no reply)");
+}
+
+}  // namespace servertest
