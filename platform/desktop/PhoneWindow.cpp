@@ -85,7 +85,9 @@ PhoneWindow::~PhoneWindow() {
     if (texture_) SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up until the process ends: shutting it down unloads the display
+    // libraries it opened, and what they still hold could no longer be told apart from our own
+    // allocations by the leak checker.
 }
 
 double PhoneWindow::now() const {

@@ -28,17 +28,16 @@ class DeviceInputWebTest : public webtest::WebViewTest {
         ASSERT_TRUE(loadHTMLAndWait(*page, kFormPage));
     }
 
-    std::string fieldValue() {
+    std::string evaluate(const std::string& script) {
         std::optional<std::string> value;
-        page->evaluateJavaScript("document.getElementById('f').value",
-                                 [&](const ui::WebView::ScriptResult& r) {
-                                     value = r.value.value_or("<" + r.error + ">");
-                                 });
+        page->evaluateJavaScript(script, [&](const ui::WebView::ScriptResult& r) {
+            value = r.value.value_or("<" + r.error + ">");
+        });
         waitFor([&] { return value.has_value(); });
         return value.value_or("<no answer>");
     }
     bool fieldShows(const std::string& expected) {
-        return waitFor([&] { return fieldValue() == expected; });
+        return waitFor([&] { return evaluate("document.getElementById('f').value") == expected; });
     }
 
     void tapAt(ui::Point point) {
@@ -62,6 +61,7 @@ class DeviceInputWebTest : public webtest::WebViewTest {
 
 TEST_F(DeviceInputWebTest, KeyboardReachesThePageTheFingerWentDownOnUntilItGoesElsewhere) {
     tapAt({100, 64 + 120});
+    ASSERT_TRUE(waitFor([&] { return evaluate("document.activeElement.id") == "f"; }));
     EXPECT_TRUE(input.handle(text("张三丰")));
     ASSERT_TRUE(fieldShows("张三丰"));
     InputEvent backspace;
@@ -76,7 +76,7 @@ TEST_F(DeviceInputWebTest, KeyboardReachesThePageTheFingerWentDownOnUntilItGoesE
     EXPECT_TRUE(fieldShows("张三"));
 }
 
-TEST_F(DeviceInputWebTest, WheelScrollsThePageInsideItsDocumentNotch After Notch) {
+TEST_F(DeviceInputWebTest, WheelScrollsThePageInsideItsDocumentNotchAfterNotch) {
     InputEvent wheel;
     wheel.kind = InputEvent::Kind::Wheel;
     wheel.point = {187, 300};

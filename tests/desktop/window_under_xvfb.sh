@@ -7,6 +7,7 @@
 # Every wait polls for its condition with a deadline. Exits 77 (skipped) only when no virtual
 # display can be started.
 set -euo pipefail
+shopt -s inherit_errexit
 
 app=$1
 server=$2
@@ -17,13 +18,13 @@ cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
     echo "FAILED: $*" >&2
-    for log in app.out app.err server.log; do
+    for log in app.out app.err server.log banner.log; do
         [ -f "$work/$log" ] && { echo "--- $log (last lines)" >&2; tail -n 30 "$work/$log" >&2; }
     done
     exit 1
@@ -37,6 +38,13 @@ wait_for() {
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+# more_than FILE TEXT N: FILE holds more than N lines with TEXT.
+more_than() {
+    local count
+    count=$(grep -cF -- "$2" "$1" || true)
+    ((count > $3))
 }
 
 command -v Xvfb >/dev/null || { echo "SKIPPED: Xvfb is not installed"; exit 77; }
@@ -73,7 +81,7 @@ screenshot() {
     local before
     before=$(grep -c "^Screenshot written to " "$work/app.out" || true)
     xdotool key F12
-    wait_for 20 test "$(grep -c "^Screenshot written to " "$work/app.out")" -gt "$before" ||
+    wait_for 20 more_than "$work/app.out" "Screenshot written to " "$before" ||
         fail "no screenshot after F12"
     grep "^Screenshot written to " "$work/app.out" | tail -n 1 | sed 's/^Screenshot written to //'
 }
@@ -128,20 +136,35 @@ typed=$(screen_showing 20 "「•••••••••」")
 click_on "${typed%.png}.txt" "「登录」"
 
 # The home tab with the sample banner, in the app's own screenshot and in the window itself.
+# banner_shown PNG: the sample banner (as the server gave it) whose colours the banner shows.
+banner_shown() {
+    local bx by bw bh shown path
+    # The banner is the tallest carousel (the notice ticker is another).
+    read -r bx by bw bh <<<"$(grep -F "ui::Carousel (" "${1%.png}.txt" |
+        sed -n 's/.*(\([-0-9.]*\),\([-0-9.]*\),\([0-9.]*\),\([0-9.]*\)).*/\1 \2 \3 \4/p' |
+        sort -k4 -n -r | head -n 1)"
+    [ -n "$bh" ] || return 1
+    # Screenshots are at 2 pixels a point; the page dots at the banner's foot are left out.
+    shown=$(mean_colour "$1" "$(awk -v w="$bw" -v h="$bh" -v x="$bx" -v y="$by" \
+        'BEGIN{printf "%dx%d+%d+%d", w*2, h*2*0.8, x*2, y*2}')")
+    echo "banner region $bx $by $bw $bh shows $shown" >>"$work/banner.log"
+    for path in $(sed -n 's|^GET \(/files/banner-home-[^ ]*\) -> 200.*|\1|p' "$work/server.log" | sort -u); do
+        [ -f "$work/${path##*/}" ] || curl -fsS "$url$path" -o "$work/${path##*/}" || fail "cannot fetch $path"
+        near "$shown" "$(mean_colour "$work/${path##*/}")" && { echo "$path"; return 0; }
+    done
+    return 1
+}
 home=$(screen_showing 60 "HomeHeadeeView")
-read -r bx by bw bh <<<"$(frame_of "${home%.png}.txt" "ui::Carousel")"
-[ -n "$bh" ] || fail "the home tab shows no banner"
-shot_scale=2
-banner=$(mean_colour "$home" "$(awk -v w="$bw" -v h="$bh" -v x="$bx" -v y="$by" -v s="$shot_scale" \
-    'BEGIN{printf "%dx%d+%d+%d", w*s, h*s*0.8, x*s, y*s}')")
-matched=""
-for n in 1 2 3; do
-    curl -fsS "$url/files/banner-home-$n.jpg" -o "$work/banner-$n.jpg" || fail "no sample banner $n"
-    near "$banner" "$(mean_colour "$work/banner-$n.jpg")" && matched=$n
+deadline=$((SECONDS + 60))
+until matched=$(banner_shown "$home"); do
+    ((SECONDS < deadline)) ||
+        fail "the home banner never showed a sample banner: $(tail -n 1 "$work/banner.log")"
+    sleep 0.2
+    home=$(screenshot)
 done
-[ -n "$matched" ] || fail "the banner's colours ($banner) are none of the sample banners'"
-import -window "$wid" "$work/window.png" || fail "could not capture the window"
-near "$(mean_colour "$work/window.png")" "$(mean_colour "$home")" ||
+# Below the banner and the notice ticker, which move on by themselves.
+import -window "$wid" -resize '750x1334!' "$work/window.png" || fail "could not capture the window"
+near "$(mean_colour "$work/window.png" 750x854+0+480)" "$(mean_colour "$home" 750x854+0+480)" ||
     fail "the window does not show what the app's screenshot shows"
 echo "home tab with sample banner $matched: $home"
 
@@ -156,7 +179,7 @@ for step in $(seq 1 25); do
     moves+=(mousemove --window "$wid" "$px" "$(awk -v y="$py" -v d="$step" -v s="$scale" 'BEGIN{printf "%d", y + d*10*s}')" sleep 0.02)
 done
 xdotool mousemove --window "$wid" "$px" "$py" mousedown 1 "${moves[@]}" mouseup 1
-wait_for 30 test "$(grep -cF "$page_one" "$work/server.log")" -gt "$requests" ||
+wait_for 30 more_than "$work/server.log" "$page_one" "$requests" ||
     fail "pulling the home list asked for no new first page"
 echo "pulled to refresh: the home list's first page was asked for again"
 
