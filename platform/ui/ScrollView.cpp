@@ -229,11 +229,28 @@ void ScrollView::userDrag(double dx, double dy) {
         root = parent;
     root->layoutIfNeeded();
     const Rect box = bounds();
-    const Point middle =
-        convertPointToView({box.x + box.width / 2, box.y + box.height / 2}, nullptr);
+    auto inWindow = [&](double fx, double fy) {
+        return convertPointToView({box.x + box.width * fx, box.y + box.height * fy}, nullptr);
+    };
+    auto reaches = [&](Point point) {
+        auto hit = root->hitTest(point);
+        return hit && (hit.get() == this || hit->isDescendantOfView(this));
+    };
+    Point start = inWindow(0.5, 0.5);
+    if (!reaches(start)) {
+        for (int row = 0; row < 5 && !reaches(start); ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const Point candidate = inWindow(0.1 + 0.2 * column, 0.1 + 0.2 * row);
+                if (reaches(candidate)) {
+                    start = candidate;
+                    break;
+                }
+            }
+        }
+    }
     Finger finger(root);
-    finger.down(middle);
-    finger.moveTo({middle.x + dx, middle.y + dy});
+    finger.down(start);
+    finger.moveTo({start.x + dx, start.y + dy});
     finger.up();
 }
 

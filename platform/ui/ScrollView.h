@@ -109,9 +109,11 @@ class ScrollView : public View {
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
 
-    // A finger going down at the middle of the scroll view's visible part, moving by (dx, dy)
-    // in one step and lifting, without letting time pass (so without momentum); routed from
-    // the top of the view tree like any touch, so a covered scroll view does not move.
+    // A finger going down on the scroll view's visible part, moving by (dx, dy) in one step and
+    // lifting, without letting time pass (so without momentum); routed from the top of the view
+    // tree like any touch. The finger goes where the scroll view shows (its middle, else the
+    // first point of a 5 × 5 grid over it where hit testing lands in it), so a scroll view
+    // covered all over does not move.
     void userDrag(double dx, double dy);
 
     // An offset change moves the content: subviews constrained to views outside follow.

@@ -78,9 +78,11 @@ TEST_F(TitleMenuBar, SettledSwipeSelectsItsTitleAndTheStripStaysInRange) {
         size_t selected;
         double stripOffset;
     };
-    // A paging drag turns one page at a time; the titles follow once it has settled.
-    const Case cases[] = {{-W, 1, 0},  {-W, 2, 50},  {-W, 3, 100}, {-W, 4, 100},
-                          {-W, 4, 100}, {W, 3, 100}, {W, 2, 50},   {W, 1, 0}};
+    // A paging drag turns one page at a time: four fifths of a page, and the page settles into
+    // place; the titles follow once it has.
+    const double step = W * 0.8;
+    const Case cases[] = {{-step, 1, 0},   {-step, 2, 50}, {-step, 3, 100}, {-step, 4, 100},
+                          {-step, 4, 100}, {step, 3, 100}, {step, 2, 50},   {step, 1, 0}};
     for (const auto& c : cases) {
         bar->vcScrollView()->userDrag(c.drag, 0);
         ns::RunLoop::main().advance(ui::ScrollView::decelerationDuration());

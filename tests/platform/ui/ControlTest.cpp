@@ -8,6 +8,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PageControl.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -29,8 +30,7 @@ class ArticlePage : public Page {
 
 class ControlTest : public ::testing::Test {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-
+    test::Environment environment;
     std::shared_ptr<Control> control = std::make_shared<Control>();
 };
 

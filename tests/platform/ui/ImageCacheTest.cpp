@@ -117,6 +117,21 @@ TEST_F(ImageCacheTest, LaterLoadsComeFromMemoryAtOnceThenFromDiskWithoutAnotherD
     EXPECT_EQ(server.requests("/a.png").size(), 1u);
 }
 
+TEST_F(ImageCacheTest, AJpegPictureLandsFromTheDownloadAndFromDisk) {
+    std::ifstream in(std::string(VANTORO_UI_FIXTURES) + "/red.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(jpeg.empty());
+    server.route("/photo.jpg", RouteReply{200, jpeg});
+    for (const bool fromDisk : {false, true}) {
+        auto view = std::make_shared<ui::ImageView>();
+        setImageWithURL(view, url("/photo.jpg"), placeholder);
+        ASSERT_TRUE(waitFor([&] { return view->image() != placeholder; })) << fromDisk;
+        EXPECT_EQ(pixelWidth(*view->image()), 6) << fromDisk;
+        cache().clearMemory();
+    }
+    EXPECT_EQ(server.requests("/photo.jpg").size(), 1u);
+}
+
 TEST_F(ImageCacheTest, ASlowFirstAddressAnsweredAfterAFastSecondLeavesTheSecondImage) {
     Gate gate;
     server.route("/slow.png", gate.handler(pngBytes(2, 2)));

@@ -6,6 +6,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Slider.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ class Events {
 class SliderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
         // 228 points of travel for the 28-point thumb: x = 14 is the minimum, 242 the maximum.
         slider = std::make_shared<ui::Slider>(ui::Rect{0, 0, 256, 30});
         slider->setMaximumValue(100);
@@ -28,6 +28,7 @@ class SliderTest : public ::testing::Test {
         slider->addTarget(events, &Events::upInside, ui::ControlEvent::TouchUpInside);
         slider->addTarget(events, &Events::upOutside, ui::ControlEvent::TouchUpOutside);
     }
+    test::Environment environment;
     std::shared_ptr<ui::Slider> slider;
     std::shared_ptr<Events> events = std::make_shared<Events>();
 };
@@ -97,7 +98,7 @@ TEST(ProgressViewTest, ProgressIsClamped) {
 }
 
 TEST(ActivityIndicatorTest, ShowsOnlyWhileAnimatingAndTurnsWithTheClock) {
-    ns::RunLoop::main().useManualClock();
+    test::Environment environment;
     ui::ActivityIndicatorView spinner;
     EXPECT_TRUE(spinner.isHidden());
     spinner.startAnimating();

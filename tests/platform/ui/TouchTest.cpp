@@ -12,6 +12,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -63,7 +64,7 @@ struct TapCase {
 
 class TouchTest : public ::testing::TestWithParam<TapCase> {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
+    test::Environment environment;
 };
 
 TEST_P(TouchTest, DeliversTheTapToWhatAUserWouldTouch) {
@@ -211,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
 class TouchTextFieldTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
         root->addSubview(field);
         field->setFrame({0, 0, 200, 40});
         root->addSubview(other);
         other->setFrame({0, 100, 200, 40});
     }
 
+    test::Environment environment;
     std::shared_ptr<View> root = View::initWithFrame({0, 0, 320, 480});
     std::shared_ptr<TextField> field = std::make_shared<TextField>();
     std::shared_ptr<TextField> other = std::make_shared<TextField>();
