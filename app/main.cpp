@@ -1,12 +1,22 @@
-// The headless application.
+// The application on a desktop.
 //
+//   vantoro [--scale S] [--screenshots DIR] [--seconds N] [--server URL]
+//       Opens the phone's screen in a window when a display is available (X11 or Wayland), S
+//       pixels a point (2 by default, less when it would not fit the display), and runs until
+//       the window is closed (or for N seconds). The mouse is a finger, the wheel scrolls, the
+//       keyboard types; F12 or Ctrl+S writes a screenshot into DIR ("out/screenshots" by
+//       default) with the screen's description beside it; Ctrl+Left/Right turns the device.
+//       Without a display it says so and runs headless as below.
+//   vantoro --headless [--seconds N] [--out DIR] [--server URL]
+//       Runs the app for N seconds (8 by default); each time the screen changes, prints its
+//       description and writes DIR/NNN.png (DIR is "out" by default).
 //   vantoro --headless --script FILE --snapshots DIR [--server URL]
 //       Runs the script against the app on the manual clock, in the sandbox $VANTORO_HOME
 //       (kept afterwards) or, when it is not set, a fresh temporary one; the exit status is the
 //       script's (0 when every step passed).
-//   vantoro [--headless] [--seconds N] [--out DIR] [--server URL]
-//       Runs the app on the real clock for N seconds (8 by default); each time the screen
-//       changes, prints its description and writes DIR/NNN.png (DIR is "out" by default).
+//
+// Live runs (window and headless) keep the main loop's manual clock and move it with real
+// time, so the app runs on the same code that scripts and tests drive.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +32,12 @@
 #include "platform/automation/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/core/RunLoop.h"
+#include "platform/desktop/HeadlessSource.h"
+#include "platform/desktop/LiveSession.h"
+#include "platform/desktop/PhoneWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #if __has_include("app/frame/AppClasses.h")
@@ -34,27 +48,44 @@
 namespace {
 
 constexpr const char* kDelegateClassName = "AppDelegate";
-// The shortest real time between two looks at the screen.
+// The shortest real time between two looks at the screen in a headless run.
 constexpr double kLookInterval = 0.2;
+constexpr double kDefaultHeadlessSeconds = 8;
 
 struct Arguments {
+    bool headless = false;
     std::optional<std::string> script;
     std::string snapshots = ".";
     std::optional<std::string> server;
-    double seconds = 8;
+    std::optional<double> seconds;
     std::string out = "out";
+    double scale = 2;
+    std::string screenshots = "out/screenshots";
 };
 
 void usage() {
-    std::cerr << "usage: vantoro --headless --script FILE --snapshots DIR [--server URL]\n"
-                 "       vantoro [--headless] [--seconds N] [--out DIR] [--server URL]\n";
+    std::cerr << "usage: vantoro [--scale S] [--screenshots DIR] [--seconds N] [--server URL]\n"
+                 "       vantoro --headless [--seconds N] [--out DIR] [--server URL]\n"
+                 "       vantoro --headless --script FILE --snapshots DIR [--server URL]\n";
+}
+
+std::optional<double> positiveNumber(const std::string& text, bool zeroAllowed) {
+    std::istringstream in(text);
+    double value = 0;
+    if (!(in >> value) || !in.eof() || value < 0 || (!zeroAllowed && value == 0)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<Arguments> parse(int argc, char** argv) {
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--headless") continue;
+        if (flag == "--headless") {
+            arguments.headless = true;
+            continue;
+        }
         if (i + 1 >= argc) return std::nullopt;
         const std::string value = argv[++i];
         if (flag == "--script") {
@@ -65,9 +96,15 @@ std::optional<Arguments> parse(int argc, char** argv) {
             arguments.server = value;
         } else if (flag == "--out") {
             arguments.out = value;
+        } else if (flag == "--screenshots") {
+            arguments.screenshots = value;
         } else if (flag == "--seconds") {
-            std::istringstream in(value);
-            if (!(in >> arguments.seconds) || arguments.seconds < 0) return std::nullopt;
+            arguments.seconds = positiveNumber(value, true);
+            if (!arguments.seconds) return std::nullopt;
+        } else if (flag == "--scale") {
+            auto scale = positiveNumber(value, false);
+            if (!scale) return std::nullopt;
+            arguments.scale = *scale;
         } else {
             return std::nullopt;
         }
@@ -103,37 +140,114 @@ int runScript(const Arguments& arguments) {
     return runner.runFile(*arguments.script);
 }
 
-int runWatching(int argc, char** argv, const Arguments& arguments) {
-    auto& loop = ns::RunLoop::main();
-    loop.useRealClock();
+// A headless run's pictures: each different screen printed as a tree of views and written to
+// a numbered PNG.
+class PrintingSink : public desktop::FrameSink {
+  public:
+    explicit PrintingSink(std::filesystem::path folder) : folder_(std::move(folder)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder_, ignored);
+    }
+
+    void present(ui::Window& window) override {
+        const auto screen = automation::describeWindow(window);
+        if (screen == shown_) return;
+        shown_ = screen;
+        std::ostringstream name;
+        name << std::setw(3) << std::setfill('0') << frames_++ << ".png";
+        const auto png = folder_ / name.str();
+        std::cout << "--- " << png.string() << " at " << std::fixed << std::setprecision(1)
+                  << ns::RunLoop::main().now() << " s\n"
+                  << screen << std::flush;
+        render::renderWindowToPng(window, png, 2);
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::string shown_;
+    int frames_ = 0;
+};
+
+// Launches the app on the manual clock, which the session moves with real time.
+bool launchLive(int argc, char** argv, const Arguments& arguments) {
+    ns::RunLoop::main().useManualClock(0);
     if (arguments.server) pointAppAt(*arguments.server);
     registerClasses();
-    auto& application = ui::Application::shared();
-    if (application.applicationMain(argc, argv, kDelegateClassName, false) != 0) return 1;
+    return ui::Application::shared().applicationMain(argc, argv, kDelegateClassName, false) == 0;
+}
 
-    std::error_code ignored;
-    std::filesystem::create_directories(arguments.out, ignored);
-    std::string shown;
-    int frames = 0;
-    const double end = loop.now() + arguments.seconds;
-    for (bool first = true; first || loop.now() < end; first = false) {
-        if (!first) loop.waitUntil([] { return false; }, kLookInterval);
-        loop.runPending();
-        auto window = application.keyWindow();
-        const auto screen = window ? automation::describeWindow(*window) : "(no window)\n";
-        if (screen == shown) continue;
-        shown = screen;
-        std::ostringstream name;
-        name << std::setw(3) << std::setfill('0') << frames++ << ".png";
-        const auto png = std::filesystem::path(arguments.out) / name.str();
-        std::cout << "--- " << png.string() << " at " << std::fixed << std::setprecision(1)
-                  << loop.now() << " s\n"
-                  << screen << std::flush;
-        if (window) render::renderWindowToPng(*window, png, 2);
+void endLive() {
+    ui::Application::shared().resetForTesting();
+    ns::RunLoop::main().runPending();
+}
+
+int runLive(int argc, char** argv, const Arguments& arguments, desktop::EventSource& source,
+            desktop::FrameSink& sink, desktop::LiveSession::Options options) {
+    if (!launchLive(argc, argv, arguments)) return 1;
+    {
+        desktop::LiveSession session(source, sink, std::move(options));
+        session.run();
     }
-    application.resetForTesting();
-    loop.runPending();
+    endLive();
     return 0;
+}
+
+int runHeadless(int argc, char** argv, const Arguments& arguments) {
+    desktop::HeadlessSource source(arguments.seconds.value_or(kDefaultHeadlessSeconds));
+    PrintingSink sink(arguments.out);
+    desktop::LiveSession::Options options;
+    options.turnInterval = kLookInterval;
+    return runLive(argc, argv, arguments, source, sink, options);
+}
+
+// Closes the window's run after a number of seconds, when asked to.
+class TimedWindowSource : public desktop::EventSource {
+  public:
+    TimedWindowSource(desktop::EventSource& window, std::optional<double> seconds)
+        : window_(window), seconds_(seconds) {}
+
+    std::vector<desktop::InputEvent> waitForEvents(double timeoutSeconds) override {
+        auto events = window_.waitForEvents(timeoutSeconds);
+        if (seconds_ && window_.now() >= *seconds_) {
+            desktop::InputEvent quit;
+            quit.time = window_.now();
+            events.push_back(quit);
+        }
+        return events;
+    }
+    double now() const override { return window_.now(); }
+
+  private:
+    desktop::EventSource& window_;
+    std::optional<double> seconds_;
+};
+
+int runWindow(int argc, char** argv, const Arguments& arguments) {
+    desktop::PhoneWindow::Options windowOptions;
+    const auto screen = ui::Screen::main().bounds();
+    windowOptions.width = static_cast<int>(screen.width);
+    windowOptions.height = static_cast<int>(screen.height);
+    windowOptions.scale = arguments.scale;
+    std::string whyNot;
+    auto window = desktop::PhoneWindow::open(windowOptions, whyNot);
+    if (!window) {
+        std::cout << "No display (" << whyNot << "): running headless for "
+                  << arguments.seconds.value_or(kDefaultHeadlessSeconds) << " s, pictures in "
+                  << arguments.out << "/" << std::endl;
+        return runHeadless(argc, argv, arguments);
+    }
+    const auto screenshots = std::filesystem::absolute(arguments.screenshots);
+    std::cout << "Vantoro window: " << windowOptions.width << " x " << windowOptions.height
+              << " points at " << window->scale() << " pixels a point. Mouse: finger; wheel: "
+              << "scroll; F12 or Ctrl+S: screenshot into " << screenshots.string()
+              << "; Ctrl+Left/Right: turn the device." << std::endl;
+    desktop::LiveSession::Options options;
+    options.screenshotFolder = screenshots;
+    options.screenshotScale = arguments.scale;
+    options.describeScreen = [](ui::Window& shown) { return automation::describeWindow(shown); };
+    options.messages = &std::cout;
+    TimedWindowSource source(*window, arguments.seconds);
+    return runLive(argc, argv, arguments, source, *window, options);
 }
 
 }  // namespace
@@ -144,5 +258,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    return arguments->script ? runScript(*arguments) : runWatching(argc, argv, *arguments);
+    if (arguments->script) return runScript(*arguments);
+    if (arguments->headless) return runHeadless(argc, argv, *arguments);
+    return runWindow(argc, argv, *arguments);
 }

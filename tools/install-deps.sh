@@ -11,6 +11,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg
     libturbojpeg0-dev
     imagemagick
+    xvfb xdotool curl
 )
 # tools/fuzz.sh builds with clang, whose packages bring libFuzzer.
 if [ "${1:-}" = fuzz ]; then packages+=(clang); fi

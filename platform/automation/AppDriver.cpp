@@ -6,6 +6,7 @@
 
 #include "platform/automation/PlatformReset.h"
 #include "platform/core/RunLoop.h"
+#include "platform/desktop/DeviceInput.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/FormEncoding.h"
@@ -20,8 +21,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/WebView.h"
 #include "platform/ui/TouchDispatch.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "platform/web/PageFrame.h"
 
@@ -38,19 +39,6 @@ constexpr double kMovesPerSecond = 60;
 
 ns::RunLoop& loop() {
     return ns::RunLoop::main();
-}
-
-// One user-perceived keystroke per code point.
-std::vector<std::string> codePoints(const std::string& utf8) {
-    std::vector<std::string> points;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : 4;
-        length = std::min(length, utf8.size() - i);
-        points.push_back(utf8.substr(i, length));
-        i += length;
-    }
-    return points;
 }
 
 // The operation a request names: its form's "route", else its address's path.
@@ -96,9 +84,12 @@ bool takesTouches(const ui::View& view) {
 }  // namespace
 
 AppDriver::AppDriver(Options options)
-    : options_(std::move(options)), answered_(std::make_shared<std::map<std::string, size_t>>()) {}
+    : options_(std::move(options)),
+      input_(std::make_unique<desktop::DeviceInput>()),
+      answered_(std::make_shared<std::map<std::string, size_t>>()) {}
 
 AppDriver::~AppDriver() {
+    input_->cancelFinger();
     ui::Application::shared().resetForTesting();
     ui::ImageCache::shared().reset();
     loop().runPending();
@@ -115,6 +106,7 @@ AppDriver::~AppDriver() {
 }
 
 bool AppDriver::launch() {
+    input_->cancelFinger();
     if (temporarySandbox_) {
         std::error_code ignored;
         std::filesystem::remove_all(sandbox_, ignored);
@@ -284,10 +276,11 @@ std::string AppDriver::type(const std::shared_ptr<ui::TextField>& field, const s
     auto tapped = tap(field);
     if (!tapped) return tapped.failure;
     if (!field->isEditing()) return describeView(*field) + " did not begin editing";
-    for (const auto& character : codePoints(text)) {
-        field->userInsertText(character);
-        loop().runPending();
-    }
+    desktop::InputEvent typing;
+    typing.kind = desktop::InputEvent::Kind::Text;
+    typing.text = text;
+    input_->handle(typing);
+    loop().runPending();
     return "";
 }
 
@@ -383,29 +376,30 @@ std::string AppDriver::doubleTap(const std::shared_ptr<ui::View>& view) {
 
 std::string AppDriver::longPress(const std::shared_ptr<ui::View>& view, double seconds) {
     if (auto why = reachable(view); !why.empty()) return why;
-    ui::Finger finger(window());
-    finger.down(visibleRectInWindow(*view).center());
+    using Kind = desktop::InputEvent::Kind;
+    const auto centre = visibleRectInWindow(*view).center();
+    input_->handle(desktop::InputEvent::finger(Kind::FingerDown, centre));
     loop().runPending();
     advance(seconds);
-    finger.up();
+    input_->handle(desktop::InputEvent::finger(Kind::FingerUp, centre));
     loop().runPending();
     return "";
 }
 
 void AppDriver::drag(ui::Point from, ui::Point to, double seconds) {
-    auto shown = window();
-    if (!shown) return;
-    ui::Finger finger(shown);
-    finger.down(from);
+    using Kind = desktop::InputEvent::Kind;
+    if (!window()) return;
+    input_->handle(desktop::InputEvent::finger(Kind::FingerDown, from));
     loop().runPending();
     const int steps = std::max(1, static_cast<int>(std::lround(seconds * kMovesPerSecond)));
     for (int step = 1; step <= steps; ++step) {
         advance(seconds / steps);
         const double f = static_cast<double>(step) / steps;
-        finger.moveTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        input_->handle(desktop::InputEvent::finger(
+            Kind::FingerMove, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}));
         loop().runPending();
     }
-    finger.up();
+    input_->handle(desktop::InputEvent::finger(Kind::FingerUp, to));
     loop().runPending();
 }
 

@@ -19,6 +19,10 @@ class TextField;
 class Window;
 }  // namespace ui
 
+namespace desktop {
+class DeviceInput;
+}
+
 namespace automation {
 
 // What a tap through hit testing did.
@@ -179,6 +183,8 @@ class AppDriver {
     Options options_;
     std::filesystem::path sandbox_;
     bool temporarySandbox_ = false;
+    // The phone's hardware: fingers and keyboard act through it, as they do in a live window.
+    std::unique_ptr<desktop::DeviceInput> input_;
     // Shared with the request observer, which may outlive a driver destroyed mid-request.
     std::shared_ptr<std::map<std::string, size_t>> answered_;
 };

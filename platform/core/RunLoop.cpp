@@ -247,6 +247,7 @@ bool RunLoop::fireNextDue(double upTo) {
     } else if (source) {
         fireSource(source);
     }
+    ++completedWork_;
     return true;
 }
 
@@ -268,6 +269,7 @@ bool RunLoop::drainPosted() {
         if (batch.empty()) return ran;
         for (auto& task : batch) {
             task();
+            ++completedWork_;
             ran = true;
         }
     }

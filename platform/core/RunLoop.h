@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,10 @@ class RunLoop {
     };
     Outstanding outstanding() const;
 
+    // How many posted tasks and timer firings have run so far. Whatever shows the screen live
+    // draws it again when this moved, since only such work changes what is on screen.
+    uint64_t completedWork() const { return completedWork_; }
+
     // Work to run after every pass of the loop (after `runPending`, each step of `advance`, each
     // turn of `waitUntil` and `run`): the application lays out its windows here.
     void addPassObserver(Task observer);
@@ -118,6 +123,7 @@ class RunLoop {
     std::map<Key, std::shared_ptr<void>> retained_;
     uint64_t sequence_ = 0;
     uint64_t clockEpoch_ = 0;
+    std::atomic<uint64_t> completedWork_ = 0;
     bool manual_ = false;
     double manualNow_ = 0;
     bool stopRequested_ = false;

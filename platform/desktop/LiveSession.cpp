@@ -1,0 +1,106 @@
+#include "platform/desktop/LiveSession.h"
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "platform/core/RunLoop.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace desktop {
+
+namespace {
+
+ns::RunLoop& loop() {
+    return ns::RunLoop::main();
+}
+
+// The first "screenshot-NNN.png" in `folder` that does not exist yet.
+std::filesystem::path freeScreenshotName(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (int number = 1;; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "screenshot-%03d.png", number);
+        auto path = folder / name;
+        if (!std::filesystem::exists(path, error)) return path;
+    }
+}
+
+}  // namespace
+
+LiveSession::LiveSession(EventSource& source, FrameSink& sink, Options options)
+    : source_(source), sink_(sink), options_(std::move(options)) {
+    clockOffset_ = loop().now() - source_.now();
+    workSeen_ = loop().completedWork();
+}
+
+LiveSession::~LiveSession() {
+    input_.cancelFinger();
+}
+
+void LiveSession::run(const std::function<bool()>& stop) {
+    while (turn(options_.turnInterval)) {
+        if (stop && stop()) break;
+    }
+}
+
+bool LiveSession::turn(double waitSeconds) {
+    bool changed = framesPresented_ == 0;
+    for (const auto& event : source_.waitForEvents(waitSeconds)) {
+        bringClockTo(event.time);
+        if (event.kind == InputEvent::Kind::Quit) {
+            quit_ = true;
+            break;
+        }
+        if (event.kind == InputEvent::Kind::Screenshot) {
+            takeScreenshot();
+            continue;
+        }
+        changed = input_.handle(event) || changed;
+        loop().runPending();
+    }
+    bringClockTo(source_.now());
+    loop().runPending();
+    const auto work = loop().completedWork();
+    changed = changed || work != workSeen_;
+    workSeen_ = work;
+    if (changed && !quit_) present();
+    return !quit_;
+}
+
+void LiveSession::bringClockTo(double sourceTime) {
+    const double behind = sourceTime + clockOffset_ - loop().now();
+    if (behind > 0) loop().advance(behind);
+}
+
+void LiveSession::present() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    window->layoutIfNeeded();
+    sink_.present(*window);
+    ++framesPresented_;
+}
+
+std::filesystem::path LiveSession::takeScreenshot() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return {};
+    std::error_code error;
+    std::filesystem::create_directories(options_.screenshotFolder, error);
+    auto png = std::filesystem::absolute(freeScreenshotName(options_.screenshotFolder), error);
+    if (!render::renderWindowToPng(*window, png, options_.screenshotScale)) {
+        if (options_.messages)
+            *options_.messages << "Could not write a screenshot to " << png.string() << std::endl;
+        return {};
+    }
+    if (options_.describeScreen) {
+        std::ofstream(std::filesystem::path(png).replace_extension(".txt"))
+            << options_.describeScreen(*window);
+    }
+    if (options_.messages)
+        *options_.messages << "Screenshot written to " << png.string() << std::endl;
+    return png;
+}
+
+}  // namespace desktop
