@@ -327,7 +327,9 @@ TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {
     driver.drag(college()->myCollertionView(), 0, 300);
     ASSERT_EQ(automation::scrollToEnd(driver), "");
     ASSERT_TRUE(driver.waitForRequest("trade/videos", 5, kPatience));
-    expectListForm(app.server.requests("trade/videos").back(), "2", "1");
+    // The fifth request is the one that matters: once page 2 arrives the end is in view again
+    // and the footer may already have asked for page 3.
+    expectListForm(app.server.requests("trade/videos").at(4), "2", "1");
 }
 
 }  // namespace
