@@ -137,38 +137,6 @@ class CodePasswordScreen : public testing::Test {
     std::shared_ptr<ChangePasswordVertifyVC> screen;
 };
 
-TEST_F(CodePasswordScreen, TheCodeRequestStartsOneCountdown) {
-    app.server.route("user/sendmsg", {200, envelope("0000", {}, "发送成功")});
-    ASSERT_EQ(app.driver().tapText("获取验证码"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));
-    const auto form = app.server.requests("user/sendmsg").at(0).form;
-    EXPECT_EQ(form.at("sms_type"), "4");
-    EXPECT_EQ(form.at("mobile"), "");
-    EXPECT_EQ(form.at("token"), personaltest::kToken);
-    EXPECT_FALSE(app.shownAlert());
-
-    const auto& button = screen->getVertifyButton();
-    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
-    EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(204, 204, 204));
-    EXPECT_EQ(button->currentTitle(), "获取验证码");
-    // Until the first tick the button still takes a tap: a second success starts the count
-    // again instead of running a second one beside it.
-    ASSERT_EQ(app.driver().tapText("获取验证码"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg", 2));
-
-    app.driver().advance(1);
-    EXPECT_EQ(button->currentTitle(), "已发送(59s)");
-    EXPECT_NE(app.driver().tapText("已发送(59s)"), "");
-    app.driver().advance(59);
-    EXPECT_EQ(button->currentTitle(), "已发送(0s)");
-    app.driver().advance(1);
-    EXPECT_EQ(button->currentTitle(), "重新获取");
-    EXPECT_EQ(button->backgroundColor(), ThemeBlue());
-    EXPECT_TRUE(button->isUserInteractionEnabled());
-    EXPECT_FALSE(screen->isCountingDown());
-    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
-}
-
 // A second code request before the first tick restarts the count instead of running a second
 // timer beside it: one tick a second, 59 down to 0, then "重新获取".
 TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
@@ -203,7 +171,10 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
         SCOPED_TRACE(elapsed);
         EXPECT_EQ(button->currentTitle(), step.title);
         EXPECT_EQ(button->isUserInteractionEnabled(), step.takesTaps);
+        // A finger on the counting button reaches nothing, not even the row behind it.
+        if (!step.takesTaps) EXPECT_NE(app.driver().tapText(step.title), "");
     }
+    EXPECT_EQ(app.server.requests("user/sendmsg").size(), 2u);
     EXPECT_EQ(button->backgroundColor(), ThemeBlue());
     EXPECT_FALSE(screen->isCountingDown());
     EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
