@@ -217,26 +217,13 @@ std::string AppDriver::expectText(const std::string& text) const {
 
 TapResult AppDriver::tap(const std::shared_ptr<ui::View>& view) {
     TapResult result;
+    if (auto why = reachable(view); !why.empty()) {
+        result.failure = why;
+        return result;
+    }
     auto shown = window();
-    if (!view) {
-        result.failure = "there is no view to tap";
-        return result;
-    }
     const auto name = describeView(*view);
-    if (!shown || view->window() != shown) {
-        result.failure = name + " is not on screen";
-        return result;
-    }
-    shown->layoutIfNeeded();
-    if (isHiddenOnScreen(*view)) {
-        result.failure = name + " is hidden";
-        return result;
-    }
     const auto area = visibleRectInWindow(*view);
-    if (area.isEmpty()) {
-        result.failure = name + " is outside the screen";
-        return result;
-    }
 
     const auto touch = shown->sendTap(area.center());
     loop().runPending();
