@@ -23,6 +23,7 @@ void resetPlatform(ui::Size screen) {
     ui::AnimationRecorder::shared().clear();
     ns::UserDefaults::standard().reloadForTesting();
     net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
+    net::Reachability::setServerHost("");
     ui::ImageCache::shared().reset();
     ui::ImagePickerController::setPhotoLibraryFolder({});
 }

@@ -8,8 +8,9 @@ namespace automation {
 // test environment alike: the main loop on the manual clock at 0 (every timer, delayed perform,
 // posted task and background timer source forgotten), the application without delegate or
 // windows, the screen `screen` points at 2 pixels per point in portrait, no animations
-// recorded, user defaults read again from the current sandbox, the network reachable, the
-// image cache empty with no load under way, and the photo library in the sandbox's Pictures.
+// recorded, user defaults read again from the current sandbox, the network reachable with no
+// server host named, the image cache empty with no load under way, and the photo library in
+// the sandbox's Pictures.
 // The sandbox itself is the caller's choice.
 void resetPlatform(ui::Size screen = {375, 667});
 

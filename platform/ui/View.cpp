@@ -59,8 +59,12 @@ View::View(const Rect& frame) : frame_(frame), bounds_{0, 0, frame.width, frame.
 // views' owners, so this covers them too.
 View::~View() {
     ns::assertMainThread("a view");
-    for (const auto& subview : subviews_)
+    for (const auto& subview : subviews_) {
         subview->superview_ = nullptr;
+        // A subview that something else keeps alive has left the window with us: it hears so,
+        // as on removal, and ends what it does only on screen (a carousel's turning, say).
+        if (subview.use_count() > 1) subview->notifyMovedToWindow();
+    }
     for (const auto& recognizer : gestureRecognizers_)
         recognizer->setView(nullptr);
 }

@@ -23,14 +23,19 @@ Environment::Environment(ui::Size screen) : sandbox_(ns::Sandbox::makeTemporaryR
     automation::resetPlatform(screen);
 }
 
-Environment::~Environment() {
-    auto& loop = ns::RunLoop::main();
+void Environment::finish() {
+    if (finished_) return;
+    finished_ = true;
     // The windows go first: what they own may end its own timers as it goes.
     ui::Application::shared().resetForTesting();
-    loop.runPending();
+    ns::RunLoop::main().runPending();
     if (const auto left = leftovers(); !left.empty()) {
         ADD_FAILURE() << "the test left work behind: " << left;
     }
+}
+
+Environment::~Environment() {
+    finish();
     automation::resetPlatform();
     std::error_code ignored;
     std::filesystem::remove_all(sandbox_, ignored);

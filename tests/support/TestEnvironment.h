@@ -31,12 +31,19 @@ class Environment {
 
     const std::filesystem::path& sandbox() const { return sandbox_; }
 
+    // Releases the application's windows, drains the posted work and fails the running test if
+    // work is left behind. The destructor does it when nobody did before; call it earlier when
+    // something the test holds would otherwise end the leftover work unseen (the app driver
+    // forgets every timer when it goes).
+    void finish();
+
     // What is left behind now, as one line ("2 timers or delayed performs, 1 request in
     // flight"); empty when nothing is.
     static std::string leftovers();
 
   private:
     std::filesystem::path sandbox_;
+    bool finished_ = false;
 };
 
 // The fixture for tests that need nothing more than a clean world.

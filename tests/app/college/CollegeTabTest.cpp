@@ -213,6 +213,9 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_TRUE(tabBarShown());
     EXPECT_FALSE(CollegeRotation::allowed()) << "the college tab turns landscape off again";
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1) << "the app runs with the light bar";
+    // The list takes taps again once its pause is over.
+    driver.advance(3.0);
+    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
 }
 
 TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
@@ -241,6 +244,9 @@ TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
     ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
     driver.runPending();
     EXPECT_LT(ns::NotificationCenter::defaultCenter().observerCountForTesting(), observers);
+    // The list takes taps again once its pause is over.
+    driver.advance(3.0);
+    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
 }
 
 TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
@@ -274,6 +280,9 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeGategoryViewController>());
     EXPECT_EQ(stack()->viewControllers().size(), 2u);
+    // The list takes taps again once its pause is over.
+    driver.advance(3.0);
+    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
 }
 
 TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
@@ -293,6 +302,9 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     ASSERT_TRUE(course);
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
     EXPECT_EQ(app.server.requests("trade/video").front().form.at("videoId"), "x1");
+    // The list takes taps again once its pause is over.
+    driver.advance(3.0);
+    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
 }
 
 TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {

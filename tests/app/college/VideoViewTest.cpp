@@ -58,15 +58,6 @@ class VideoViewTest : public CollegeTest {
         server.serveStatic("/videos", std::filesystem::path(kVideoPath).parent_path());
         address = server.baseUrl() + "/videos/counter.mp4";
     }
-    void TearDown() override {
-        view.reset();
-        window.reset();
-        container.reset();
-        host.reset();
-        ui::Application::shared().resetForTesting();
-        pump();
-    }
-
     std::shared_ptr<VTAVPlayer> makeView(const std::string& url) {
         auto made = VTAVPlayer::initWithFrame({0, 0, 375, 260});
         made->setDelegate(recorder);

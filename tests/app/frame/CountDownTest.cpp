@@ -7,8 +7,8 @@
 #include "app/frame/ButtonCountDown.h"
 #include "app/frame/Theme.h"
 #include "platform/core/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -20,10 +20,9 @@ struct TapCounter {
 const ui::Color kEndColour = ThemeBlue();
 const ui::Color kCountColour = ui::Color::rgb(153, 153, 153);
 
-class CountDown : public testing::Test {
+class CountDown : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
         window = std::make_shared<ui::Window>();
         window->setRootViewController(std::make_shared<ui::ViewController>());
         window->makeKeyAndVisible();
@@ -33,8 +32,6 @@ class CountDown : public testing::Test {
         button->addTarget(taps, &TapCounter::tapped, ui::ControlEvent::TouchUpInside);
         window->rootViewController()->view()->addSubview(button);
     }
-    void TearDown() override { ui::Application::shared().resetForTesting(); }
-
     void start(int64_t seconds) {
         ButtonCountDown::statrWithTime(button, seconds, "发送验证码", "s", kEndColour,
                                        kCountColour);

@@ -13,9 +13,12 @@
 #include "app/frame/AppClasses.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
+#include "platform/core/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace frametest {
 
@@ -33,9 +36,21 @@ inline std::string success(const nlohmann::json& data) {
 
 // The app against its own fixture server. `beforeLaunch` runs in the fresh sandbox just before
 // the application starts: the place to store records or cut the network.
+//
+// When it goes, the test must have ended its timed work and its requests: replies and image
+// downloads of the last screen may still arrive (a bounded wait), then the windows are
+// released and whatever is still scheduled or in flight fails the test.
 class App {
   public:
-    explicit App(ui::Size screen = {375, 667}) : screen_(screen) {}
+    explicit App(ui::Size screen = {375, 667}) : environment_(screen), screen_(screen) {}
+    ~App() {
+        if (!driver_) return;
+        settleRequests();
+        // Before the driver goes: it forgets every timer as it does.
+        environment_.finish();
+    }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     test::FixtureServer server;
 
@@ -63,6 +78,12 @@ class App {
     }
 
     automation::AppDriver& driver() { return *driver_; }
+
+    // Waits (bounded, real time) until no request is in flight, image downloads included.
+    static bool settleRequests() {
+        return ns::RunLoop::main().waitUntil(
+            [] { return net::HttpClient::shared().inFlightCount() == 0; }, 10);
+    }
     std::shared_ptr<ui::ViewController> root() const {
         return driver_->window()->rootViewController();
     }
@@ -82,6 +103,7 @@ class App {
     }
 
   private:
+    test::Environment environment_;
     ui::Size screen_;
     std::unique_ptr<automation::AppDriver> driver_;
 };

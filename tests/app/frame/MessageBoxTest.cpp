@@ -15,23 +15,19 @@
 #include "app/frame/Theme.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
-class MessageBox : public testing::Test {
+class MessageBox : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        ui::AnimationRecorder::shared().clear();
         window = std::make_shared<ui::Window>();
         screen = std::make_shared<ui::ViewController>();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
-    void TearDown() override { ui::Application::shared().resetForTesting(); }
-
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> screen;
 };

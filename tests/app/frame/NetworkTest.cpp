@@ -13,13 +13,13 @@
 #include "app/frame/Network.h"
 #include "app/frame/UserInfo.h"
 #include "platform/core/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -31,18 +31,9 @@ struct Outcome {
     int calls = 0;
 };
 
-class Transport : public testing::Test {
+class Transport : public test::EnvironmentTest {
   protected:
-    void SetUp() override {
-        ns::Sandbox::makeTemporaryRootForTesting();
-        ns::RunLoop::main().useManualClock();
-        net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
-        net::Reachability::setServerHost(server.baseUrl());
-    }
-    void TearDown() override {
-        net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
-        ui::Application::shared().resetForTesting();
-    }
+    void SetUp() override { net::Reachability::setServerHost(server.baseUrl()); }
 
     std::shared_ptr<Outcome> post(const Network::Form& form) {
         auto outcome = std::make_shared<Outcome>();
@@ -282,7 +273,7 @@ TEST_F(Transport, WithoutNetworkOrAScreenToTellTheFailureSaysNoNetwork) {
 }
 
 TEST(RequestEnvelope, CarriesTheCommonKeysAndTheTokenByTheRouteRule) {
-    ns::Sandbox::makeTemporaryRootForTesting();
+    test::Environment environment;
     using Token = RequestEnvelope::Token;
     const Network::Form common{
         {"appid", "1"}, {"phone_system", "2"}, {"route", "r"}, {"version_code", "1"}};

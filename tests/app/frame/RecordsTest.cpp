@@ -20,15 +20,13 @@
 #include "platform/store/KeyedArchiver.h"
 #include "tests/app/frame/FrameTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using nlohmann::json;
 
-class Records : public testing::Test {
-  protected:
-    void SetUp() override { ns::Sandbox::makeTemporaryRootForTesting(); }
-};
+using Records = test::EnvironmentTest;
 
 TEST_F(Records, SessionRoundTripsWithAnAbsentTokenAndIsReadableByItsOwnerOnly) {
     UserInfo info;

@@ -207,6 +207,8 @@ struct SignIn {
     }
     // Lets the message box go: every box closes after 1.5 s.
     void waitOutMessage() { driver.advance(1.5); }
+    // The code button's minute runs out, and its timer with it.
+    void runOutCountdown() { driver.advance(60); }
 
     // The tab bar takes the window exactly `seconds` from now, not a moment earlier.
     void expectTabBarAfter(double seconds) {
@@ -295,6 +297,7 @@ TEST(Registration, RegistersWithTheSmsCodeAndInstallsTheTabBarThreeSecondsAfterT
     EXPECT_EQ(session->header_img, "http://img.example/new.png");
 
     s.expectTabBarAfter(3.0);
+    s.runOutCountdown();
 }
 
 TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedToLogin) {
@@ -307,6 +310,7 @@ TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedT
 
     s.tap("已有账户，去登录 >");
     s.expectTabBarAfter(1.5);
+    s.runOutCountdown();
 }
 
 TEST(Registration, CodeButtonCountsDownAMinuteIgnoringTaps) {
@@ -333,6 +337,7 @@ TEST(Registration, CodeButtonCountsDownAMinuteIgnoringTaps) {
 
     s.tapAndWait("发送验证码", "user/sendmsg");
     EXPECT_EQ(s.app.server.requests("user/sendmsg").size(), 2u);
+    s.runOutCountdown();
 }
 
 TEST(Registration, RefusedRepliesShowTheServerMessageAndChangeNothing) {
@@ -375,6 +380,7 @@ TEST(Registration, AnAcceptanceWithoutASessionShowsTheMessageButStoresAndSwitche
         EXPECT_FALSE(UserInfo::read());
         EXPECT_EQ(s.app.rootAs<RootTabBarController>(), nullptr);
         EXPECT_NE(s.rootLogin(), nullptr);
+        s.runOutCountdown();
     }
 }
 
@@ -548,6 +554,7 @@ TEST(SignInOffline, EveryRequestButtonShowsTheTransportMessageForOneSecondAndCha
         EXPECT_EQ(s.presented(), screen);
         EXPECT_FALSE(UserInfo::read());
         EXPECT_NE(s.rootLogin(), nullptr);
+        s.runOutCountdown();
     }
 }
 
@@ -658,6 +665,7 @@ TEST_P(PasswordReset, FullResetClosesBothScreensInOneDismissalAndTheNewPasswordW
     ASSERT_EQ(s.driver.type(form->passWorldTextField(), "newpass1"), "");
     s.tapAndWait("登录", "user/login");
     EXPECT_NE(s.app.rootAs<RootTabBarController>(), nullptr) << s.message();
+    s.runOutCountdown();
 }
 
 TEST_P(PasswordReset, ReturnLinkClosesBothScreensAtOnceWithoutARequest) {
@@ -678,6 +686,7 @@ TEST_P(PasswordReset, ReturnLinkClosesBothScreensAtOnceWithoutARequest) {
     EXPECT_TRUE(s.nothingInFlight());
     EXPECT_TRUE(s.app.server.requests("user/resetpassword").empty());
     EXPECT_NE(s.driver.find("忘记密码?"), nullptr);
+    s.runOutCountdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEveryPlaceTheLoginScreenLives, PasswordReset,
@@ -729,6 +738,7 @@ TEST(PasswordResetChecks, CodeRequestWithoutConfirmationCodeStillLeavesNothingTo
     s.tap("下一步");
     EXPECT_EQ(s.message(), "请先获取验证码");
     EXPECT_TRUE(s.nothingInFlight());
+    s.runOutCountdown();
 }
 
 TEST(PasswordResetChecks, LaterCodeRequestReplacesTheConfirmationCode) {
@@ -760,6 +770,7 @@ TEST(PasswordResetChecks, LaterCodeRequestReplacesTheConfirmationCode) {
     s.driver.advance(3);
     EXPECT_EQ(s.presented(), nullptr);
     EXPECT_EQ(s.accounts.password(kMember), kNewpass1Hash);
+    s.runOutCountdown();
 }
 
 TEST(PasswordResetChecks, RefusedCodeKeepsTheScreen) {
@@ -773,6 +784,7 @@ TEST(PasswordResetChecks, RefusedCodeKeepsTheScreen) {
     EXPECT_EQ(s.message(), "验证码错误");
     s.waitOutMessage();
     EXPECT_NE(std::dynamic_pointer_cast<ForgetPasswordViewController>(s.presented()), nullptr);
+    s.runOutCountdown();
 }
 
 TEST(PasswordResetChecks, NewPasswordErrorsAreShownAndNothingIsSent) {
@@ -808,6 +820,7 @@ TEST(PasswordResetChecks, NewPasswordErrorsAreShownAndNothingIsSent) {
         s.waitOutMessage();
     }
     EXPECT_TRUE(s.app.server.requests("user/resetpassword").empty());
+    s.runOutCountdown();
 }
 
 TEST(PasswordResetChecks, BackArrowClosesOnlyTheForgottenPasswordScreen) {

@@ -14,10 +14,10 @@
 #include "app/frame/NewPasswordViewController.h"
 #include "app/frame/NoCopyTextField.h"
 #include "app/frame/RegisterViewController.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatch.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -97,15 +97,7 @@ ui::TapResult tapOn(const Form& form, const ui::View& view) {
     return ui::tap(form.root(), frameInRoot(view, *form.root()).center());
 }
 
-class SignInForm : public testing::Test {
-  protected:
-    void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        ui::Screen::main().setBounds({0, 0, 375, 667});
-        ui::AnimationRecorder::shared().clear();
-    }
-    void TearDown() override { ui::Screen::main().setBounds({0, 0, 375, 667}); }
-};
+using SignInForm = test::EnvironmentTest;
 
 TEST_F(SignInForm, ElementsLieWhereTheDesignPutsThem) {
     struct Case {

@@ -79,6 +79,7 @@ TEST(SignInSnapshot, RendersTheFourScreens) {
     ASSERT_TRUE(driver.waitForRequest("user/verifymsg"));
     driver.window()->endEditing(true);
     shoot("new_password");
+    driver.advance(60);  // the code button's minute runs out
 }
 
 }  // namespace

@@ -8,12 +8,11 @@
 #include "app/frame/BaseHeaderViewController.h"
 #include "app/frame/TabRoots.h"
 #include "app/frame/Theme.h"
-#include "platform/core/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -32,10 +31,9 @@ class PageWithItsOwnBack : public TitledPage {
 };
 
 // A window on a screen of the given size, its root a tab root in a navigation stack.
-class TitleBarScreen : public testing::Test {
+class TitleBarScreen : public test::EnvironmentTest {
   protected:
     void show(ui::Size screen) {
-        ns::RunLoop::main().useManualClock();
         ui::Screen::main().setBounds({0, 0, screen.width, screen.height});
         window = std::make_shared<ui::Window>();
         navigation = ui::NavigationController::initWithRootViewController(
@@ -43,11 +41,6 @@ class TitleBarScreen : public testing::Test {
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
     }
-    void TearDown() override {
-        ui::Application::shared().resetForTesting();
-        ui::Screen::main().setBounds({0, 0, 375, 667});
-    }
-
     static ui::Rect inWindow(const ui::View& view) {
         return view.superview()->convertRectToView(view.frame(), nullptr);
     }

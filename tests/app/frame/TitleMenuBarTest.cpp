@@ -8,19 +8,15 @@
 
 #include "app/frame/TopScrollBarView.h"
 #include "platform/core/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 constexpr double W = 375;
 
-class TitleMenuBar : public testing::Test {
+class TitleMenuBar : public test::EnvironmentTest {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-    void TearDown() override { ui::Application::shared().resetForTesting(); }
-
     std::shared_ptr<TopScrollBarView> make(size_t pages, long style, double space = 20) {
         std::vector<TopScrollBarView::Page> list;
         for (size_t i = 0; i < pages; ++i) {

@@ -6,15 +6,11 @@
 #include "app/frame/ViewVTCategory.h"
 #include "app/frame/ViewVTWatermark.h"
 #include "platform/core/RunLoop.h"
-#include "platform/ui/Application.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
-class ViewCategories : public testing::Test {
-  protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-    void TearDown() override { ui::Application::shared().resetForTesting(); }
-};
+using ViewCategories = test::EnvironmentTest;
 
 TEST_F(ViewCategories, SettersChangeOnlyWhatTheyName) {
     using namespace ViewVTCategory;

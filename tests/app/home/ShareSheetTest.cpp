@@ -74,6 +74,9 @@ TEST_F(ShareSheet, SlidesUpOverTheWholePageWithFourTargetsAndCancel) {
     auto shareButton = driver.find("分享");
     ASSERT_TRUE(shareButton);
     EXPECT_FALSE(driver.tap(shareButton));
+    // The finger fell on the dimmed area instead, which slides the sheet out.
+    driver.advance(0.3);
+    EXPECT_FALSE(sheet());
 }
 
 TEST_F(ShareSheet, CancelAndTheDimmedAreaSlideItOutAndRemoveIt) {

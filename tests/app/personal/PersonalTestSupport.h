@@ -85,26 +85,9 @@ inline UserInfo storedSession(std::optional<std::string> nickName = std::nullopt
     return info;
 }
 
-// The app signed in with `session` stored, on the personal tab. When it goes, the test must
-// have ended its timed work and its requests: the windows are released first (what they own
-// may end its own timers), then whatever is still scheduled or in flight fails the test.
-// Posted tasks are not counted: once a web page has loaded, the browser engine wakes the main
-// loop on its own.
+// The app signed in with `session` stored, on the personal tab.
 class PersonalApp : public frametest::App {
   public:
-    ~PersonalApp() {
-        if (!launched_) return;
-        // Image downloads of the last screen may still be on their way.
-        settleRequests();
-        ui::Application::shared().resetForTesting();
-        auto& loop = ns::RunLoop::main();
-        loop.runPending();
-        const auto left = loop.outstanding();
-        EXPECT_EQ(left.timers, 0u) << "timers or delayed performs left behind";
-        EXPECT_EQ(left.timerSources, 0u) << "background timer sources left behind";
-        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "requests left in flight";
-    }
-
     automation::AppDriver& open(const std::optional<UserInfo>& session = storedSession()) {
         nlohmann::json userinfo = nlohmann::json::object();
         if (session) {
@@ -117,7 +100,6 @@ class PersonalApp : public frametest::App {
         server.route("index/index",
                      {200, success({{"userVersion", session ? 1 : 0}, {"userinfo", userinfo}})});
         launch();
-        launched_ = true;
         driver().waitForRequest("index/index");
         if (session) {
             // The tab bar's fourth button, as a finger would.
@@ -159,15 +141,6 @@ class PersonalApp : public frametest::App {
         if (!alert) return std::nullopt;
         return alert->message().value_or("");
     }
-
-    // Waits (bounded, real time) until no request is in flight, image downloads included.
-    bool settleRequests() {
-        return ns::RunLoop::main().waitUntil(
-            [] { return net::HttpClient::shared().inFlightCount() == 0; }, 10);
-    }
-
-  private:
-    bool launched_ = false;
 };
 
 }  // namespace personaltest

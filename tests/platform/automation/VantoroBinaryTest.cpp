@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/foundation/Sandbox.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -19,17 +19,17 @@ struct Outcome {
     std::string errors;
 };
 
-class VantoroBinaryTest : public ::testing::Test {
+class VantoroBinaryTest : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        folder = ns::Sandbox::makeTemporaryRootForTesting();
+        folder = environment.sandbox();
         snapshots = folder / "snapshots";
     }
 
     Outcome run(const std::filesystem::path& script, const std::string& home = "") const {
         const auto errors = folder / "errors.txt";
-        const std::string environment = home.empty() ? "" : "VANTORO_HOME='" + home + "' ";
-        const std::string command = environment + "'" + VANTORO_BINARY + "' --headless --script '" +
+        const std::string homeSetting = home.empty() ? "" : "VANTORO_HOME='" + home + "' ";
+        const std::string command = homeSetting + "'" + VANTORO_BINARY + "' --headless --script '" +
                                     script.string() + "' --snapshots '" + snapshots.string() +
                                     "' --server '" + server.baseUrl() + "' > /dev/null 2> '" +
                                     errors.string() + "'";

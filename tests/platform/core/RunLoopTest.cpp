@@ -7,13 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestEnvironment.h"
+
 namespace {
 
 using ns::RunLoop;
 
-class RunLoopTest : public ::testing::Test {
+class RunLoopTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { loop().useManualClock(); }
     static RunLoop& loop() { return RunLoop::main(); }
 
     // Records "label@time" so that tests can read order and time in one list.
@@ -189,6 +190,7 @@ TEST_F(RunLoopTest, WaitUntilPumpsPostsFromOtherThreadsAndGivesUpAfterItsTimeout
 }
 
 TEST(RunLoopRealClock, BackgroundSourceAndTimersRunWithTheRealClock) {
+    test::Environment environment;
     auto& loop = RunLoop::main();
     loop.useRealClock();
     std::atomic<int> ticks{0};
@@ -199,7 +201,6 @@ TEST(RunLoopRealClock, BackgroundSourceAndTimersRunWithTheRealClock) {
     bool fired = false;
     loop.performAfterDelay(0.02, [&] { fired = true; });
     EXPECT_TRUE(loop.waitUntil([&] { return fired && ticks == 3; }, 5));
-    loop.useManualClock();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/RawPlist.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(PlistPrecheck, TurnsAwayWhatTheLibraryCannotBeTrustedWith) {
 }
 
 TEST(PlistPrecheck, ANulKeyOrAnExpandingListReadsAsNoPropertyListOrSettings) {
-    ns::Sandbox::makeTemporaryRootForTesting();
+    test::Environment environment;
     auto& defaults = ns::UserDefaults::standard();
     for (const auto& bytes :
          {dictWithKey(std::u16string(u"é\0x", 3)), test::expandingPlist(40)}) {
@@ -104,7 +105,6 @@ TEST(PlistPrecheck, ANulKeyOrAnExpandingListReadsAsNoPropertyListOrSettings) {
         defaults.reloadForTesting();
         EXPECT_EQ(defaults.integerForKey("after"), 1) << "the file was not replaced";
     }
-    defaults.reloadForTesting();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Sandbox.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-class UserDefaultsTest : public ::testing::Test {
+class UserDefaultsTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override {
-        ns::Sandbox::makeTemporaryRootForTesting();
-        defaults().reloadForTesting();
-    }
-
     static ns::UserDefaults& defaults() { return ns::UserDefaults::standard(); }
     static fs::path file() { return ns::Sandbox::preferences() / "vantoro.plist"; }
 };

@@ -25,7 +25,7 @@
 #include "platform/media/ResourceLoader.h"
 #include "platform/media/UrlAsset.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace mediatest {
 
@@ -133,21 +133,8 @@ class MemoryLoader : public media::ResourceLoaderDelegate,
 };
 
 // A fresh application on the manual clock with a fresh sandbox.
-class MediaTest : public ::testing::Test {
+class MediaTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        ns::Sandbox::makeTemporaryRootForTesting();
-        ns::UserDefaults::standard().reloadForTesting();
-        ui::Application::shared().resetForTesting();
-        ui::Screen::main().setBounds({0, 0, 375, 667});
-    }
-    void TearDown() override {
-        ui::Application::shared().resetForTesting();
-        ns::RunLoop::main().runPending();
-        ns::RunLoop::main().useManualClock();
-    }
-
     static void pump() {
         while (ns::RunLoop::main().runPending()) {
         }

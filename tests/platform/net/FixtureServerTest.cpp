@@ -11,16 +11,15 @@
 #include "platform/core/RunLoop.h"
 #include "platform/net/FormEncoding.h"
 #include "tests/platform/net/Exchange.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using test::RecordedRequest;
 using test::RouteReply;
 
-class FixtureServerTest : public ::testing::Test {
+class FixtureServerTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-
     net::HttpRequest post(const std::string& path, std::map<std::string, std::string> form) const {
         net::HttpRequest request;
         request.url = server.baseUrl() + path;
@@ -80,7 +79,6 @@ TEST_F(FixtureServerTest, RequestsAreDispatchedByFormRouteOrElseByPath) {
 class FixtureServerStaticTest : public FixtureServerTest {
   protected:
     void SetUp() override {
-        FixtureServerTest::SetUp();
         root = std::filesystem::temp_directory_path() /
                ("vantoro-fixture-" + std::to_string(server.port()));
         std::filesystem::create_directories(root / "media");

@@ -15,6 +15,7 @@
 #include "platform/net/FormEncoding.h"
 #include "tests/platform/net/Exchange.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -22,11 +23,8 @@ using nettest::Exchange;
 using test::RecordedRequest;
 using test::RouteReply;
 
-class HttpClientTest : public ::testing::Test {
+class HttpClientTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { loop().useManualClock(); }
-    void TearDown() override { EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u); }
-
     static ns::RunLoop& loop() { return ns::RunLoop::main(); }
 
     net::HttpRequest post(std::map<std::string, std::string> form) const {
@@ -198,7 +196,6 @@ TEST_F(HttpClientTest, HeadersAndTheExactBodyReachTheServerAndTheReplyBytesComeB
 class HttpClientStreamingTest : public HttpClientTest {
   protected:
     void SetUp() override {
-        HttpClientTest::SetUp();
         folder = std::filesystem::temp_directory_path() /
                  ("vantoro-net-" + std::to_string(server.port()));
         std::filesystem::create_directories(folder);
@@ -209,7 +206,6 @@ class HttpClientStreamingTest : public HttpClientTest {
     }
     void TearDown() override {
         std::filesystem::remove_all(folder);
-        HttpClientTest::TearDown();
     }
 
     std::filesystem::path folder;

@@ -4,17 +4,13 @@
 
 #include <string>
 
+#include "tests/support/TestEnvironment.h"
+
 namespace {
 
 using net::Reachability;
 
-class ReachabilityTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        Reachability::setOverrideForTesting(Reachability::Override::None);
-        Reachability::setServerHost("");
-    }
-};
+using ReachabilityTest = test::EnvironmentTest;
 
 TEST_F(ReachabilityTest, TestingOverridesWinOverALocalServer) {
     struct Case {

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "platform/core/RunLoop.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Carousel.h"
 #include "platform/ui/ImageCache.h"
 #include "tests/platform/render/BitmapTesting.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -19,14 +19,8 @@ const ui::Color kGreen = ui::Color::rgb(40, 160, 80);
 const ui::Color kWhite = ui::Color::white();
 const ui::Color kLightGray = ui::Color::gray(2.0 / 3);
 
-class CarouselDrawing : public ::testing::Test {
+class CarouselDrawing : public test::EnvironmentTest {
   protected:
-    void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        ns::Sandbox::makeTemporaryRootForTesting();
-    }
-    void TearDown() override { ui::ImageCache::shared().reset(); }
-
     std::shared_ptr<ui::View> screenWith(const std::shared_ptr<ui::View>& content) {
         auto screen = ui::View::initWithFrame({0, 0, 375, 250});
         screen->setBackgroundColor(kGreen);
@@ -51,6 +45,11 @@ TEST_F(CarouselDrawing, ABannerDrawsItsPageAndTenPointDotsAtTheRight) {
     EXPECT_THAT(bitmap.pixel(375 - 10 - 10 - 4, 175), IsColor(kRed)) << "between two dots";
     EXPECT_THAT(bitmap.pixel(100, 100), IsColor(kRed)) << "the page shows its placeholder";
     EXPECT_THAT(bitmap.pixel(100, 220), IsColor(kGreen)) << "nothing spills out of the banner";
+    // Nothing answers at those addresses: the loads end in failure before the test does.
+    EXPECT_TRUE(ns::RunLoop::main().waitUntil(
+        [] { return ui::ImageCache::shared().downloadCount() == 0; }, 10));
+    EXPECT_THAT(render::renderView(*screenWith(banner), 2).pixel(100, 100), IsColor(kRed))
+        << "a picture that failed leaves the placeholder";
 }
 
 TEST_F(CarouselDrawing, ATickerIsClearAndShowsOnlyItsCurrentLine) {

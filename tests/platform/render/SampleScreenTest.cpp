@@ -8,14 +8,13 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/render/BitmapTesting.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -73,21 +72,13 @@ Color dimmed(const Color& c) {
     return {c.r * 0.6, c.g * 0.6, c.b * 0.6, 1};
 }
 
-class SampleScreenTest : public ::testing::Test {
+class SampleScreenTest : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        ui::Application::shared().resetForTesting();
-        ui::Screen::main().setBounds(kScreen);
         window = std::make_shared<ui::Window>(kScreen);
         window->makeKeyAndVisible();
         window->setRootViewController(screen);
     }
-    void TearDown() override {
-        ui::Application::shared().resetForTesting();
-        ns::RunLoop::main().runPending();
-    }
-
     std::shared_ptr<ui::AlertController> showMessageBox() {
         auto box = ui::AlertController::alertControllerWithTitle("", "请输入正确的手机号",
                                                                  ui::AlertController::Style::Alert);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Application.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -62,12 +63,12 @@ TEST(SocialShare, PostsCarryTheDefaultLinkAndTitleOfTheirTypeExceptWeibo) {
 }
 
 TEST(SocialShare, QQCountsAsInstalledWhenItsSchemeOpens) {
+    test::Environment environment;
     auto& application = ui::Application::shared();
     application.setInstalledSchemesForTesting({});
     EXPECT_FALSE(share::SocialShare::isQQInstalled());
     application.setInstalledSchemesForTesting({"mqqapi"});
     EXPECT_TRUE(share::SocialShare::isQQInstalled());
-    application.resetForTesting();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/store/KeyedArchiver.h"
 #include "tests/platform/store/ArchiveFixtures.h"
 #include "tests/support/RawPlist.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -199,7 +200,7 @@ TEST(KeyedArchiverReading, SurvivesEveryDamagedByte) {
 }
 
 TEST(KeyedArchiverReading, FilesThatAreMissingEmptyOrFoldersReadAsNothing) {
-    ns::Sandbox::makeTemporaryRootForTesting();
+    test::Environment environment;
     const fs::path documents = ns::Sandbox::documents();
     std::ofstream(documents / "empty.txt").close();
     std::ofstream(documents / "notes.txt") << "user_name=13800138000\n";
@@ -234,7 +235,7 @@ json nestedList(int levels) {
 }
 
 TEST(KeyedArchiverWriting, WritesOnlyWhatReadsBackWholeAndOtherwiseKeepsTheFile) {
-    ns::Sandbox::makeTemporaryRootForTesting();
+    test::Environment environment;
     const fs::path path = ns::Sandbox::documents() / "record.txt";
     const auto previous = storetest::sessionRecord();
     const auto record = [](std::string key, json value, std::string className = "UserInfo") {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Sandbox.h"
 #include "tests/platform/store/ArchiveFixtures.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -19,9 +20,8 @@ using nlohmann::json;
 using storetest::sessionRecord;
 using storetest::startupRecord;
 
-class KeyedArchiverTest : public ::testing::Test {
+class KeyedArchiverTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { ns::Sandbox::makeTemporaryRootForTesting(); }
     void TearDown() override { ns::KeyedArchiver::failWritesAfterBytesForTesting(std::nullopt); }
 
     static fs::path sessionPath() { return ns::Sandbox::documents() / "userName.txt"; }

@@ -14,7 +14,6 @@ using S = ui::AlertActionStyle;
 class ActionSheet : public uitest::ControllerTest {
   protected:
     void SetUp() override {
-        ControllerTest::SetUp();
         root = recorder("R");
         window = visibleWindow(root);
     }

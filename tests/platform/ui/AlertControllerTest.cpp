@@ -12,7 +12,6 @@ using Style = ui::AlertController::Style;
 class Alert : public uitest::ControllerTest {
   protected:
     void SetUp() override {
-        ControllerTest::SetUp();
         root = recorder("R");
         window = visibleWindow(root);
     }

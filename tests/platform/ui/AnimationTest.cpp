@@ -4,17 +4,12 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/View.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
 
-class AnimationTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        AnimationRecorder::shared().clear();
-    }
-};
+using AnimationTest = test::EnvironmentTest;
 
 TEST_F(AnimationTest, FinalValuesAtOnceAndCompletionOnceAfterTheDuration) {
     auto view = View::initWithFrame({0, 0, 100, 100});

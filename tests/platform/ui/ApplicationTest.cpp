@@ -40,7 +40,6 @@ class TestDelegate : public ui::ApplicationDelegate {
 class App : public uitest::ControllerTest {
   protected:
     void SetUp() override {
-        ControllerTest::SetUp();
         UI_REGISTER_CLASS(ui::ClassRegistry::shared(), TestDelegate);
         ASSERT_TRUE(app().launchForTesting("TestDelegate"));
         delegate = std::dynamic_pointer_cast<TestDelegate>(app().delegate());

@@ -131,6 +131,23 @@ TEST_F(CarouselTest, AdvancesOnlyWhileInAWindow) {
     EXPECT_EQ(carousel->currentIndex(), 1);
 }
 
+TEST_F(CarouselTest, StopsWhenItsWindowGoesWhileSomethingElseHoldsIt) {
+    auto carousel = onScreen(banner(3));
+    auto holder = View::initWithFrame({});
+    holder->addSubview(carousel);
+    root->view()->addSubview(holder);
+    ASSERT_TRUE(carousel->isAutoScrolling());
+
+    // The screen and its window go; only this test still holds the holder.
+    root.reset();
+    Application::shared().resetForTesting();
+    window.reset();
+    EXPECT_EQ(carousel->window(), nullptr);
+    EXPECT_FALSE(carousel->isAutoScrolling());
+    loop().advance(20);
+    EXPECT_EQ(carousel->currentIndex(), 0);
+}
+
 TEST_F(CarouselTest, TheNumberOfItemsDecidesPagesDotsScrollingAndThePlaceholder) {
     struct Case {
         int items;

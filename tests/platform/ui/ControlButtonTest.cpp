@@ -3,7 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "platform/core/RunLoop.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -15,10 +15,7 @@ std::shared_ptr<Image> solidImage(int width, int height) {
     return image;
 }
 
-class ButtonTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-};
+using ButtonTest = test::EnvironmentTest;
 
 struct StateCase {
     const char* name;

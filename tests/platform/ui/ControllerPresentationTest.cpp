@@ -16,10 +16,7 @@ using testing::IsEmpty;
 
 class Presentation : public uitest::ControllerTest {
   protected:
-    void TearDown() override {
-        ns::setLogSinkForTesting(nullptr);
-        ControllerTest::TearDown();
-    }
+    void TearDown() override { ns::setLogSinkForTesting(nullptr); }
 };
 
 TEST_F(Presentation, FullScreenPresentationAndDismissalSwapAppearanceInOrder) {

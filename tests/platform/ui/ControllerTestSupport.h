@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace uitest {
 
@@ -47,19 +48,8 @@ class Recorder : public ui::ViewController {
 };
 
 // Every controller test starts from a fresh application on the manual clock.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        ui::Application::shared().resetForTesting();
-        ui::Screen::main().setBounds({0, 0, 375, 667});
-        ui::AnimationRecorder::shared().clear();
-    }
-    void TearDown() override {
-        ui::Application::shared().resetForTesting();
-        // Replaced roots are released at the end of a pass.
-        ns::RunLoop::main().runPending();
-    }
 
     std::shared_ptr<Recorder> recorder(const std::string& name) {
         return std::make_shared<Recorder>(name, log);

@@ -29,9 +29,6 @@ class Picked : public ui::ImagePickerControllerDelegate {
 class ImagePicker : public uitest::ControllerTest {
   protected:
     void SetUp() override {
-        ControllerTest::SetUp();
-        ns::Sandbox::makeTemporaryRootForTesting();
-        ui::ImagePickerController::setPhotoLibraryFolder({});
         folder = ui::ImagePickerController::photoLibraryFolder();
         fs::create_directories(folder);
         write("b.png", uitest::pngBytes(3, 3, ui::Color::rgb(0, 0, 255)));

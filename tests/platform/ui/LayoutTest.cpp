@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -127,16 +127,7 @@ struct ScreenCase {
 
 class LayoutFormTest : public ::testing::TestWithParam<ScreenCase> {
   protected:
-    void SetUp() override {
-        ns::RunLoop::main().useManualClock();
-        saved_ = Screen::main().bounds();
-        const Size size = GetParam().screen;
-        Screen::main().setBounds({0, 0, size.width, size.height});
-    }
-    void TearDown() override { Screen::main().setBounds(saved_); }
-
-  private:
-    Rect saved_;
+    test::Environment environment{GetParam().screen};
 };
 
 void expectNear(const Rect& actual, const Rect& expected, const char* what) {
@@ -200,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutFormTest,
                          });
 
 TEST(LayoutScrollTest, ContentTiedToAViewOutsideTheScrollViewStaysPutWhenScrolled) {
-    ns::RunLoop::main().useManualClock();
+    test::Environment environment;
     auto form = std::make_shared<FormView>();
     form->build();
     form->layoutIfNeeded();
@@ -215,10 +206,8 @@ TEST(LayoutScrollTest, ContentTiedToAViewOutsideTheScrollViewStaysPutWhenScrolle
     EXPECT_DOUBLE_EQ(bar.maxY(), 667);
 }
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-
     std::shared_ptr<View> add(const Rect& frame = {}) {
         auto view = View::initWithFrame(frame);
         root->addSubview(view);

@@ -12,7 +12,6 @@ using testing::IsEmpty;
 class Navigation : public uitest::ControllerTest {
   protected:
     void SetUp() override {
-        ControllerTest::SetUp();
         rootScreen = recorder("A");
         rootScreen->setTitle("首页");
         navigation = ui::NavigationController::initWithRootViewController(rootScreen);

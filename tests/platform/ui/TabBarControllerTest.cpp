@@ -23,7 +23,6 @@ std::shared_ptr<ui::Image> solidImage(const std::string& name) {
 class Tabs : public uitest::ControllerTest {
   protected:
     void SetUp() override {
-        ControllerTest::SetUp();
         std::vector<std::shared_ptr<ui::ViewController>> stacks;
         for (const char* name : {"T0", "T1", "T2"}) {
             auto root = recorder(name);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/RunLoop.h"
 #include "platform/foundation/Utf16.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -61,10 +61,9 @@ class Recorder : public TextFieldDelegate, public std::enable_shared_from_this<R
     bool allowChange = true;
 };
 
-class TextFieldTest : public ::testing::Test {
+class TextFieldTest : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
         root->addSubview(a);
         root->addSubview(b);
         recorder->watch(a, "a");
@@ -165,10 +164,9 @@ struct CapCase {
     std::string expected;
 };
 
-class TextFieldCapTest : public ::testing::TestWithParam<CapCase> {};
+class TextFieldCapTest : public test::EnvironmentTest, public ::testing::WithParamInterface<CapCase> {};
 
 TEST_P(TextFieldCapTest, CapInTheChangeHandlerNeverSplitsACharacter) {
-    ns::RunLoop::main().useManualClock();
     auto field = std::make_shared<TextField>();
     auto capper = std::make_shared<Capper>(12, 11);
     field->addTarget(capper, &Capper::textFieldDidChange, ControlEvent::EditingChanged);
@@ -264,7 +262,7 @@ class CopyProofField : public TextField {
 };
 
 TEST(TextFieldEditMenuTest, RefusedActionsNeitherPasteNorCopy) {
-    ns::RunLoop::main().useManualClock();
+    test::Environment environment;
     auto field = std::make_shared<CopyProofField>();
     field->userInsertText("typed");
 

@@ -12,10 +12,10 @@
 
 #include <unistd.h>
 
-#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -23,10 +23,9 @@ namespace {
 using uitest::pngBytes;
 
 // A bundle of its own: resources/images/<name>.png in a fresh folder.
-class ImageTest : public ::testing::Test {
+class ImageTest : public test::EnvironmentTest {
   protected:
     void SetUp() override {
-        ns::RunLoop::main().useManualClock();
         savedRoot_ = ns::Bundle::main().resourceRoot();
         root_ = std::filesystem::temp_directory_path() /
                 ("uiviews-images-" + std::to_string(::getpid()));

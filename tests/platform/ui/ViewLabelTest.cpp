@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/RunLoop.h"
 #include "platform/text/TextLayout.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-
     std::shared_ptr<Label> label = std::make_shared<Label>();
 };
 

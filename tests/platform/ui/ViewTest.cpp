@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace ui {
 namespace {
@@ -44,10 +44,8 @@ std::vector<int> tagsOf(const std::shared_ptr<View>& view) {
     return tags;
 }
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public test::EnvironmentTest {
   protected:
-    void SetUp() override { ns::RunLoop::main().useManualClock(); }
-
     std::shared_ptr<View> tagged(int tag) {
         auto view = View::initWithFrame({});
         view->setTag(tag);
