@@ -6,8 +6,7 @@
 
 namespace sample {
 
-AccountBook::AccountBook(std::vector<Account> accounts, RandomText random)
-    : random_(std::move(random)), accounts_(std::move(accounts)) {}
+AccountBook::AccountBook(std::vector<Account> accounts) : accounts_(std::move(accounts)) {}
 
 std::string AccountBook::secureRandomText(size_t digits, bool hex) {
     static std::mutex mutex;
@@ -42,7 +41,7 @@ const Account* AccountBook::findLocked(const std::string& mobile) const {
 }
 
 std::string AccountBook::newTokenLocked(const std::string& mobile) {
-    std::string token = random_(32, true);
+    std::string token = secureRandomText(32, true);
     sessions_[token] = mobile;
     return token;
 }
@@ -84,23 +83,18 @@ std::optional<std::string> AccountBook::registerAccount(const std::string& mobil
 
 std::string AccountBook::sendCode(const std::string& mobile, SmsPurpose purpose) {
     std::lock_guard lock(mutex_);
-    std::string code = random_(6, false);
+    std::string code = secureRandomText(6, false);
     codes_[{mobile, purpose}] = code;
     return code;
 }
 
-bool AccountBook::checkCode(const std::string& mobile, SmsPurpose purpose,
-                            const std::string& code) const {
-    std::lock_guard lock(mutex_);
-    auto sent = codes_.find({mobile, purpose});
-    return !code.empty() && sent != codes_.end() && sent->second == code;
-}
-
 bool AccountBook::takeCode(const std::string& mobile, SmsPurpose purpose,
                            const std::string& code) {
-    if (!checkCode(mobile, purpose, code)) return false;
+    // One lock for the check and the use: two requests with one code cannot both pass.
     std::lock_guard lock(mutex_);
-    codes_.erase({mobile, purpose});
+    auto sent = codes_.find({mobile, purpose});
+    if (code.empty() || sent == codes_.end() || sent->second != code) return false;
+    codes_.erase(sent);
     return true;
 }
 
@@ -108,7 +102,7 @@ std::string AccountBook::beginReset(const std::string& mobile) {
     std::lock_guard lock(mutex_);
     // Only the newest reset of a number counts.
     std::erase_if(resets_, [&](const auto& entry) { return entry.second.mobile == mobile; });
-    std::string confirmCode = random_(32, true);
+    std::string confirmCode = secureRandomText(32, true);
     resets_[confirmCode] = Reset{mobile, false};
     return confirmCode;
 }
@@ -150,6 +144,7 @@ bool AccountBook::changePassword(const std::string& token, const std::optional<s
 
 bool AccountBook::setNickName(const std::string& token, const std::string& nickName) {
     return change(token, [&](Account& account) {
+        if (!account.nick_name.empty()) return false;
         account.nick_name = nickName;
         return true;
     });

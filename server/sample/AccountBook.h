@@ -29,11 +29,10 @@ enum class SmsPurpose { Registration = 1, ForgottenPassword = 3, PasswordChange 
 // server. Thread-safe: the server answers on several threads.
 class AccountBook {
   public:
-    // Makes tokens and codes: `digits` random decimal digits (hex when `hex`).
-    using RandomText = std::function<std::string(size_t digits, bool hex)>;
+    explicit AccountBook(std::vector<Account> accounts);
 
-    explicit AccountBook(std::vector<Account> accounts, RandomText random = secureRandomText);
-
+    // What tokens, codes and upload names are made of: `digits` random decimal digits (hex when
+    // `hex`).
     static std::string secureRandomText(size_t digits, bool hex);
     // 32 lowercase hex digits, the only form a password reaches the server in.
     static bool isPasswordHash(const std::string& text);
@@ -54,8 +53,6 @@ class AccountBook {
     std::string sendCode(const std::string& mobile, SmsPurpose purpose);
     // Whether `code` is the one last sent for that number and purpose; a matching code is used up.
     bool takeCode(const std::string& mobile, SmsPurpose purpose, const std::string& code);
-    // Whether `code` is the one last sent, leaving it in place.
-    bool checkCode(const std::string& mobile, SmsPurpose purpose, const std::string& code) const;
 
     // The forgotten-password reset: a confirmation code names one reset of one number; the SMS
     // check unlocks it; the new password uses it up.
@@ -66,7 +63,8 @@ class AccountBook {
     bool finishReset(const std::string& confirmCode, const std::string& passwordHash);
 
     // Changes of a signed-in account; false when the token names no account (or, for the
-    // password, when `oldHash` is not its password).
+    // password, when `oldHash` is not its password; for the nickname, when it has one already:
+    // it is set once).
     bool changePassword(const std::string& token, const std::optional<std::string>& oldHash,
                         const std::string& newHash);
     bool setNickName(const std::string& token, const std::string& nickName);
@@ -86,7 +84,6 @@ class AccountBook {
     const Account* findLocked(const std::string& mobile) const;
     std::string newTokenLocked(const std::string& mobile);
 
-    RandomText random_;
     mutable std::mutex mutex_;
     std::vector<Account> accounts_;
     std::map<std::string, std::string> sessions_;  // token -> mobile

@@ -58,7 +58,6 @@ std::string escapeHtml(const std::string& text) {
 SampleData SampleData::load(const fs::path& folder, const std::string& baseUrl) {
     SampleData data;
     data.folder_ = folder;
-    data.baseUrl_ = baseUrl;
     for (const auto& entry : readJson(folder / "accounts.json", baseUrl, true)) {
         Account account;
         account.mobile = ns::textValue(entry, "mobile").value_or("");
@@ -79,6 +78,12 @@ SampleData SampleData::load(const fs::path& folder, const std::string& baseUrl) 
     data.courses = readJson(folder / "courses.json", baseUrl, true);
     data.messages = readJson(folder / "messages.json", baseUrl, true);
     data.evaluation = readJson(folder / "evaluation.json", baseUrl, false);
+    for (const auto& entry : fs::directory_iterator(folder / "templates")) {
+        if (entry.path().extension() != ".html") continue;
+        std::string page = readFile(entry.path());
+        replaceAll(page, "{{base}}", baseUrl);
+        data.templates_[entry.path().stem().string()] = std::move(page);
+    }
     return data;
 }
 
@@ -98,8 +103,9 @@ const nlohmann::json* SampleData::find(const nlohmann::json& array, const std::s
 
 std::string SampleData::renderPage(const std::string& templateName,
                                    const nlohmann::json& record) const {
-    std::string page = readFile(folder_ / "templates" / (templateName + ".html"));
-    replaceAll(page, "{{base}}", baseUrl_);
+    auto found = templates_.find(templateName);
+    if (found == templates_.end()) throw std::runtime_error("no page template " + templateName);
+    std::string page = found->second;
     std::string paragraphs;
     for (const auto& paragraph : ns::arrayValue(ns::objectValue(record, "sample"), "paragraphs")) {
         paragraphs += "<p>" + escapeHtml(ns::textValue(paragraph).value_or("")) + "</p>\n";

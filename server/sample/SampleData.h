@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ class SampleData {
     // Throws std::runtime_error naming the file that is missing or not valid JSON.
     static SampleData load(const std::filesystem::path& folder, const std::string& baseUrl);
 
-    const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path filesFolder() const { return folder_ / "files"; }
     std::filesystem::path pagesFolder() const { return folder_ / "pages"; }
 
@@ -45,7 +45,8 @@ class SampleData {
 
   private:
     std::filesystem::path folder_;
-    std::string baseUrl_;
+    // templates/*.html by name, "{{base}}" already replaced.
+    std::map<std::string, std::string> templates_;
 };
 
 // Text made safe inside HTML.

@@ -123,14 +123,12 @@ std::optional<long long> scoreOf(const std::string& answers) {
 
 }  // namespace
 
-SampleServer::SampleServer(devserver::RouteServer& server, SampleData data, Log log,
-                           AccountBook::RandomText random)
+SampleServer::SampleServer(devserver::RouteServer& server, SampleData data, Log log)
     : server_(server),
       data_(std::move(data)),
       base_(server.baseUrl()),
       log_(std::move(log)),
-      random_(random),
-      accounts_(data_.accounts, random) {
+      accounts_(data_.accounts) {
     install();
 }
 
@@ -413,7 +411,7 @@ RouteReply SampleServer::uploadHeadImage(const Form& form) {
     auto extension = bytes ? pictureExtension(*bytes) : std::nullopt;
     if (!extension) return envelope(kBadRequest, "图片格式有误");
     // A fresh name per upload, so an image cache never shows the previous picture.
-    const std::string path = std::string(kUploadsPath) + random_(16, true) + *extension;
+    const std::string path = std::string(kUploadsPath) + AccountBook::secureRandomText(16, true) + *extension;
     server_.route(path, RouteReply{200, *bytes,
                                    {{"Content-Type", *extension == ".png" ? "image/png"
                                                                           : "image/jpeg"}}});
@@ -428,7 +426,10 @@ RouteReply SampleServer::setNickName(const Form& form) {
     if (!account->nick_name.empty()) return envelope(kRefused, "昵称只能修改一次");
     const std::string nickName = field(form, "nick_name");
     if (nickName.size() > 48) return envelope(kBadRequest, "昵称过长");
-    accounts_.setNickName(field(form, "token"), nickName);
+    // Set once: a second request that came in meanwhile is refused here.
+    if (!accounts_.setNickName(field(form, "token"), nickName)) {
+        return envelope(kRefused, "昵称只能修改一次");
+    }
     return success("昵称修改成功");
 }
 

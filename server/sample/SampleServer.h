@@ -27,8 +27,7 @@ class SampleServer {
     // One line of the server's log (requests, the SMS codes it "sends").
     using Log = std::function<void(const std::string& line)>;
 
-    SampleServer(devserver::RouteServer& server, SampleData data, Log log,
-                 AccountBook::RandomText random = AccountBook::secureRandomText);
+    SampleServer(devserver::RouteServer& server, SampleData data, Log log);
     SampleServer(const SampleServer&) = delete;
     SampleServer& operator=(const SampleServer&) = delete;
 
@@ -83,7 +82,6 @@ class SampleServer {
     const SampleData data_;
     const std::string base_;
     Log log_;
-    AccountBook::RandomText random_;
     AccountBook accounts_;
 
     mutable std::mutex mutex_;

@@ -7,6 +7,7 @@
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
 #include "tests/server/SampleServerTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const nlohmann::json& firstIn(const nlohmann::json& records, const std::string& 
 }
 
 TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
+    test::Environment environment;
     servertest::RunningSampleServer server;
     const auto data = server.data();
     automation::AppDriver::Options options;
@@ -58,6 +60,10 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
 
     ASSERT_EQ(driver.tapText("我的"), "");
     EXPECT_TRUE(driver.waitForText(servertest::kSampleMobile)) << driver.describeScreen();
+
+    // Before the driver goes: it forgets every timer as it does.
+    test::Environment::settleRequests();
+    environment.finish();
 }
 
 }  // namespace

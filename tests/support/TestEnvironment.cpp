@@ -41,6 +41,11 @@ Environment::~Environment() {
     std::filesystem::remove_all(sandbox_, ignored);
 }
 
+bool Environment::settleRequests(double realSeconds) {
+    return ns::RunLoop::main().waitUntil(
+        [] { return net::HttpClient::shared().inFlightCount() == 0; }, realSeconds);
+}
+
 std::string Environment::leftovers() {
     const auto outstanding = ns::RunLoop::main().outstanding();
     std::string text;

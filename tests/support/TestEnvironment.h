@@ -37,6 +37,10 @@ class Environment {
     // forgets every timer when it goes).
     void finish();
 
+    // Waits (bounded, real time) until no request is in flight, image downloads included: the
+    // last replies of a screen the test is done with.
+    static bool settleRequests(double realSeconds = 10);
+
     // What is left behind now, as one line ("2 timers or delayed performs, 1 request in
     // flight"); empty when nothing is.
     static std::string leftovers();

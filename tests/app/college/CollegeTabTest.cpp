@@ -47,6 +47,11 @@ void expectListForm(const test::RecordedRequest& request, const std::string& pag
 
 class CollegeTab : public CollegeApp {
   protected:
+    // A course tap pauses the list's taps for three seconds; tests run the pause out.
+    void expectListTakesTapsAfterItsPause(automation::AppDriver& driver) const {
+        driver.advance(3.0);
+        EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+    }
     std::shared_ptr<CollegeCollectionViewCellHeader> header() const {
         return std::dynamic_pointer_cast<CollegeCollectionViewCellHeader>(
             college()->myCollertionView()->supplementaryViewForElementKind(
@@ -213,9 +218,7 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_TRUE(tabBarShown());
     EXPECT_FALSE(CollegeRotation::allowed()) << "the college tab turns landscape off again";
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1) << "the app runs with the light bar";
-    // The list takes taps again once its pause is over.
-    driver.advance(3.0);
-    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+    expectListTakesTapsAfterItsPause(driver);
 }
 
 TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
@@ -244,9 +247,7 @@ TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
     ASSERT_EQ(driver.tap(titleBarBack(driver)).failure, "");
     driver.runPending();
     EXPECT_LT(ns::NotificationCenter::defaultCenter().observerCountForTesting(), observers);
-    // The list takes taps again once its pause is over.
-    driver.advance(3.0);
-    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+    expectListTakesTapsAfterItsPause(driver);
 }
 
 TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
@@ -280,9 +281,7 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeGategoryViewController>());
     EXPECT_EQ(stack()->viewControllers().size(), 2u);
-    // The list takes taps again once its pause is over.
-    driver.advance(3.0);
-    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+    expectListTakesTapsAfterItsPause(driver);
 }
 
 TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
@@ -302,9 +301,7 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     ASSERT_TRUE(course);
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
     EXPECT_EQ(app.server.requests("trade/video").front().form.at("videoId"), "x1");
-    // The list takes taps again once its pause is over.
-    driver.advance(3.0);
-    EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+    expectListTakesTapsAfterItsPause(driver);
 }
 
 TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {

@@ -13,8 +13,6 @@
 #include "app/frame/AppClasses.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
-#include "platform/core/RunLoop.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
@@ -45,12 +43,10 @@ class App {
     explicit App(ui::Size screen = {375, 667}) : environment_(screen), screen_(screen) {}
     ~App() {
         if (!driver_) return;
-        settleRequests();
+        test::Environment::settleRequests();
         // Before the driver goes: it forgets every timer as it does.
         environment_.finish();
     }
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
 
     test::FixtureServer server;
 
@@ -78,12 +74,6 @@ class App {
     }
 
     automation::AppDriver& driver() { return *driver_; }
-
-    // Waits (bounded, real time) until no request is in flight, image downloads included.
-    static bool settleRequests() {
-        return ns::RunLoop::main().waitUntil(
-            [] { return net::HttpClient::shared().inFlightCount() == 0; }, 10);
-    }
     std::shared_ptr<ui::ViewController> root() const {
         return driver_->window()->rootViewController();
     }

@@ -270,7 +270,7 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
         if (!c.hidden) EXPECT_EQ(footer->stateLabel()->text(), c.title);
         const size_t before = one.asked();
         one.scrollToEnd();
-        one.app.settleRequests();
+        test::Environment::settleRequests();
         one.app.driver().runPending();
         if (c.title == "上拉加载") {
             EXPECT_EQ(one.asked(), before + 1);

@@ -109,7 +109,7 @@ TEST(PersonalSnapshots, MessageList) {
     app.personalStack()->pushViewController(std::make_shared<LatestNewsVC>(), true);
     root->setHidesBottomBarWhenPushed(false);
     ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
-    app.settleRequests();
+    test::Environment::settleRequests();
     app.driver().runPending();
     EXPECT_EQ(app.driver().find("加载中 ..."), nullptr);
     EXPECT_TRUE(app.driver().snapshot(picture("message-list")));
