@@ -7,8 +7,6 @@
 #include "app/frame/Theme.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "id";
@@ -33,25 +31,7 @@ void CollegeGategoryViewController::viewDidLoad() {
 void CollegeGategoryViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
-    showTabBar(false);
     CollegeRotation::allow(false);
-}
-
-void CollegeGategoryViewController::viewDidDisappear(bool animated) {
-    ui::ViewController::viewDidDisappear(animated);
-    // However the list is left (its back button, a pop from elsewhere), the tab bar comes back
-    // unless the list is merely covered by a page pushed above it.
-    auto navigation = navigationController();
-    const bool stillInStack = navigation && [&] {
-        for (const auto& controller : navigation->viewControllers())
-            if (controller.get() == this) return true;
-        return false;
-    }();
-    if (!stillInStack) showTabBar(true);
-}
-
-void CollegeGategoryViewController::showTabBar(bool shown) {
-    if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(!shown);
 }
 
 void CollegeGategoryViewController::createUI() {
@@ -144,5 +124,4 @@ void CollegeGategoryViewController::actionCollec() {
 
 void CollegeGategoryViewController::back() {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-    showTabBar(true);
 }

@@ -11,7 +11,8 @@
 #include "platform/ui/ViewController.h"
 
 // The courses of one college category, page by page from "trade/videos" with the category's
-// type, under a title bar of the category's name. The tab bar stays hidden while it shows.
+// type, under a title bar of the category's name. It is pushed with the tab bar hidden; the
+// navigation controller brings the bar back once the list is popped, whichever way.
 class CollegeGategoryViewController : public ui::ViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate {
@@ -26,7 +27,6 @@ class CollegeGategoryViewController : public ui::ViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
 
     void loadNewData();
     void loadMoreData();
@@ -49,7 +49,6 @@ class CollegeGategoryViewController : public ui::ViewController,
     void createUI();
     void createSource(const CourseListRefresh::Paging::Request& request);
     void settle(bool newest);
-    void showTabBar(bool shown);
 
     std::string titles_;
     std::string type_;
