@@ -13,7 +13,6 @@
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
 
 namespace {
 
@@ -41,12 +40,13 @@ std::optional<std::string> bannerAddress() {
 void CollegeViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
     setCreateUI();
-    addHeaderRefresh();
-    addFooterRefresh();
-    loadNewData();
-    view()->setBackgroundColor(ui::Color::black());
     std::weak_ptr<CollegeViewController> weak =
         std::static_pointer_cast<CollegeViewController>(shared_from_this());
+    PagedListRefresh::addHeader(myCollertionView_, weak, &CollegeViewController::loadNewData);
+    footer_ = PagedListRefresh::addFooter(myCollertionView_, weak,
+                                          &CollegeViewController::loadMoreData);
+    loadNewData();
+    view()->setBackgroundColor(ui::Color::black());
     // Only while the college tab itself shows: the course page above it says otherwise.
     CollegeRotation::observeWindows(shared_from_this(), [weak] {
         if (auto screen = weak.lock(); screen && screen->view()->window()) {
@@ -86,24 +86,6 @@ void CollegeViewController::setCreateUI() {
     myCollertionView_->setDelegate(
         std::static_pointer_cast<ui::CollectionViewDelegateFlowLayout>(self));
     view()->addSubview(myCollertionView_);
-}
-
-void CollegeViewController::addHeaderRefresh() {
-    auto header = ui::RefreshHeader::headerWithRefreshingTarget(
-        std::weak_ptr<CollegeViewController>(
-            std::static_pointer_cast<CollegeViewController>(shared_from_this())),
-        &CollegeViewController::loadNewData);
-    header->beginRefreshing();
-    ui::ScrollViewRefresh::setHeader(myCollertionView_, header);
-}
-
-void CollegeViewController::addFooterRefresh() {
-    footer_ = ui::RefreshFooter::footerWithRefreshingTarget(
-        std::weak_ptr<CollegeViewController>(
-            std::static_pointer_cast<CollegeViewController>(shared_from_this())),
-        &CollegeViewController::loadMoreData);
-    PagedListRefresh::styleFooter(*footer_);
-    ui::ScrollViewRefresh::setFooter(myCollertionView_, footer_);
 }
 
 void CollegeViewController::loadNewData() {

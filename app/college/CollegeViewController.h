@@ -64,8 +64,6 @@ class CollegeViewController : public RootViewController,
 
   private:
     void setCreateUI();
-    void addHeaderRefresh();
-    void addFooterRefresh();
     void createSource(const CourseListRefresh::Paging::Request& request);
     void settle(bool newest);
 
