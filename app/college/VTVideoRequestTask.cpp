@@ -90,6 +90,15 @@ VTVideoRequestTask::~VTVideoRequestTask() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+std::optional<std::string> VTVideoRequestTask::readStored(uint64_t at, size_t n) const {
+    if (fd_ < 0 || n == 0) return std::nullopt;
+    std::string bytes(n, '\0');
+    const ssize_t got = ::pread(fd_, bytes.data(), n, static_cast<off_t>(at));
+    if (got <= 0) return std::nullopt;
+    bytes.resize(static_cast<size_t>(got));
+    return bytes;
+}
+
 void VTVideoRequestTask::setUrl(const std::string& url, uint64_t offset) {
     url_ = url;
     offset_ = offset;

@@ -60,6 +60,9 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     bool once() const { return once_; }
     bool isFinishLoad() const { return isFinishLoad_; }
     const std::string& tempPath() const { return tempPath_; }
+    // Up to `n` stored bytes from byte `at` of the file (byte `offset` + `at` of the video);
+    // nullopt when none can be read there.
+    std::optional<std::string> readStored(uint64_t at, size_t n) const;
     const std::string& savePath() const { return savePath_; }
     void setSavePath(const std::string& name) { savePath_ = name; }
     // "http" or "https": the scheme the address had before the player's own replaced it.

@@ -1,14 +1,10 @@
 #include "app/college/VTloaderURLConnection.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
-#include "app/college/VTVideoCache.h"
 #include "platform/media/UrlAsset.h"
 
-VTloaderURLConnection::VTloaderURLConnection() : videoPath_(VTVideoCache::tempPath().string()) {}
+VTloaderURLConnection::VTloaderURLConnection() = default;
 
 VTloaderURLConnection::~VTloaderURLConnection() {
     // A loader that goes stops its download and any retry of it.
@@ -67,7 +63,6 @@ void VTloaderURLConnection::processPendingRequests() {
 }
 
 void VTloaderURLConnection::fillInContentInformation(media::ContentInformationRequest* request) {
-    if (task_) task_->setSavePath(savePath_);
     if (!request || !task_) return;
     request->setContentType(media::preferredIdentifierForMimeType(task_->mimeType()));
     request->setByteRangeAccessSupported(true);
@@ -83,15 +78,9 @@ bool VTloaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRe
     if (start > endOfData || start < task_->offset()) return false;
     const uint64_t n = std::min(end - start, endOfData - start);
     if (n > 0) {
-        std::string bytes(n, '\0');
-        const int fd = ::open(videoPath_.c_str(), O_RDONLY | O_CLOEXEC);
-        const ssize_t got =
-            fd < 0 ? -1
-                   : ::pread(fd, bytes.data(), n, static_cast<off_t>(start - task_->offset()));
-        if (fd >= 0) ::close(fd);
-        if (got <= 0) return false;
-        bytes.resize(static_cast<size_t>(got));
-        dataRequest->respondWithData(bytes);
+        const auto bytes = task_->readStored(start - task_->offset(), static_cast<size_t>(n));
+        if (!bytes) return false;
+        dataRequest->respondWithData(*bytes);
     }
     return static_cast<uint64_t>(dataRequest->currentOffset()) >= end;
 }

@@ -48,7 +48,6 @@ class VTloaderURLConnection : public media::ResourceLoaderDelegate,
     const std::vector<std::shared_ptr<media::LoadingRequest>>& pendingRequests() const {
         return pendingRequests_;
     }
-    const std::string& videoPath() const { return videoPath_; }
     const std::shared_ptr<VTVideoRequestTask>& task() const { return task_; }
     std::shared_ptr<VTloaderURLConnectionDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<VTloaderURLConnectionDelegate>& d) { delegate_ = d; }
@@ -65,7 +64,6 @@ class VTloaderURLConnection : public media::ResourceLoaderDelegate,
     bool respondWithDataForRequest(media::DataRequest* dataRequest);
 
     std::vector<std::shared_ptr<media::LoadingRequest>> pendingRequests_;
-    std::string videoPath_;
     std::shared_ptr<VTVideoRequestTask> task_;
     std::weak_ptr<VTloaderURLConnectionDelegate> delegate_;
     std::string savePath_;

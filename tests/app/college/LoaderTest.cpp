@@ -87,6 +87,20 @@ TEST_F(LoaderTest, OneWholeDownloadAnswersEveryRangeAndIsCopiedIntoTheCache) {
     EXPECT_TRUE(loader->task()->isFinishLoad());
 }
 
+TEST_F(LoaderTest, AnswersComeFromItsOwnDownloadWhenAnotherOneStartsAfresh) {
+    const std::string body = patternBytes(5000);
+    server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) {
+        return rangeReply(r, body, size_t{1000});
+    });
+    ask(0, 2, true);
+    ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
+    // Another player's download empties the temporary file for itself.
+    const auto other = VTVideoRequestTask::create();
+    auto stored = ask(200, 100);
+    EXPECT_EQ(received[stored.get()], body.substr(200, 100));
+    EXPECT_TRUE(stored->isFinished());
+}
+
 TEST_F(LoaderTest, ContentRangeGivesTheLengthAndARequestAtTheEndWaits) {
     const std::string body = patternBytes(100);
     server.route("/videos/v.mp4", test::RouteReply(206, body, {{"Content-Range", "bytes 0-99/900"}}));
