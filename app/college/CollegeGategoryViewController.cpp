@@ -5,12 +5,10 @@
 #include "app/college/CourseListRefresh.h"
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/Theme.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
 constexpr const char* kCellIdentifier = "id";
-constexpr double kSelectionPause = 3.0;
 }  // namespace
 
 CollegeGategoryViewController::~CollegeGategoryViewController() = default;
@@ -20,12 +18,7 @@ void CollegeGategoryViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
     createUI();
     loadNewData();
-    std::weak_ptr<CollegeGategoryViewController> weak =
-        std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
-    // Only while the list itself shows: the course page above it says otherwise.
-    CollegeRotation::observeWindows(shared_from_this(), [weak] {
-        if (auto list = weak.lock(); list && list->view()->window()) CollegeRotation::allow(false);
-    });
+    CollegeRotation::keepOffWhileShown(shared_from_this());
 }
 
 void CollegeGategoryViewController::viewWillAppear(bool animated) {
@@ -108,18 +101,9 @@ double CollegeGategoryViewController::heightForRowAtIndexPath(const std::shared_
 
 void CollegeGategoryViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                             const ui::IndexPath& indexPath) {
-    const auto* record = paging_.record(static_cast<size_t>(indexPath.row));
-    if (!record || !opener_.open(shared_from_this(), *record)) return;
-    tableView_->setAllowsSelection(false);
-    std::weak_ptr<CollegeGategoryViewController> weak =
-        std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
-    ns::RunLoop::main().performAfterDelay(kSelectionPause, [weak] {
-        if (auto list = weak.lock()) list->actionCollec();
-    });
-}
-
-void CollegeGategoryViewController::actionCollec() {
-    tableView_->setAllowsSelection(true);
+    if (const auto* record = paging_.record(static_cast<size_t>(indexPath.row))) {
+        opener_.open(shared_from_this(), *record, CourseOpener::selectionOf(tableView_));
+    }
 }
 
 void CollegeGategoryViewController::back() {

@@ -30,7 +30,6 @@ class CollegeGategoryViewController : public ui::ViewController,
 
     void loadNewData();
     void loadMoreData();
-    void actionCollec();
     void back();
 
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }

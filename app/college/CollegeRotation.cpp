@@ -3,6 +3,7 @@
 #include "app/frame/AppDelegate.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
 
 namespace CollegeRotation {
 
@@ -25,6 +26,13 @@ void observeWindows(const std::shared_ptr<void>& owner, std::function<void()> ha
     ns::NotificationCenter::defaultCenter().addObserver(
         owner, "UIWindowDidBecomeVisibleNotification",
         [handler = std::move(handler)](const ns::Notification&) { handler(); });
+}
+
+void keepOffWhileShown(const std::shared_ptr<ui::ViewController>& screen) {
+    std::weak_ptr<ui::ViewController> weak = screen;
+    observeWindows(screen, [weak] {
+        if (auto shown = weak.lock(); shown && shown->view()->window()) allow(false);
+    });
 }
 
 }  // namespace CollegeRotation

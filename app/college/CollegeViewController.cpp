@@ -9,14 +9,11 @@
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
-#include "platform/core/RunLoop.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
-
-constexpr double kSelectionPause = 3.0;
 
 struct CategoryOfTag {
     int tag;
@@ -47,12 +44,7 @@ void CollegeViewController::viewDidLoad() {
                                           &CollegeViewController::loadMoreData);
     loadNewData();
     view()->setBackgroundColor(ui::Color::black());
-    // Only while the college tab itself shows: the course page above it says otherwise.
-    CollegeRotation::observeWindows(shared_from_this(), [weak] {
-        if (auto screen = weak.lock(); screen && screen->view()->window()) {
-            CollegeRotation::allow(false);
-        }
-    });
+    CollegeRotation::keepOffWhileShown(shared_from_this());
 }
 
 void CollegeViewController::viewWillAppear(bool animated) {
@@ -194,17 +186,7 @@ void CollegeViewController::rightBtnAction() {
 void CollegeViewController::didSelectItemAtIndexPath(const std::shared_ptr<ui::CollectionView>&,
                                                      const ui::IndexPath& indexPath) {
     if (indexPath.item() == 0) return;
-    const auto* record = paging_.record(static_cast<size_t>(indexPath.item() - 1));
-    if (!record) return;
-    if (!opener_.open(shared_from_this(), *record)) return;
-    myCollertionView_->setAllowsSelection(false);
-    std::weak_ptr<CollegeViewController> weak =
-        std::static_pointer_cast<CollegeViewController>(shared_from_this());
-    ns::RunLoop::main().performAfterDelay(kSelectionPause, [weak] {
-        if (auto screen = weak.lock()) screen->actionCollec();
-    });
-}
-
-void CollegeViewController::actionCollec() {
-    myCollertionView_->setAllowsSelection(true);
+    if (const auto* record = paging_.record(static_cast<size_t>(indexPath.item() - 1))) {
+        opener_.open(shared_from_this(), *record, CourseOpener::selectionOf(myCollertionView_));
+    }
 }

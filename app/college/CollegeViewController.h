@@ -32,7 +32,6 @@ class CollegeViewController : public RootViewController,
     void push(const std::shared_ptr<ui::Control>& sender);
     // Opens the play records.
     void rightBtnAction();
-    void actionCollec();
 
     const std::shared_ptr<ui::CollectionView>& myCollertionView() const {
         return myCollertionView_;

@@ -4,6 +4,7 @@
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
@@ -30,8 +31,8 @@ void pushCourse(const std::shared_ptr<ui::ViewController>& screen, const nlohman
 
 }  // namespace
 
-bool CourseOpener::open(const std::shared_ptr<ui::ViewController>& screen,
-                        const VideoModel& course) {
+bool CourseOpener::open(const std::shared_ptr<ui::ViewController>& screen, const VideoModel& course,
+                        std::function<void(bool allow)> allowSelection) {
     if (*opening_ || !course.hasVideoId) return false;
     auto form = RequestEnvelope::form("trade/video");
     form["videoId"] = course.video_id;
@@ -61,5 +62,8 @@ bool CourseOpener::open(const std::shared_ptr<ui::ViewController>& screen,
             *opening = false;
             if (auto screen = weak.lock()) screen->presentViewController(message, true);
         });
+    allowSelection(false);
+    ns::RunLoop::main().performAfterDelay(kSelectionPause,
+                                          [allowSelection] { allowSelection(true); });
     return true;
 }
