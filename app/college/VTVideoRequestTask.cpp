@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/college/VTVideoCache.h"
@@ -13,27 +12,6 @@
 #include "platform/net/HttpClient.h"
 
 namespace {
-
-// The number after the last "/" of a "Content-Range" value; 0 when there is none.
-uint64_t totalOfContentRange(const std::string& value) {
-    const size_t slash = value.rfind('/');
-    if (slash == std::string::npos) return 0;
-    const char* digits = value.c_str() + slash + 1;
-    char* end = nullptr;
-    const unsigned long long total = std::strtoull(digits, &end, 10);
-    return end == digits ? 0 : total;
-}
-
-// The first byte of "bytes a-b/total"; nullopt when the value has none.
-std::optional<uint64_t> startOfContentRange(const std::string& value) {
-    const size_t space = value.find(' ');
-    if (space == std::string::npos) return std::nullopt;
-    const char* digits = value.c_str() + space + 1;
-    char* end = nullptr;
-    const unsigned long long start = std::strtoull(digits, &end, 10);
-    if (end == digits || *end != '-') return std::nullopt;
-    return start;
-}
 
 // The platform's URL-loading error codes for the transport's kinds of failure.
 long errorCodeOf(net::FailureKind kind) {
@@ -58,15 +36,6 @@ long errorCodeOf(net::FailureKind kind) {
             break;
     }
     return -1;
-}
-
-std::optional<int64_t> contentLengthOf(const net::HttpResponse& head) {
-    const auto value = head.header("Content-Length");
-    if (!value) return std::nullopt;
-    char* end = nullptr;
-    const long long length = std::strtoll(value->c_str(), &end, 10);
-    if (end == value->c_str()) return std::nullopt;
-    return length;
 }
 
 }  // namespace
@@ -117,7 +86,6 @@ void VTVideoRequestTask::continueLoading() {
 void VTVideoRequestTask::start(uint64_t from) {
     stopConnection();
     requestedFrom_ = from;
-    requestedRange_ = from != 0;
     responseAccepted_ = false;
     net::HttpRequest request;
     request.method = "GET";
@@ -125,7 +93,7 @@ void VTVideoRequestTask::start(uint64_t from) {
         originalScheme_ == "https" || originalScheme_ == "http" ? originalScheme_ : "http";
     request.url = media::urlWithScheme(url_, scheme);
     request.timeoutSeconds = timeoutInterval;
-    if (requestedRange_) {
+    if (from != 0) {
         // Before the length is known the range stays open, so the reply still starts here.
         std::string range = "bytes=" + std::to_string(from) + "-";
         if (videoLength_ != 0) range += std::to_string(videoLength_ - 1);
@@ -143,9 +111,11 @@ void VTVideoRequestTask::start(uint64_t from) {
     // The reply streams in: its head first (checked before any byte is kept), then its bytes
     // as they come, then its end.
     request.onResponse = [current](const net::HttpResponse& head) {
-        if (auto self = current())
-            self->didReceiveResponse(head.status, head.header("Content-Range"),
-                                     contentLengthOf(head).value_or(-1));
+        auto self = current();
+        if (!self) return;
+        const auto length = head.contentLength();
+        self->didReceiveResponse(head.status, head.header("Content-Range"),
+                                 length ? static_cast<int64_t>(*length) : -1);
     };
     request.onData = [current](std::string_view chunk) {
         if (auto self = current()) self->didReceiveData(chunk);
@@ -184,20 +154,11 @@ void VTVideoRequestTask::clearData() {
     std::filesystem::remove(tempPath_, error);
 }
 
-bool VTVideoRequestTask::acceptable(long status, const std::optional<std::string>& range) const {
-    if (status == 200) return !requestedRange_ && requestedFrom_ == 0;
-    if (status == 206) {
-        const auto start = range ? startOfContentRange(*range) : std::nullopt;
-        return start && *start == requestedFrom_;
-    }
-    return false;
-}
-
 void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std::string>& range,
                                             int64_t expectedContentLength) {
     isFinishLoad_ = false;
     ++taskArr_;
-    if (!acceptable(status, range)) {
+    if (!net::replyStartsAt(status, range, requestedFrom_)) {
         // An error page or a range other than the one asked for: none of it is video here.
         ns::log("视频请求被拒绝: " + std::to_string(status));
         stopConnection();
@@ -205,7 +166,8 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
         return;
     }
     responseAccepted_ = true;
-    uint64_t length = range ? totalOfContentRange(*range) : 0;
+    const auto parsed = range ? net::parseContentRange(*range) : std::nullopt;
+    uint64_t length = parsed ? parsed->total.value_or(0) : 0;
     if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
     videoLength_ = length;
     mimeType_ = "video/mp4";

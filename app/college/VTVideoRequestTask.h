@@ -86,7 +86,6 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     VTVideoRequestTask() = default;
     void start(uint64_t from);
     void stopConnection();
-    bool acceptable(long status, const std::optional<std::string>& contentRange) const;
 
     std::string url_;
     std::string originalScheme_ = "http";
@@ -98,7 +97,6 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     uint64_t downLoadingOffset_ = 0;
     // The offset the running request asked from.
     uint64_t requestedFrom_ = 0;
-    bool requestedRange_ = false;
     bool once_ = false;
     bool isFinishLoad_ = false;
     bool responseAccepted_ = false;

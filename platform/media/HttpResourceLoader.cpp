@@ -1,33 +1,9 @@
 #include "platform/media/HttpResourceLoader.h"
 
-#include <cstdlib>
-
 #include "platform/media/UrlAsset.h"
 #include "platform/net/HttpClient.h"
 
 namespace media {
-
-namespace {
-
-// The total after the "/" of "bytes a-b/total"; -1 when there is none.
-int64_t totalOfContentRange(const std::string& value) {
-    const size_t slash = value.rfind('/');
-    if (slash == std::string::npos) return -1;
-    char* end = nullptr;
-    const long long total = std::strtoll(value.c_str() + slash + 1, &end, 10);
-    return end == value.c_str() + slash + 1 ? -1 : total;
-}
-
-// The first offset of "bytes a-b/total"; -1 when there is none.
-int64_t startOfContentRange(const std::string& value) {
-    const size_t space = value.find(' ');
-    if (space == std::string::npos) return -1;
-    char* end = nullptr;
-    const long long start = std::strtoll(value.c_str() + space + 1, &end, 10);
-    return end == value.c_str() + space + 1 ? -1 : start;
-}
-
-}  // namespace
 
 HttpResourceLoader::~HttpResourceLoader() {
     for (const auto& [request, id] : running_)
@@ -50,24 +26,19 @@ bool HttpResourceLoader::shouldWaitForLoadingOfRequestedResource(
     auto accepted = std::make_shared<bool>(false);
     http.onResponse = [request, accepted, offset, weak, key](const net::HttpResponse& head) {
         const auto range = head.header("Content-Range");
-        const bool rangeMatches =
-            head.status == 206 && range && startOfContentRange(*range) == offset;
-        const bool wholeFromStart = head.status == 200 && offset == 0;
-        if (!rangeMatches && !wholeFromStart) {
+        if (!net::replyStartsAt(head.status, range, static_cast<uint64_t>(offset))) {
             if (auto self = weak.lock()) self->stop(key);
             request->finishLoadingWithError(-1);
             return;
         }
         *accepted = true;
         if (auto* info = request->contentInformationRequest()) {
-            int64_t length = range ? totalOfContentRange(*range) : -1;
-            if (length < 0) {
-                const auto header = head.header("Content-Length");
-                length = header ? std::strtoll(header->c_str(), nullptr, 10) : 0;
-            }
+            const auto parsed = range ? net::parseContentRange(*range) : std::nullopt;
+            const uint64_t length = parsed && parsed->total ? *parsed->total
+                                                            : head.contentLength().value_or(0);
             info->setContentType(preferredIdentifierForMimeType("video/mp4"));
             info->setByteRangeAccessSupported(true);
-            info->setContentLength(length);
+            info->setContentLength(static_cast<int64_t>(length));
         }
     };
     http.onData = [request, accepted](std::string_view chunk) {

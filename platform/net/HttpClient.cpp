@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -163,6 +164,46 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
         if (equalsIgnoringCase(key, name)) return value;
     }
     return std::nullopt;
+}
+
+namespace {
+// A whole non-negative decimal number, nothing around it.
+std::optional<uint64_t> decimal(std::string_view text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || text.empty() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+}  // namespace
+
+std::optional<uint64_t> HttpResponse::contentLength() const {
+    const auto value = header("Content-Length");
+    return value ? decimal(trim(*value)) : std::nullopt;
+}
+
+std::optional<ContentRange> parseContentRange(std::string_view value) {
+    value = trim(value);
+    const size_t space = value.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const std::string_view spec = trim(value.substr(space + 1));
+    const size_t dash = spec.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const auto first = decimal(spec.substr(0, dash));
+    if (!first) return std::nullopt;
+    ContentRange range{*first, std::nullopt};
+    if (const size_t slash = spec.rfind('/'); slash != std::string_view::npos) {
+        range.total = decimal(spec.substr(slash + 1));
+    }
+    return range;
+}
+
+bool replyStartsAt(long status, const std::optional<std::string>& contentRange, uint64_t offset) {
+    if (status == 200) return offset == 0;
+    if (status != 206 || !contentRange) return false;
+    const auto range = parseContentRange(*contentRange);
+    return range && range->first == offset;
 }
 
 // Main loop only.

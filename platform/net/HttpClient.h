@@ -74,7 +74,25 @@ struct HttpResponse {
 
     // The first header of that name, compared without regard to case.
     std::optional<std::string> header(std::string_view name) const;
+    // "Content-Length" as a count of bytes; nullopt when it is missing or not one.
+    std::optional<uint64_t> contentLength() const;
 };
+
+// What "Content-Range: bytes <first>-<last>/<total>" says of a ranged reply's body: where it
+// starts in the whole, and the whole's length unless the server leaves it open ("*").
+struct ContentRange {
+    uint64_t first = 0;
+    std::optional<uint64_t> total;
+
+    bool operator==(const ContentRange&) const = default;
+};
+
+// nullopt unless `value` is a unit, a space and the first byte's offset followed by '-'.
+std::optional<ContentRange> parseContentRange(std::string_view value);
+
+// Whether a reply to a GET from `offset` brings the bytes from there: a 206 whose
+// "Content-Range" starts at `offset`, or a 200 (the whole body) to a GET from offset 0.
+bool replyStartsAt(long status, const std::optional<std::string>& contentRange, uint64_t offset);
 
 struct HttpError {
     std::string description;
