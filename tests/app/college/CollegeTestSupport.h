@@ -15,7 +15,6 @@
 #include "platform/core/RunLoop.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/platform/media/MediaTestSupport.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace collegetest {
 
@@ -57,14 +56,10 @@ inline test::RouteReply rangeReply(const test::RecordedRequest& request, const s
     return reply;
 }
 
-class CollegeTest : public test::EnvironmentTest {
+class CollegeTest : public mediatest::MediaTest {
   protected:
     static bool waitFor(const std::function<bool()>& done, double seconds = 10) {
         return ns::RunLoop::main().waitUntil(done, seconds);
-    }
-    static void pump() {
-        while (ns::RunLoop::main().runPending()) {
-        }
     }
     static std::filesystem::path cached(const std::string& name) {
         return VTVideoCache::cacheFolder() / name;

@@ -76,12 +76,6 @@ class VideoViewTest : public CollegeTest {
         std::filesystem::copy_file(kVideoPath, VTVideoCache::cacheFolder() / name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
-    static std::shared_ptr<media::Player> filePlayer() {
-        auto player = media::Player::playerWithPlayerItem(media::PlayerItem::playerItemWithAsset(
-            media::URLAsset::URLAssetWithURL(media::fileURLWithPath(kVideoPath))));
-        pump();
-        return player;
-    }
     std::string imageOf(const std::shared_ptr<ui::Button>& button) const {
         auto image = button->imageForState(ui::ControlState::Normal);
         return image ? image->name() : "";
