@@ -8,10 +8,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 
-CollegeDetailViewController::~CollegeDetailViewController() {
-    ns::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
 void CollegeDetailViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::white());

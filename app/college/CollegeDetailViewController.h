@@ -12,8 +12,6 @@
 // is shown the app may turn sideways, and the player then takes the whole screen.
 class CollegeDetailViewController : public ui::ViewController {
   public:
-    ~CollegeDetailViewController() override;
-
     // Both are set by the pusher before the page loads.
     void setVideo(media::PlayerVideoItem video) { video_ = std::move(video); }
     const media::PlayerVideoItem& video() const { return video_; }

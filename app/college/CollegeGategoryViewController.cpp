@@ -94,11 +94,6 @@ std::shared_ptr<ui::TableViewCell> CollegeGategoryViewController::cellForRowAtIn
     return cell;
 }
 
-double CollegeGategoryViewController::heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
-                                                              const ui::IndexPath&) {
-    return DesignScale::y(100);
-}
-
 void CollegeGategoryViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                             const ui::IndexPath& indexPath) {
     if (const auto* record = paging_.record(static_cast<size_t>(indexPath.row))) {

@@ -39,8 +39,6 @@ class CollegeGategoryViewController : public ui::ViewController,
     int numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) override;
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
         const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
-                                   const ui::IndexPath&) override;
     void didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                  const ui::IndexPath& indexPath) override;
 

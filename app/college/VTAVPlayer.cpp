@@ -383,23 +383,18 @@ void VTAVPlayer::sliderValueChanged() {
     if (!current) return;
     current->pause();
     loadingView->startAnimating();
-    if (playSlider->value() == 0) {
-        std::weak_ptr<VTAVPlayer> weak = std::static_pointer_cast<VTAVPlayer>(shared_from_this());
-        current->seekToTime(media::Time::zero(), [weak](bool) {
-            auto self = weak.lock();
-            if (!self || !self->player()) return;
-            self->player()->play();
-            self->setPlayImage("pause");
-            self->isPlay_ = true;
-        });
-    }
+    if (playSlider->value() == 0) seekThenPlay(media::Time::zero());
 }
 
 void VTAVPlayer::sliderTouchUpInside() {
     auto current = player();
     if (!current) return;
+    seekThenPlay(media::Time::withSeconds(playSlider->value()));
+}
+
+void VTAVPlayer::seekThenPlay(media::Time time) {
     std::weak_ptr<VTAVPlayer> weak = std::static_pointer_cast<VTAVPlayer>(shared_from_this());
-    current->seekToTime(media::Time::withSeconds(playSlider->value()), [weak](bool) {
+    player()->seekToTime(time, [weak](bool) {
         auto self = weak.lock();
         if (!self || !self->player()) return;
         self->player()->play();

@@ -131,6 +131,8 @@ class VTAVPlayer : public media::PlayerLayerView,
     void monitoringXjPlayerBack();
     void stopMonitoring();
     void playerItemDidPlayToEnd(const std::shared_ptr<media::PlayerItem>& item);
+    // Where the slider lets go: the player (there is one) seeks, then plays on.
+    void seekThenPlay(media::Time time);
     void deviceOrientationDidChange();
     void applicationWillResignActive();
     void applicationDidBecomeActive();
