@@ -112,7 +112,7 @@ class ProductViewController : public RootViewController,
     std::shared_ptr<ui::View> addGuardCard(const std::shared_ptr<ui::ImageView>& picture,
                                            const std::string& text, bool highlightType,
                                            const std::string& mainTitle, bool withRetake);
-    void handleScoringReply(const std::string& body);
+    void showScore(const ns::Reply& reply);
 
     std::shared_ptr<HeaderView> headView_;
     std::shared_ptr<ui::TableView> tableView_;
