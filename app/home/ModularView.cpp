@@ -6,7 +6,7 @@
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"
-#include "app/home/StoredStartList.h"
+#include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
@@ -34,7 +34,8 @@ void ModularView::createUIInitialization() {
     hornScrollView_->setDelegate(std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()));
     // The notice titles, in the stored order; an entry without a title keeps its line.
     std::vector<std::string> titles;
-    for (const auto& entry : storedStartList(&StartPage::notice)) {
+    const auto stored = StartPage::read();
+    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::notice)) {
         titles.push_back(ns::textValue(entry, "notice_title").value_or(""));
     }
     hornScrollView_->setScrollDirection(ui::CarouselScrollDirection::Vertical);
