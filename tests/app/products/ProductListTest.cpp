@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "app/products/ProductCardCell.h"
 #include "app/products/ProductDetailViewController.h"
 #include "platform/net/Reachability.h"
@@ -151,7 +149,9 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
         } else {
             net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
         }
-        if (c.pullDown) {
+        if (c.pullDown && c.outcome == Outcome::NoNetwork) {
+            app.pullDownOffline();
+        } else if (c.pullDown) {
             app.pullDown();
         } else {
             app.scrollToEnd();

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/products/ProductViewController.h"
+#include "platform/automation/ListDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
@@ -85,13 +86,17 @@ class ProductApp : public frametest::App {
             productStack()->viewControllers().front());
     }
 
-    // Scrolls to the end of the list so that the footer loads the next page.
+    // Scrolls to the end of the list so that the footer loads the next page. One drag past the
+    // end, as a thumb asks again from a list already resting there.
     void scrollToEnd() {
         auto table = products()->tableView();
         driver().drag(table, 0, -(table->contentSize().height + 300));
     }
-    // Pulls the list down past its top, wherever it is scrolled.
-    void pullDown() {
+    // Pulls the list down past its top, wherever it is scrolled, until the header refreshes.
+    void pullDown() { EXPECT_EQ(automation::pullToRefresh(driver()), ""); }
+    // The same pull offline, where the header stops at once, before a pull that checks it
+    // could see it turn.
+    void pullDownOffline() {
         auto table = products()->tableView();
         driver().drag(table, 0, table->contentSize().height + 200);
     }
