@@ -27,7 +27,6 @@ void ModularView::createUIInitialization() {
 
     hornScrollView_ = ui::Carousel::initWithFrame(ui::Rect{}, std::vector<std::string>{});
     hornScrollView_->setTitleLabelBackgroundColor(ui::Color::clear());
-    hornScrollView_->setClipsToBounds(true);
     hornScrollView_->setTitleLabelTextColor(ui::Color::black());
     hornScrollView_->setTitleLabelTextFont(ui::Font::systemFont(W * 14 / 375));
     addSubview(hornScrollView_);
