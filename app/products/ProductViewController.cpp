@@ -18,10 +18,8 @@ std::shared_ptr<ProductViewController> ProductViewController::self() {
 
 void ProductViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
-    pagesize_ = "10";
-    jieguoDic_ = nlohmann::json::object();
     createUI();
-    createSource();
+    loadNewData();
 }
 
 // MARK: - Views
@@ -72,14 +70,10 @@ void ProductViewController::loadMoreData() {
     }
 }
 
-void ProductViewController::createSource() {
-    createSource(paging_.reload());
-}
-
 void ProductViewController::createSource(const PagedList<ProductModel>::Request& request) {
     auto form = RequestEnvelope::form("product/list");
     form["page"] = request.pageText();
-    form["pagesize"] = pagesize_;
+    form["pagesize"] = std::to_string(paging_.pageSize());
     auto screen = self();
     Network::shareNetWork().afPostRequestWithUrlString(
         ServerBaseURL(), form,
