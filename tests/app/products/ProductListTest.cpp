@@ -149,9 +149,7 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
         } else {
             net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
         }
-        if (c.pullDown && c.outcome == Outcome::NoNetwork) {
-            app.pullDownOffline();
-        } else if (c.pullDown) {
+        if (c.pullDown) {
             app.pullDown();
         } else {
             app.scrollToEnd();
