@@ -99,7 +99,6 @@ class ProductViewController : public RootViewController,
   private:
     std::shared_ptr<ProductViewController> self();
     void createSource(const PagedList<ProductModel>::Request& request);
-    void handleListReply(const PagedList<ProductModel>::Request& request, const std::string& body);
     void showPromptIfAsked(const ns::Reply& reply);
     void settle();
 
