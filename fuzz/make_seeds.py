@@ -25,7 +25,6 @@ def archive(class_name, fields, extra_objects=()):
     objects = ["$null"]
     root = {}
     objects.append(root)
-    class_uid = None
     for obj in extra_objects:
         objects.append(obj)
     objects.append({"$classname": class_name, "$classes": [class_name, "NSObject"]})
@@ -49,10 +48,8 @@ def keyed_archive():
     write("keyed_archive", "nul-ascii-value", archive("UserInfo", {"token": 2}, ["TOK\0EN"]))
     write("keyed_archive", "nul-utf16-value", archive("UserInfo", {"token": 2}, ["令\0牌"]))
     # A start-up record with a long consult list (read item by item, it took seconds).
-    entries = []
     objects = []
     base = 2
-    array_class = None
     for i in range(3000):
         objects.append("id-%d" % i)
     objects.append({"NS.objects": [UID(base + i) for i in range(3000)], "$class": UID(0)})

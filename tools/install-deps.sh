@@ -9,7 +9,6 @@ packages=(
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
     libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg
-    libturbojpeg0-dev
     imagemagick
     xvfb xdotool curl
 )

@@ -11,8 +11,8 @@ cmake --build "$build" -j "$(nproc)" --target vantoro vantoro_sample_server
 source tools/sample_server.sh
 start_sample_server "$build/server/sample/vantoro_sample_server" "$build/sample-server.log"
 mkdir -p "$out"
-script=$(mktemp)
-trap 'rm -f "$script"; kill "$SAMPLE_SERVER_PID" 2>/dev/null || true' EXIT
+# In the build folder, so that the server's own exit trap stays the only one.
+script="$build/screenshot.script"
 for part in home products college personal; do
     cat tools/screenshots/sign-in.script "tools/screenshots/$part.script" >"$script"
     "$build/app/vantoro" --headless --script "$script" --snapshots "$out" \
