@@ -26,9 +26,8 @@ constexpr CategoryOfTag kCategories[] = {
 // The first college entry's picture, when the stored start-up record has one.
 std::optional<std::string> bannerAddress() {
     const auto record = StartPage::read();
-    if (!record) return std::nullopt;
-    const auto& college = StartPage::listOrEmpty(record->college);
-    if (!college.is_array() || college.empty()) return std::nullopt;
+    const auto& college = StartPage::listOrEmpty(record, &StartPage::college);
+    if (college.empty()) return std::nullopt;
     return ns::textValue(college.front(), "college_url");
 }
 

@@ -67,7 +67,7 @@ void LoginViewController::loginBtn() {
         [self = weak_from_this()](const ns::Reply& reply) {
             // An acceptance without a session, or a session that cannot be kept, signs nobody
             // in: it fails like a refusal.
-            const auto info = UserInfo::signedInFrom(reply.root);
+            const auto info = UserInfo::signedInFrom(reply.data);
             if (!info || !UserInfo::write(*info)) {
                 if (auto screen = self.lock()) ServerReply::showMessage(screen, reply.resMsg);
                 return;

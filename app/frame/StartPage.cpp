@@ -53,6 +53,12 @@ const nlohmann::json& StartPage::listOrEmpty(const std::optional<nlohmann::json>
     return list && list->is_array() ? *list : empty;
 }
 
+const nlohmann::json& StartPage::listOrEmpty(const std::optional<StartPage>& record,
+                                             std::optional<nlohmann::json> StartPage::*list) {
+    static const nlohmann::json empty = nlohmann::json::array();
+    return record ? listOrEmpty((*record).*list) : empty;
+}
+
 std::filesystem::path StartPage::path() {
     return ns::Sandbox::documents().string() + "/straPage.txt";
 }

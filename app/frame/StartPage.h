@@ -37,6 +37,10 @@ struct StartPage {
 
     // A section's list, or an empty list when none is stored.
     static const nlohmann::json& listOrEmpty(const std::optional<nlohmann::json>& list);
+    // One list (`&StartPage::index`, ...) of a record already read, or an empty list when there
+    // is no record or no such list. The list lives in `record`: keep the record while using it.
+    static const nlohmann::json& listOrEmpty(const std::optional<StartPage>& record,
+                                             std::optional<nlohmann::json> StartPage::*list);
 
     static std::filesystem::path path();
     static std::optional<StartPage> read();

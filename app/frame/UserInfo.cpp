@@ -51,10 +51,8 @@ UserInfo UserInfo::fromServer(const nlohmann::json& object) {
     return info;
 }
 
-std::optional<UserInfo> UserInfo::signedInFrom(const nlohmann::json& replyRoot) {
-    const auto data = replyRoot.is_object() ? replyRoot.find("data") : replyRoot.end();
-    if (!replyRoot.is_object() || data == replyRoot.end() || !data->is_object()) return std::nullopt;
-    UserInfo info = fromServer(*data);
+std::optional<UserInfo> UserInfo::signedInFrom(const nlohmann::json& data) {
+    UserInfo info = fromServer(data);
     if (!info.token || info.token->empty()) return std::nullopt;
     return info;
 }

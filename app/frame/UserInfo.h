@@ -27,9 +27,9 @@ struct UserInfo {
     // nick_name, each read as text; a key that is missing or holds null, an object or a list
     // leaves its field absent.
     static UserInfo fromServer(const nlohmann::json& object);
-    // The session a sign-in reply the server accepted hands over, or nullopt when it hands
-    // none: "data" not an object, or without a token. Such a reply signs nobody in.
-    static std::optional<UserInfo> signedInFrom(const nlohmann::json& replyRoot);
+    // The session the "data" object of a sign-in reply the server accepted hands over, or
+    // nullopt when it hands none: no token. Such a reply signs nobody in.
+    static std::optional<UserInfo> signedInFrom(const nlohmann::json& data);
 
     static std::filesystem::path path();
     // No file, or one that cannot be decoded, is no record.

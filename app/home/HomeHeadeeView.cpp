@@ -27,7 +27,6 @@ void HomeHeadeeView::setCreateHeaderUI() {
     bannerView_->setPageControlAlignment(ui::CarouselPageControlAlignment::Right);
     bannerView_->setTitlesGroup({});
     bannerView_->setCurrentPageDotColor(ui::Color::white());
-    bannerView_->setClipsToBounds(true);
     addSubview(bannerView_);
 }
 

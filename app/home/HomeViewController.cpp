@@ -1,13 +1,13 @@
 #include "app/home/HomeViewController.h"
 
 #include "app/frame/PagedListRefresh.h"
+#include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
 #include "app/home/BrandIntroductionVC.h"
 #include "app/home/HotArticleCell.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
-#include "app/home/StoredStartList.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
@@ -85,10 +85,11 @@ void HomeViewController::setCreatUI() {
 }
 
 void HomeViewController::createData() {
+    const auto stored = StartPage::read();
     // Entries without an address or an id keep the lists aligned by index.
     std::vector<std::string> urls;
     auto ids = std::make_shared<std::vector<std::string>>();
-    for (const auto& entry : storedStartList(&StartPage::index)) {
+    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::index)) {
         urls.push_back(ns::textValue(entry, "index_url").value_or(""));
         ids->push_back(ns::textValue(entry, "index_id").value_or(""));
     }
@@ -101,7 +102,7 @@ void HomeViewController::createData() {
     };
 
     auto noticeIds = std::make_shared<std::vector<std::string>>();
-    for (const auto& entry : storedStartList(&StartPage::notice)) {
+    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::notice)) {
         noticeIds->push_back(ns::textValue(entry, "notice_id").value_or(""));
     }
     std::weak_ptr<HomeViewController> weak =

@@ -1,10 +1,10 @@
 #include "app/home/IndustryBaseTableViewController.h"
 
 #include "app/frame/PagedListRefresh.h"
+#include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
-#include "app/home/StoredStartList.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -170,7 +170,8 @@ void AllVC::createSource() {
 void AllVC::createData() {
     imageArr_.clear();
     imageIdArr_.clear();
-    const auto consult = storedStartList(&StartPage::consult);
+    const auto stored = StartPage::read();
+    const auto& consult = StartPage::listOrEmpty(stored, &StartPage::consult);
     ns::log(consult.dump());
     for (const auto& entry : consult) {
         // Entries without an address or an id keep both lists aligned.

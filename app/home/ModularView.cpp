@@ -6,7 +6,7 @@
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"
-#include "app/home/StoredStartList.h"
+#include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
@@ -27,14 +27,14 @@ void ModularView::createUIInitialization() {
 
     hornScrollView_ = ui::Carousel::initWithFrame(ui::Rect{}, std::vector<std::string>{});
     hornScrollView_->setTitleLabelBackgroundColor(ui::Color::clear());
-    hornScrollView_->setClipsToBounds(true);
     hornScrollView_->setTitleLabelTextColor(ui::Color::black());
     hornScrollView_->setTitleLabelTextFont(ui::Font::systemFont(W * 14 / 375));
     addSubview(hornScrollView_);
     hornScrollView_->setDelegate(std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()));
     // The notice titles, in the stored order; an entry without a title keeps its line.
     std::vector<std::string> titles;
-    for (const auto& entry : storedStartList(&StartPage::notice)) {
+    const auto stored = StartPage::read();
+    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::notice)) {
         titles.push_back(ns::textValue(entry, "notice_title").value_or(""));
     }
     hornScrollView_->setScrollDirection(ui::CarouselScrollDirection::Vertical);

@@ -1,11 +1,9 @@
 #include "app/home/NewsFeed.h"
 
 #include "app/frame/Network.h"
-#include "app/frame/ServerReply.h"
-#include "app/frame/AppConfig.h"
+#include "app/frame/PagedRequest.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"
 
 NewsFeed::NewsFeed(Options options) : options_(std::move(options)), paging_(options_.policy) {}
@@ -36,26 +34,14 @@ void NewsFeed::post(const Paging::Request& request) {
         ns::log(options_.consultType);
         ns::logForm("", form);
     }
-    // The completions hold the screen, which owns this feed, until the request has ended.
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [this, screen, request](const std::string& body) {
-            const ns::Reply reply = ns::decodeReply(body);
-            if (reply.success) {
-                settle(paging_.accept(
-                    request, IndustryBaseModel::modelsFromList(ns::arrayValue(reply.data, "consult"))));
-                return;
-            }
-            ServerReply::showMessage(screen, reply.resMsg);
-            settle(paging_.refuse(request));
-        },
-        [this, screen, request](const std::string& description) {
-            (void)screen;
-            if (options_.logsFailures) ns::log(description);
-            settle(paging_.fail(request));
-        },
-        [this, screen, request](const std::shared_ptr<ui::AlertController>& message) {
-            if (options_.presentsNoNetwork) screen->presentViewController(message, true);
-            settle(paging_.fail(request));
-        });
+    // The screen owns this feed: the callbacks hold it, and with it the feed, until the
+    // request has ended.
+    PagedRequest::post<IndustryBaseModel>(
+        screen, paging_, request, form,
+        {.logged = options_.logsFailures, .presentsNoNetwork = options_.presentsNoNetwork},
+        {.records =
+             [](const ns::Reply& reply) {
+                 return IndustryBaseModel::modelsFromList(ns::arrayValue(reply.data, "consult"));
+             },
+         .settled = [this] { settle(true); }});
 }

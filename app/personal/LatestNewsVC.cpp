@@ -1,15 +1,12 @@
 #include "app/personal/LatestNewsVC.h"
 
-#include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/PagedListRefresh.h"
-#include "app/frame/ServerReply.h"
+#include "app/frame/PagedRequest.h"
 #include "app/frame/Theme.h"
 #include "app/personal/NewDetailViewController.h"
 #include "app/personal/SystemNewsTableViewCell.h"
 #include "platform/foundation/JsonValue.h"
-#include "platform/foundation/Log.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/ImageViewWebImage.h"
 #include "platform/ui/NavigationController.h"
 
@@ -67,32 +64,17 @@ void LatestNewsVC::loadMoreData() {
 void LatestNewsVC::postData(const Paging::Request& request) {
     auto form = RequestEnvelope::form("personal/msglist");
     form["page"] = request.pageText();
-    auto self = std::static_pointer_cast<LatestNewsVC>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [self, request](const std::string& body) { self->applyReply(request, body); },
-        [self, request](const std::string& description) {
-            ns::log(description);
-            if (self->paging_.fail(request)) self->settle();
-        },
-        [self, request](const std::shared_ptr<ui::AlertController>& noNetwork) {
-            self->presentViewController(noNetwork, true);
-            if (self->paging_.fail(request)) self->settle();
-        });
-}
-
-void LatestNewsVC::applyReply(const Paging::Request& request, const std::string& body) {
-    const ns::Reply reply = ns::decodeReply(body);
-    if (!reply.success) {
-        ServerReply::showMessage(shared_from_this(), reply.resMsg);
-        if (paging_.refuse(request)) settle();
-        return;
-    }
-    std::vector<LatestNewsModel> messages;
-    for (const auto& record : ns::arrayValue(reply.data, "msg")) {
-        if (record.is_object()) messages.push_back(LatestNewsModel::fromServer(record));
-    }
-    if (paging_.accept(request, std::move(messages))) settle();
+    PagedRequest::post<LatestNewsModel>(
+        shared_from_this(), paging_, request, form, {},
+        {.records =
+             [](const ns::Reply& reply) {
+                 std::vector<LatestNewsModel> messages;
+                 for (const auto& record : ns::arrayValue(reply.data, "msg")) {
+                     if (record.is_object()) messages.push_back(LatestNewsModel::fromServer(record));
+                 }
+                 return messages;
+             },
+         .settled = [this] { settle(); }});
 }
 
 void LatestNewsVC::settle() {

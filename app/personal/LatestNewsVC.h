@@ -42,7 +42,6 @@ class LatestNewsVC : public BaseHeaderViewController,
     const Paging& paging() const { return paging_; }
 
   private:
-    void applyReply(const Paging::Request& request, const std::string& body);
     void settle();
 
     std::shared_ptr<ui::TableView> tableView_;

@@ -15,7 +15,7 @@ std::string orEmpty(const std::optional<std::string>& text) {
 
 ProductCardCell::ProductCardCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
                                  double cardHeight, const std::shared_ptr<ui::ImageView>& picture)
-    : ui::TableViewCell(style, reuseIdentifier) {
+    : ui::TableViewCell(style, reuseIdentifier), picture_(picture) {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     auto content = contentView();
@@ -112,13 +112,12 @@ double ProductCellOne::rowHeight() {
 
 ProductCellOne::ProductCellOne(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ProductCardCell(style, reuseIdentifier, rowHeight(), std::make_shared<ui::ImageView>()) {
-    backImage_ = std::dynamic_pointer_cast<ui::ImageView>(backView()->subviews().front());
     titleLabel()->setTextColor(ui::Color::rgb(255, 0, 0));
 }
 
 void ProductCellOne::loadDataFromModel(const ProductModel& model) {
     ProductCardCell::loadDataFromModel(model);
-    ui::ImageViewWebImage::setImageWithURL(backImage_, orEmpty(model.product_img));
+    ui::ImageViewWebImage::setImageWithURL(picture(), orEmpty(model.product_img));
     titleLabel()->setText(orEmpty(model.product_intro));
 }
 

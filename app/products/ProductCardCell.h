@@ -32,7 +32,11 @@ class ProductCardCell : public ui::TableViewCell {
     ProductCardCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
                     double cardHeight, const std::shared_ptr<ui::ImageView>& picture);
 
+    // The picture the card was built with, or null.
+    const std::shared_ptr<ui::ImageView>& picture() const { return picture_; }
+
   private:
+    std::shared_ptr<ui::ImageView> picture_;
     std::shared_ptr<ui::View> backView_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Label> lineLabel_;
@@ -50,10 +54,7 @@ class ProductCellOne : public ProductCardCell {
     ProductCellOne(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
     void loadDataFromModel(const ProductModel& model) override;
 
-    const std::shared_ptr<ui::ImageView>& backImage() const { return backImage_; }
-
-  private:
-    std::shared_ptr<ui::ImageView> backImage_;
+    const std::shared_ptr<ui::ImageView>& backImage() const { return picture(); }
 };
 
 // The compact card (reuse identifier "ids"): the product's title, no picture.

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -18,9 +17,8 @@ struct ProductModel {
     std::optional<std::string> product_title;
     std::optional<std::string> product_id;
 
-    // Sets the field named `key` from `value` read as text; an unknown key does nothing.
-    void setValue(std::string_view key, const nlohmann::json& value);
-    // Every member of `dictionary` by key; a non-object gives an empty record.
+    // Each field from the member of `dictionary` with its name, read as text; a non-object
+    // gives an empty record.
     static ProductModel fromDictionary(const nlohmann::json& dictionary);
 
     // A featured product gets the picture card.

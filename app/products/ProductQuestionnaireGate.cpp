@@ -1,7 +1,6 @@
 // The risk questionnaire gate of the product screen: prompt card, questionnaire page with its
 // script bridge, scoring request and result card.
 
-#include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
@@ -9,7 +8,6 @@
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/Image.h"
@@ -188,22 +186,11 @@ void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebVi
 void ProductViewController::createEvaluationTranslation(const std::string& answer) {
     auto form = RequestEnvelope::form("evaluating/setscore");
     form["answers"] = answer;
-    auto screen = self();
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [screen](const std::string& body) { screen->handleScoringReply(body); },
-        [](const std::string& description) { ns::log(description); },
-        [screen](const std::shared_ptr<ui::AlertController>& noNetwork) {
-            screen->presentViewController(noNetwork, true);
-        });
+    ServerReply::post(self(), form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
+                      [screen = self()](const ns::Reply& reply) { screen->showScore(reply); });
 }
 
-void ProductViewController::handleScoringReply(const std::string& body) {
-    const ns::Reply reply = ns::decodeReply(body);
-    if (!reply.success) {
-        ServerReply::showMessage(self(), reply.resMsg);
-        return;
-    }
+void ProductViewController::showScore(const ns::Reply& reply) {
     jieguoDic_ = reply.data;
     ns::logReply("evaluating/setscore data: ", jieguoDic_.dump());
     const std::string type = ns::textValue(reply.data, "type").value_or("");

@@ -1,15 +1,12 @@
 #include "app/products/ProductViewController.h"
 
-#include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/PagedListRefresh.h"
-#include "app/frame/ServerReply.h"
+#include "app/frame/PagedRequest.h"
 #include "app/frame/Theme.h"
 #include "app/products/ProductCardCell.h"
 #include "app/products/ProductDetailViewController.h"
 #include "platform/foundation/JsonValue.h"
-#include "platform/foundation/Log.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 
 std::shared_ptr<ProductViewController> ProductViewController::self() {
@@ -18,10 +15,8 @@ std::shared_ptr<ProductViewController> ProductViewController::self() {
 
 void ProductViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
-    pagesize_ = "10";
-    jieguoDic_ = nlohmann::json::object();
     createUI();
-    createSource();
+    loadNewData();
 }
 
 // MARK: - Views
@@ -72,50 +67,28 @@ void ProductViewController::loadMoreData() {
     }
 }
 
-void ProductViewController::createSource() {
-    createSource(paging_.reload());
-}
-
 void ProductViewController::createSource(const PagedList<ProductModel>::Request& request) {
     auto form = RequestEnvelope::form("product/list");
     form["page"] = request.pageText();
-    form["pagesize"] = pagesize_;
-    auto screen = self();
-    Network::shareNetWork().afPostRequestWithUrlString(
-        ServerBaseURL(), form,
-        [screen, request](const std::string& body) { screen->handleListReply(request, body); },
-        [weak = weak_from_this(), request](const std::string& description) {
-            ns::log(description);
-            auto screen = std::static_pointer_cast<ProductViewController>(weak.lock());
-            if (screen && screen->paging_.fail(request)) screen->settle();
-        },
-        [screen, request](const std::shared_ptr<ui::AlertController>& noNetwork) {
-            screen->presentViewController(noNetwork, true);
-            if (screen->paging_.fail(request)) screen->settle();
-        });
+    form["pagesize"] = std::to_string(paging_.pageSize());
+    // A transport failure does not keep the screen: one that has gone has nothing to settle.
+    PagedRequest::post<ProductModel>(
+        self(), paging_, request, form, {.failureHoldsScreen = false},
+        {.records =
+             [](const ns::Reply& reply) {
+                 std::vector<ProductModel> products;
+                 for (const auto& entry : ns::arrayValue(reply.data, "list")) {
+                     if (entry.is_object()) products.push_back(ProductModel::fromDictionary(entry));
+                 }
+                 return products;
+             },
+         .settled = [this] { settle(); },
+         // A superseded reply's rows are out of date, but whether the user must take the
+         // questionnaire is not.
+         .replied = [this](const ns::Reply& reply) { showPromptIfAsked(reply); }});
 }
 
 // MARK: - Replies
-
-void ProductViewController::handleListReply(const PagedList<ProductModel>::Request& request,
-                                            const std::string& body) {
-    const ns::Reply reply = ns::decodeReply(body);
-    bool newest = false;
-    if (!reply.success) {
-        ServerReply::showMessage(self(), reply.resMsg);
-        newest = paging_.refuse(request);
-    } else {
-        std::vector<ProductModel> products;
-        for (const auto& entry : ns::arrayValue(reply.data, "list")) {
-            if (entry.is_object()) products.push_back(ProductModel::fromDictionary(entry));
-        }
-        newest = paging_.accept(request, std::move(products));
-    }
-    if (newest) settle();
-    // A superseded reply's rows are out of date, but whether the user must take the
-    // questionnaire is not.
-    showPromptIfAsked(reply);
-}
 
 void ProductViewController::showPromptIfAsked(const ns::Reply& reply) {
     if (ns::textValue(reply.data, "is_evaluate") != "0") return;

@@ -56,7 +56,6 @@ class ProductViewController : public RootViewController,
     void createUI();
     void addHeaderRefresh();
     void addFooterRefresh();
-    void createSource();
     void loadNewData();
     void loadMoreData();
 
@@ -66,7 +65,6 @@ class ProductViewController : public RootViewController,
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
     // The page last asked for.
     std::string page() const { return std::to_string(paging_.pageAsked()); }
-    const std::string& pagesize() const { return pagesize_; }
 
     int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;
     int numberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView,
@@ -101,7 +99,6 @@ class ProductViewController : public RootViewController,
   private:
     std::shared_ptr<ProductViewController> self();
     void createSource(const PagedList<ProductModel>::Request& request);
-    void handleListReply(const PagedList<ProductModel>::Request& request, const std::string& body);
     void showPromptIfAsked(const ns::Reply& reply);
     void settle();
 
@@ -112,13 +109,12 @@ class ProductViewController : public RootViewController,
     std::shared_ptr<ui::View> addGuardCard(const std::shared_ptr<ui::ImageView>& picture,
                                            const std::string& text, bool highlightType,
                                            const std::string& mainTitle, bool withRetake);
-    void handleScoringReply(const std::string& body);
+    void showScore(const ns::Reply& reply);
 
     std::shared_ptr<HeaderView> headView_;
     std::shared_ptr<ui::TableView> tableView_;
     PagedList<ProductModel> paging_;
     std::string h5Url_;
-    std::string pagesize_ = "10";
     std::shared_ptr<ui::WebView> webView_;
     nlohmann::json jieguoDic_ = nlohmann::json::object();
     std::shared_ptr<ui::View> backgroundViewTwo_;

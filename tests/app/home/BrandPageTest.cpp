@@ -4,7 +4,6 @@
 
 #include "app/home/BrandIntroductionVC.h"
 #include "app/home/HomeViewController.h"
-#include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/home/HomeTestSupport.h"
 
@@ -42,7 +41,7 @@ TEST(BrandPage, ShowsTheBrandPageBelowItsTitleBar) {
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 64, 375, 667 - 64}));
     EXPECT_TRUE(driver.waitForText("品牌正文：专注为个人投资者提供资讯与服务。"));
-    ns::RunLoop::main().waitUntil([&] { return page->webView()->pageFrame() != nullptr; }, 10);
+    ASSERT_TRUE(driver.waitForContent());
     driver.snapshot(frametest::snapshotFolder() / "brand.png");
 }
 

@@ -7,11 +7,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/personal/LatestNewsVC.h"
 #include "app/personal/NewDetailViewController.h"
-#include "app/personal/PersonalViewController.h"
-#include "app/personal/SystemNewsTableViewCell.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/TabBar.h"
@@ -62,30 +61,32 @@ class MessageServer {
     std::shared_ptr<Counts> counts_;
 };
 
-class MessageList : public testing::Test {
-  protected:
+// The list pushed over the personal tab by its row "最新消息", its first two requests answered.
+// Timed work it leaves (message boxes) ends before the app goes.
+struct OpenedList {
+    ~OpenedList() { app.driver().advance(2); }
+
     void open() {
         app.open();
-        ASSERT_EQ(app.tapRow("最新消息"), "");
-        list = app.topAs<LatestNewsVC>();
+        list = app.pushMessageList();
         ASSERT_TRUE(list);
-        ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
         app.driver().runPending();
     }
-    void TearDown() override { app.driver().advance(2); }
 
-    std::vector<std::string> shownTitles() {
-        std::vector<std::string> titles;
-        for (const auto& cell : app.driver().findByClass<SystemNewsTableViewCell>()) {
-            titles.push_back(cell->cellView()->titleLabel()->text());
-        }
-        std::sort(titles.begin(), titles.end());
-        return titles;
+    size_t asked() const { return app.server.requests("personal/msglist").size(); }
+    std::string lastPageAsked() const {
+        return app.server.requests("personal/msglist").back().form.at("page");
     }
-
-    // Scrolls to the end, where the footer loads the next page.
+    // Scrolls to the end, where the footer loads the next page. One drag past the end, as a
+    // thumb asks again from a list already resting there.
     void scrollToEnd() {
-        app.driver().drag(list->tableView(), 0, -2000);
+        app.driver().drag(list->tableView(), 0, -(list->tableView()->contentSize().height + 300));
+        app.driver().runPending();
+    }
+    // A plain drag: the fixture server may answer, and the header stop, before a pull that
+    // checks it could see it turn.
+    void pullDown() {
+        app.driver().drag(list->tableView(), 0, list->tableView()->contentSize().height + 200);
         app.driver().runPending();
     }
 
@@ -94,44 +95,7 @@ class MessageList : public testing::Test {
     std::shared_ptr<LatestNewsVC> list;
 };
 
-TEST_F(MessageList, AsksForTheFirstPageTwiceWithoutAPageSize) {
-    messages.set(1, 3);
-    open();
-    const auto requests = app.server.requests("personal/msglist");
-    ASSERT_EQ(requests.size(), 2u);
-    for (const auto& request : requests) {
-        EXPECT_EQ(request.form.at("page"), "1");
-        EXPECT_EQ(request.form.count("pagesize"), 0u);
-        EXPECT_EQ(request.form.at("token"), personaltest::kToken);
-    }
-    EXPECT_EQ(app.driver().expectText("消息"), "");
-    EXPECT_EQ(app.driver().expectText("消息1"), "");
-    EXPECT_EQ(app.driver().expectText("内容3"), "");
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
-    EXPECT_FALSE(list->header()->isRefreshing());
-}
-
-TEST(MessageListFooter, FollowsTheFirstPage) {
-    struct Case {
-        int first;
-        bool hidden;
-        std::string title;
-    };
-    const Case cases[] = {{0, true, ""}, {4, true, ""}, {7, false, "没有更多"}, {10, false, "上拉加载"}};
-    for (const auto& c : cases) {
-        PersonalApp one;
-        MessageServer server{one.server};
-        server.set(1, c.first);
-        one.open();
-        ASSERT_EQ(one.tapRow("最新消息"), "");
-        auto shown = one.topAs<LatestNewsVC>();
-        ASSERT_TRUE(one.driver().waitForRequest("personal/msglist", 2));
-        one.driver().runPending();
-        EXPECT_EQ(shown->footer()->isHidden(), c.hidden) << c.first;
-        if (!c.hidden) EXPECT_EQ(shown->footer()->stateLabel()->text(), c.title) << c.first;
-        one.driver().advance(2);
-    }
-}
+class MessageList : public testing::Test, protected OpenedList {};
 
 TEST_F(MessageList, LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
     messages.set(1, 10);
@@ -150,87 +114,9 @@ TEST_F(MessageList, LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
     EXPECT_EQ(app.server.requests("personal/msglist").size(), 3u);
 }
 
-TEST_F(MessageList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
-    messages.set(1, 10);
-    open();
-    scrollToEnd();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
-    EXPECT_EQ(app.shownMessage(), "没有消息");
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
-    EXPECT_FALSE(list->footer()->isRefreshing());
-    app.driver().advance(1.5);
-
-    messages.set(2, 10);
-    scrollToEnd();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 4));
-    app.driver().runPending();
-    EXPECT_EQ(app.server.requests("personal/msglist").back().form.at("page"), "2");
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
-}
-
-TEST_F(MessageList, APullDownThatBringsMoreGivesTheFooterBack) {
-    messages.set(1, 2);
-    open();
-    EXPECT_TRUE(list->footer()->isHidden());
-    messages.set(1, 10);
-    app.driver().drag(list->tableView(), 0, 200);
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
-    app.driver().runPending();
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
-    EXPECT_FALSE(list->footer()->isHidden());
-    EXPECT_FALSE(list->header()->isRefreshing());
-}
-
-TEST_F(MessageList, TappingAMessageOpensItsPageWithItsIdentifier) {
-    messages.set(1, 5);
-    app.server.route("personal/msgdetail", {200, envelope("1001", {}, "")});
-    open();
-    ASSERT_EQ(app.tapRow("消息3"), "");
-    auto page = app.topAs<NewDetailViewController>();
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->ids(), "3");
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msgdetail"));
-    EXPECT_EQ(app.server.requests("personal/msgdetail").at(0).form.at("id"), "3");
-}
-
-// The list pushed over the personal tab the way the home screen pushes it, its first two
-// requests answered. Timed work it leaves (message boxes) ends before the app goes.
-struct OpenedList {
-    ~OpenedList() { app.driver().advance(2); }
-
-    void open() {
-        app.open();
-        auto root = app.top();
-        list = std::make_shared<LatestNewsVC>();
-        root->setHidesBottomBarWhenPushed(true);
-        app.personalStack()->pushViewController(list, true);
-        root->setHidesBottomBarWhenPushed(false);
-        ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
-        app.driver().runPending();
-    }
-
-    size_t asked() const { return app.server.requests("personal/msglist").size(); }
-    std::string lastPageAsked() const {
-        return app.server.requests("personal/msglist").back().form.at("page");
-    }
-    void scrollToEnd() {
-        app.driver().drag(list->tableView(), 0, -(list->tableView()->contentSize().height + 300));
-        app.driver().runPending();
-    }
-    void pullDown() {
-        app.driver().drag(list->tableView(), 0, list->tableView()->contentSize().height + 200);
-        app.driver().runPending();
-    }
-
-    PersonalApp app;
-    MessageServer messages{app.server};
-    std::shared_ptr<LatestNewsVC> list;
-};
-
-class OpenedMessageList : public testing::Test, protected OpenedList {};
-
-// The footer after the first page and, where a case scrolls on, after page 2 brings 3 more.
-// "没有更多" is the end: scrolling there asks for nothing more.
+// The first page is asked for twice, without a page size; the footer follows the first page
+// and, where a case scrolls on, page 2 bringing 3 more. "没有更多" is the end: scrolling there
+// asks for nothing more.
 TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
     struct Case {
         int first;
@@ -238,12 +124,14 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
         bool hidden;
         std::string title;
         size_t rows;
+        std::vector<std::string> shown;
     };
-    const Case cases[] = {{0, false, true, "", 0},
-                          {4, false, true, "", 4},
-                          {7, false, false, "没有更多", 7},
-                          {10, false, false, "上拉加载", 10},
-                          {10, true, false, "没有更多", 13}};
+    const Case cases[] = {{0, false, true, "", 0, {}},
+                          {3, false, true, "", 3, {"消息1", "内容3"}},
+                          {4, false, true, "", 4, {}},
+                          {7, false, false, "没有更多", 7, {}},
+                          {10, false, false, "上拉加载", 10, {}},
+                          {10, true, false, "没有更多", 13, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + (c.scrollOn ? " and 3 more" : ""));
         OpenedList one;
@@ -258,6 +146,8 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
             EXPECT_EQ(request.form.at("token"), personaltest::kToken);
         }
         EXPECT_FALSE(one.list->header()->isRefreshing());
+        EXPECT_EQ(one.app.driver().expectText("消息"), "");
+        for (const auto& text : c.shown) EXPECT_EQ(one.app.driver().expectText(text), "");
         if (c.scrollOn) {
             one.scrollToEnd();
             ASSERT_TRUE(one.app.driver().waitForRequest("personal/msglist", 3));
@@ -281,7 +171,7 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
 }
 
 // A load-more that brings nothing ends the footer's spinner and leaves the page where it was.
-TEST_F(OpenedMessageList, AFailedLoadMoreAsksForTheSamePageNextTime) {
+TEST_F(MessageList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
     messages.set(1, 10);
     open();
     struct Case {
@@ -323,7 +213,7 @@ TEST_F(OpenedMessageList, AFailedLoadMoreAsksForTheSamePageNextTime) {
     EXPECT_EQ(list->paging().records().back().msg_title, "消息20");
 }
 
-TEST_F(OpenedMessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFollow) {
+TEST_F(MessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFollow) {
     messages.set(1, 2);
     open();
     ASSERT_TRUE(list->footer()->isHidden());
@@ -358,7 +248,7 @@ TEST_F(OpenedMessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreM
     EXPECT_FALSE(list->header()->isRefreshing());
 }
 
-TEST_F(OpenedMessageList, TappingAMessageOpensItsPage) {
+TEST_F(MessageList, TappingAMessageOpensItsPage) {
     messages.set(1, 5);
     app.server.route("personal/msgdetail", {200, envelope("1001", {}, "")});
     open();

@@ -15,6 +15,7 @@
 
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/UserInfo.h"
+#include "app/personal/LatestNewsVC.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
@@ -122,6 +123,15 @@ class PersonalApp : public frametest::App {
         auto shown = driver().find(text);
         if (!shown) return driver().expectText(text);
         return driver().tap(shown).failure;
+    }
+
+    // The message list opened with the personal tab's row "最新消息", its first two requests
+    // answered; null when it did not open.
+    std::shared_ptr<LatestNewsVC> pushMessageList() {
+        EXPECT_EQ(tapRow("最新消息"), "");
+        auto list = topAs<LatestNewsVC>();
+        if (!list || !driver().waitForRequest("personal/msglist", 2)) return nullptr;
+        return list;
     }
 
     // The message box or prompt shown over the screen, if any.

@@ -7,7 +7,6 @@
 
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangeNickNameVC.h"
-#include "app/personal/LatestNewsVC.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
@@ -103,12 +102,7 @@ TEST(PersonalSnapshots, MessageList) {
     }
     app.server.route("personal/msglist", {200, personaltest::success({{"msg", list}})});
     app.open();
-    // Pushed as the home screen pushes it, both first pages answered.
-    auto root = app.top();
-    root->setHidesBottomBarWhenPushed(true);
-    app.personalStack()->pushViewController(std::make_shared<LatestNewsVC>(), true);
-    root->setHidesBottomBarWhenPushed(false);
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
+    ASSERT_TRUE(app.pushMessageList());
     test::Environment::settleRequests();
     app.driver().runPending();
     EXPECT_EQ(app.driver().find("加载中 ..."), nullptr);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "app/products/ProductCardCell.h"
 #include "app/products/ProductDetailViewController.h"
 #include "platform/net/Reachability.h"

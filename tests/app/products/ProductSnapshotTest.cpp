@@ -1,40 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-
 #include "app/products/ProductDetailViewController.h"
-#include "platform/core/RunLoop.h"
-#include "platform/ui/WebView.h"
-#include "platform/web/PageFrame.h"
 #include "tests/app/products/ProductsTestSupport.h"
 
 using namespace producttest;
-
-namespace {
-
-// Whether the page's picture shows some dark text near its top.
-bool showsText(const web::PageFrame* frame) {
-    if (!frame) return false;
-    for (int y = 0; y < std::min(frame->height(), 200); ++y) {
-        for (int x = 0; x < frame->width(); ++x) {
-            const uint32_t pixel = frame->pixel(x, y);
-            const uint32_t r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-            if ((pixel >> 24) > 0x80 && r < 0x80 && g < 0x80 && b < 0x80) return true;
-        }
-    }
-    return false;
-}
-
-// The engine draws a page's text a moment after the text is known.
-bool waitForPicture(const std::shared_ptr<ui::WebView>& page) {
-    const bool drawn = ns::RunLoop::main().waitUntil([&] { return showsText(page->pageFrame()); },
-                                                     producttest::kPageSeconds);
-    ns::RunLoop::main().runPending();
-    return drawn;
-}
-
-}  // namespace
 
 // Pictures of the product tab to look at: both card styles, the prompt, the questionnaire page,
 // the result and the detail page on a 375 × 667 screen.
@@ -59,8 +28,8 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
                                  {"evaluate_url", questionnaire}})};
     });
     const auto folder = frametest::snapshotFolder();
-    ASSERT_TRUE(driver.waitForRequest("/pages/banner.png"));
-    driver.runPending();
+    ASSERT_TRUE(driver.waitForContent());
+    ASSERT_GE(driver.answeredRequests("/pages/banner.png"), 1u);
     EXPECT_TRUE(driver.snapshot(folder / "products-list.png"));
 
     askForQuestionnaire = true;
@@ -70,7 +39,7 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
 
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     ASSERT_TRUE(driver.waitForText("风险承受能力评测", kPageSeconds));
-    ASSERT_TRUE(waitForPicture(app.products()->webView()));
+    ASSERT_TRUE(driver.waitForContent(kPageSeconds));
     EXPECT_TRUE(driver.snapshot(folder / "products-questionnaire.png"));
 
     app.products()->webView()->evaluateJavaScript("sendToiOS('1:A,2:B')");
@@ -83,6 +52,6 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
     auto detail = std::dynamic_pointer_cast<ProductDetailViewController>(
         app.productStack()->topViewController());
     ASSERT_TRUE(detail);
-    ASSERT_TRUE(waitForPicture(detail->webView()));
+    ASSERT_TRUE(driver.waitForContent(kPageSeconds));
     EXPECT_TRUE(driver.snapshot(folder / "products-detail.png"));
 }

@@ -85,12 +85,14 @@ class ProductApp : public frametest::App {
             productStack()->viewControllers().front());
     }
 
-    // Scrolls to the end of the list so that the footer loads the next page.
+    // Scrolls to the end of the list so that the footer loads the next page. One drag past the
+    // end, as a thumb asks again from a list already resting there.
     void scrollToEnd() {
         auto table = products()->tableView();
         driver().drag(table, 0, -(table->contentSize().height + 300));
     }
-    // Pulls the list down past its top, wherever it is scrolled.
+    // Pulls the list down past its top, wherever it is scrolled. A plain drag: the fixture
+    // server may answer, and the header stop, before a pull that checks it could see it turn.
     void pullDown() {
         auto table = products()->tableView();
         driver().drag(table, 0, table->contentSize().height + 200);
