@@ -492,8 +492,11 @@ Located AppDriver::locate(const std::string& text) {
     if (!located.view) {
         located.failure = query.identifier ? "no view has the identifier 「" + query.text + "」"
                                            : expectText(query.text);
-        if (query.index > 0) located.failure += " (looking for match " + text + ")";
-        if (located.failure.empty()) located.failure = "fewer matches than " + text;
+        // The text may be on screen, just fewer times than asked.
+        if (located.failure.empty())
+            located.failure = "fewer matches than " + text;
+        else if (query.index > 0)
+            located.failure += " (looking for match " + text + ")";
         return located;
     }
     if (visibleRectInWindow(*located.view).isEmpty() && !scrollIntoView(located.view)) {
