@@ -145,6 +145,11 @@ class AppDriver {
     std::string choose(const std::string& title);
     // A finger moving over the scroll view's content by (dx, dy) and lifting, at once.
     void drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy);
+    // Drags the scroll view, a finger at a time with the content's momentum waited out, until
+    // `contentRect` (in its content's coordinates) lies inside the part its content inset leaves
+    // visible, as far as the content moves; whether it got there.
+    bool scrollRectIntoView(const std::shared_ptr<ui::ScrollView>& scrollView,
+                            ui::Rect contentRect);
     // Gestures of one finger, at the view's visible centre, taking time on the clock.
     // "" on success, otherwise why not.
     std::string doubleTap(const std::shared_ptr<ui::View>& view);
