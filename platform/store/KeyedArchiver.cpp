@@ -121,9 +121,10 @@ class Encoder {
     // Equal strings are stored once and shared, which keeps lists of server entries (each
     // repeating the same keys) small.
     uint64_t stringUid(const std::string& text) {
-        if (unwritable(text)) refused_ = true;
         const auto found = strings_.find(text);
         if (found != strings_.end()) return found->second;
+        // A string already stored was already checked.
+        if (unwritable(text)) refused_ = true;
         const uint64_t uid = append(plist_new_string(text.c_str()));
         strings_.emplace(text, uid);
         return uid;
