@@ -205,7 +205,9 @@ std::vector<std::string> AppDriver::visibleTexts() const {
 }
 
 std::string AppDriver::expectText(const std::string& text) const {
-    if (find(text)) return "";
+    if (findVisible(text)) return "";
+    if (text.size() > 1 && text.front() == '#')
+        return "no visible view has the identifier 「" + text.substr(1) + "」";
     std::string visible;
     for (const auto& shown : visibleTexts())
         visible += (visible.empty() ? "" : ", ") + ("「" + shown + "」");
@@ -572,7 +574,7 @@ void AppDriver::runPending() {
 // Waiting
 
 bool AppDriver::waitForText(const std::string& text, double realSeconds) {
-    return loop().waitUntil([&] { return find(text) != nullptr; }, realSeconds);
+    return loop().waitUntil([&] { return findVisible(text) != nullptr; }, realSeconds);
 }
 
 namespace {

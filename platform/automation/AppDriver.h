@@ -122,8 +122,9 @@ class AppDriver {
     std::vector<std::shared_ptr<ui::View>> visibleViews() const;
     // The texts visible views show, in drawing order (back to front), each once.
     std::vector<std::string> visibleTexts() const;
-    // "" when a visible view shows `text`, otherwise "no visible view shows 「X」 (visible: ...)".
-    std::string expectText(const std::string& text) const;
+    // "" when `findVisible` finds the query, otherwise "no visible view shows 「X」 (visible:
+    // ...)", or for "#identifier" "no visible view has the identifier 「identifier」".
+    std::string expectText(const std::string& query) const;
 
     // Acting
     // A tap at the view's visible centre in window coordinates, through hit testing.
@@ -165,7 +166,8 @@ class AppDriver {
     void runPending();
 
     // Waiting (real time, bounded; the main loop is pumped meanwhile)
-    bool waitForText(const std::string& text, double realSeconds = 10);
+    // Until `findVisible` finds the query.
+    bool waitForText(const std::string& query, double realSeconds = 10);
     // Until `count` requests whose form "route" is `route` (without one: whose address's path
     // is) have been answered, their callbacks having run, since launch.
     bool waitForRequest(const std::string& route, size_t count = 1, double realSeconds = 10);
