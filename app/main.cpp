@@ -16,7 +16,8 @@
 //       script's (0 when every step passed).
 //
 // Live runs (window and headless) keep the main loop's manual clock and move it with real
-// time, so the app runs on the same code that scripts and tests drive.
+// time, so the app runs on the same code that scripts and tests drive. Only the window plays
+// a video's sound.
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include "platform/desktop/HeadlessSource.h"
 #include "platform/desktop/LiveSession.h"
 #include "platform/desktop/PhoneWindow.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -193,6 +195,8 @@ int runLive(int argc, char** argv, const Arguments& arguments, desktop::EventSou
 }
 
 int runHeadless(int argc, char** argv, const Arguments& arguments) {
+    // Nobody listens to a run without a window.
+    media::AudioOutput::setDevicesAllowed(false);
     desktop::HeadlessSource source(arguments.seconds.value_or(kDefaultHeadlessSeconds));
     PrintingSink sink(arguments.out);
     desktop::LiveSession::Options options;

@@ -205,7 +205,9 @@ std::vector<std::string> AppDriver::visibleTexts() const {
 }
 
 std::string AppDriver::expectText(const std::string& text) const {
-    if (find(text)) return "";
+    if (findVisible(text)) return "";
+    if (text.size() > 1 && text.front() == '#')
+        return "no visible view has the identifier 「" + text.substr(1) + "」";
     std::string visible;
     for (const auto& shown : visibleTexts())
         visible += (visible.empty() ? "" : ", ") + ("「" + shown + "」");
@@ -492,8 +494,11 @@ Located AppDriver::locate(const std::string& text) {
     if (!located.view) {
         located.failure = query.identifier ? "no view has the identifier 「" + query.text + "」"
                                            : expectText(query.text);
-        if (query.index > 0) located.failure += " (looking for match " + text + ")";
-        if (located.failure.empty()) located.failure = "fewer matches than " + text;
+        // The text may be on screen, just fewer times than asked.
+        if (located.failure.empty())
+            located.failure = "fewer matches than " + text;
+        else if (query.index > 0)
+            located.failure += " (looking for match " + text + ")";
         return located;
     }
     if (visibleRectInWindow(*located.view).isEmpty() && !scrollIntoView(located.view)) {
@@ -502,36 +507,53 @@ Located AppDriver::locate(const std::string& text) {
     return located;
 }
 
-// Each scroll view around the view, nearest first, is dragged (without momentum) until the
-// view is inside it; a scroll view that a finger cannot move (covered, disabled) gives up.
+// Each scroll view around the view, nearest first, is dragged until the view is inside it; a
+// scroll view that a finger cannot move (covered, disabled) gives up.
 bool AppDriver::scrollIntoView(const std::shared_ptr<ui::View>& view) {
-    constexpr int kMaximumDrags = 20;
     for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
         auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(ancestor);
         if (!scrollView) continue;
-        for (int attempt = 0; attempt < kMaximumDrags; ++attempt) {
-            const ui::Rect visible = scrollView->bounds();
-            const ui::Rect wanted = view->convertRectToView(view->bounds(), scrollView.get());
-            double dx = 0, dy = 0;
-            if (wanted.minX() < visible.minX()) dx = wanted.minX() - visible.minX();
-            if (wanted.maxX() > visible.maxX()) dx = wanted.maxX() - visible.maxX();
-            if (wanted.minY() < visible.minY()) dy = wanted.minY() - visible.minY();
-            if (wanted.maxY() > visible.maxY()) dy = wanted.maxY() - visible.maxY();
-            // At most most of a screen a drag, and enough to start one.
-            dx = std::clamp(dx, -visible.width * 0.8, visible.width * 0.8);
-            dy = std::clamp(dy, -visible.height * 0.8, visible.height * 0.8);
-            if (std::abs(dx) < 1 && std::abs(dy) < 1) break;
-            if (std::abs(dx) < 11 && dx != 0) dx = dx < 0 ? -11 : 11;
-            if (std::abs(dy) < 11 && dy != 0) dy = dy < 0 ? -11 : 11;
-            const ui::Point before = scrollView->contentOffset();
-            scrollView->userDrag(-dx, -dy);
-            loop().runPending();
-            if (scrollView->isDecelerating()) advance(ui::ScrollView::decelerationDuration());
-            if (scrollView->contentOffset() == before) break;
-        }
+        scrollRectIntoView(scrollView, view->convertRectToView(view->bounds(), scrollView.get()));
         if (!visibleRectInWindow(*view).isEmpty()) return true;
     }
     return !visibleRectInWindow(*view).isEmpty();
+}
+
+bool AppDriver::scrollRectIntoView(const std::shared_ptr<ui::ScrollView>& scrollView,
+                                   ui::Rect contentRect) {
+    // Enough for the longest list; a list that stops moving ends the dragging sooner.
+    constexpr int kMostDrags = 400;
+    constexpr double kSlack = 0.5;
+    // The distance the content has to move on one axis for [low, high] to lie inside
+    // [first, last]; a rect longer than the view shows its start.
+    auto needed = [](double low, double high, double first, double last) {
+        if (low < first - kSlack) return low - first;
+        if (high > last + kSlack) return std::min(high - last, low - first);
+        return 0.0;
+    };
+    for (int attempt = 0; attempt < kMostDrags; ++attempt) {
+        // The part of the bounds that the content inset leaves for the content.
+        const ui::Rect visible = scrollView->bounds();
+        const ui::EdgeInsets inset = scrollView->contentInset();
+        double dx = needed(contentRect.minX(), contentRect.maxX(),
+                           visible.minX() + std::max(0.0, inset.left),
+                           visible.maxX() - std::max(0.0, inset.right));
+        double dy = needed(contentRect.minY(), contentRect.maxY(),
+                           visible.minY() + std::max(0.0, inset.top),
+                           visible.maxY() - std::max(0.0, inset.bottom));
+        if (dx == 0 && dy == 0) return true;
+        // At most most of a screen a drag, and enough to start one.
+        dx = std::clamp(dx, -visible.width * 0.8, visible.width * 0.8);
+        dy = std::clamp(dy, -visible.height * 0.8, visible.height * 0.8);
+        if (std::abs(dx) < 11 && dx != 0) dx = dx < 0 ? -11 : 11;
+        if (std::abs(dy) < 11 && dy != 0) dy = dy < 0 ? -11 : 11;
+        const ui::Point before = scrollView->contentOffset();
+        // Moving the content down means the finger goes up.
+        drag(scrollView, -dx, -dy);
+        if (scrollView->isDecelerating()) advance(ui::ScrollView::decelerationDuration());
+        if (scrollView->contentOffset() == before) return false;
+    }
+    return false;
 }
 
 bool AppDriver::rotate(ui::Orientation orientation) {
@@ -552,7 +574,7 @@ void AppDriver::runPending() {
 // Waiting
 
 bool AppDriver::waitForText(const std::string& text, double realSeconds) {
-    return loop().waitUntil([&] { return find(text) != nullptr; }, realSeconds);
+    return loop().waitUntil([&] { return findVisible(text) != nullptr; }, realSeconds);
 }
 
 namespace {

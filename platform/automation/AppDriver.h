@@ -122,8 +122,9 @@ class AppDriver {
     std::vector<std::shared_ptr<ui::View>> visibleViews() const;
     // The texts visible views show, in drawing order (back to front), each once.
     std::vector<std::string> visibleTexts() const;
-    // "" when a visible view shows `text`, otherwise "no visible view shows 「X」 (visible: ...)".
-    std::string expectText(const std::string& text) const;
+    // "" when `findVisible` finds the query, otherwise "no visible view shows 「X」 (visible:
+    // ...)", or for "#identifier" "no visible view has the identifier 「identifier」".
+    std::string expectText(const std::string& query) const;
 
     // Acting
     // A tap at the view's visible centre in window coordinates, through hit testing.
@@ -145,6 +146,11 @@ class AppDriver {
     std::string choose(const std::string& title);
     // A finger moving over the scroll view's content by (dx, dy) and lifting, at once.
     void drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy);
+    // Drags the scroll view, a finger at a time with the content's momentum waited out, until
+    // `contentRect` (in its content's coordinates) lies inside the part its content inset leaves
+    // visible, as far as the content moves; whether it got there.
+    bool scrollRectIntoView(const std::shared_ptr<ui::ScrollView>& scrollView,
+                            ui::Rect contentRect);
     // Gestures of one finger, at the view's visible centre, taking time on the clock.
     // "" on success, otherwise why not.
     std::string doubleTap(const std::shared_ptr<ui::View>& view);
@@ -160,7 +166,8 @@ class AppDriver {
     void runPending();
 
     // Waiting (real time, bounded; the main loop is pumped meanwhile)
-    bool waitForText(const std::string& text, double realSeconds = 10);
+    // Until `findVisible` finds the query.
+    bool waitForText(const std::string& query, double realSeconds = 10);
     // Until `count` requests whose form "route" is `route` (without one: whose address's path
     // is) have been answered, their callbacks having run, since launch.
     bool waitForRequest(const std::string& route, size_t count = 1, double realSeconds = 10);

@@ -41,18 +41,7 @@ std::shared_ptr<ui::ScrollView> locateScrollView(
         failure = "no visible list fits";
         return nullptr;
     }
-    std::shared_ptr<ui::View> view;
-    if (locator.front() == '#') {
-        const auto identifier = locator.substr(1);
-        for (const auto& candidate : driver.visibleViews()) {
-            if (candidate->accessibilityIdentifier() == identifier) {
-                view = candidate;
-                break;
-            }
-        }
-    } else {
-        view = driver.find(locator);
-    }
+    auto view = driver.findVisible(locator);
     if (!view) {
         failure = "no visible view is " + quoted(locator);
         return nullptr;
@@ -81,24 +70,6 @@ bool dragUntil(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollV
     return arrived();
 }
 
-// Brings `rect` (content coordinates) wholly into view, as far as the content allows.
-void scrollIntoView(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollView,
-                    const ui::Rect& rect) {
-    auto visibleArea = [&scrollView] {
-        const ui::Rect visible = scrollView->bounds();
-        const ui::EdgeInsets inset = scrollView->contentInset();
-        return ui::Rect{visible.x, visible.y + std::max(0.0, inset.top), visible.width,
-                        visible.height - std::max(0.0, inset.top) - std::max(0.0, inset.bottom)};
-    };
-    dragUntil(
-        driver, scrollView,
-        [&] {
-            const ui::Rect area = visibleArea();
-            return rect.y >= area.y - kSlack && rect.maxY() <= area.maxY() + kSlack;
-        },
-        [&] { return rect.y < visibleArea().y ? -1 : 1; });
-}
-
 bool atTop(const ui::ScrollView& scrollView) {
     return scrollView.contentOffset().y <= scrollView.minimumContentOffset().y + kSlack;
 }
@@ -120,7 +91,7 @@ std::string tapRow(AppDriver& driver, int section, int row) {
         row >= table->numberOfRowsInSection(section)) {
         return "the table has no row " + place(section, row);
     }
-    scrollIntoView(driver, table, table->rectForRowAtIndexPath({section, row}));
+    driver.scrollRectIntoView(table, table->rectForRowAtIndexPath({section, row}));
     auto cell = table->cellForRowAtIndexPath({section, row});
     if (!cell) return "row " + place(section, row) + " did not come into view";
     return driver.tap(cell).failure;
@@ -135,7 +106,7 @@ std::string tapItem(AppDriver& driver, int section, int item) {
     }
     auto attributes = grid->collectionViewLayout()->layoutAttributesForItemAtIndexPath(
         {section, item});
-    if (attributes) scrollIntoView(driver, grid, attributes->frame);
+    if (attributes) driver.scrollRectIntoView(grid, attributes->frame);
     auto cell = grid->cellForItemAtIndexPath({section, item});
     if (!cell) return "item " + place(section, item) + " did not come into view";
     return driver.tap(cell).failure;

@@ -2,6 +2,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
@@ -26,6 +27,8 @@ void resetPlatform(ui::Size screen) {
     net::Reachability::setServerHost("");
     ui::ImageCache::shared().reset();
     ui::ImagePickerController::setPhotoLibraryFolder({});
+    // Tests, the driver and scripts stay silent whatever the machine has.
+    media::AudioOutput::setDevicesAllowed(false);
 }
 
 }  // namespace automation

@@ -10,7 +10,7 @@ namespace automation {
 // windows, the screen `screen` points at 2 pixels per point in portrait, no animations
 // recorded, user defaults read again from the current sandbox, the network reachable with no
 // server host named, the image cache empty with no load under way, and the photo library in
-// the sandbox's Pictures.
+// the sandbox's Pictures; audio devices are not allowed (video plays silently).
 // The sandbox itself is the caller's choice.
 void resetPlatform(ui::Size screen = {375, 667});
 

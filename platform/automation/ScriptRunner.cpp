@@ -9,7 +9,6 @@
 
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
-#include "platform/core/RunLoop.h"
 
 namespace automation {
 
@@ -72,10 +71,7 @@ std::string ScriptRunner::runCommand(const std::string& line) {
     const auto argument = space == std::string::npos ? "" : trimmed(line.substr(space + 1));
 
     if (command == "wait-text") {
-        if (ns::RunLoop::main().waitUntil([&] { return driver_.findVisible(argument) != nullptr; },
-                                          kWaitSeconds)) {
-            return "";
-        }
+        if (driver_.waitForText(argument, kWaitSeconds)) return "";
         return "no visible view showed " + quoted(argument) + " within " +
                std::to_string(static_cast<int>(kWaitSeconds)) + " s";
     }
@@ -168,11 +164,7 @@ std::string ScriptRunner::runCommand(const std::string& line) {
         const auto png = snapshotsFolder_ / (argument + ".png");
         return driver_.snapshot(png) ? "" : "could not write " + png.string();
     }
-    if (command == "expect-text") {
-        if (driver_.findVisible(argument)) return "";
-        return argument.starts_with("#") ? "no visible view has the identifier " + quoted(argument)
-                                         : driver_.expectText(argument);
-    }
+    if (command == "expect-text") return driver_.expectText(argument);
     if (command == "expect-no-text") {
         auto view = driver_.findVisible(argument);
         return view ? quoted(argument) + " is shown by " + describeFrame(*view) : "";

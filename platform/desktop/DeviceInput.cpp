@@ -39,7 +39,6 @@ bool isOnScreen(const ui::View& view) {
 
 void collectFields(const std::shared_ptr<ui::View>& view,
                    std::vector<std::shared_ptr<ui::TextField>>& fields) {
-    if (view->isHidden() || view->alpha() <= 0.01) return;
     if (auto field = std::dynamic_pointer_cast<ui::TextField>(view)) fields.push_back(field);
     for (const auto& subview : view->subviews())
         collectFields(subview, fields);
@@ -271,7 +270,7 @@ bool DeviceInput::moveEditingToNextField(const std::shared_ptr<ui::TextField>& f
     if (!window) return false;
     std::vector<std::shared_ptr<ui::TextField>> fields;
     collectFields(window, fields);
-    std::erase_if(fields, [](const auto& f) { return !f->isEnabled(); });
+    std::erase_if(fields, [](const auto& f) { return !f->isEnabled() || !isOnScreen(*f); });
     const auto frameOf = [&](const auto& f) {
         return f->convertRectToView(f->bounds(), window.get());
     };

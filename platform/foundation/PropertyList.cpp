@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/PlistPrecheck.h"
+#include "platform/foundation/PlistWalk.h"
 
 #include <openssl/evp.h>
 #include <plist/plist.h>
@@ -42,15 +43,10 @@ std::optional<json> toJson(plist_t node, int depth) {
     switch (plist_get_node_type(node)) {
         case PLIST_DICT: {
             json object = json::object();
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
-            for (;;) {
-                char* key = nullptr;
-                plist_t value = nullptr;
-                plist_dict_next_item(node, it, &key, &value);
-                if (!key) break;
-                std::unique_ptr<char, decltype(&std::free)> keyGuard(key, &std::free);
+            PlistDictWalk walk(node);
+            std::string key;
+            plist_t value = nullptr;
+            while (walk.next(key, value)) {
                 auto converted = toJson(value, depth + 1);
                 if (!converted) return std::nullopt;
                 object[key] = std::move(*converted);
@@ -58,15 +54,9 @@ std::optional<json> toJson(plist_t node, int depth) {
             return object;
         }
         case PLIST_ARRAY: {
-            // Walked once: the library finds an item by index by walking from the start.
             json array = json::array();
-            plist_array_iter it = nullptr;
-            plist_array_new_iter(node, &it);
-            std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
-            for (;;) {
-                plist_t item = nullptr;
-                plist_array_next_item(node, it, &item);
-                if (!item) break;
+            PlistArrayWalk walk(node);
+            while (plist_t item = walk.next()) {
                 auto converted = toJson(item, depth + 1);
                 if (!converted) return std::nullopt;
                 array.push_back(std::move(*converted));

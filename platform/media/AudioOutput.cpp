@@ -12,6 +12,7 @@ namespace media {
 namespace {
 
 std::atomic<bool> devicesAllowed{true};
+std::atomic<int> deviceRequests{0};
 
 // SDL's audio is set up once per process and only when a device may exist at all.
 bool audioSubsystemReady() {
@@ -28,8 +29,14 @@ void AudioOutput::setDevicesAllowed(bool allowed) {
     devicesAllowed = allowed;
 }
 
+int AudioOutput::deviceRequestCountForTesting() {
+    return deviceRequests;
+}
+
 AudioOutput::AudioOutput() {
-    if (!devicesAllowed || !audioSubsystemReady()) return;
+    if (!devicesAllowed) return;
+    ++deviceRequests;
+    if (!audioSubsystemReady()) return;
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
     wanted.format = AUDIO_S16SYS;

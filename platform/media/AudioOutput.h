@@ -24,6 +24,8 @@ class AudioOutput {
 
     // Whether any output may open a device; tests and headless runs turn it off.
     static void setDevicesAllowed(bool allowed);
+    // How many outputs were made while devices were allowed (whether or not one opened).
+    static int deviceRequestCountForTesting();
 
   private:
     uint32_t device_ = 0;

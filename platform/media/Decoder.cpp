@@ -161,6 +161,8 @@ Decoder::Result Decoder::open() {
     } else {
         duration_ = Time::indefinite();
     }
+    startSeconds_ =
+        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
     lastQueuedSeconds_ = -1;
     lastAudioSeconds_ = -1;
     inputEnded_ = false;
@@ -179,20 +181,19 @@ int Decoder::height() const {
 
 void Decoder::buildIndex() {
     index_.clear();
-    const double start =
-        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
     for (int stream : {videoStream_, audioStream_}) {
         if (stream < 0) continue;
         AVStream* st = format_->streams[stream];
         const int count = avformat_index_get_entries_count(st);
         for (int i = 0; i < count; ++i) {
             const AVIndexEntry* entry = avformat_index_get_entry(st, i);
-            index_.push_back(
-                {toSeconds(entry->timestamp, st->time_base) - start, entry->pos, entry->size});
+            index_.push_back({toSeconds(entry->timestamp, st->time_base) - startSeconds_,
+                              entry->pos, entry->size});
         }
     }
-    std::stable_sort(index_.begin(), index_.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.seconds < b.seconds; });
+    std::stable_sort(index_.begin(), index_.end(), [](const IndexEntry& a, const IndexEntry& b) {
+        return a.seconds < b.seconds;
+    });
     loadedFirst_ = loadedEnd_ = 0;
 }
 
@@ -257,15 +258,14 @@ Decoder::Result Decoder::readAndDecode() {
 
 void Decoder::drainVideo() {
     AVStream* st = format_->streams[videoStream_];
-    const double start =
-        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
     while (true) {
         AVFrame* frame = av_frame_alloc();
         if (avcodec_receive_frame(video_, frame) < 0) {
             av_frame_free(&frame);
             return;
         }
-        const double seconds = toSeconds(frame->best_effort_timestamp, st->time_base) - start;
+        const double seconds =
+            toSeconds(frame->best_effort_timestamp, st->time_base) - startSeconds_;
         // After finding its place again, the decoder passes the pictures it had already.
         if (seconds <= lastQueuedSeconds_ + kEpsilon) {
             av_frame_free(&frame);
@@ -281,7 +281,8 @@ void Decoder::drainVideo() {
 void Decoder::decodeAudio(AVPacket* packet) {
     if (!audio_) return;
     AVStream* st = format_->streams[audioStream_];
-    const double seconds = toSeconds(packet->pts, st->time_base);
+    // On the same start-relative scale as the pictures and a seek's target.
+    const double seconds = toSeconds(packet->pts, st->time_base) - startSeconds_;
     if (seconds <= lastAudioSeconds_ + kEpsilon) return;
     lastAudioSeconds_ = seconds;
     if (avcodec_send_packet(audio_, packet) < 0) return;
@@ -299,10 +300,9 @@ void Decoder::decodeAudio(AVPacket* packet) {
                 const int capacity = swr_get_out_samples(resampler_, frame->nb_samples);
                 std::vector<int16_t> samples(static_cast<size_t>(std::max(capacity, 0)) * 2);
                 uint8_t* out = reinterpret_cast<uint8_t*>(samples.data());
-                const int produced =
-                    swr_convert(resampler_, &out, capacity,
-                                const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+                const int produced = swr_convert(resampler_, &out, capacity,
+                                                 const_cast<const uint8_t**>(frame->extended_data),
+                                                 frame->nb_samples);
                 if (produced > 0) onAudio(samples.data(), static_cast<size_t>(produced));
             }
         }
@@ -311,17 +311,13 @@ void Decoder::decodeAudio(AVPacket* packet) {
     av_frame_free(&frame);
 }
 
-double frameSeconds(const AVFrame* frame, AVRational base, double start) {
-    return toSeconds(frame->pts, base) - start;
+double Decoder::frameSeconds(const AVFrame* frame) const {
+    return toSeconds(frame->pts, format_->streams[videoStream_]->time_base) - startSeconds_;
 }
 
 void Decoder::showLatestUpTo(double seconds) {
-    AVStream* st = format_->streams[videoStream_];
-    const double start =
-        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
     AVFrame* chosen = nullptr;
-    while (!queued_.empty() &&
-           frameSeconds(queued_.front(), st->time_base, start) <= seconds + kEpsilon) {
+    while (!queued_.empty() && frameSeconds(queued_.front()) <= seconds + kEpsilon) {
         if (chosen) av_frame_free(&chosen);
         chosen = queued_.front();
         queued_.pop_front();
@@ -333,7 +329,7 @@ void Decoder::showLatestUpTo(double seconds) {
     }
     if (!chosen) return;
     frame_ = convert(chosen);
-    frame_->seconds = frameSeconds(chosen, st->time_base, start);
+    frame_->seconds = frameSeconds(chosen);
     av_frame_free(&chosen);
 }
 
@@ -360,10 +356,9 @@ void Decoder::resync() {
     io_->error = 0;
     io_->eof_reached = 0;
     AVStream* st = format_->streams[videoStream_];
-    const double start =
-        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
     const double at = std::max(0.0, lastQueuedSeconds_);
-    const int64_t target = static_cast<int64_t>(std::floor((at + start) / av_q2d(st->time_base)));
+    const int64_t target =
+        static_cast<int64_t>(std::floor((at + startSeconds_) / av_q2d(st->time_base)));
     av_seek_frame(format_, videoStream_, target, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(video_);
     if (audio_) avcodec_flush_buffers(audio_);
@@ -374,13 +369,8 @@ Decoder::Result Decoder::decodeTo(double seconds) {
     if (!format_) return Result::Failed;
     missOffset_ = -1;
     if (needsResync_) resync();
-    AVStream* st = format_->streams[videoStream_];
-    const double start =
-        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
     while (!inputEnded_) {
-        if (!queued_.empty() &&
-            frameSeconds(queued_.back(), st->time_base, start) > seconds + kEpsilon)
-            break;
+        if (!queued_.empty() && frameSeconds(queued_.back()) > seconds + kEpsilon) break;
         const Result result = readAndDecode();
         if (result == Result::NeedsData) {
             needsResync_ = true;
@@ -404,10 +394,8 @@ Decoder::Result Decoder::seek(double seconds) {
     io_->error = 0;
     io_->eof_reached = 0;
     AVStream* st = format_->streams[videoStream_];
-    const double start =
-        format_->start_time == AV_NOPTS_VALUE ? 0 : format_->start_time / double(AV_TIME_BASE);
-    const int64_t target =
-        static_cast<int64_t>(std::floor((seconds + start) / av_q2d(st->time_base) + kEpsilon));
+    const int64_t target = static_cast<int64_t>(
+        std::floor((seconds + startSeconds_) / av_q2d(st->time_base) + kEpsilon));
     if (av_seek_frame(format_, videoStream_, target, AVSEEK_FLAG_BACKWARD) < 0)
         av_seek_frame(format_, videoStream_, 0, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(video_);

@@ -79,6 +79,8 @@ class Decoder {
     void drainVideo();
     void decodeAudio(AVPacket* packet);
     void showLatestUpTo(double seconds);
+    // A decoded picture's time from the start of the asset.
+    double frameSeconds(const AVFrame* frame) const;
     std::shared_ptr<VideoFrame> convert(const AVFrame* frame);
     void resync();
 
@@ -98,6 +100,8 @@ class Decoder {
     bool needsResync_ = false;
     bool inputEnded_ = false;
     Time duration_ = Time::indefinite();
+    // The container's first timestamp: every time the decoder hands out or takes counts from it.
+    double startSeconds_ = 0;
     // Decoded pictures not yet shown, in presentation order.
     std::deque<AVFrame*> queued_;
     double lastQueuedSeconds_ = -1;

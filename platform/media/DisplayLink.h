@@ -3,20 +3,21 @@
 #include <functional>
 #include <memory>
 
+#include "platform/media/FrameTicker.h"
+
 namespace ns {
 class RunLoop;
 }
 
 namespace media {
 
-class FrameTicker;
-
 // Calls its target once per screen refresh (60 times a second on the main loop's clock) while
 // it is on the run loop and not paused. The target is held weakly: a link whose target is gone
 // takes itself off the run loop.
 class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
   public:
-    static constexpr double kFramesPerSecond = 60;
+    // A link rides on a frame ticker.
+    static constexpr double kFramesPerSecond = FrameTicker::kFramesPerSecond;
 
     template <class T>
     static std::shared_ptr<DisplayLink> displayLinkWithTarget(const std::shared_ptr<T>& target,

@@ -36,7 +36,7 @@ Player::~Player() {
     if (ticker_) ticker_->stop();
     if (item_) {
         item_->onProgress_ = nullptr;
-        item_->onAudio_ = nullptr;
+        item_->setOnAudio(nullptr);
     }
     // A seek still waiting is told it did not land.
     if (pendingSeek_ && pendingSeek_->completion)
@@ -48,7 +48,7 @@ void Player::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item) 
     if (pendingSeek_) finishPendingSeek(false);
     if (item_) {
         item_->onProgress_ = nullptr;
-        item_->onAudio_ = nullptr;
+        item_->setOnAudio(nullptr);
     }
     item_ = std::move(item);
     if (audio_) audio_->clear();
@@ -57,13 +57,24 @@ void Player::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item) 
     item_->onProgress_ = [weak] {
         if (auto self = weak.lock()) self->itemProgressed();
     };
-    item_->onAudio_ = [weak](const int16_t* samples, size_t frames) {
+    connectAudio();
+    item_->open();
+}
+
+void Player::connectAudio() {
+    if (!item_) return;
+    // Without a device nothing would hear the sound, so the item does not even resample it.
+    if (!audio_ || !audio_->hasDevice()) {
+        item_->setOnAudio(nullptr);
+        return;
+    }
+    std::weak_ptr<Player> weak = weak_from_this();
+    item_->setOnAudio([weak](const int16_t* samples, size_t frames) {
         auto self = weak.lock();
         if (!self || !self->audio_) return;
         self->audio_->play(samples, frames,
                            ui::Application::shared().systemVolume() * self->volume_);
-    };
-    item_->open();
+    });
 }
 
 void Player::setRate(double rate) {
@@ -71,10 +82,13 @@ void Player::setRate(double rate) {
     const bool starting = rate_ == 0;
     rate_ = rate;
     if (rate_ != 0 && starting) {
-        // Sound only plays on the real clock; under the manual clock it is decoded and dropped.
-        if (!audio_ && !ns::RunLoop::main().hasManualClock())
+        // The output is asked for once, when playback first starts; where devices are not
+        // allowed (tests, headless runs) or none opens, the sound is never decoded.
+        if (!audio_) {
             audio_ = std::make_unique<AudioOutput>();
-        if (audio_) audio_->setPaused(false);
+            connectAudio();
+        }
+        audio_->setPaused(false);
         startTicking();
         notifyTimeObservers();
     } else if (rate_ == 0) {

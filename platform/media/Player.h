@@ -56,6 +56,8 @@ class Player : public std::enable_shared_from_this<Player> {
                                                          std::function<void(Time)> block);
     void removeTimeObserver(const TimeObserverToken& token);
     size_t timeObserverCountForTesting() const { return timeObservers_.size(); }
+    // Whether the player has asked for an audio output (it does when playback first starts).
+    bool hasAudioOutputForTesting() const { return audio_ != nullptr; }
 
     // This player's own loudness, 0…1, on top of the system volume.
     double volume() const { return volume_; }
@@ -72,6 +74,7 @@ class Player : public std::enable_shared_from_this<Player> {
     void finishPendingSeek(bool finished);
     void itemProgressed();
     void reachedEnd();
+    void connectAudio();
 
     std::shared_ptr<PlayerItem> item_;
     double rate_ = 0;

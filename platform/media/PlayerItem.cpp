@@ -65,9 +65,7 @@ void PlayerItem::open() {
     opened_ = true;
     const auto& bytes = asset_->bytes();
     decoder_ = std::make_unique<Decoder>(bytes);
-    decoder_->onAudio = [this](const int16_t* samples, size_t frames) {
-        if (onAudio_) onAudio_(samples, frames);
-    };
+    decoder_->onAudio = onAudio_;
     std::weak_ptr<PlayerItem> weak = weak_from_this();
     bytes->onChange = [weak] {
         if (auto self = weak.lock()) self->bytesArrived();
@@ -76,6 +74,11 @@ void PlayerItem::open() {
     // Opening is asynchronous, as on the platform: observers added right after the player was
     // made still see the status change.
     bytesArrived();
+}
+
+void PlayerItem::setOnAudio(std::function<void(const int16_t*, size_t)> onAudio) {
+    onAudio_ = std::move(onAudio);
+    if (decoder_) decoder_->onAudio = onAudio_;
 }
 
 void PlayerItem::bytesArrived() {

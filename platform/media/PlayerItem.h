@@ -80,6 +80,8 @@ class PlayerItem : public std::enable_shared_from_this<PlayerItem> {
     // Whether the seek landed now; otherwise it lands when the bytes come.
     bool seekTo(double seconds);
     bool hasPendingSeek() const { return pendingSeek_.has_value(); }
+    // Where decoded sound goes; unset, the decoder does not convert it at all.
+    void setOnAudio(std::function<void(const int16_t*, size_t)> onAudio);
     double currentSeconds() const { return currentSeconds_; }
 
     void tryOpen();

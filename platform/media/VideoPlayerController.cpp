@@ -97,7 +97,6 @@ void VideoPlayerController::playVideoItem(const PlayerVideoItem& item) {
     playerItem->addObserver(shared_from_this(), "loadedTimeRanges", [weak] {
         if (auto self = weak.lock()) self->showProgress();
     });
-    timeObserverPlayer_ = player;
     timeObserver_ = player->addPeriodicTimeObserverForInterval(
         Time::make(1, 2), [weak](Time) {
             if (auto self = weak.lock()) self->showProgress();
@@ -115,9 +114,8 @@ void VideoPlayerController::stop() {
         item->removeObserver(this, "status");
         item->removeObserver(this, "loadedTimeRanges");
     }
-    if (auto registered = timeObserverPlayer_.lock()) registered->removeTimeObserver(timeObserver_);
+    player->removeTimeObserver(timeObserver_);
     timeObserver_.reset();
-    timeObserverPlayer_.reset();
     view_->setPlayer(nullptr);
     view_->spinner->stopAnimating();
     showPlayState();

@@ -92,7 +92,6 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     PlayerVideoItem item_;
     std::shared_ptr<VideoPlayerView> view_;
     std::shared_ptr<void> timeObserver_;
-    std::weak_ptr<Player> timeObserverPlayer_;
     bool fullScreen_ = false;
     bool screenLocked_ = false;
 };

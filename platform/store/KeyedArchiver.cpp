@@ -1,6 +1,7 @@
 #include "platform/store/KeyedArchiver.h"
 
 #include "platform/foundation/PlistPrecheck.h"
+#include "platform/foundation/PlistWalk.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Utf16.h"
 
@@ -27,31 +28,12 @@ constexpr int kMaxDepth = 512;
 constexpr size_t kMaxDecodedValues = 4'000'000;
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
-// Walks a property-list array once, in order; nullptr past its end.
-class ArrayWalk {
-  public:
-    explicit ArrayWalk(plist_t array) : array_(array) { plist_array_new_iter(array_, &iter_); }
-    ~ArrayWalk() { std::free(iter_); }
-    ArrayWalk(const ArrayWalk&) = delete;
-    ArrayWalk& operator=(const ArrayWalk&) = delete;
-
-    plist_t next() {
-        plist_t item = nullptr;
-        plist_array_next_item(array_, iter_, &item);
-        return item;
-    }
-
-  private:
-    plist_t array_;
-    plist_array_iter iter_ = nullptr;
-};
-
 // The members of a property-list array, walked once: the library finds an item by index by
 // walking the list from its start.
 std::vector<plist_t> itemsOf(plist_t array) {
     std::vector<plist_t> items;
     items.reserve(plist_array_get_size(array));
-    ArrayWalk walk(array);
+    PlistArrayWalk walk(array);
     while (plist_t item = walk.next())
         items.push_back(item);
     return items;
@@ -121,9 +103,10 @@ class Encoder {
     // Equal strings are stored once and shared, which keeps lists of server entries (each
     // repeating the same keys) small.
     uint64_t stringUid(const std::string& text) {
-        if (unwritable(text)) refused_ = true;
         const auto found = strings_.find(text);
         if (found != strings_.end()) return found->second;
+        // A string already stored was already checked.
+        if (unwritable(text)) refused_ = true;
         const uint64_t uid = append(plist_new_string(text.c_str()));
         strings_.emplace(text, uid);
         return uid;
@@ -228,16 +211,10 @@ class Decoder {
         ArchivedObject result;
         result.className = std::move(*className);
         inProgress_[uid] = true;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(root, &it);
-        std::unique_ptr<void, decltype(&std::free)> iterGuard(it, &std::free);
-        for (;;) {
-            char* rawKey = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(root, it, &rawKey, &value);
-            if (!rawKey) break;
-            std::string key(rawKey);
-            std::free(rawKey);
+        PlistDictWalk walk(root);
+        std::string key;
+        plist_t value = nullptr;
+        while (walk.next(key, value)) {
             if (key == "$class") continue;
             if (uidOf(value) == uint64_t{0}) continue;  // "$null": the field is absent
             auto decoded = resolve(value, 1);
@@ -324,7 +301,7 @@ class Decoder {
                 plist_t members = arrayMember(node, "NS.objects");
                 if (!members) return std::nullopt;
                 json array = json::array();
-                ArrayWalk walk(members);
+                PlistArrayWalk walk(members);
                 while (plist_t item = walk.next()) {
                     auto member = resolve(item, depth + 1);
                     if (!member) return std::nullopt;
@@ -339,8 +316,8 @@ class Decoder {
                     return std::nullopt;
                 }
                 json object = json::object();
-                ArrayWalk keyWalk(keys);
-                ArrayWalk memberWalk(members);
+                PlistArrayWalk keyWalk(keys);
+                PlistArrayWalk memberWalk(members);
                 while (plist_t keyItem = keyWalk.next()) {
                     auto key = resolve(keyItem, depth + 1);
                     if (!key || !key->is_string()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -170,7 +171,7 @@ class CappingDelegate : public ui::TextFieldDelegate {
     bool shouldChangeCharactersInRange(const std::shared_ptr<ui::TextField>& field, size_t,
                                        size_t length, const std::string& replacement) override {
         ++asked;
-        return utf16Units(field->text()) - length + utf16Units(replacement) <= 4;
+        return ns::utf16Length(field->text()) - length + ns::utf16Length(replacement) <= 4;
     }
     bool textFieldShouldReturn(const std::shared_ptr<ui::TextField>&) override {
         ++returns;
@@ -179,15 +180,6 @@ class CappingDelegate : public ui::TextFieldDelegate {
 
     int asked = 0;
     int returns = 0;
-
-  private:
-    static size_t utf16Units(const std::string& utf8) {
-        size_t units = 0;
-        for (unsigned char c : utf8) {
-            if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-        }
-        return units;
-    }
 };
 
 TEST_F(DeviceInputTest, KeyboardEditsTheFieldBeingEditedOneKeystrokeAtATime) {

@@ -178,6 +178,10 @@ TEST_F(AppDriverTest, FindsByIdentifierOrNthMatchInReadingOrder) {
     EXPECT_EQ(driver.locate("欢迎@2").view, again);
     EXPECT_EQ(driver.locate("#send@1").view, form->send);
     EXPECT_FALSE(driver.locate("欢迎@3"));
+    EXPECT_EQ(driver.locate("欢迎@3").failure, "fewer matches than 欢迎@3");
+    EXPECT_EQ(driver.locate("再见@2").failure.rfind("no visible view shows 「再见」", 0), 0u);
+    EXPECT_NE(driver.locate("再见@2").failure.find(" (looking for match 再见@2)"),
+              std::string::npos);
     EXPECT_FALSE(driver.locate("#nothing"));
     EXPECT_EQ(driver.locate("#nothing").failure, "no view has the identifier 「nothing」");
 }

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstdlib>
 
+#include "platform/media/AudioOutput.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
 namespace mediatest {
@@ -200,6 +202,32 @@ TEST_F(PlayerTest, AnAssetWithoutDelegateFails) {
     auto player = media::Player::playerWithPlayerItem(media::PlayerItem::playerItemWithAsset(asset));
     pump();
     EXPECT_EQ(player->currentItem()->status(), PlayerItemStatus::Failed);
+}
+
+// The device switch decides about sound, not the clock: the desktop window runs on the manual
+// clock as tests do. The audio subsystem stays off in this process, so no real device opens.
+TEST_F(PlayerTest, PlaybackAsksForAnAudioDeviceOnlyWhereDevicesAreAllowed) {
+    setenv("VANTORO_NO_AUDIO", "1", 1);
+    const int before = media::AudioOutput::deviceRequestCountForTesting();
+
+    auto silent = filePlayer();
+    silent->play();
+    EXPECT_TRUE(silent->hasAudioOutputForTesting());
+    EXPECT_EQ(media::AudioOutput::deviceRequestCountForTesting(), before)
+        << "a test run never asks for a device";
+    silent->pause();
+
+    media::AudioOutput::setDevicesAllowed(true);
+    auto heard = filePlayer();
+    EXPECT_FALSE(heard->hasAudioOutputForTesting()) << "nothing is asked before playback";
+    heard->play();
+    ns::RunLoop::main().advance(0.5);
+    heard->pause();
+    heard->play();
+    EXPECT_EQ(media::AudioOutput::deviceRequestCountForTesting(), before + 1)
+        << "asked once, on the manual clock too";
+    heard->pause();
+    media::AudioOutput::setDevicesAllowed(false);
 }
 
 }  // namespace
