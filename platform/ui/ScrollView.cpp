@@ -46,9 +46,11 @@ double pageFor(double offset, double start, double velocity, double pageSize) {
 ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
 ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<ScrollViewPan>()) {
-    pan_->addBlock([this](const std::shared_ptr<GestureRecognizer>& recognizer) {
-        // The recogniser lives no longer than this view's hold on it.
-        handlePan(recognizer);
+    // Through the recogniser's view, not `this`: a gesture under way may outlast the view.
+    pan_->addBlock([](const std::shared_ptr<GestureRecognizer>& recognizer) {
+        if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(recognizer->view())) {
+            scrollView->handlePan(recognizer);
+        }
     });
     addGestureRecognizer(pan_);
 }

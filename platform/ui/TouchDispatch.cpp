@@ -63,8 +63,9 @@ void perView(const Touches& touches, const Handler& handler) {
 }  // namespace
 
 TouchRouter& TouchRouter::shared() {
-    static TouchRouter router;
-    return router;
+    // Never destroyed: views that outlive it (a window kept until exit) still call `forget`.
+    static TouchRouter* const router = new TouchRouter;
+    return *router;
 }
 
 void TouchRouter::reset() {
@@ -137,7 +138,8 @@ void TouchRouter::deliverToRecognizers(const Touches& changed, const Event& even
     }
     for (const auto& recognizer : taking) {
         auto& r = *recognizer;
-        if (!r.enabled_) continue;
+        // One whose view let it go (or went) during this delivery hears no more.
+        if (!r.enabled_ || !r.view_) continue;
         auto ofPhase = [&](auto wanted) {
             Touches found;
             for (const auto& touch : changed) {
@@ -432,6 +434,8 @@ void TouchRouter::settle() {
 }
 
 void TouchRouter::forget(GestureRecognizer& r) {
+    // Reset first: the router's hold may be the last one.
+    r.reset();
     std::erase_if(active_, [&](const auto& active) { return active.get() == &r; });
 }
 

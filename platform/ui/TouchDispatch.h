@@ -47,6 +47,8 @@ class TouchRouter {
     // Used by GestureRecognizer.
     void transition(GestureRecognizer& recognizer, GestureRecognizerState state);
     void settle();
+    // Drops a recogniser its view let go of (or that went with its view), resetting it: the
+    // touches under way no longer reach it.
     void forget(GestureRecognizer& recognizer);
 
   private:
