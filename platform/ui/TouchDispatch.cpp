@@ -208,7 +208,6 @@ void TouchRouter::deliverToViews(const Touches& changed, const Event& event) {
         switch (touch->phase()) {
             case TouchPhase::Began:
                 if (delayedByRecognizer(*touch)) {
-                    touch->held_ = true;
                     held_.push_back(touch);
                 } else {
                     touch->beganDelivered_ = true;
@@ -241,13 +240,10 @@ void TouchRouter::releaseHeldTouches() {
     for (const auto& touch : held_) {
         if (!touch->claimed_ && !delayedByRecognizer(*touch)) released.push_back(touch);
     }
-    std::erase_if(held_, [&](const auto& touch) {
-        return touch->claimed_ || contains(released, touch) || !touch->held_;
-    });
+    std::erase_if(held_, [&](const auto& touch) { return contains(released, touch); });
     if (released.empty()) return;
     const Event event = currentEvent();
     for (const auto& touch : released) {
-        touch->held_ = false;
         touch->beganDelivered_ = true;
         auto view = touch->view();
         if (!view) continue;
@@ -411,7 +407,6 @@ void TouchRouter::claimTouches(GestureRecognizer& r) {
     for (const auto& touch : r.touches_) {
         if (touch->claimed_) continue;
         touch->claimed_ = true;
-        touch->held_ = false;
         if (!touch->beganDelivered_ || touch->endDelivered_) continue;
         touch->endDelivered_ = true;
         if (auto view = touch->view()) view->touchesCancelled({touch}, event);

@@ -39,8 +39,6 @@ class TouchRouter {
     // Forgets every touch and recogniser under way (between tests; a lost window).
     void reset();
 
-    // How many recognisers are under way (following touches, waiting or not yet reset).
-    size_t activeRecognizerCount() const { return active_.size(); }
     // Whether this one is (a double tap between its taps, for one).
     bool isActive(const GestureRecognizer& recognizer) const;
 

@@ -222,15 +222,15 @@ TEST_F(App, VolumeAndBrightnessStayWithinZeroAndOne) {
     EXPECT_EQ(volumeChanges, 4) << "only real changes are posted";
 }
 
-TEST_F(App, RequestedOrientationTurnsTheInterfaceOnlyWhenAllowed) {
+TEST_F(App, ATurnedDeviceTurnsTheInterfaceOnlyWhenAllowed) {
     int turns = 0;
     auto owner = std::make_shared<int>();
     ns::NotificationCenter::defaultCenter().addObserver(
         owner, "UIDeviceOrientationDidChangeNotification", [&](const ns::Notification&) { ++turns; });
-    app().requestOrientation(Orientation::LandscapeRight);
+    app().setDeviceOrientation(Orientation::LandscapeRight);
     EXPECT_EQ(app().interfaceOrientation(), Orientation::Portrait);
     delegate->allowRotation = true;
-    app().requestOrientation(Orientation::LandscapeRight);
+    app().setDeviceOrientation(Orientation::LandscapeRight);
     EXPECT_EQ(app().interfaceOrientation(), Orientation::LandscapeRight);
     EXPECT_EQ(delegate->window->frame(), (ui::Rect{0, 0, 667, 375}));
     EXPECT_EQ(turns, 2);
