@@ -212,7 +212,8 @@ TEST_F(App, VolumeAndBrightnessStayWithinZeroAndOne) {
     struct Case {
         double set, expected;
     };
-    const Case cases[] = {{0.3, 0.3}, {1.7, 1.0}, {-0.2, 0.0}, {std::nan(""), 0.0}, {1.0, 1.0}};
+    // Not a number leaves the value as it was.
+    const Case cases[] = {{0.3, 0.3}, {std::nan(""), 0.3}, {1.7, 1.0}, {-0.2, 0.0}, {1.0, 1.0}};
     for (const auto& c : cases) {
         app().setSystemVolume(c.set);
         app().setScreenBrightness(c.set);
