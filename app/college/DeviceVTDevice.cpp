@@ -5,7 +5,7 @@
 namespace DeviceVTDevice {
 
 void setOrientation(long orientation) {
-    ui::Application::shared().requestOrientation(static_cast<ui::Orientation>(orientation));
+    ui::Application::shared().setDeviceOrientation(static_cast<ui::Orientation>(orientation));
 }
 
 }  // namespace DeviceVTDevice

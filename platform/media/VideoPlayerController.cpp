@@ -216,7 +216,7 @@ void VideoPlayerController::enterFullScreen() {
     fullScreen_ = true;
     auto& application = ui::Application::shared();
     if (!isLandscape(application.deviceOrientation()))
-        application.requestOrientation(ui::Orientation::LandscapeRight);
+        application.setDeviceOrientation(ui::Orientation::LandscapeRight);
     application.setStatusBarHidden(true);
     const ui::Rect screen = ui::Screen::main().bounds();
     ui::Point origin{0, 0};
@@ -232,7 +232,7 @@ void VideoPlayerController::leaveFullScreen() {
     fullScreen_ = false;
     auto& application = ui::Application::shared();
     if (application.deviceOrientation() != ui::Orientation::Portrait)
-        application.requestOrientation(ui::Orientation::Portrait);
+        application.setDeviceOrientation(ui::Orientation::Portrait);
     application.setStatusBarHidden(false);
     view_->setFrame(inlineFrame_);
     view_->setNeedsLayout();

@@ -1,15 +1,11 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Drawing.h"
 
 namespace ui {
-
-namespace {
-constexpr int kSpokes = 12;
-}
 
 ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorStyle style) : style_(style) {
     const Size size = intrinsicContentSize();
@@ -42,30 +38,13 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
 
 int ActivityIndicatorView::phase() const {
     if (!animating_) return 0;
-    const double elapsed = ns::RunLoop::main().now() - startedAt_;
-    return static_cast<int>(std::floor(elapsed * kSpokes)) % kSpokes;
+    return spinnerLeadSpoke(ns::RunLoop::main().now() - startedAt_);
 }
 
 void ActivityIndicatorView::drawContent(cairo_t* cr) const {
     if (!animating_) return;
     const Rect box = contentBox(*this);
-    const double radius = std::min(box.width, box.height) / 2;
-    if (radius <= 0) return;
-    const Color spoke = color();
-    const int brightest = phase();
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, radius * 0.18);
-    for (int i = 0; i < kSpokes; ++i) {
-        const double angle = 2 * M_PI * i / kSpokes - M_PI / 2;
-        // The spokes fade behind the brightest one, as if it turned clockwise.
-        const int behind = (brightest - i + kSpokes) % kSpokes;
-        setSourceColor(cr, spoke.withAlpha(spoke.a * (1.0 - behind * 0.07)));
-        cairo_move_to(cr, box.midX() + std::cos(angle) * radius * 0.5,
-                      box.midY() + std::sin(angle) * radius * 0.5);
-        cairo_line_to(cr, box.midX() + std::cos(angle) * radius * 0.95,
-                      box.midY() + std::sin(angle) * radius * 0.95);
-        cairo_stroke(cr);
-    }
+    drawSpinner(cr, box.center(), std::min(box.width, box.height) / 2, color(), phase());
 }
 
 Size ActivityIndicatorView::intrinsicContentSize() const {

@@ -100,18 +100,14 @@ class Application {
     void setStatusBarHidden(bool hidden, bool animated = false);
     bool isStatusBarHidden() const { return statusBarHidden_; }
 
-    // Turns the simulated device; posts "UIDeviceOrientationDidChangeNotification" after the
-    // interface has followed (or not).
+    // Turns the simulated device, as a user or a program would; posts
+    // "UIDeviceOrientationDidChangeNotification" after the interface has followed (or not).
     void setDeviceOrientation(Orientation orientation);
     Orientation deviceOrientation() const { return deviceOrientation_; }
     Orientation interfaceOrientation() const { return interfaceOrientation_; }
     void attemptRotationToDeviceOrientation();
     // The check that transitions make (see above); for containers.
     void recheckOrientationAfterTransition();
-
-    // Turns the device by program, as a user turning it would: the interface follows when the
-    // delegate allows the orientation, and the orientation notification is posted.
-    void requestOrientation(Orientation orientation) { setDeviceOrientation(orientation); }
 
     // While set, the screen never dims or locks on its own.
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }

@@ -21,23 +21,13 @@ std::shared_ptr<Button> Button::buttonWithType(ButtonType type) {
     return std::make_shared<Button>(type);
 }
 
-template <class Value>
-std::optional<Value> Button::lookUp(const std::map<ControlState, Value>& values,
-                                    ControlState state) {
-    if (auto found = values.find(state); found != values.end()) return found->second;
-    if (auto normal = values.find(ControlState::Normal); normal != values.end()) {
-        return normal->second;
-    }
-    return std::nullopt;
-}
-
 void Button::setTitle(const std::string& title, ControlState state) {
     titles_[state] = title;
     showCurrentContent();
 }
 
 std::optional<std::string> Button::titleForState(ControlState state) const {
-    return lookUp(titles_, state);
+    return valueForState(titles_, state);
 }
 
 std::string Button::currentTitle() const {
@@ -50,7 +40,7 @@ void Button::setTitleColor(const Color& color, ControlState state) {
 }
 
 Color Button::titleColorForState(ControlState state) const {
-    if (auto color = lookUp(titleColors_, state)) return *color;
+    if (auto color = valueForState(titleColors_, state)) return *color;
     return type_ == ButtonType::System ? tintColor() : Color::white();
 }
 
@@ -64,7 +54,7 @@ void Button::setImage(std::shared_ptr<Image> image, ControlState state) {
 }
 
 std::shared_ptr<Image> Button::imageForState(ControlState state) const {
-    return lookUp(images_, state).value_or(nullptr);
+    return valueForState(images_, state).value_or(nullptr);
 }
 
 std::shared_ptr<Image> Button::currentImage() const {
@@ -76,7 +66,7 @@ void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state
 }
 
 std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const {
-    return lookUp(backgroundImages_, state).value_or(nullptr);
+    return valueForState(backgroundImages_, state).value_or(nullptr);
 }
 
 std::shared_ptr<Image> Button::currentBackgroundImage() const {

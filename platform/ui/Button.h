@@ -67,9 +67,6 @@ class Button : public Control {
     void tintColorDidChange() override;
 
   private:
-    template <class Value>
-    static std::optional<Value> lookUp(const std::map<ControlState, Value>& values,
-                                       ControlState state);
     void showCurrentContent();
     Size titleSize() const;
     Size imageSize() const;

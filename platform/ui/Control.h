@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/View.h"
@@ -90,6 +92,16 @@ class Control : public View {
   protected:
     // State changes that alter what the control shows.
     virtual void stateDidChange() {}
+    // What was set for `state`, else for Normal, else nothing.
+    template <class Value>
+    static std::optional<Value> valueForState(const std::map<ControlState, Value>& values,
+                                              ControlState state) {
+        if (auto found = values.find(state); found != values.end()) return found->second;
+        if (auto normal = values.find(ControlState::Normal); normal != values.end()) {
+            return normal->second;
+        }
+        return std::nullopt;
+    }
 
   private:
     using Invoke = std::function<void(const std::shared_ptr<Control>&)>;

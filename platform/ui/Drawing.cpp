@@ -91,4 +91,30 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& box, ContentMode mod
     cairo_restore(cr);
 }
 
+namespace {
+constexpr int kSpinnerSpokes = 12;
+}
+
+void drawSpinner(cairo_t* cr, Point centre, double radius, const Color& color, int leadSpoke) {
+    if (radius <= 0) return;
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, radius * 0.18);
+    for (int spoke = 0; spoke < kSpinnerSpokes; ++spoke) {
+        const double angle = 2 * M_PI * spoke / kSpinnerSpokes - M_PI / 2;
+        const int behind = ((leadSpoke - spoke) % kSpinnerSpokes + kSpinnerSpokes) % kSpinnerSpokes;
+        setSourceColor(cr, color.withAlpha(color.a * (1.0 - 0.07 * behind)));
+        cairo_move_to(cr, centre.x + std::cos(angle) * radius * 0.5,
+                      centre.y + std::sin(angle) * radius * 0.5);
+        cairo_line_to(cr, centre.x + std::cos(angle) * radius * 0.95,
+                      centre.y + std::sin(angle) * radius * 0.95);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+int spinnerLeadSpoke(double seconds) {
+    return static_cast<int>(std::floor(seconds * kSpinnerSpokes)) % kSpinnerSpokes;
+}
+
 }  // namespace ui

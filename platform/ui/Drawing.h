@@ -38,4 +38,10 @@ Rect imageRect(Size size, const Rect& box, ContentMode mode);
 void drawImage(cairo_t* cr, const Image& image, const Rect& box, ContentMode mode,
                const Color& tint);
 
+// The busy spinner: twelve spokes round `centre` out to `radius`, `leadSpoke` (0 at the top,
+// counted clockwise) the brightest and the others fading behind it, as if it turned clockwise.
+void drawSpinner(cairo_t* cr, Point centre, double radius, const Color& color, int leadSpoke);
+// The spinner's brightest spoke `seconds` after it started: one turn a second.
+int spinnerLeadSpoke(double seconds);
+
 }  // namespace ui

@@ -118,8 +118,8 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     size_t numberOfTouches() const;
     Point locationInView(const View* view) const;
 
-    // The gesture was recognised outright: runs the actions when enabled. (Kept for code that
-    // triggers a recogniser itself; the touch routing never calls it.)
+    // Runs the actions when enabled: the touch routing calls it at every change of state but
+    // Possible and Failed; code may also trigger a recogniser itself.
     void fire();
 
     // Called by the touch routing with the touches of this recogniser whose phase changed.
@@ -137,8 +137,6 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     // Whether this kind can leave Possible now (asked before the delegate); a scroll view's pan
     // only begins in a direction it can scroll.
     virtual bool canBegin() { return true; }
-    // The touches it follows, down or not, since it was last reset.
-    const Touches& trackedTouches() const { return touches_; }
     // A one-shot timer on the main loop's clock, replaced by the next call and invalidated on
     // reset: a tap waiting for the next tap, a press held long enough.
     void startTimer(double seconds, std::function<void()> fired);

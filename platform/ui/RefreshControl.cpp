@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Drawing.h"
@@ -33,8 +33,6 @@ void install(const std::shared_ptr<ScrollView>& scrollView,
     if (component) component->attachTo(scrollView);
 }
 
-constexpr int kSpokes = 12;
-
 }  // namespace
 
 void RefreshIndicator::drawContent(cairo_t* cr) const {
@@ -45,19 +43,7 @@ void RefreshIndicator::drawContent(cairo_t* cr) const {
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     if (mode_ == Mode::Spinning) {
-        // Twelve spokes fading behind the brightest, one turn a second on the loop's clock.
-        const int lead = static_cast<int>(std::floor(ns::RunLoop::main().now() * kSpokes)) % kSpokes;
-        cairo_set_line_width(cr, size * 0.09);
-        for (int spoke = 0; spoke < kSpokes; ++spoke) {
-            const double angle = 2 * M_PI * spoke / kSpokes - M_PI / 2;
-            const int behind = (lead - spoke + kSpokes) % kSpokes;
-            setSourceColor(cr, color_.withAlpha(color_.a * (1.0 - 0.07 * behind)));
-            cairo_move_to(cr, centre.x + std::cos(angle) * size * 0.25,
-                          centre.y + std::sin(angle) * size * 0.25);
-            cairo_line_to(cr, centre.x + std::cos(angle) * size * 0.47,
-                          centre.y + std::sin(angle) * size * 0.47);
-            cairo_stroke(cr);
-        }
+        drawSpinner(cr, centre, size / 2, color_, spinnerLeadSpoke(ns::RunLoop::main().now()));
     } else {
         // A shaft with its head at the bottom (pull down) or at the top (let go).
         const double direction = mode_ == Mode::ArrowDown ? 1 : -1;

@@ -46,9 +46,11 @@ double pageFor(double offset, double start, double velocity, double pageSize) {
 ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
 ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<ScrollViewPan>()) {
-    pan_->addBlock([this](const std::shared_ptr<GestureRecognizer>& recognizer) {
-        // The recogniser lives no longer than this view's hold on it.
-        handlePan(recognizer);
+    // Through the recogniser's view, not `this`: a gesture under way may outlast the view.
+    pan_->addBlock([](const std::shared_ptr<GestureRecognizer>& recognizer) {
+        if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(recognizer->view())) {
+            scrollView->handlePan(recognizer);
+        }
     });
     addGestureRecognizer(pan_);
 }
@@ -236,18 +238,15 @@ void ScrollView::userDrag(double dx, double dy) {
         auto hit = root->hitTest(point);
         return hit && (hit.get() == this || hit->isDescendantOfView(this));
     };
-    Point start = inWindow(0.5, 0.5);
-    if (!reaches(start)) {
-        for (int row = 0; row < 5 && !reaches(start); ++row) {
-            for (int column = 0; column < 5; ++column) {
-                const Point candidate = inWindow(0.1 + 0.2 * column, 0.1 + 0.2 * row);
-                if (reaches(candidate)) {
-                    start = candidate;
-                    break;
-                }
-            }
-        }
+    // The centre, else the first point of a 5 x 5 grid, row by row, that the finger reaches;
+    // the centre when none does.
+    std::vector<Point> candidates{inWindow(0.5, 0.5)};
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column)
+            candidates.push_back(inWindow(0.1 + 0.2 * column, 0.1 + 0.2 * row));
     }
+    auto reached = std::find_if(candidates.begin(), candidates.end(), reaches);
+    const Point start = reached != candidates.end() ? *reached : candidates.front();
     Finger finger(root);
     finger.down(start);
     finger.moveTo({start.x + dx, start.y + dy});

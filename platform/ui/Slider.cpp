@@ -26,33 +26,29 @@ void Slider::setMaximumValue(double maximum) {
     setValue(value_);
 }
 
-std::shared_ptr<Image> Slider::lookUp(const std::map<ControlState, std::shared_ptr<Image>>& m,
-                                      ControlState state) {
-    if (auto it = m.find(state); it != m.end() && it->second) return it->second;
-    if (auto it = m.find(ControlState::Normal); it != m.end()) return it->second;
-    return nullptr;
+std::shared_ptr<Image> Slider::currentImage(
+    const std::map<ControlState, std::shared_ptr<Image>>& images) const {
+    if (auto image = valueForState(images, state()).value_or(nullptr)) return image;
+    return valueForState(images, ControlState::Normal).value_or(nullptr);
 }
 
 void Slider::setThumbImage(std::shared_ptr<Image> image, ControlState state) {
     thumbImages_[state] = std::move(image);
 }
-std::shared_ptr<Image> Slider::thumbImageForState(ControlState state) const {
-    return lookUp(thumbImages_, state);
-}
 std::shared_ptr<Image> Slider::currentThumbImage() const {
-    return lookUp(thumbImages_, state());
+    return currentImage(thumbImages_);
 }
 void Slider::setMinimumTrackImage(std::shared_ptr<Image> image, ControlState state) {
     minimumTrackImages_[state] = std::move(image);
 }
 std::shared_ptr<Image> Slider::currentMinimumTrackImage() const {
-    return lookUp(minimumTrackImages_, state());
+    return currentImage(minimumTrackImages_);
 }
 void Slider::setMaximumTrackImage(std::shared_ptr<Image> image, ControlState state) {
     maximumTrackImages_[state] = std::move(image);
 }
 std::shared_ptr<Image> Slider::currentMaximumTrackImage() const {
-    return lookUp(maximumTrackImages_, state());
+    return currentImage(maximumTrackImages_);
 }
 
 Color Slider::minimumTrackTintColor() const {

@@ -37,7 +37,6 @@ class Slider : public Control {
     bool isTracking() const { return tracking_; }
 
     void setThumbImage(std::shared_ptr<Image> image, ControlState state);
-    std::shared_ptr<Image> thumbImageForState(ControlState state) const;
     std::shared_ptr<Image> currentThumbImage() const;
     void setMinimumTrackImage(std::shared_ptr<Image> image, ControlState state);
     std::shared_ptr<Image> currentMinimumTrackImage() const;
@@ -73,8 +72,9 @@ class Slider : public Control {
 
   private:
     Size thumbSize() const;
-    static std::shared_ptr<Image> lookUp(const std::map<ControlState, std::shared_ptr<Image>>& m,
-                                         ControlState state);
+    // The image for the current state; a state given no image shows the normal one.
+    std::shared_ptr<Image> currentImage(
+        const std::map<ControlState, std::shared_ptr<Image>>& images) const;
     void trackTo(Point point);
 
     double value_ = 0;

@@ -78,8 +78,6 @@ class Touch {
     bool endDelivered_ = false;
     // A recogniser took it (cancelsTouchesInView): the view hears no more of it.
     bool claimed_ = false;
-    // Its touchesBegan waits for recognisers that delay it.
-    bool held_ = false;
     // The first recogniser that began or was recognised with it.
     std::weak_ptr<GestureRecognizer> claimant_;
 };

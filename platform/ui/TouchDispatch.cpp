@@ -63,8 +63,9 @@ void perView(const Touches& touches, const Handler& handler) {
 }  // namespace
 
 TouchRouter& TouchRouter::shared() {
-    static TouchRouter router;
-    return router;
+    // Never destroyed: views that outlive it (a window kept until exit) still call `forget`.
+    static TouchRouter* const router = new TouchRouter;
+    return *router;
 }
 
 void TouchRouter::reset() {
@@ -137,7 +138,8 @@ void TouchRouter::deliverToRecognizers(const Touches& changed, const Event& even
     }
     for (const auto& recognizer : taking) {
         auto& r = *recognizer;
-        if (!r.enabled_) continue;
+        // One whose view let it go (or went) during this delivery hears no more.
+        if (!r.enabled_ || !r.view_) continue;
         auto ofPhase = [&](auto wanted) {
             Touches found;
             for (const auto& touch : changed) {
@@ -206,7 +208,6 @@ void TouchRouter::deliverToViews(const Touches& changed, const Event& event) {
         switch (touch->phase()) {
             case TouchPhase::Began:
                 if (delayedByRecognizer(*touch)) {
-                    touch->held_ = true;
                     held_.push_back(touch);
                 } else {
                     touch->beganDelivered_ = true;
@@ -239,13 +240,10 @@ void TouchRouter::releaseHeldTouches() {
     for (const auto& touch : held_) {
         if (!touch->claimed_ && !delayedByRecognizer(*touch)) released.push_back(touch);
     }
-    std::erase_if(held_, [&](const auto& touch) {
-        return touch->claimed_ || contains(released, touch) || !touch->held_;
-    });
+    std::erase_if(held_, [&](const auto& touch) { return contains(released, touch); });
     if (released.empty()) return;
     const Event event = currentEvent();
     for (const auto& touch : released) {
-        touch->held_ = false;
         touch->beganDelivered_ = true;
         auto view = touch->view();
         if (!view) continue;
@@ -409,7 +407,6 @@ void TouchRouter::claimTouches(GestureRecognizer& r) {
     for (const auto& touch : r.touches_) {
         if (touch->claimed_) continue;
         touch->claimed_ = true;
-        touch->held_ = false;
         if (!touch->beganDelivered_ || touch->endDelivered_) continue;
         touch->endDelivered_ = true;
         if (auto view = touch->view()) view->touchesCancelled({touch}, event);
@@ -432,6 +429,8 @@ void TouchRouter::settle() {
 }
 
 void TouchRouter::forget(GestureRecognizer& r) {
+    // Reset first: the router's hold may be the last one.
+    r.reset();
     std::erase_if(active_, [&](const auto& active) { return active.get() == &r; });
 }
 

@@ -39,14 +39,14 @@ class TouchRouter {
     // Forgets every touch and recogniser under way (between tests; a lost window).
     void reset();
 
-    // How many recognisers are under way (following touches, waiting or not yet reset).
-    size_t activeRecognizerCount() const { return active_.size(); }
     // Whether this one is (a double tap between its taps, for one).
     bool isActive(const GestureRecognizer& recognizer) const;
 
     // Used by GestureRecognizer.
     void transition(GestureRecognizer& recognizer, GestureRecognizerState state);
     void settle();
+    // Drops a recogniser its view let go of (or that went with its view), resetting it: the
+    // touches under way no longer reach it.
     void forget(GestureRecognizer& recognizer);
 
   private:

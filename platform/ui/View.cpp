@@ -8,6 +8,7 @@
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -65,8 +66,10 @@ View::~View() {
         // as on removal, and ends what it does only on screen (a carousel's turning, say).
         if (subview.use_count() > 1) subview->notifyMovedToWindow();
     }
-    for (const auto& recognizer : gestureRecognizers_)
+    for (const auto& recognizer : gestureRecognizers_) {
         recognizer->setView(nullptr);
+        TouchRouter::shared().forget(*recognizer);
+    }
 }
 
 std::shared_ptr<View> View::initWithFrame(const Rect& frame) {
@@ -313,6 +316,7 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     if (it == gestureRecognizers_.end()) return;
     gestureRecognizers_.erase(it);
     recognizer->setView(nullptr);
+    TouchRouter::shared().forget(*recognizer);
 }
 
 bool View::endEditing(bool force) {

@@ -104,10 +104,6 @@ std::shared_ptr<Window> Window::window() const {
     return std::static_pointer_cast<Window>(std::const_pointer_cast<View>(shared_from_this()));
 }
 
-void Window::sendEvent(const Touches& changed) {
-    TouchRouter::shared().sendEvent(shared_from_this(), changed);
-}
-
 TapResult Window::sendTap(Point point) {
     return tap(shared_from_this(), point);
 }

@@ -42,9 +42,6 @@ class Window : public View {
 
     std::shared_ptr<Window> window() const override;
 
-    // Touches over this window: `changed` are the touches whose phase changed, new ones in
-    // window coordinates (see TouchDispatch.h for the routing).
-    void sendEvent(const Touches& changed);
     // A finger tapping at `point` in window coordinates.
     TapResult sendTap(Point point);
 

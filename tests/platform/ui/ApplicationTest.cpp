@@ -212,7 +212,8 @@ TEST_F(App, VolumeAndBrightnessStayWithinZeroAndOne) {
     struct Case {
         double set, expected;
     };
-    const Case cases[] = {{0.3, 0.3}, {1.7, 1.0}, {-0.2, 0.0}, {std::nan(""), 0.0}, {1.0, 1.0}};
+    // Not a number leaves the value as it was.
+    const Case cases[] = {{0.3, 0.3}, {std::nan(""), 0.3}, {1.7, 1.0}, {-0.2, 0.0}, {1.0, 1.0}};
     for (const auto& c : cases) {
         app().setSystemVolume(c.set);
         app().setScreenBrightness(c.set);
@@ -222,15 +223,15 @@ TEST_F(App, VolumeAndBrightnessStayWithinZeroAndOne) {
     EXPECT_EQ(volumeChanges, 4) << "only real changes are posted";
 }
 
-TEST_F(App, RequestedOrientationTurnsTheInterfaceOnlyWhenAllowed) {
+TEST_F(App, ATurnedDeviceTurnsTheInterfaceOnlyWhenAllowed) {
     int turns = 0;
     auto owner = std::make_shared<int>();
     ns::NotificationCenter::defaultCenter().addObserver(
         owner, "UIDeviceOrientationDidChangeNotification", [&](const ns::Notification&) { ++turns; });
-    app().requestOrientation(Orientation::LandscapeRight);
+    app().setDeviceOrientation(Orientation::LandscapeRight);
     EXPECT_EQ(app().interfaceOrientation(), Orientation::Portrait);
     delegate->allowRotation = true;
-    app().requestOrientation(Orientation::LandscapeRight);
+    app().setDeviceOrientation(Orientation::LandscapeRight);
     EXPECT_EQ(app().interfaceOrientation(), Orientation::LandscapeRight);
     EXPECT_EQ(delegate->window->frame(), (ui::Rect{0, 0, 667, 375}));
     EXPECT_EQ(turns, 2);

@@ -376,6 +376,27 @@ TEST_F(GestureTest, PanReportsTranslationAndVelocity) {
     EXPECT_DOUBLE_EQ(velocity.y, -100);
 }
 
+TEST_F(GestureTest, ARecognizerRemovedMidGestureHearsNoMore) {
+    auto pan = logged(std::make_shared<PanGestureRecognizer>(), "pan", log);
+    inner->addGestureRecognizer(pan);
+
+    Finger finger(root);
+    finger.down({50, 50});
+    finger.moveTo({80, 50});
+    ASSERT_EQ(*log, (Log{"pan began"}));
+
+    // Whether or not its owner still keeps it.
+    inner->removeGestureRecognizer(pan);
+    finger.moveTo({100, 50});
+    const std::weak_ptr<GestureRecognizer> gone = pan;
+    pan.reset();
+    finger.moveTo({120, 50});
+    finger.up();
+
+    EXPECT_EQ(*log, (Log{"pan began"}));
+    EXPECT_TRUE(gone.expired());
+}
+
 // Scroll views
 
 class ScrollLog : public ScrollViewDelegate {
@@ -486,6 +507,22 @@ TEST_F(NestedScrollTest, ATouchOnDeceleratingContentEndsTheDeceleration) {
         if (entry.starts_with("didEndDecelerating")) reported.push_back(entry);
     }
     EXPECT_EQ(reported, ends);
+}
+
+TEST_F(NestedScrollTest, AListReleasedMidDragIsLeftAlone) {
+    Finger finger(root);
+    finger.down({200, 300});
+    finger.moveTo({200, 250});
+    ASSERT_GT(list->contentOffset().y, 0);
+
+    const std::weak_ptr<ScrollView> gone = list;
+    list->removeFromSuperview();
+    list.reset();
+    pager.reset();
+    ASSERT_TRUE(gone.expired());
+    finger.moveTo({200, 200});
+    finger.up();
+    advance(ScrollView::decelerationDuration());
 }
 
 }  // namespace
