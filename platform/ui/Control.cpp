@@ -8,10 +8,6 @@ namespace ui {
 
 namespace {
 
-bool contains(const Touches& touches, const std::shared_ptr<Touch>& touch) {
-    return std::find(touches.begin(), touches.end(), touch) != touches.end();
-}
-
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }

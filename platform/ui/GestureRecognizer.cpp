@@ -11,10 +11,6 @@ namespace ui {
 
 namespace {
 
-bool isDown(const Touch& touch) {
-    return touch.phase() != TouchPhase::Ended && touch.phase() != TouchPhase::Cancelled;
-}
-
 double distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -62,14 +58,14 @@ void GestureRecognizer::requireGestureRecognizerToFail(
 
 size_t GestureRecognizer::numberOfTouches() const {
     return static_cast<size_t>(std::count_if(touches_.begin(), touches_.end(),
-                                             [](const auto& touch) { return isDown(*touch); }));
+                                             [](const auto& touch) { return touch->isDown(); }));
 }
 
 Point GestureRecognizer::locationInView(const View* view) const {
     Point sum;
     size_t count = 0;
     for (const auto& touch : touches_) {
-        if (!isDown(*touch)) continue;
+        if (!touch->isDown()) continue;
         sum.x += touch->locationInWindow().x;
         sum.y += touch->locationInWindow().y;
         ++count;
@@ -129,7 +125,7 @@ void TapGestureRecognizer::touchesBegan(const Touches& touches, const Event&) {
     stopTimer();
     if (tapsDone_ == 0 && fingersInTap_ == 0) firstTapLocation_ = locationInView(nullptr);
     for (const auto& touch : touches) {
-        if (distance(touch->locationInWindow(), firstTapLocation_) > 45) {
+        if (distance(touch->locationInWindow(), firstTapLocation_) > tapSlop()) {
             setState(State::Failed);
             return;
         }

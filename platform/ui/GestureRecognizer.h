@@ -163,7 +163,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 
 // Taps: `numberOfTapsRequired` taps in a row, each of `numberOfTouchesRequired` fingers, none
 // moving further than 10 points, each next tap beginning within `tapInterval()` of the last
-// lift and within 45 points of the first tap. Recognised when the last finger of the last tap
+// lift and within `tapSlop()` points of the first tap. Recognised when the last finger of the last tap
 // lifts.
 class TapGestureRecognizer : public GestureRecognizer {
   public:
@@ -190,6 +190,9 @@ class TapGestureRecognizer : public GestureRecognizer {
     void setNumberOfTouchesRequired(int touches) { touchesRequired_ = touches; }
 
     static constexpr double tapInterval() { return 0.35; }
+    // How close to the first tap each next one lands (the router counts taps in a row, a
+    // touch's tap count, with the same distance).
+    static constexpr double tapSlop() { return 45; }
     static constexpr double allowableMovement() { return 10; }
 
     void touchesBegan(const Touches& touches, const Event& event) override;

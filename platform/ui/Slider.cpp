@@ -120,17 +120,6 @@ void Slider::cancelTracking() {
     sendActionsForControlEvents(ControlEvent::TouchCancel);
 }
 
-namespace {
-
-std::shared_ptr<Touch> touchOf(const Touches& touches, const std::shared_ptr<Touch>& finger) {
-    for (const auto& touch : touches) {
-        if (!finger || touch == finger) return touch;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void Slider::touchesBegan(const Touches& touches, const Event&) {
     if (finger_ || touches.empty() || !isEnabled()) return;
     finger_ = touches.front();
@@ -138,19 +127,19 @@ void Slider::touchesBegan(const Touches& touches, const Event&) {
 }
 
 void Slider::touchesMoved(const Touches& touches, const Event&) {
-    if (auto touch = touchOf(touches, finger_); touch && finger_)
-        continueTracking(touch->locationInView(this));
+    if (!finger_ || !contains(touches, finger_)) return;
+    continueTracking(finger_->locationInView(this));
 }
 
 void Slider::touchesEnded(const Touches& touches, const Event&) {
-    auto touch = touchOf(touches, finger_);
-    if (!touch || !finger_) return;
+    if (!finger_ || !contains(touches, finger_)) return;
+    const Point lifted = finger_->locationInView(this);
     finger_.reset();
-    endTracking(touch->locationInView(this));
+    endTracking(lifted);
 }
 
 void Slider::touchesCancelled(const Touches& touches, const Event&) {
-    if (!touchOf(touches, finger_) || !finger_) return;
+    if (!finger_ || !contains(touches, finger_)) return;
     finger_.reset();
     cancelTracking();
 }

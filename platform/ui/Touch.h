@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ class Touch {
 
     uint64_t identifier() const { return identifier_; }
     TouchPhase phase() const { return phase_; }
+    // Neither ended nor cancelled.
+    bool isDown() const { return phase_ != TouchPhase::Ended && phase_ != TouchPhase::Cancelled; }
     // Seconds on the main loop's clock of the last change.
     double timestamp() const { return timestamp_; }
     // How many taps in quick succession at about this place this touch completes (1 for the
@@ -83,6 +86,10 @@ class Touch {
 };
 
 using Touches = std::vector<std::shared_ptr<Touch>>;
+
+inline bool contains(const Touches& touches, const std::shared_ptr<Touch>& touch) {
+    return std::find(touches.begin(), touches.end(), touch) != touches.end();
+}
 
 // One change of the fingers on the screen: every touch that is down (or just lifted) and its
 // phase. Views receive the touches of the event that changed, with the event for the others.

@@ -12,15 +12,8 @@ namespace {
 
 using State = GestureRecognizerState;
 
-// A next tap counts as one more in a row when it lands this close to the last one.
-constexpr double kTapSlop = 45;
-
 double now() {
     return ns::RunLoop::main().now();
-}
-
-bool isDown(const Touch& touch) {
-    return touch.phase() != TouchPhase::Ended && touch.phase() != TouchPhase::Cancelled;
 }
 
 bool isUnderWay(State state) {
@@ -29,10 +22,6 @@ bool isUnderWay(State state) {
 
 bool isOver(State state) {
     return state == State::Ended || state == State::Cancelled || state == State::Failed;
-}
-
-bool contains(const Touches& touches, const std::shared_ptr<Touch>& touch) {
-    return std::find(touches.begin(), touches.end(), touch) != touches.end();
 }
 
 bool sharesTouch(const Touches& aTouches, const Touches& bTouches) {
@@ -102,7 +91,7 @@ void TouchRouter::sendEvent(const std::shared_ptr<View>& root, const Touches& ch
         const Point at = touch->locationInWindow();
         const bool inARow =
             lastTapTime_ >= 0 && touch->timestamp() - lastTapTime_ <= TapGestureRecognizer::tapInterval() &&
-            std::hypot(at.x - lastTapLocation_.x, at.y - lastTapLocation_.y) <= kTapSlop;
+            std::hypot(at.x - lastTapLocation_.x, at.y - lastTapLocation_.y) <= TapGestureRecognizer::tapSlop();
         touch->setTapCount(inARow ? lastTapCount_ + 1 : 1);
         if (!contains(down_, touch)) down_.push_back(touch);
     }
@@ -122,7 +111,7 @@ void TouchRouter::sendEvent(const std::shared_ptr<View>& root, const Touches& ch
             lastTapCount_ = touch->tapCount();
         }
     }
-    std::erase_if(down_, [](const auto& touch) { return !isDown(*touch); });
+    std::erase_if(down_, [](const auto& touch) { return !touch->isDown(); });
     settle();
 }
 
@@ -446,19 +435,19 @@ std::shared_ptr<View> Finger::down(Point point) {
 }
 
 void Finger::moveTo(Point point) {
-    if (!touch_ || !isDown(*touch_)) return;
+    if (!touch_ || !touch_->isDown()) return;
     touch_->moveTo(point, now());
     TouchRouter::shared().sendEvent(root_, {touch_});
 }
 
 void Finger::up() {
-    if (!touch_ || !isDown(*touch_)) return;
+    if (!touch_ || !touch_->isDown()) return;
     touch_->setPhase(TouchPhase::Ended, now());
     TouchRouter::shared().sendEvent(root_, {touch_});
 }
 
 void Finger::cancel() {
-    if (!touch_ || !isDown(*touch_)) return;
+    if (!touch_ || !touch_->isDown()) return;
     touch_->setPhase(TouchPhase::Cancelled, now());
     TouchRouter::shared().sendEvent(root_, {touch_});
 }
