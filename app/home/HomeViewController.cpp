@@ -48,15 +48,15 @@ void HomeViewController::viewDidLoad() {
     feed_.setSettled([weak] {
         if (auto home = weak.lock()) home->settle();
     });
-    setCreatUI();
+    setCreateUI();
     createData();
     createSource();
     view()->setBackgroundColor(ui::Color::black());
 }
 
-// MARK: - Views
+// Views
 
-void HomeViewController::setCreatUI() {
+void HomeViewController::setCreateUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
@@ -66,7 +66,7 @@ void HomeViewController::setCreatUI() {
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
 
-    headerView_ = std::make_shared<HomeHeadeeView>();
+    headerView_ = std::make_shared<HomeHeaderView>();
     headerView_->setFrame({0, 0, W, H * 145 / 667 + H * 190 / 667});
     headerView_->setCreateHeaderUI();
     tableView_->setTableHeaderView(headerView_);
@@ -113,7 +113,7 @@ void HomeViewController::createData() {
     };
 }
 
-// MARK: - Requests and replies
+// Requests and replies
 
 void HomeViewController::createSource() {
     feed_.reload();
@@ -141,7 +141,7 @@ void HomeViewController::settle() {
     PagedListRefresh::settle(tableView_, feed_.paging().footer());
 }
 
-// MARK: - Table
+// Table
 
 int HomeViewController::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {
     return 2;
@@ -199,7 +199,7 @@ void HomeViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::Table
     tableView->deselectRowAtIndexPath(indexPath, false);
 }
 
-// MARK: - Leaving the home screen
+// Leaving the home screen
 
 void HomeViewController::pushWithoutTabBar(const std::shared_ptr<ui::ViewController>& screen) {
     auto navigation = navigationController();

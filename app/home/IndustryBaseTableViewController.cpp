@@ -134,7 +134,7 @@ void IndustryBaseTableViewController::didSelectRowAtIndexPath(
     for (const auto& view : covered) view->setHidden(true);
 }
 
-// MARK: - The tabs
+// The tabs
 
 AllVC::AllVC()
     : IndustryBaseTableViewController([] {

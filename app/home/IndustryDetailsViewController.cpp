@@ -13,12 +13,12 @@
 
 void IndustryDetailsViewController::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    setCreatUIWithTitle("文章");
+    setCreateUIWithTitle("文章");
     isSupport_ = false;
     createDataSource();
 }
 
-// MARK: - The article
+// The article
 
 void IndustryDetailsViewController::createDataSource() {
     auto form = RequestEnvelope::form("trade/news");
@@ -98,7 +98,7 @@ void IndustryDetailsViewController::creatUI() {
     });
 }
 
-// MARK: - Like
+// Like
 
 void IndustryDetailsViewController::showLiked(bool liked, const std::string& title) {
     supportBtnState_ = liked;
@@ -123,7 +123,7 @@ void IndustryDetailsViewController::supportPostData() {
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     // Whatever keeps the like from the server takes the liked look back.
     auto notLiked = [self] { self->showLiked(false, self->count_); };
-    Network::shareNetWork().afPostRequestWithUrlString(
+    Network::shareNetWork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [self, notLiked](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);
@@ -138,7 +138,7 @@ void IndustryDetailsViewController::supportPostData() {
         });
 }
 
-// MARK: - Closing
+// Closing
 
 void IndustryDetailsViewController::backVC() {
     if (supportBlock_) supportBlock_(isSupport_);

@@ -32,7 +32,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-// MARK: - Cards
+// Cards
 
 std::shared_ptr<ui::View> ProductViewController::addGuardCard(
     const std::shared_ptr<ui::ImageView>& picture, const std::string& text, bool highlightType,
@@ -135,7 +135,7 @@ void ProductViewController::guardWithTypes(const std::string& text, const std::s
     backgroundViewTwo_ = addGuardCard(picture, text, true, "确定", true);
 }
 
-// MARK: - Questionnaire page
+// Questionnaire page
 
 void ProductViewController::btnClick(const std::shared_ptr<ui::Control>& sender) {
     if (sender && sender->tag() == kMainButtonTag) openQuestionnaire();
@@ -181,7 +181,7 @@ void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebVi
     ServerReply::showMessage(self(), std::string(kQuestionnaireFailed));
 }
 
-// MARK: - Scoring
+// Scoring
 
 void ProductViewController::createEvaluationTranslation(const std::string& answer) {
     auto form = RequestEnvelope::form("evaluating/setscore");
@@ -199,7 +199,7 @@ void ProductViewController::showScore(const ns::Reply& reply) {
                    ns::textValue(reply.data, "img_url").value_or(""));
 }
 
-// MARK: - Closing
+// Closing
 
 void ProductViewController::closeGate() {
     for (const auto& gateView : {backgroundViewOne_, backgroundViewTwo_,

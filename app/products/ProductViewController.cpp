@@ -19,13 +19,13 @@ void ProductViewController::viewDidLoad() {
     loadNewData();
 }
 
-// MARK: - Views
+// Views
 
 void ProductViewController::createUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     headView_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "产品");
-    headView_->leftBtnHiden();
+    headView_->leftBtnHidden();
     view()->addSubview(headView_);
 
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64 - 49}, ui::TableViewStyle::Grouped);
@@ -34,7 +34,7 @@ void ProductViewController::createUI() {
     tableView_->setShowsVerticalScrollIndicator(false);
     tableView_->setShowsHorizontalScrollIndicator(false);
     tableView_->registerClass<ProductCellOne>(ProductCellOne::kReuseIdentifier);
-    tableView_->registerClass<ProdectCellTwo>(ProdectCellTwo::kReuseIdentifier);
+    tableView_->registerClass<ProductCellTwo>(ProductCellTwo::kReuseIdentifier);
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
     view()->addSubview(tableView_);
@@ -52,7 +52,7 @@ void ProductViewController::addFooterRefresh() {
                                           &ProductViewController::loadMoreData);
 }
 
-// MARK: - Requests
+// Requests
 
 void ProductViewController::loadNewData() {
     createSource(paging_.reload());
@@ -88,7 +88,7 @@ void ProductViewController::createSource(const PagedList<ProductModel>::Request&
          .replied = [this](const ns::Reply& reply) { showPromptIfAsked(reply); }});
 }
 
-// MARK: - Replies
+// Replies
 
 void ProductViewController::showPromptIfAsked(const ns::Reply& reply) {
     if (ns::textValue(reply.data, "is_evaluate") != "0") return;
@@ -101,7 +101,7 @@ void ProductViewController::settle() {
     PagedListRefresh::settle(tableView_, paging_.footer());
 }
 
-// MARK: - Table
+// Table
 
 int ProductViewController::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {
     return static_cast<int>(paging_.records().size());
@@ -117,7 +117,7 @@ std::shared_ptr<ui::TableViewCell> ProductViewController::cellForRowAtIndexPath(
     const ProductModel none;
     const ProductModel& product = held ? *held : none;
     auto cell = std::static_pointer_cast<ProductCardCell>(tableView->dequeueReusableCellWithIdentifier(
-        product.isMajor() ? ProductCellOne::kReuseIdentifier : ProdectCellTwo::kReuseIdentifier,
+        product.isMajor() ? ProductCellOne::kReuseIdentifier : ProductCellTwo::kReuseIdentifier,
         indexPath));
     cell->loadDataFromModel(product);
     return cell;
@@ -127,7 +127,7 @@ double ProductViewController::heightForRowAtIndexPath(const std::shared_ptr<ui::
                                                       const ui::IndexPath& indexPath) {
     const ProductModel* product = paging_.record(static_cast<size_t>(indexPath.section));
     const bool major = product && product->isMajor();
-    return major ? ProductCellOne::rowHeight() : ProdectCellTwo::rowHeight();
+    return major ? ProductCellOne::rowHeight() : ProductCellTwo::rowHeight();
 }
 
 double ProductViewController::heightForHeaderInSection(const std::shared_ptr<ui::TableView>&,

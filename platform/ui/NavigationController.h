@@ -30,7 +30,7 @@ namespace ui {
 // The tab bar: each level of the stack remembers whether the tab bar was hidden when it was
 // shown. A push hides it when it is hidden now or when any controller in the stack, the pushed
 // one included, has `hidesBottomBarWhenPushed` at that moment; a pop brings back the state the
-// revealed level remembered (the root level: shown). So "set YES, push, set NO" hides the bar
+// revealed level remembered (the root level: shown). So "set true, push, set false" hides the bar
 // on the pushed screen and shows it again on return. The state is applied before the
 // appearance calls, so a screen may still hide or show the bar in its own viewWillAppear.
 class NavigationController : public ViewController {
