@@ -82,6 +82,20 @@ class ConnectionStream final : public httplib::Stream {
 
     void excuse(SteadyClock::duration waited) { deadline_ += waited; }
 
+    void allowDiscarding(size_t bytes) { discardAllowance_ = bytes; }
+    bool discardsRest() const { return discardAllowance_ > 0; }
+
+    // What the client still sends, up to the allowance, or until it stops or a second passes.
+    void discardRest() {
+        deadline_ = std::min(deadline_, SteadyClock::now() + std::chrono::seconds(1));
+        size_t discarded = filled_ - offset_;
+        while (discarded < discardAllowance_ && waitFor(POLLIN)) {
+            const ssize_t got = retryOnInterrupt([&] { return ::recv(fd_, buffer_, sizeof buffer_, 0); });
+            if (got <= 0) break;
+            discarded += static_cast<size_t>(got);
+        }
+    }
+
   private:
     bool waitFor(short events) const {
         const auto left = std::min<SteadyClock::duration>(idle_, deadline_ - SteadyClock::now());
@@ -106,6 +120,7 @@ class ConnectionStream final : public httplib::Stream {
     char buffer_[4096];
     size_t offset_ = 0;
     size_t filled_ = 0;
+    size_t discardAllowance_ = 0;
 };
 
 thread_local ConnectionStream* tlsConnection = nullptr;
@@ -128,12 +143,20 @@ void GuardedHttpServer::dropConnection() {
     if (tlsConnection) ::shutdown(tlsConnection->socket(), SHUT_RDWR);
 }
 
+void GuardedHttpServer::discardRestAfterReply(size_t bytes) {
+    if (tlsConnection) tlsConnection->allowDiscarding(bytes);
+}
+
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     ConnectionStream stream(sock, SteadyClock::now() + limits_.requestDeadline, limits_.idleLimit);
     tlsConnection = &stream;
     bool closedByClient = false;
     const bool answered = process_request(stream, true, closedByClient, nullptr);
     tlsConnection = nullptr;
+    if (stream.discardsRest()) {
+        ::shutdown(sock, SHUT_WR);
+        stream.discardRest();
+    }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return answered;

@@ -33,6 +33,10 @@ class GuardedHttpServer : public httplib::Server {
     static void excuse(std::chrono::steady_clock::duration waited);
     // Closes the connection this thread serves without another byte.
     static void dropConnection();
+    // The connection this thread serves is answered before its request was read to the end:
+    // once the reply is out, the rest (at most `bytes`, for at most a second) is read and
+    // thrown away, so that a client still sending gets to read the reply rather than a reset.
+    static void discardRestAfterReply(size_t bytes);
 
   private:
     bool process_and_close_socket(socket_t sock) override;

@@ -354,6 +354,7 @@ void RouteServer::Impl::refuse(const httplib::Request& request, httplib::Respons
         observer = observer_;
     }
     if (observer) observer(recorded, reply);
+    GuardedHttpServer::discardRestAfterReply(maxBodyBytes_);
     send(request, response, reply);
 }
 
