@@ -1,11 +1,5 @@
 #include "server/RouteServer.h"
 
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -19,6 +13,7 @@
 #include <thread>
 
 #include "platform/net/FormEncoding.h"
+#include "server/GuardedHttpServer.h"
 
 namespace devserver {
 namespace fs = std::filesystem;
@@ -37,31 +32,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 thread_local bool tlsHandled = false;
 thread_local bool tlsDropped = false;
 thread_local std::string tlsRoute;
-
-int portOf(int fd, bool peer) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    int result = peer ? getpeername(fd, raw, &length) : getsockname(fd, raw, &length);
-    if (result != 0 || address.ss_family != AF_INET) return -1;
-    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-}
-
-// httplib hands a handler no socket, so find the connection by its two ports and shut it down:
-// the client then sees the connection close before any byte of a reply.
-void shutDownConnection(const httplib::Request& request) {
-    DIR* folder = opendir("/proc/self/fd");
-    if (!folder) return;
-    while (dirent* entry = readdir(folder)) {
-        int fd = std::atoi(entry->d_name);
-        if (fd <= 2) continue;
-        if (portOf(fd, false) == request.local_port && portOf(fd, true) == request.remote_port) {
-            ::shutdown(fd, SHUT_RDWR);
-            break;
-        }
-    }
-    closedir(folder);
-}
 
 std::string contentTypeFor(const fs::path& file) {
     static const std::map<std::string, std::string> kTypes = {
@@ -121,6 +91,35 @@ RouteReply notFound(const std::string& route) {
     return RouteReply{404, "nothing here for " + route, {}};
 }
 
+bool hasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+// Why a request is answered before its body is read (or its route asked), if it is.
+std::optional<RouteReply> refusalOf(const httplib::Request& request, size_t maxBodyBytes) {
+    // The path is already decoded: "%00" would cut a file name short of the extension its
+    // type is judged by, and a line break would start a new line in the log.
+    if (hasControlCharacter(request.path)) return RouteReply{400, "control characters in the path"};
+    const std::string encoding = request.get_header_value("Content-Encoding");
+    if (!encoding.empty() && !equalsIgnoringCase(encoding, "identity")) {
+        return RouteReply{415, "request bodies are not taken compressed"};
+    }
+    if (request.has_header("Content-Length")) {
+        const std::string length = request.get_header_value("Content-Length");
+        if (length.empty() || !std::all_of(length.begin(), length.end(),
+                                           [](unsigned char c) { return std::isdigit(c); })) {
+            return RouteReply{400, "Content-Length is not a number"};
+        }
+        const size_t digits = length.find_first_not_of('0');
+        if (digits != std::string::npos &&
+            (length.size() - digits > 18 || std::stoull(length) > maxBodyBytes)) {
+            return RouteReply{413, "request body too large"};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string RecordedRequest::route() const {
@@ -142,6 +141,7 @@ class RouteServer::Impl {
 
     int port() const { return port_; }
     void route(std::string route, Handler handler);
+    void removeRoute(std::string_view route);
     void serveStatic(std::string urlPrefix, fs::path folder);
     std::vector<RecordedRequest> requests(std::optional<std::string_view> route) const;
     size_t answered(std::string_view route) const;
@@ -150,39 +150,59 @@ class RouteServer::Impl {
 
   private:
     void handle(const httplib::Request& request, httplib::Response& response, std::string body);
+    void refuse(const httplib::Request& request, httplib::Response& response, RouteReply reply);
+    void send(const httplib::Request& request, httplib::Response& response,
+              const RouteReply& reply);
     RouteReply serveFile(const httplib::Request& request, const fs::path& file) const;
     std::optional<fs::path> staticFileFor(const std::string& path) const;
     void waitOrStop(double seconds);
     bool stopRequested() const;
     void countAnswered();
 
-    httplib::Server server_;
+    GuardedHttpServer server_;
     int port_ = -1;
     bool recordRequests_ = true;
-    Observer observer_;
+    size_t maxBodyBytes_;
     std::thread thread_;
 
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
+    Observer observer_;
     std::map<std::string, Handler, std::less<>> routes_;
     std::vector<std::pair<std::string, fs::path>> folders_;
     std::vector<RecordedRequest> requests_;
     std::map<std::string, size_t, std::less<>> answered_;
 };
 
-RouteServer::Impl::Impl(const Options& options) : recordRequests_(options.recordRequests) {
+GuardedHttpServer::Limits limitsOf(const RouteServer::Options& options) {
+    GuardedHttpServer::Limits limits;
+    limits.requestDeadline = std::chrono::milliseconds(
+        static_cast<long long>(options.requestDeadlineSeconds * 1000));
+    limits.workers = options.workers;
+    return limits;
+}
+
+RouteServer::Impl::Impl(const Options& options)
+    : server_(limitsOf(options)),
+      recordRequests_(options.recordRequests),
+      maxBodyBytes_(options.maxBodyBytes) {
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response, request.body);
     };
-    // Reading the body ourselves keeps httplib from refusing form bodies over 8 KB (413).
+    // Reading the body ourselves keeps httplib from refusing form bodies over 8 KB (413), and
+    // stops at the limit where no Content-Length announced the size (chunked bodies).
     auto withBody = [this](const httplib::Request& request, httplib::Response& response,
                            const httplib::ContentReader& reader) {
         std::string body;
-        reader([&body](const char* data, size_t length) {
-            body.append(data, length);
-            return true;
+        bool tooLong = false;
+        const bool whole = reader([&](const char* data, size_t length) {
+            tooLong = length > maxBodyBytes_ - body.size();
+            if (!tooLong) body.append(data, length);
+            return !tooLong;
         });
+        if (tooLong) return refuse(request, response, RouteReply{413, "request body too large"});
+        if (!whole) return refuse(request, response, RouteReply{400, "the request body ended early"});
         handle(request, response, std::move(body));
     };
     server_.Get(".*", plain);
@@ -191,16 +211,30 @@ RouteServer::Impl::Impl(const Options& options) : recordRequests_(options.record
     server_.Put(".*", withBody);
     server_.Patch(".*", withBody);
     server_.Delete(".*", withBody);
+    // Both run once the head is in and before a byte of the body is read.
+    server_.set_pre_routing_handler([this](const httplib::Request& request,
+                                           httplib::Response& response) {
+        auto refusal = refusalOf(request, maxBodyBytes_);
+        if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+        refuse(request, response, std::move(*refusal));
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    server_.set_expect_100_continue_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            auto refusal = refusalOf(request, maxBodyBytes_);
+            if (!refusal) return 100;
+            refuse(request, response, std::move(*refusal));
+            return response.status;
+        });
     server_.set_logger(
         [this](const httplib::Request&, const httplib::Response&) { countAnswered(); });
-    server_.set_keep_alive_max_count(1);
 
     if (options.port == 0) {
         port_ = server_.bind_to_any_port("127.0.0.1");
     } else if (server_.bind_to_port("127.0.0.1", options.port)) {
         port_ = options.port;
     }
-    if (port_ < 0) {
+    if (port_ < 0 || !server_.widenListenQueue()) {
         throw std::runtime_error(options.port == 0 ? "no free port on 127.0.0.1"
                                                    : "cannot listen on 127.0.0.1:" +
                                                          std::to_string(options.port));
@@ -225,6 +259,11 @@ RouteServer::Impl::~Impl() {
 void RouteServer::Impl::route(std::string route, Handler handler) {
     std::lock_guard lock(mutex_);
     routes_[std::move(route)] = std::move(handler);
+}
+
+void RouteServer::Impl::removeRoute(std::string_view route) {
+    std::lock_guard lock(mutex_);
+    if (auto it = routes_.find(route); it != routes_.end()) routes_.erase(it);
 }
 
 void RouteServer::Impl::serveStatic(std::string urlPrefix, fs::path folder) {
@@ -290,17 +329,39 @@ void RouteServer::Impl::handle(const httplib::Request& request, httplib::Respons
                                : notFound(route);
     if (observer) observer(recorded, reply);
 
-    // httplib would cut every body down to a requested range again; each reply here is final.
-    const_cast<httplib::Request&>(request).ranges.clear();
-
     waitOrStop(reply.delaySeconds);
     tlsHandled = true;
     tlsRoute = route;
     tlsDropped = reply.dropConnection;
     if (reply.dropConnection) {
-        shutDownConnection(request);
+        GuardedHttpServer::dropConnection();
         return;
     }
+    send(request, response, reply);
+}
+
+// Refused requests reach no route and are not recorded, but the observer hears of them: the
+// sample server's log shows what was turned away.
+void RouteServer::Impl::refuse(const httplib::Request& request, httplib::Response& response,
+                               RouteReply reply) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = request.path;
+    recorded.headers.assign(request.headers.begin(), request.headers.end());
+    Observer observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
+    }
+    if (observer) observer(recorded, reply);
+    GuardedHttpServer::discardRestAfterReply(maxBodyBytes_);
+    send(request, response, reply);
+}
+
+void RouteServer::Impl::send(const httplib::Request& request, httplib::Response& response,
+                             const RouteReply& reply) {
+    // httplib would cut every body down to a requested range again; each reply here is final.
+    const_cast<httplib::Request&>(request).ranges.clear();
     response.status = reply.status;
     std::string contentType = "text/plain; charset=utf-8";
     for (const auto& [name, value] : reply.headers) {
@@ -365,7 +426,10 @@ RouteReply RouteServer::Impl::serveFile(const httplib::Request& request,
     std::ifstream in(file, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     RouteReply reply;
-    reply.headers = {{"Content-Type", contentTypeFor(file)}, {"Accept-Ranges", "bytes"}};
+    // No browser may take a file for another type than the one named here.
+    reply.headers = {{"Content-Type", contentTypeFor(file)},
+                     {"Accept-Ranges", "bytes"},
+                     {"X-Content-Type-Options", "nosniff"}};
     RangeRequest range = parseRange(request.get_header_value("Range"), content.size());
     switch (range.kind) {
         case RangeRequest::Kind::Whole:
@@ -387,10 +451,17 @@ RouteReply RouteServer::Impl::serveFile(const httplib::Request& request,
     return reply;
 }
 
+// A wait the reply asked for is the server's own doing: it does not count against the
+// connection's deadline.
 void RouteServer::Impl::waitOrStop(double seconds) {
     if (seconds <= 0) return;
-    std::unique_lock lock(mutex_);
-    stopped_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
+    const auto start = std::chrono::steady_clock::now();
+    {
+        std::unique_lock lock(mutex_);
+        stopped_.wait_for(lock, std::chrono::duration<double>(seconds),
+                          [this] { return stopping_; });
+    }
+    GuardedHttpServer::excuse(std::chrono::steady_clock::now() - start);
 }
 
 void RouteServer::Impl::countAnswered() {
@@ -420,6 +491,10 @@ void RouteServer::route(std::string route, RouteReply reply) {
 
 void RouteServer::route(std::string route, Handler handler) {
     impl_->route(std::move(route), std::move(handler));
+}
+
+void RouteServer::removeRoute(std::string_view route) {
+    impl_->removeRoute(route);
 }
 
 void RouteServer::serveStatic(std::string urlPrefix, fs::path folder) {

@@ -57,6 +57,12 @@ struct RouteReply {
 // the route registered under its `route()`; for GET and HEAD, a static folder whose prefix
 // starts its path; otherwise 404 with a short text. Replies never keep the connection open, so
 // a client never reuses a connection the server already dropped. All members are thread-safe.
+//
+// Some requests are refused before any of that, seen only by the observer: a path with a
+// control character (400), a compressed body (415), and a body longer than the limit (413),
+// from its Content-Length before a byte of it is read, else as soon as the reading passes the
+// limit. A connection that has not sent its request and taken its reply by the deadline is
+// closed; the waits a reply asks for do not count.
 class RouteServer {
   public:
     using Handler = std::function<RouteReply(const RecordedRequest&)>;
@@ -68,6 +74,11 @@ class RouteServer {
         int port = 0;
         // A long-running server keeps no history: `requests()` then stays empty.
         bool recordRequests = true;
+        size_t maxBodyBytes = 4 * 1024 * 1024;
+        // Real seconds a connection may take, from its first byte to the last of its reply.
+        double requestDeadlineSeconds = 15;
+        // Connections served at once; more wait in the listen queue.
+        size_t workers = 32;
     };
 
     RouteServer() : RouteServer(Options{}) {}
@@ -84,6 +95,7 @@ class RouteServer {
     // A later registration for the same route replaces the earlier one.
     void route(std::string route, RouteReply reply);
     void route(std::string route, Handler handler);
+    void removeRoute(std::string_view route);
 
     // GET `urlPrefix` + relative path serves that file of `folder` (never outside it), with
     // "Accept-Ranges: bytes". "Range: bytes=a-b", "bytes=a-" or "bytes=-n" answers 206 with

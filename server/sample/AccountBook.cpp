@@ -6,7 +6,12 @@
 
 namespace sample {
 
-AccountBook::AccountBook(std::vector<Account> accounts) : accounts_(std::move(accounts)) {}
+AccountBook::Clock AccountBook::realClock() {
+    return [] { return std::chrono::steady_clock::now(); };
+}
+
+AccountBook::AccountBook(std::vector<Account> accounts, Clock clock)
+    : clock_(std::move(clock)), accounts_(std::move(accounts)) {}
 
 std::string AccountBook::secureRandomText(size_t digits, bool hex) {
     static std::mutex mutex;
@@ -40,10 +45,37 @@ const Account* AccountBook::findLocked(const std::string& mobile) const {
     return const_cast<AccountBook*>(this)->findLocked(mobile);
 }
 
+const AccountBook::Session* AccountBook::sessionLocked(const std::string& token) const {
+    auto session = sessions_.find(token);
+    if (token.empty() || session == sessions_.end()) return nullptr;
+    if (clock_() - session->second.signedInAt >= kSessionLifetime) return nullptr;
+    return &session->second;
+}
+
 std::string AccountBook::newTokenLocked(const std::string& mobile) {
+    const TimePoint now = clock_();
+    // Expired sessions go here, and so does the account's oldest beyond its allowance.
+    std::erase_if(sessions_, [&](const auto& entry) {
+        return now - entry.second.signedInAt >= kSessionLifetime;
+    });
+    for (;;) {
+        auto oldest = sessions_.end();
+        size_t count = 0;
+        for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+            if (it->second.mobile != mobile) continue;
+            ++count;
+            if (oldest == sessions_.end() || it->second.serial < oldest->second.serial) oldest = it;
+        }
+        if (count < kSessionsPerAccount) break;
+        sessions_.erase(oldest);
+    }
     std::string token = secureRandomText(32, true);
-    sessions_[token] = mobile;
+    sessions_[token] = Session{mobile, now, ++signIns_};
     return token;
+}
+
+void AccountBook::endSessionsLocked(const std::string& mobile) {
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second.mobile == mobile; });
 }
 
 bool AccountBook::isRegistered(const std::string& mobile) const {
@@ -59,9 +91,8 @@ std::optional<Account> AccountBook::account(const std::string& mobile) const {
 
 std::optional<Account> AccountBook::signedIn(const std::string& token) const {
     std::lock_guard lock(mutex_);
-    auto session = sessions_.find(token);
-    if (token.empty() || session == sessions_.end()) return std::nullopt;
-    const Account* found = findLocked(session->second);
+    const Session* session = sessionLocked(token);
+    const Account* found = session ? findLocked(session->mobile) : nullptr;
     return found ? std::optional<Account>(*found) : std::nullopt;
 }
 
@@ -81,10 +112,33 @@ std::optional<std::string> AccountBook::registerAccount(const std::string& mobil
     return newTokenLocked(mobile);
 }
 
-std::string AccountBook::sendCode(const std::string& mobile, SmsPurpose purpose) {
+void AccountBook::forgetOldCodesLocked(TimePoint now) {
+    std::erase_if(codes_, [&](const auto& entry) {
+        return now - entry.second.sentAt >= kCodeLifetime;
+    });
+    for (auto it = sendTimes_.begin(); it != sendTimes_.end();) {
+        auto& times = it->second;
+        while (!times.empty() && now - times.front() >= std::chrono::hours(1)) times.pop_front();
+        it = times.empty() ? sendTimes_.erase(it) : std::next(it);
+    }
+}
+
+std::optional<std::string> AccountBook::sendCode(const std::string& mobile, SmsPurpose purpose) {
     std::lock_guard lock(mutex_);
+    const TimePoint now = clock_();
+    if (sendTimes_.size() >= kMaxNumbersWithCodes) forgetOldCodesLocked(now);
+    auto& times = sendTimes_[mobile];
+    while (!times.empty() && now - times.front() >= std::chrono::hours(1)) times.pop_front();
+    const bool tooMany = sendTimes_.size() > kMaxNumbersWithCodes ||
+                         (!times.empty() && now - times.back() < kCodeInterval) ||
+                         times.size() >= kCodesPerHour;
+    if (tooMany) {
+        if (times.empty()) sendTimes_.erase(mobile);
+        return std::nullopt;
+    }
+    times.push_back(now);
     std::string code = secureRandomText(6, false);
-    codes_[{mobile, purpose}] = code;
+    codes_[{mobile, purpose}] = SentCode{code, now, 0};
     return code;
 }
 
@@ -93,17 +147,28 @@ bool AccountBook::takeCode(const std::string& mobile, SmsPurpose purpose,
     // One lock for the check and the use: two requests with one code cannot both pass.
     std::lock_guard lock(mutex_);
     auto sent = codes_.find({mobile, purpose});
-    if (code.empty() || sent == codes_.end() || sent->second != code) return false;
-    codes_.erase(sent);
-    return true;
+    if (sent == codes_.end()) return false;
+    if (clock_() - sent->second.sentAt >= kCodeLifetime) {
+        codes_.erase(sent);
+        return false;
+    }
+    if (!code.empty() && sent->second.code == code) {
+        codes_.erase(sent);
+        return true;
+    }
+    if (++sent->second.wrongTries >= kCodeTries) codes_.erase(sent);
+    return false;
 }
 
 std::string AccountBook::beginReset(const std::string& mobile) {
     std::lock_guard lock(mutex_);
+    const TimePoint now = clock_();
     // Only the newest reset of a number counts.
-    std::erase_if(resets_, [&](const auto& entry) { return entry.second.mobile == mobile; });
+    std::erase_if(resets_, [&](const auto& entry) {
+        return entry.second.mobile == mobile || now - entry.second.begunAt >= kResetLifetime;
+    });
     std::string confirmCode = secureRandomText(32, true);
-    resets_[confirmCode] = Reset{mobile, false};
+    resets_[confirmCode] = Reset{mobile, now, false};
     return confirmCode;
 }
 
@@ -118,18 +183,19 @@ bool AccountBook::finishReset(const std::string& confirmCode, const std::string&
     std::lock_guard lock(mutex_);
     auto reset = resets_.find(confirmCode);
     if (reset == resets_.end() || !reset->second.confirmed) return false;
+    const bool expired = clock_() - reset->second.begunAt >= kResetLifetime;
     Account* account = findLocked(reset->second.mobile);
     resets_.erase(reset);
-    if (!account) return false;
+    if (expired || !account) return false;
     account->passwordHash = passwordHash;
+    endSessionsLocked(account->mobile);
     return true;
 }
 
 bool AccountBook::change(const std::string& token, const Change& apply) {
     std::lock_guard lock(mutex_);
-    auto session = sessions_.find(token);
-    if (token.empty() || session == sessions_.end()) return false;
-    Account* account = findLocked(session->second);
+    const Session* session = sessionLocked(token);
+    Account* account = session ? findLocked(session->mobile) : nullptr;
     return account && apply(*account);
 }
 
@@ -138,6 +204,7 @@ bool AccountBook::changePassword(const std::string& token, const std::optional<s
     return change(token, [&](Account& account) {
         if (oldHash && account.passwordHash != *oldHash) return false;
         account.passwordHash = newHash;
+        endSessionsLocked(account.mobile);
         return true;
     });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -27,9 +30,27 @@ enum class SmsPurpose { Registration = 1, ForgottenPassword = 3, PasswordChange 
 
 // The users, their sessions and the codes sent to them, kept in memory for the life of the
 // server. Thread-safe: the server answers on several threads.
+//
+// Nothing here can be guessed by trying: a code lives five minutes and five wrong tries, and a
+// number is sent at most one a minute and ten an hour. Sessions end a day after sign-in, when
+// the account's password changes or is reset, and when the account signs in an eleventh time
+// (the oldest goes), so neither table grows with the number of requests.
 class AccountBook {
   public:
-    explicit AccountBook(std::vector<Account> accounts);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static Clock realClock();
+
+    static constexpr std::chrono::minutes kCodeLifetime{5};
+    static constexpr int kCodeTries = 5;
+    static constexpr std::chrono::minutes kCodeInterval{1};
+    static constexpr size_t kCodesPerHour = 10;
+    // Numbers that may hold a code or a sending history at once; beyond that none is sent.
+    static constexpr size_t kMaxNumbersWithCodes = 10000;
+    static constexpr std::chrono::minutes kResetLifetime{10};
+    static constexpr std::chrono::hours kSessionLifetime{24};
+    static constexpr size_t kSessionsPerAccount = 10;
+
+    explicit AccountBook(std::vector<Account> accounts, Clock clock = realClock());
 
     // What tokens, codes and upload names are made of: `digits` random decimal digits (hex when
     // `hex`).
@@ -49,13 +70,15 @@ class AccountBook {
     std::optional<std::string> registerAccount(const std::string& mobile,
                                                const std::string& passwordHash);
 
-    // A fresh code for that number and purpose, replacing an earlier one.
-    std::string sendCode(const std::string& mobile, SmsPurpose purpose);
-    // Whether `code` is the one last sent for that number and purpose; a matching code is used up.
+    // A fresh code for that number and purpose, replacing an earlier one; nothing when that
+    // number was sent one too recently or too often, or too many numbers wait for theirs.
+    std::optional<std::string> sendCode(const std::string& mobile, SmsPurpose purpose);
+    // Whether `code` is the one last sent for that number and purpose, within its lifetime and
+    // before its tries ran out; a matching code is used up, and so is one tried wrongly too often.
     bool takeCode(const std::string& mobile, SmsPurpose purpose, const std::string& code);
 
     // The forgotten-password reset: a confirmation code names one reset of one number; the SMS
-    // check unlocks it; the new password uses it up.
+    // check unlocks it; the new password uses it up, within the reset's lifetime.
     std::string beginReset(const std::string& mobile);
     // Unlocks the newest reset of that number.
     void confirmReset(const std::string& mobile);
@@ -64,7 +87,7 @@ class AccountBook {
 
     // Changes of a signed-in account; false when the token names no account (or, for the
     // password, when `oldHash` is not its password; for the nickname, when it has one already:
-    // it is set once).
+    // it is set once). A new password ends every session of the account, this one included.
     bool changePassword(const std::string& token, const std::optional<std::string>& oldHash,
                         const std::string& newHash);
     bool setNickName(const std::string& token, const std::string& nickName);
@@ -74,21 +97,39 @@ class AccountBook {
     bool like(const std::string& token, const std::string& articleId);
 
   private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Session {
+        std::string mobile;
+        TimePoint signedInAt;
+        uint64_t serial = 0;  // sign-ins in order, even within one tick of the clock
+    };
+    struct SentCode {
+        std::string code;
+        TimePoint sentAt;
+        int wrongTries = 0;
+    };
     struct Reset {
         std::string mobile;
+        TimePoint begunAt;
         bool confirmed = false;
     };
     using Change = std::function<bool(Account&)>;
     bool change(const std::string& token, const Change& apply);
     Account* findLocked(const std::string& mobile);
     const Account* findLocked(const std::string& mobile) const;
+    const Session* sessionLocked(const std::string& token) const;
     std::string newTokenLocked(const std::string& mobile);
+    void endSessionsLocked(const std::string& mobile);
+    void forgetOldCodesLocked(TimePoint now);
 
+    const Clock clock_;
     mutable std::mutex mutex_;
     std::vector<Account> accounts_;
-    std::map<std::string, std::string> sessions_;  // token -> mobile
-    std::map<std::pair<std::string, SmsPurpose>, std::string> codes_;
-    std::map<std::string, Reset> resets_;  // confirmation code -> reset
+    std::map<std::string, Session> sessions_;  // by token
+    uint64_t signIns_ = 0;
+    std::map<std::pair<std::string, SmsPurpose>, SentCode> codes_;
+    std::map<std::string, std::deque<TimePoint>> sendTimes_;  // by number, the last hour's
+    std::map<std::string, Reset> resets_;  // by confirmation code
 };
 
 }  // namespace sample

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/foundation/JsonValue.h"
+#include "server/sample/UploadedPicture.h"
 
 namespace sample {
 namespace {
@@ -101,11 +102,25 @@ std::optional<std::string> decodeBase64(const std::string& text) {
     return bytes;
 }
 
-// The file name extension of a PNG or JPEG picture; nothing for anything else.
-std::optional<std::string> pictureExtension(const std::string& bytes) {
-    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return ".png";
-    if (bytes.starts_with("\xff\xd8\xff")) return ".jpg";
-    return std::nullopt;
+std::string escapedForLog(const std::string& text) {
+    static const char* kHex = "0123456789abcdef";
+    std::string escaped;
+    for (unsigned char c : text) {
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            escaped += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    return escaped;
 }
 
 // The questionnaire's answers "A".."D" score 1..4; other characters are separators.
@@ -123,23 +138,24 @@ std::optional<long long> scoreOf(const std::string& answers) {
 
 }  // namespace
 
-SampleServer::SampleServer(devserver::RouteServer& server, SampleData data, Log log)
+SampleServer::SampleServer(devserver::RouteServer& server, SampleData data, Log log,
+                           AccountBook::Clock clock)
     : server_(server),
       data_(std::move(data)),
       base_(server.baseUrl()),
       log_(std::move(log)),
-      accounts_(data_.accounts) {
+      accounts_(data_.accounts, std::move(clock)) {
     install();
 }
 
 std::string SampleServer::describe(const devserver::RecordedRequest& request,
                                    const devserver::RouteReply& reply) {
-    std::string line = request.method + " " + request.path;
+    std::string line = escapedForLog(request.method) + " " + escapedForLog(request.path);
     if (auto route = request.form.find("route"); route != request.form.end()) {
-        line += " route=" + route->second;
+        line += " route=" + escapedForLog(route->second);
         for (const char* key : {"consultType", "videoType", "page"}) {
             if (auto value = request.form.find(key); value != request.form.end())
-                line += std::string(" ") + key + "=" + value->second;
+                line += std::string(" ") + key + "=" + escapedForLog(value->second);
         }
     }
     std::string code;
@@ -193,7 +209,8 @@ void SampleServer::installPages(const char* path, const char* templateName,
                       [this, templateName, &record](const devserver::RecordedRequest&) {
                           return RouteReply{200,
                                             data_.renderPage(templateName, record),
-                                            {{"Content-Type", "text/html; charset=utf-8"}}};
+                                            {{"Content-Type", "text/html; charset=utf-8"},
+                                             {"X-Content-Type-Options", "nosniff"}}};
                       });
     }
 }
@@ -237,7 +254,6 @@ RouteReply SampleServer::sendCode(const Form& form) {
         if (type == "1" && registered) return envelope(kRefused, "该手机号已注册");
         if (type == "3" && !registered) return envelope(kNotFound, "该手机号未注册");
         purpose = type == "1" ? SmsPurpose::Registration : SmsPurpose::ForgottenPassword;
-        if (type == "3") data["confirm_code"] = accounts_.beginReset(mobile);
     } else if (type == "4") {
         // The code goes to the signed-in account's own number, whatever the form says.
         auto account = accounts_.signedIn(field(form, "token"));
@@ -247,8 +263,10 @@ RouteReply SampleServer::sendCode(const Form& form) {
     } else {
         return envelope(kBadRequest, "参数错误");
     }
-    const std::string code = accounts_.sendCode(mobile, purpose);
-    log_("SMS to " + mobile + " (sms_type " + type + "): code " + code);
+    const auto code = accounts_.sendCode(mobile, purpose);
+    if (!code) return envelope(kRefused, "验证码发送过于频繁,请稍后再试");
+    if (purpose == SmsPurpose::ForgottenPassword) data["confirm_code"] = accounts_.beginReset(mobile);
+    log_("SMS to " + mobile + " (sms_type " + type + "): code " + *code);
     return success("验证码已发送", std::move(data));
 }
 
@@ -404,20 +422,28 @@ RouteReply SampleServer::course(const Form& form) {
 
 RouteReply SampleServer::uploadHeadImage(const Form& form) {
     const std::string token = field(form, "token");
-    if (!accounts_.signedIn(token)) return signInNeeded();
+    auto account = accounts_.signedIn(token);
+    if (!account) return signInNeeded();
     const std::string upfile = field(form, "upfile");
     if (upfile.size() > kMaxUploadBytes / 3 * 4 + 4) return envelope(kBadRequest, "图片过大");
     auto bytes = decodeBase64(upfile);
-    auto extension = bytes ? pictureExtension(*bytes) : std::nullopt;
-    if (!extension) return envelope(kBadRequest, "图片格式有误");
-    // A fresh name per upload, so an image cache never shows the previous picture.
-    const std::string path = std::string(kUploadsPath) + AccountBook::secureRandomText(16, true) + *extension;
-    server_.route(path, RouteReply{200, *bytes,
-                                   {{"Content-Type", *extension == ".png" ? "image/png"
-                                                                          : "image/jpeg"}}});
-    const std::string address = base_ + path;
-    accounts_.setHeadImage(token, address);
-    return success("上传成功", {{"header_img", address}});
+    auto picture = bytes ? UploadedPicture::read(*bytes) : std::nullopt;
+    if (!picture) return envelope(kBadRequest, "图片格式有误");
+    // A fresh name per upload, so an image cache never shows the previous picture; the
+    // previous one is no longer served.
+    const std::string path =
+        std::string(kUploadsPath) + AccountBook::secureRandomText(16, true) + picture->extension;
+    {
+        std::lock_guard lock(mutex_);
+        auto& current = headImagePaths_[account->mobile];
+        if (!current.empty()) server_.removeRoute(current);
+        current = path;
+        server_.route(path, RouteReply{200, std::move(*bytes),
+                                       {{"Content-Type", picture->contentType},
+                                        {"X-Content-Type-Options", "nosniff"}}});
+        accounts_.setHeadImage(token, base_ + path);
+    }
+    return success("上传成功", {{"header_img", base_ + path}});
 }
 
 RouteReply SampleServer::setNickName(const Form& form) {

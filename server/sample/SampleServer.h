@@ -16,7 +16,8 @@ namespace sample {
 // Answers every route of the app from the sample data, on a route server it does not own:
 // start-up content, sign-in with SMS codes (written to the log instead of sent), paged lists,
 // pages, likes, the questionnaire's scoring, and the personal centre's changes. Accounts,
-// likes and uploaded head images live as long as this object.
+// likes and uploaded head images live as long as this object; each account keeps only its
+// latest head image.
 //
 // Replies are the app's envelope: "resCode" "0000" on success, otherwise a code with a
 // "resMsg" the app shows. Routes of the personal centre, likes and scoring need the token of a
@@ -27,18 +28,22 @@ class SampleServer {
     // One line of the server's log (requests, the SMS codes it "sends").
     using Log = std::function<void(const std::string& line)>;
 
-    SampleServer(devserver::RouteServer& server, SampleData data, Log log);
+    // `clock` is the accounts' time: code and session lifetimes, sending limits.
+    SampleServer(devserver::RouteServer& server, SampleData data, Log log,
+                 AccountBook::Clock clock = AccountBook::realClock());
     SampleServer(const SampleServer&) = delete;
     SampleServer& operator=(const SampleServer&) = delete;
 
-    // The one log line of a request: method, path, route and the keys that choose a list page.
+    // The one log line of a request: method, path, route and the keys that choose a list page,
+    // with every control character and backslash escaped, so what a client sends can never
+    // start a line of its own.
     static std::string describe(const devserver::RecordedRequest& request,
                                 const devserver::RouteReply& reply);
 
     // Where images uploaded as head images are served.
     static constexpr const char* kUploadsPath = "/uploads/";
-    // Bigger uploads are refused.
-    static constexpr size_t kMaxUploadBytes = 4 * 1024 * 1024;
+    // Bigger pictures are refused (and a request body over 4 MB never reaches a route).
+    static constexpr size_t kMaxUploadBytes = 2 * 1024 * 1024;
 
   private:
     using Form = std::map<std::string, std::string>;
@@ -86,6 +91,7 @@ class SampleServer {
 
     mutable std::mutex mutex_;
     std::map<std::string, long long> extraLikes_;  // article id -> likes since start
+    std::map<std::string, std::string> headImagePaths_;  // mobile -> the path its image is at
 };
 
 }  // namespace sample

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <string>
 
 #include <httplib.h>
+
+#include "tests/server/RawConnection.h"
 
 namespace {
 
@@ -78,6 +81,24 @@ class SampleServerProgram : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // Starts the server and reads its first line: the port it listens on, 0 if it said none.
+    int startListening() {
+        start({"--port", "0"});
+        std::smatch match;
+        const std::string first = nextLine();
+        if (!std::regex_match(first, match, std::regex(R"(.* http://127\.0\.0\.1:(\d+) .*)"))) return 0;
+        return std::stoi(match[1]);
+    }
+
+    // The server's resident memory in kB, as the kernel counts it.
+    long residentKilobytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+        }
+        return -1;
+    }
+
     pid_t pid = -1;
     int output = -1;
     std::string buffered;
@@ -103,6 +124,39 @@ TEST_F(SampleServerProgram, SaysWhereItListensLogsEachRequestAndStopsOnSigterm) 
     kill(pid, SIGTERM);
     EXPECT_EQ(nextLine(), "Vantoro sample server stopping");
     EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(SampleServerProgram, RefusesAGigabyteBodyBeforeReadingItAndStaysSmall) {
+    const int port = startListening();
+    ASSERT_GT(port, 0);
+    const long before = residentKilobytes();
+    ASSERT_GT(before, 0);
+
+    servertest::RawConnection client(port);
+    // The head and 64 KB of the announced gigabyte: the reply must come before the rest.
+    ASSERT_TRUE(client.send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                            "Content-Length: 1073741824\r\n\r\n" +
+                            std::string(64 * 1024, 'a')));
+    const std::string reply = client.readUntilClosed(10);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 413")) << reply.substr(0, 40);
+    EXPECT_EQ(nextLine(), "POST / -> 413");
+
+    const long grownBy = residentKilobytes() - before;
+    EXPECT_LT(grownBy, 50 * 1024) << "kB";
+}
+
+TEST_F(SampleServerProgram, WhatAClientSendsNeverStartsALineOfTheLog) {
+    const int port = startListening();
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    ASSERT_TRUE(client.Post("/", "route=trade%2Fconsult&consultType=2%0AGET%20%2Fforged%20-%3E%20200&page=1%0D",
+                            "application/x-www-form-urlencoded"));
+    EXPECT_EQ(nextLine(), "POST / route=trade/consult consultType=2\\nGET /forged -> 200 page=1\\r -> 200 0000");
+    ASSERT_TRUE(client.Get("/files/a%0AGET%20%2Fforged%5C"));
+    EXPECT_EQ(nextLine(), "GET /files/a\\nGET /forged\\\\ -> 400");
 }
 
 TEST_F(SampleServerProgram, RefusesDataItCannotRead) {

@@ -230,6 +230,10 @@ TEST_F(SampleServerTest, AccountChangesAreKeptForLaterSessions) {
                                                   {"newpassword", passwordHash("second2")},
                                                   {"token", token}})
                     .success);
+    EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", token}})), "1002")
+        << "a new password ends the session";
+    token = server.login(kSampleMobile, "second2");
+    ASSERT_FALSE(token.empty());
 
     ASSERT_TRUE(server.post("user/sendmsg", {{"mobile", ""}, {"sms_type", "4"}, {"token", token}}).success);
     const std::string code = server.lastCode(kSampleMobile);

@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,15 +32,31 @@ inline std::string passwordHash(const std::string& password) {
     return ns::md5Hex(ns::md5Hex(password));
 }
 
+// The accounts' time, moved by the test; read from the server's threads.
+class ManualClock {
+  public:
+    std::chrono::steady_clock::time_point now() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(ticks_.load()));
+    }
+    void advance(std::chrono::steady_clock::duration by) { ticks_ += by.count(); }
+    sample::AccountBook::Clock clock() const {
+        return [this] { return now(); };
+    }
+
+  private:
+    std::atomic<std::chrono::steady_clock::rep> ticks_{1};
+};
+
 class RunningSampleServer {
   public:
-    RunningSampleServer()
-        : server_(std::make_unique<devserver::RouteServer>()),
+    explicit RunningSampleServer(devserver::RouteServer::Options options = {})
+        : server_(std::make_unique<devserver::RouteServer>(options)),
           content_(*server_, sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl()),
                    [this](const std::string& line) {
                        std::lock_guard lock(mutex_);
                        log_.push_back(line);
-                   }),
+                   },
+                   clock_.clock()),
           client_("127.0.0.1", server_->port()) {
         // Bounded waits: a server that stops answering fails the test instead of hanging it.
         client_.set_connection_timeout(5);
@@ -49,6 +67,10 @@ class RunningSampleServer {
     ~RunningSampleServer() { server_.reset(); }
 
     std::string baseUrl() const { return server_->baseUrl(); }
+    int port() const { return server_->port(); }
+    devserver::RouteServer& routes() { return *server_; }
+    // Moves the accounts' time: codes and sessions age without the test waiting.
+    void advance(std::chrono::steady_clock::duration by) { clock_.advance(by); }
     sample::SampleData data() const {
         return sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl());
     }
@@ -89,6 +111,7 @@ class RunningSampleServer {
     }
 
   private:
+    ManualClock clock_;
     std::unique_ptr<devserver::RouteServer> server_;
     mutable std::mutex mutex_;
     std::vector<std::string> log_;

@@ -1,0 +1,197 @@
+// The sample server's SMS codes and sessions cannot be guessed or kept for ever: codes expire
+// and die of wrong tries, sending is limited per number, and sessions end with time, with a
+// new password and with too many sign-ins. The accounts' clock is moved, never waited for.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "tests/server/SampleServerTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using servertest::kSampleMobile;
+using servertest::kSamplePassword;
+using servertest::passwordHash;
+using servertest::resCode;
+using servertest::RunningSampleServer;
+
+constexpr const char* kNewMobile = "13712345678";
+
+// A six-digit code that is not `code`, a different one for each `attempt`.
+std::string wrongCode(const std::string& code, int attempt) {
+    std::string wrong = std::to_string(100000 + attempt);
+    return wrong == code ? std::to_string(200000 + attempt) : wrong;
+}
+
+// One of the three things a code is sent for: how to have it sent and how to use it.
+struct CodeUse {
+    const char* purpose;
+    std::function<ns::Reply(RunningSampleServer&)> send;
+    std::function<ns::Reply(RunningSampleServer&, const std::string& code)> use;
+    const char* mobile;
+};
+
+const std::vector<CodeUse>& codeUses() {
+    static const std::vector<CodeUse> uses = {
+        {"registration",
+         [](RunningSampleServer& server) {
+             return server.post("user/sendmsg", {{"mobile", kNewMobile}, {"sms_type", "1"}});
+         },
+         [](RunningSampleServer& server, const std::string& code) {
+             return server.post("user/register", {{"mobile", kNewMobile},
+                                                  {"password", passwordHash("fresh123")},
+                                                  {"code", code}});
+         },
+         kNewMobile},
+        {"forgotten password",
+         [](RunningSampleServer& server) {
+             return server.post("user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}});
+         },
+         [](RunningSampleServer& server, const std::string& code) {
+             return server.post("user/verifymsg", {{"mobile", kSampleMobile}, {"code", code}});
+         },
+         kSampleMobile},
+        {"password change",
+         [](RunningSampleServer& server) {
+             return server.post("user/sendmsg", {{"sms_type", "4"}, {"token", server.login()}});
+         },
+         [](RunningSampleServer& server, const std::string& code) {
+             return server.post("personal/resetpwdbycode", {{"code", code},
+                                                            {"newpassword", passwordHash("other123")},
+                                                            {"token", server.login()}});
+         },
+         kSampleMobile},
+    };
+    return uses;
+}
+
+TEST(SampleServerCodes, TheSixthTryFailsEvenWithTheRightCode) {
+    for (const auto& use : codeUses()) {
+        for (int wrongTries : {4, 5}) {
+            SCOPED_TRACE(std::string(use.purpose) + " after " + std::to_string(wrongTries) + " wrong tries");
+            RunningSampleServer server;
+            ASSERT_TRUE(use.send(server).success);
+            const std::string code = server.lastCode(use.mobile);
+            for (int attempt = 0; attempt < wrongTries; ++attempt) {
+                auto wrong = use.use(server, wrongCode(code, attempt));
+                EXPECT_FALSE(wrong.success);
+                EXPECT_EQ(wrong.resMsg, "验证码错误");
+            }
+            EXPECT_EQ(use.use(server, code).success, wrongTries < 5);
+        }
+    }
+}
+
+TEST(SampleServerCodes, ACodeExpiresFiveMinutesAfterItWasSent) {
+    for (const auto& use : codeUses()) {
+        for (auto age : {std::chrono::seconds(5min) - 1s, std::chrono::seconds(5min)}) {
+            SCOPED_TRACE(std::string(use.purpose) + " at " + std::to_string(age.count()) + " s");
+            RunningSampleServer server;
+            ASSERT_TRUE(use.send(server).success);
+            server.advance(age);
+            EXPECT_EQ(use.use(server, server.lastCode(use.mobile)).success, age < 5min);
+        }
+    }
+}
+
+TEST(SampleServerCodes, SendingIsLimitedPerNumber) {
+    RunningSampleServer server;
+    auto send = [&](const char* mobile = kSampleMobile) {
+        return server.post("user/sendmsg", {{"mobile", mobile}, {"sms_type", "3"}});
+    };
+    ASSERT_TRUE(send().success);
+    const std::string first = server.lastCode(kSampleMobile);
+    auto again = send();
+    EXPECT_FALSE(again.success) << "a second code within the minute";
+    EXPECT_EQ(again.resMsg, "验证码发送过于频繁,请稍后再试");
+    EXPECT_EQ(server.lastCode(kSampleMobile), first) << "no code was sent";
+    EXPECT_TRUE(server.post("user/verifymsg", {{"mobile", kSampleMobile}, {"code", first}}).success)
+        << "the refused request left the code sent before";
+    EXPECT_TRUE(server.post("user/sendmsg", {{"mobile", kNewMobile}, {"sms_type", "1"}}).success)
+        << "another number is not held back";
+
+    // Ten within an hour, one a minute.
+    for (int sent = 1; sent < 10; ++sent) {
+        server.advance(1min);
+        EXPECT_TRUE(send().success) << "code " << sent + 1;
+    }
+    server.advance(1min);
+    EXPECT_FALSE(send().success) << "an eleventh within the hour";
+    server.advance(50min);
+    EXPECT_TRUE(send().success) << "an hour after the first";
+}
+
+// The ways a password changes, each applied with one of the account's sessions.
+struct PasswordChange {
+    const char* how;
+    std::function<ns::Reply(RunningSampleServer&, const std::string& token,
+                            const std::string& newHash)>
+        apply;
+};
+
+TEST(SampleServerSessions, ANewPasswordEndsEverySessionOfTheAccount) {
+    const PasswordChange changes[] = {
+        {"by the old password",
+         [](RunningSampleServer& server, const std::string& token, const std::string& newHash) {
+             return server.post("personal/resetpwd", {{"password", passwordHash(kSamplePassword)},
+                                                      {"newpassword", newHash},
+                                                      {"token", token}});
+         }},
+        {"by a code",
+         [](RunningSampleServer& server, const std::string& token, const std::string& newHash) {
+             server.post("user/sendmsg", {{"sms_type", "4"}, {"token", token}});
+             return server.post("personal/resetpwdbycode", {{"code", server.lastCode(kSampleMobile)},
+                                                            {"newpassword", newHash},
+                                                            {"token", token}});
+         }},
+        {"by the forgotten-password reset",
+         [](RunningSampleServer& server, const std::string&, const std::string& newHash) {
+             auto sent = server.post("user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}});
+             server.post("user/verifymsg",
+                         {{"mobile", kSampleMobile}, {"code", server.lastCode(kSampleMobile)}});
+             return server.post("user/resetpassword",
+                                {{"password", newHash},
+                                 {"repassword", newHash},
+                                 {"confirm_code", ns::textValue(sent.data, "confirm_code").value_or("")}});
+         }},
+    };
+    for (const auto& [how, apply] : changes) {
+        SCOPED_TRACE(how);
+        RunningSampleServer server;
+        const std::string used = server.login();
+        const std::string other = server.login();
+        ASSERT_TRUE(apply(server, used, passwordHash("renewed1")).success);
+        for (const auto& old : {used, other}) {
+            EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", old}})), "1002");
+            EXPECT_EQ(ns::integerValue(server.post("index/index", {{"token", old}}).data, "userVersion"), 0);
+        }
+        const std::string fresh = server.login(kSampleMobile, "renewed1");
+        EXPECT_TRUE(server.post("personal/msglist", {{"token", fresh}}).success);
+    }
+}
+
+TEST(SampleServerSessions, ASessionEndsADayAfterSignIn) {
+    RunningSampleServer server;
+    const std::string token = server.login();
+    server.advance(24h - 1s);
+    EXPECT_TRUE(server.post("personal/msglist", {{"token", token}}).success);
+    server.advance(1s);
+    EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", token}})), "1002");
+    EXPECT_FALSE(server.post("personal/resetnickname", {{"nick_name", "x"}, {"token", token}}).success);
+    EXPECT_TRUE(server.post("personal/msglist", {{"token", server.login()}}).success);
+}
+
+TEST(SampleServerSessions, AnAccountKeepsOnlyItsTenNewestSessions) {
+    RunningSampleServer server;
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 12; ++i) tokens.push_back(server.login());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(server.post("personal/msglist", {{"token", tokens[i]}}).success, i >= 2)
+            << "sign-in " << i + 1;
+    }
+}
+
+}  // namespace

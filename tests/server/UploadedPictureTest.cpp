@@ -1,0 +1,126 @@
+// What the sample server keeps of an upload: only whole pictures that decode as the type their
+// first bytes name, no bigger than a head image needs.
+
+#include "server/sample/UploadedPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <turbojpeg.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using sample::UploadedPicture;
+
+std::string pngOf(int width, int height) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), cairo_surface_destroy);
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        surface.get(),
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    return bytes;
+}
+
+std::string jpegOf(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 3), 0x80);
+    std::unique_ptr<void, decltype(&tjDestroy)> encoder(tjInitCompress(), tjDestroy);
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(tjCompress2(encoder.get(), pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size,
+                          TJSAMP_420, 80, 0),
+              0);
+    std::string bytes(reinterpret_cast<const char*>(jpeg), size);
+    tjFree(jpeg);
+    return bytes;
+}
+
+uint32_t crc32Of(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * (count - 1 - i)));
+}
+
+// The PNG with its header claiming another size, its checksum made right again: only the
+// claim is wrong.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string bytes = pngOf(4, 4);
+    putBigEndian(bytes, 16, width, 4);
+    putBigEndian(bytes, 20, height, 4);
+    putBigEndian(bytes, 29, crc32Of(bytes.substr(12, 17)), 4);
+    return bytes;
+}
+
+// The JPEG with its frame header claiming another size.
+std::string jpegClaiming(uint16_t width, uint16_t height) {
+    std::string bytes = jpegOf(8, 8);
+    const size_t frame = bytes.find("\xff\xc0");
+    putBigEndian(bytes, frame + 5, height, 2);
+    putBigEndian(bytes, frame + 7, width, 2);
+    return bytes;
+}
+
+TEST(UploadedPicture, WholePicturesPassWithTheTypeTheyDecodedAs) {
+    auto png = UploadedPicture::read(pngOf(40, 30));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->extension, ".png");
+    EXPECT_EQ(png->contentType, "image/png");
+    EXPECT_EQ(png->width, 40);
+    EXPECT_EQ(png->height, 30);
+
+    auto jpeg = UploadedPicture::read(jpegOf(40, 30));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->extension, ".jpg");
+    EXPECT_EQ(jpeg->contentType, "image/jpeg");
+    EXPECT_EQ(jpeg->width, 40);
+
+    const int side = UploadedPicture::kMaxSide;
+    EXPECT_TRUE(UploadedPicture::read(pngOf(side, 1))) << "the largest side allowed";
+    EXPECT_TRUE(UploadedPicture::read(jpegOf(1, side)));
+}
+
+TEST(UploadedPicture, AnythingElseIsRefused) {
+    const std::string png = pngOf(40, 30);
+    const std::string jpeg = jpegOf(40, 30);
+    std::string damaged = png;
+    for (size_t i = 45; i < 60; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+    const int side = UploadedPicture::kMaxSide;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"the PNG signature alone", png.substr(0, 8)},
+        {"a PNG without its end", png.substr(0, png.size() - 12)},
+        {"a PNG with a page after its end", png + "<html><script>alert(1)</script></html>"},
+        {"a PNG with damaged data", damaged},
+        {"a PNG wider than allowed", pngOf(side + 1, 1)},
+        {"a PNG claiming 30000 x 30000", pngClaiming(30000, 30000)},
+        {"a JPEG start alone", jpeg.substr(0, 3)},
+        {"a JPEG cut short", jpeg.substr(0, jpeg.size() / 2) + "\xff\xd9"},
+        {"a JPEG with a page after its end", jpeg + "<html></html>"},
+        {"a JPEG taller than allowed", jpegOf(1, side + 1)},
+        {"a JPEG claiming 30000 x 30000", jpegClaiming(30000, 30000)},
+        {"a GIF", "GIF89a\x01\x00\x01\x00"},
+        {"text", "<html><body>hello</body></html>"},
+        {"nothing", ""},
+    };
+    for (const auto& [what, bytes] : cases) EXPECT_FALSE(UploadedPicture::read(bytes)) << what;
+}
+
+}  // namespace
