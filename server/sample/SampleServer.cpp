@@ -222,7 +222,7 @@ nlohmann::json SampleServer::userInfo(const Account& account, const std::string&
             {"header_img", account.header_img}};
 }
 
-// MARK: - Start-up and sign-in
+// Start-up and sign-in
 
 RouteReply SampleServer::startUp(const Form& form) {
     nlohmann::json data = data_.startup;
@@ -300,7 +300,7 @@ RouteReply SampleServer::resetPassword(const Form& form) {
     return success("密码重置成功");
 }
 
-// MARK: - Home and articles
+// Home and articles
 
 nlohmann::json SampleServer::withLikes(nlohmann::json entry) const {
     const std::string id = ns::textValue(entry, "news_id").value_or("");
@@ -353,7 +353,7 @@ RouteReply SampleServer::brand(const Form&) {
     return success("", {{"brand_url", base_ + "/pages/brand.html"}});
 }
 
-// MARK: - Products
+// Products
 
 RouteReply SampleServer::products(const Form& form) {
     auto account = accounts_.signedIn(field(form, "token"));
@@ -392,7 +392,7 @@ RouteReply SampleServer::score(const Form& form) {
                     {"score", std::to_string(*score)}});
 }
 
-// MARK: - College
+// College
 
 RouteReply SampleServer::courses(const Form& form) {
     // "1" is the recommended courses; the categories are the courses' "video_type".
@@ -418,7 +418,7 @@ RouteReply SampleServer::course(const Form& form) {
                         {"url", base_ + "/course/" + id + ".html"}});
 }
 
-// MARK: - Personal centre
+// Personal centre
 
 RouteReply SampleServer::uploadHeadImage(const Form& form) {
     const std::string token = field(form, "token");
