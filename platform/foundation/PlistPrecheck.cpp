@@ -255,6 +255,9 @@ class XmlChecker {
     explicit XmlChecker(std::string_view bytes) : bytes_(bytes) {}
 
     bool run() {
+        // XML has no place for one, and the library would keep it in a string that then could
+        // not be written back whole (U+0000 cuts a string short).
+        if (bytes_.find('\0') != std::string_view::npos) return false;
         while (true) {
             skipSpace();
             if (at_ >= bytes_.size()) return sawElement_;

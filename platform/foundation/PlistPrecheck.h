@@ -19,9 +19,9 @@ namespace ns {
 //    it has references (plus the top one). Writers share equal strings, numbers and
 //    references, never a container, so every file they write passes; a container shared twice
 //    is what makes a small file stand for a huge tree.
-//  - or an XML property list, read the way the library reads it (its declarations, comments,
-//    quoted attribute values, character data sections), whose dictionaries and arrays nest at
-//    most kMaxNesting deep. Anything the library's XML reader would stop at is turned away
+//  - or an XML property list without a NUL byte, read the way the library reads it (its
+//    declarations, comments, quoted attribute values, character data sections), whose
+//    dictionaries and arrays nest at most kMaxNesting deep. Anything the library's XML reader would stop at is turned away
 //    here too; this check is stricter still and also turns away an embedded document type
 //    definition, elements a property list does not have and closing tags that close nothing.
 // Anything else (JSON, text, truncated lists) is no property list: no.

@@ -139,6 +139,8 @@ TEST(PlistPrecheck, MeasuresXmlNestingAsTheLibraryReadsIt) {
          false},
         {"closing tags in a processing instruction",
          xmlPlist(repeated(600, "<array><?x \"?>\" </array>?>", "</array>")), false},
+        {"a string holding a NUL byte",
+         xmlPlist(std::string("<string><![CDATA[a\0b]]></string>", 32)), false},
         {"a list closed as a dictionary", xmlPlist("<array></dict>"), false},
         {"an element a property list does not have", xmlPlist("<array><b/></array>"), false},
         {"an embedded document type definition",
