@@ -144,8 +144,7 @@ std::shared_ptr<LoadingRequest> LoaderByteStore::makeRequest(bool contentInforma
     request->onFinished = [weak, raw = request.get()] {
         auto self = weak.lock();
         if (!self) return;
-        // Without a length nothing can be read; a failed data request is asked again at the
-        // next read that misses.
+        // Without a length nothing can be read; see dataRequestEnded for a failed data request.
         if (raw->errorCode() != 0 && self->length_ < 0) self->failed_ = true;
         if (self->dataRequest_.get() == raw) self->dataRequestEnded(*raw);
         self->changed();

@@ -17,6 +17,7 @@
 #include "platform/ui/ButtonWebImage.h"
 #include "platform/ui/ImageViewWebImage.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/platform/ui/OversizedPictures.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -15,6 +15,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/platform/ui/OversizedPictures.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace ui {
