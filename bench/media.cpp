@@ -1,6 +1,8 @@
 // Media: reading a cached video through the asset's byte path against a plain read, a streamed
 // download through the video view's loader into the cache against a plain libcurl download of
-// the same file, and decoding with conversion of one 720p picture.
+// the same file, decoding with conversion of one 720p picture, and keeping a video's bytes as
+// they arrive, 1 MB at a time, for 10 MB and for 100 MB (the cost must grow with the length,
+// not with its square).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -126,6 +128,22 @@ void BM_PlainLibcurlDownload(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kDownloadBytes));
 }
 BENCHMARK(BM_PlainLibcurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SparseBytesAppendInMegabyteChunks(benchmark::State& state) {
+    static const bool sandbox = (ns::Sandbox::makeTemporaryRootForTesting(), true);
+    (void)sandbox;
+    const int64_t total = state.range(0) << 20;
+    const std::string chunk(1 << 20, 'v');
+    for (auto _ : state) {
+        media::SparseBytes bytes;
+        for (int64_t at = 0; at < total; at += static_cast<int64_t>(chunk.size())) {
+            if (!bytes.insert(at, chunk)) state.SkipWithError("bytes not kept");
+        }
+        benchmark::DoNotOptimize(bytes.contiguousLength(0));
+    }
+    state.SetBytesProcessed(state.iterations() * total);
+}
+BENCHMARK(BM_SparseBytesAppendInMegabyteChunks)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndConvert720pFrame(benchmark::State& state) {
     media::Decoder decoder(std::make_shared<media::FileByteStore>(VANTORO_BENCH_VIDEO_720P));

@@ -100,6 +100,29 @@ def user_defaults():
           + deep + "</dict></plist>\n")
 
 
+def settings_xml():
+    settings = {"firstStart": "1", "versions": {"index": "3", "notice": "7"},
+                "flags": [True, False, 3, -2, 2.5], "k": b"\x00\x01", "": "empty key"}
+    write("settings_xml", "as-written", plistlib.dumps(settings, fmt=plistlib.FMT_XML))
+    # What the library's reader takes besides: comments, character data, entities, quoted
+    # attributes, empty elements.
+    write("settings_xml", "odd-syntax",
+          '<?xml version="1.0"?>\n<!-- c --><plist version="1.0"><dict>'
+          '<key>firstStart</key><string>a<!-- </string> --><![CDATA[<b>]]>&amp;&#x4e2d;</string>'
+          '<key>flags</key><array a="</array>"><true/><integer>0x10</integer><real>1e400</real>'
+          '<date>2001-01-01T00:00:00Z</date><data>AAE=</data><dict/><array /></array>'
+          '</dict></plist>')
+    # Nesting past the reader's limit, the shape that once crashed every launch (at 200,000
+    # levels), and nesting hidden from a reader that does not know comments.
+    write("settings_xml", "deep", '<plist><dict><key>k</key>' + "<array>" * 600
+          + "</array>" * 600 + "</dict></plist>")
+    # U+0000 in a string: read, it could not be written back whole.
+    write("settings_xml", "nul-in-text",
+          '<plist><dict><key>firstStart</key><string><![CDATA[a\0b]]></string></dict></plist>')
+    write("settings_xml", "deep-behind-comments",
+          '<plist><dict><key>k</key>' + "<array><!--</array>-->" * 600 + "</dict></plist>")
+
+
 def server_reply():
     def reply(data, code="0000", msg="成功"):
         return json.dumps({"resCode": code, "resMsg": msg, "data": data}, ensure_ascii=False)
@@ -134,5 +157,6 @@ def form_encoding():
 if __name__ == "__main__":
     keyed_archive()
     user_defaults()
+    settings_xml()
     server_reply()
     form_encoding()

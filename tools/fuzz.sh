@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes the decoders that read what comes from outside: record files, settings files, server
-# replies and request forms.
+# replies and request forms. A target with a dictionary of tokens (fuzz/TARGET.dict) is given it.
 #
 #   tools/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target (default 300); all targets
-#                                           (keyed_archive user_defaults server_reply
-#                                           form_encoding) unless named
+#                                           (keyed_archive user_defaults settings_xml
+#                                           server_reply form_encoding) unless named
 #
 # Builds the targets with clang's libFuzzer into build/fuzz, fuzzes FUZZ_JOBS targets at a time
 # (default 2, one core each), then merges every input that reached new code into
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(keyed_archive user_defaults server_reply form_encoding)
+((${#targets[@]})) || targets=(keyed_archive user_defaults settings_xml server_reply form_encoding)
 jobs=${FUZZ_JOBS:-2}
 max_len=${FUZZ_MAX_LEN:-8192}
 build=build/fuzz
@@ -36,10 +36,12 @@ mkdir -p "$build/logs"
 fuzz_one() {
     local target=$1
     local work="$build/work/$target" findings="$build/findings/$target"
+    local dictionary=()
+    [[ -f "fuzz/$target.dict" ]] && dictionary=(-dict="fuzz/$target.dict")
     mkdir -p "$work" "$findings" "fuzz/corpus/$target"
     "$build/fuzz/fuzz_$target" "$work" "fuzz/corpus/$target" -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" -print_final_stats=1 \
-        -artifact_prefix="$findings/" >"$build/logs/$target.log" 2>&1 || true
+        "${dictionary[@]}" -artifact_prefix="$findings/" >"$build/logs/$target.log" 2>&1 || true
     # Keep only what reaches code the corpus did not reach yet.
     "$build/fuzz/fuzz_$target" -merge=1 -max_len="$max_len" "fuzz/corpus/$target" "$work" \
         >>"$build/logs/$target.merge.log" 2>&1 || true

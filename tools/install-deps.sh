@@ -5,7 +5,7 @@ packages=(
     cmake g++ make pkg-config ccache
     libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
     libplist-dev libplist-utils
-    libcairo2-dev libpango1.0-dev fonts-noto-cjk libturbojpeg0-dev
+    libcairo2-dev libpango1.0-dev fonts-noto-cjk libturbojpeg0-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
     libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg

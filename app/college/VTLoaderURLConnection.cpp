@@ -76,11 +76,16 @@ bool VTLoaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRe
     const uint64_t endOfData = task_->offset() + task_->downLoadingOffset();
     if (start >= end) return true;
     if (start > endOfData || start < task_->offset()) return false;
-    const uint64_t n = std::min(end - start, endOfData - start);
-    if (n > 0) {
-        const auto bytes = task_->readStored(start - task_->offset(), static_cast<size_t>(n));
+    // Read a slice at a time: the stored part of a video can be far larger than memory should
+    // hold at once.
+    for (uint64_t at = start; at < std::min(end, endOfData);) {
+        const uint64_t n = std::min({end, endOfData, at + kAnswerSliceBytes}) - at;
+        const auto bytes = task_->readStored(at - task_->offset(), static_cast<size_t>(n));
         if (!bytes) return false;
         dataRequest->respondWithData(*bytes);
+        // A request cancelled or finished meanwhile takes nothing more.
+        if (static_cast<uint64_t>(dataRequest->currentOffset()) != at + bytes->size()) break;
+        at += bytes->size();
     }
     return static_cast<uint64_t>(dataRequest->currentOffset()) >= end;
 }

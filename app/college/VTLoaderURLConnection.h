@@ -26,6 +26,8 @@ class VTLoaderURLConnection : public media::ResourceLoaderDelegate,
     // How far beyond the downloaded end a request waits for the download instead of
     // restarting it.
     static constexpr uint64_t kRestartWindow = 300 * 1024;
+    // The most bytes read from the download into memory for one answer.
+    static constexpr uint64_t kAnswerSliceBytes = 1024 * 1024;
 
     VTLoaderURLConnection();
     ~VTLoaderURLConnection() override;

@@ -87,12 +87,14 @@ void VTVideoRequestTask::start(uint64_t from) {
     stopConnection();
     requestedFrom_ = from;
     responseAccepted_ = false;
+    replyBroughtBytes_ = false;
     net::HttpRequest request;
     request.method = "GET";
     const std::string scheme =
         originalScheme_ == "https" || originalScheme_ == "http" ? originalScheme_ : "http";
     request.url = media::urlWithScheme(url_, scheme);
     request.timeoutSeconds = timeoutInterval;
+    request.totalTimeoutSeconds = kReplyLimitSeconds;
     if (from != 0) {
         // Before the length is known the range stays open, so the reply still starts here.
         std::string range = "bytes=" + std::to_string(from) + "-";
@@ -131,6 +133,12 @@ void VTVideoRequestTask::start(uint64_t from) {
             if (error.kind == net::FailureKind::HttpStatus && error.status != 0) {
                 // A reply with a status that carries no video; its body is never kept.
                 self->didReceiveResponse(error.status, std::nullopt, -1);
+                return;
+            }
+            const uint64_t stored = self->offset_ + self->downLoadingOffset_;
+            if (error.pastOverallLimit && self->replyBroughtBytes_ &&
+                (self->videoLength_ == 0 || stored < self->videoLength_)) {
+                self->start(stored);
                 return;
             }
             self->didFailWithError(errorCodeOf(error.kind));
@@ -185,6 +193,7 @@ void VTVideoRequestTask::didReceiveData(std::string_view data) {
         return;
     }
     downLoadingOffset_ += data.size();
+    replyBroughtBytes_ = true;
     if (auto d = delegate()) d->didReceiveVideoDataWithTask(*this);
 }
 

@@ -36,6 +36,12 @@ class VTVideoRequestTaskDelegate {
 // Requests go out with the address's own scheme when it was http or https (the player asks
 // with "streaming"), else with http. A restart before the length is known asks for an open
 // range ("bytes=<offset>-"). Cancelling stops the download and a retry still waiting.
+//
+// Besides the idle time-out, a reply has kReplyLimitSeconds in all (on the main loop's clock),
+// so that a server trickling bytes cannot hold the download for ever. A reply cut off there
+// after it brought bytes is followed at once by a request from the first byte not stored: a
+// long download goes on in stretches (and, being made of more than one reply, is not copied
+// into the cache). One cut off without a byte is a time-out like any other.
 class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTask> {
   public:
     // Error codes as the platform's URL loading reports them.
@@ -73,6 +79,7 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
 
     // Idle seconds before a request counts as timed out.
     double timeoutInterval = 20.0;
+    static constexpr double kReplyLimitSeconds = 600;
 
     // The connection's messages (public so that the transport can deliver them).
     void didReceiveResponse(long status, const std::optional<std::string>& contentRange,
@@ -100,6 +107,8 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     bool once_ = false;
     bool isFinishLoad_ = false;
     bool responseAccepted_ = false;
+    // Bytes of the running reply stored.
+    bool replyBroughtBytes_ = false;
     int fd_ = -1;
     std::string tempPath_;
     std::string savePath_;

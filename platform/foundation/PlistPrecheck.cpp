@@ -8,7 +8,8 @@
 namespace ns {
 namespace {
 
-constexpr std::string_view kMagic = "bplist";
+// How the library tells a binary list from an XML one.
+constexpr std::string_view kMagic = "bplist00";
 constexpr size_t kHeaderBytes = 8;
 constexpr size_t kTrailerBytes = 32;
 
@@ -28,9 +29,9 @@ enum Kind : uint8_t {
     kDictionary = 0xD,
 };
 
-class Checker {
+class BinaryChecker {
   public:
-    explicit Checker(std::string_view bytes) : bytes_(bytes) {}
+    explicit BinaryChecker(std::string_view bytes) : bytes_(bytes) {}
 
     bool run() {
         if (!readTrailer() || !readOffsets()) return false;
@@ -244,12 +245,163 @@ class Checker {
     uint64_t references_ = 0;  // in all containers together
 };
 
+// Walks XML as the library's reader walks it, one tag at a time without recursion, and counts
+// how deep its dictionaries and arrays nest. The library builds a node for every dictionary
+// and array it opens and frees them all by recursion (also when it gives up half way), so the
+// deepest nesting it would reach anywhere is what counts (the plist element counts as a level). Where the library would stop, or
+// where this reading is not sure to agree with it, the answer is no.
+class XmlChecker {
+  public:
+    explicit XmlChecker(std::string_view bytes) : bytes_(bytes) {}
+
+    bool run() {
+        // XML has no place for one, and the library would keep it in a string that then could
+        // not be written back whole (U+0000 cuts a string short).
+        if (bytes_.find('\0') != std::string_view::npos) return false;
+        while (true) {
+            skipSpace();
+            if (at_ >= bytes_.size()) return sawElement_;
+            if (bytes_[at_] != '<') return false;
+            ++at_;
+            if (lookingAt("?")) {
+                if (!skipPast("?>", true)) return false;
+            } else if (lookingAt("!--")) {
+                if (!skipPast("-->", false)) return false;
+            } else if (lookingAt("!DOCTYPE")) {
+                if (!skipDoctype()) return false;
+            } else if (!element()) {
+                return false;
+            }
+        }
+    }
+
+  private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    bool lookingAt(std::string_view text) const { return bytes_.substr(at_).starts_with(text); }
+
+    void skipSpace() {
+        while (at_ < bytes_.size() && isSpace(bytes_[at_]))
+            ++at_;
+    }
+
+    // Moves past the closing quote of a quoted value that starts at at_; false without one.
+    bool skipQuoted() {
+        const size_t close = bytes_.find('"', at_ + 1);
+        if (close == std::string_view::npos) return false;
+        at_ = close + 1;
+        return true;
+    }
+
+    // Moves past the next `end`; with `quotes`, an `end` inside double quotes does not count.
+    bool skipPast(std::string_view end, bool quotes) {
+        while (at_ < bytes_.size()) {
+            if (lookingAt(end)) {
+                at_ += end.size();
+                return true;
+            }
+            if (quotes && bytes_[at_] == '"') {
+                if (!skipQuoted()) return false;
+                continue;
+            }
+            ++at_;
+        }
+        return false;
+    }
+
+    // Moves onto the next of `stops` outside double quotes; false at the end.
+    bool findOutsideQuotes(std::string_view stops) {
+        while (at_ < bytes_.size()) {
+            if (bytes_[at_] == '"') {
+                if (!skipQuoted()) return false;
+                continue;
+            }
+            if (stops.find(bytes_[at_]) != std::string_view::npos) return true;
+            ++at_;
+        }
+        return false;
+    }
+
+    // A document type declaration; one with definitions of its own ("[...]") is refused.
+    bool skipDoctype() {
+        at_ += std::string_view("!DOCTYPE").size();
+        if (!findOutsideQuotes("[>")) return false;
+        if (bytes_[at_] == '[') return false;
+        ++at_;
+        return true;
+    }
+
+    // One tag after its '<': a container opens or closes, a value is read to its end tag.
+    bool element() {
+        const size_t nameStart = at_;
+        while (at_ < bytes_.size() && !isSpace(bytes_[at_]) && bytes_[at_] != '<' &&
+               bytes_[at_] != '>') {
+            ++at_;
+        }
+        std::string_view name = bytes_.substr(nameStart, at_ - nameStart);
+        if (!findOutsideQuotes("<>") || bytes_[at_] != '>') return false;
+        const bool empty = bytes_[at_ - 1] == '/';
+        if (empty && name.ends_with('/')) name.remove_suffix(1);
+        ++at_;
+        sawElement_ = true;
+        if (name == "plist" || name == "dict" || name == "array") {
+            if (empty) return name != "plist";
+            open_.push_back(name);
+            return open_.size() <= PlistPrecheck::kMaxNesting;
+        }
+        if (name == "/plist" || name == "/dict" || name == "/array") {
+            // Only the element open last closes.
+            if (open_.empty() || open_.back() != name.substr(1)) return false;
+            open_.pop_back();
+            return true;
+        }
+        static constexpr std::string_view kValues[] = {"key",  "string", "integer", "real",
+                                                       "true", "false",  "data",    "date"};
+        if (std::find(std::begin(kValues), std::end(kValues), name) == std::end(kValues)) {
+            return false;
+        }
+        return empty || skipText(name);
+    }
+
+    // A value's text up to its end tag: comments and character data sections are part of it,
+    // any other tag inside is refused.
+    bool skipText(std::string_view name) {
+        while (true) {
+            const size_t open = bytes_.find('<', at_);
+            if (open == std::string_view::npos) return false;
+            at_ = open + 1;
+            if (lookingAt("!--")) {
+                if (!skipPast("-->", false)) return false;
+            } else if (lookingAt("![CDATA[")) {
+                if (!skipPast("]]>", false)) return false;
+            } else if (lookingAt("/")) {
+                break;
+            } else {
+                return false;
+            }
+        }
+        ++at_;
+        if (!lookingAt(name)) return false;
+        at_ += name.size();
+        skipSpace();
+        if (!lookingAt(">")) return false;
+        ++at_;
+        return true;
+    }
+
+    std::string_view bytes_;
+    size_t at_ = 0;
+    std::vector<std::string_view> open_;  // the plists, dictionaries and arrays not closed yet
+    bool sawElement_ = false;
+};
+
 }  // namespace
 
-bool PlistPrecheck::isSafe(std::string_view bytes) {
-    if (!bytes.starts_with(kMagic)) return true;
+bool PlistPrecheck::isSafe(std::string_view bytes, size_t maxBytes) {
+    if (bytes.size() > maxBytes) return false;
     try {
-        return Checker(bytes).run();
+        if (bytes.starts_with(kMagic)) return BinaryChecker(bytes).run();
+        return XmlChecker(bytes).run();
     } catch (...) {
         return false;  // out of memory on a hostile table
     }

@@ -160,9 +160,9 @@ std::optional<json> PropertyList::scalarToJson(void* node) {
     }
 }
 
-std::optional<json> PropertyList::decode(std::string_view bytes) {
+std::optional<json> PropertyList::decode(std::string_view bytes, size_t maxBytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    if (!PlistPrecheck::isSafe(bytes)) return std::nullopt;
+    if (!PlistPrecheck::isSafe(bytes, maxBytes)) return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     PlistPtr guard(root);

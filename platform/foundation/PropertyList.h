@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/PlistPrecheck.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +22,11 @@ using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 // ISO 8601 text in UTC ("2001-01-01T00:00:00Z").
 class PropertyList {
   public:
-    // An XML or binary property list; nullopt when the bytes are neither.
-    static std::optional<nlohmann::json> decode(std::string_view bytes);
+    // An XML or binary property list; nullopt when the bytes are neither, come to more than
+    // `maxBytes`, or fail PlistPrecheck (too deeply nested, for one), which looks at them
+    // before the library does.
+    static std::optional<nlohmann::json> decode(
+        std::string_view bytes, size_t maxBytes = PlistPrecheck::kDefaultMaxBytes);
 
     // A string, integer, real or boolean node (a libplist `plist_t`) as JSON; nullopt for any
     // other kind.

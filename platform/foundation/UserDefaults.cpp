@@ -5,6 +5,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -26,11 +27,14 @@ void UserDefaults::loadIfNeeded() {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(defaultsFile(), error);
+    if (error || size > kMaxFileBytes) return;
     std::ifstream file(defaultsFile(), std::ios::binary);
     if (!file) return;
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
-    const auto tree = PropertyList::decode(bytes);
+    const auto tree = PropertyList::decode(bytes, kMaxFileBytes);
     if (!tree || !tree->is_object()) return;
     for (const auto& [key, value] : tree->items())
         values_[key] = value;

@@ -12,9 +12,13 @@ namespace ns {
 // Small settings kept between runs, in Sandbox::preferences()/"vantoro.plist" (an XML
 // property list). Values are JSON trees; a property list has no null, so setting null removes
 // the key. Every change is written at once; `synchronize` writes again on demand.
-// The file is read on first use, from the sandbox current at that moment. Safe from any thread.
+// The file is read on first use, from the sandbox current at that moment; a file of more than
+// kMaxFileBytes, or one PlistPrecheck turns away (nested too deeply, for one), reads as no
+// settings and is not read whole. Safe from any thread.
 class UserDefaults {
   public:
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
     static UserDefaults& standard();
 
     void setObject(const std::string& key, nlohmann::json value);

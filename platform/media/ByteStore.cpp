@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
+
+#include "platform/foundation/Sandbox.h"
 
 namespace media {
 
@@ -35,47 +37,74 @@ bool FileByteStore::contains(int64_t, int64_t) const {
     return fd_ >= 0;
 }
 
-void SparseBytes::insert(int64_t offset, std::string_view bytes) {
-    if (bytes.empty()) return;
-    int64_t start = offset;
-    int64_t end = offset + static_cast<int64_t>(bytes.size());
-    // Every segment that overlaps or touches [start, end) merges into one.
-    auto first = segments_.upper_bound(start);
-    if (first != segments_.begin()) {
-        auto before = std::prev(first);
-        if (before->first + static_cast<int64_t>(before->second.size()) >= start) first = before;
-    }
-    auto last = first;
-    while (last != segments_.end() && last->first <= end) ++last;
-    if (first == last) {
-        segments_.emplace(start, std::string(bytes));
-        return;
-    }
-    const int64_t mergedStart = std::min(start, first->first);
-    auto back = std::prev(last);
-    const int64_t mergedEnd =
-        std::max(end, back->first + static_cast<int64_t>(back->second.size()));
-    std::string merged(static_cast<size_t>(mergedEnd - mergedStart), '\0');
-    for (auto it = first; it != last; ++it)
-        std::memcpy(merged.data() + (it->first - mergedStart), it->second.data(), it->second.size());
-    // The newest bytes win where they overlap older ones.
-    std::memcpy(merged.data() + (start - mergedStart), bytes.data(), bytes.size());
-    segments_.erase(first, last);
-    segments_.emplace(mergedStart, std::move(merged));
+namespace {
+
+// An unnamed file in `folder` (a named one, unlinked at once, where the file system has no
+// unnamed ones); -1 when none can be made.
+int anonymousFile(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = (folder / "media-bytes-XXXXXX").string();
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) ::unlink(name.c_str());
+    return named;
 }
 
-std::string_view SparseBytes::contiguousFrom(int64_t offset) const {
-    auto it = segments_.upper_bound(offset);
-    if (it == segments_.begin()) return {};
+}  // namespace
+
+SparseBytes::SparseBytes() : fd_(anonymousFile(ns::Sandbox::tmp())) {}
+
+SparseBytes::~SparseBytes() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool SparseBytes::insert(int64_t offset, std::string_view bytes) {
+    if (bytes.empty()) return true;
+    if (fd_ < 0 || offset < 0) return false;
+    for (size_t written = 0; written < bytes.size();) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(offset + static_cast<int64_t>(written)));
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    int64_t start = offset;
+    int64_t end = offset + static_cast<int64_t>(bytes.size());
+    // Every range that overlaps or touches [start, end) merges into one.
+    auto first = ranges_.upper_bound(start);
+    if (first != ranges_.begin() && std::prev(first)->second >= start) --first;
+    auto last = first;
+    while (last != ranges_.end() && last->first <= end) {
+        start = std::min(start, last->first);
+        end = std::max(end, last->second);
+        ++last;
+    }
+    ranges_.erase(first, last);
+    ranges_.emplace(start, end);
+    return true;
+}
+
+int64_t SparseBytes::contiguousLength(int64_t offset) const {
+    auto it = ranges_.upper_bound(offset);
+    if (it == ranges_.begin()) return 0;
     --it;
-    const int64_t end = it->first + static_cast<int64_t>(it->second.size());
-    if (offset >= end) return {};
-    return std::string_view(it->second).substr(static_cast<size_t>(offset - it->first));
+    return std::max<int64_t>(0, it->second - offset);
+}
+
+int64_t SparseBytes::read(int64_t offset, uint8_t* buffer, int64_t size) const {
+    const int64_t n = std::min(size, contiguousLength(offset));
+    if (n <= 0) return 0;
+    for (int64_t done = 0; done < n;) {
+        const ssize_t got = ::pread(fd_, buffer + done, static_cast<size_t>(n - done),
+                                    static_cast<off_t>(offset + done));
+        if (got <= 0) return -1;
+        done += got;
+    }
+    return n;
 }
 
 bool SparseBytes::contains(int64_t offset, int64_t size) const {
     if (size <= 0) return true;
-    return static_cast<int64_t>(contiguousFrom(offset).size()) >= size;
+    return contiguousLength(offset) >= size;
 }
 
 LoaderByteStore::LoaderByteStore(std::string url, ResourceLoader& loader)
@@ -98,10 +127,10 @@ std::shared_ptr<LoadingRequest> LoaderByteStore::makeRequest(bool contentInforma
     auto request = std::make_shared<LoadingRequest>(url_, contentInformation, offset, size);
     std::weak_ptr<LoaderByteStore> weak = shared_from_this();
     request->onData = [weak](int64_t at, std::string_view bytes) {
-        if (auto self = weak.lock()) {
-            self->bytes_.insert(at, bytes);
-            self->changed();
-        }
+        auto self = weak.lock();
+        if (!self || self->failed_) return;
+        if (!self->bytes_.insert(at, bytes)) self->fail();
+        self->changed();
     };
     request->onContentInformation = [weak, raw = request.get()] {
         auto self = weak.lock();
@@ -115,10 +144,9 @@ std::shared_ptr<LoadingRequest> LoaderByteStore::makeRequest(bool contentInforma
     request->onFinished = [weak, raw = request.get()] {
         auto self = weak.lock();
         if (!self) return;
-        // Without a length nothing can be read; a failed data request is asked again at the
-        // next read that misses.
+        // Without a length nothing can be read; see dataRequestEnded for a failed data request.
         if (raw->errorCode() != 0 && self->length_ < 0) self->failed_ = true;
-        if (self->dataRequest_.get() == raw) self->dataRequest_.reset();
+        if (self->dataRequest_.get() == raw) self->dataRequestEnded(*raw);
         self->changed();
     };
     return request;
@@ -134,14 +162,34 @@ void LoaderByteStore::changed() {
     if (onChange) onChange();
 }
 
+void LoaderByteStore::fail() {
+    failed_ = true;
+    if (dataRequest_ && !dataRequest_->isFinished()) {
+        auto old = std::move(dataRequest_);
+        old->onData = nullptr;
+        old->onFinished = nullptr;
+        loader_.cancel(old);
+    }
+}
+
+void LoaderByteStore::dataRequestEnded(const LoadingRequest& request) {
+    dataRequest_.reset();
+    const DataRequest* data = request.dataRequest();
+    const bool brokeOffWithBytes =
+        request.errorCode() != 0 && data->currentOffset() > data->requestedOffset();
+    if (!brokeOffWithBytes || failed_ || length_ < 0) return;
+    const int64_t next = data->currentOffset() + bytes_.contiguousLength(data->currentOffset());
+    if (next < std::min(data->requestedEnd(), length_)) requestFrom(next);
+}
+
 int64_t LoaderByteStore::read(int64_t offset, uint8_t* buffer, int64_t size) {
     if (failed_) return kFailed;
     if (length_ >= 0 && offset >= length_) return 0;
-    std::string_view here = bytes_.contiguousFrom(offset);
-    if (!here.empty()) {
-        const int64_t n = std::min<int64_t>(size, static_cast<int64_t>(here.size()));
-        std::memcpy(buffer, here.data(), static_cast<size_t>(n));
-        return n;
+    const int64_t n = bytes_.read(offset, buffer, size);
+    if (n > 0) return n;
+    if (n < 0) {
+        fail();
+        return kFailed;
     }
     if (length_ >= 0) requestFrom(offset);
     return kMissing;

@@ -50,23 +50,42 @@ class FileByteStore : public ByteStore {
     int64_t length_ = -1;
 };
 
-// Ranges of bytes received in any order, merged where they touch.
+// Ranges of bytes received in any order, merged where they touch. The bytes live in a file of
+// their own in the sandbox's tmp folder, unlinked as soon as it is made (nothing is left behind
+// however the process ends, and the space comes back when the store goes); memory holds only
+// where the ranges start and end. So a video takes the same memory whatever its length, and
+// keeping bytes costs the bytes kept, wherever they land.
 class SparseBytes {
   public:
-    void insert(int64_t offset, std::string_view bytes);
-    // The bytes from `offset` up to the first gap (empty when `offset` is in a gap).
-    std::string_view contiguousFrom(int64_t offset) const;
+    SparseBytes();
+    ~SparseBytes();
+    SparseBytes(const SparseBytes&) = delete;
+    SparseBytes& operator=(const SparseBytes&) = delete;
+
+    // Keeps `bytes` at `offset`; where they overlap bytes kept before, the new ones win. False
+    // when they could not be kept (no file, a full disk): nothing of them counts as here.
+    bool insert(int64_t offset, std::string_view bytes);
+    // How many bytes from `offset` on are here before the first gap (0 in a gap).
+    int64_t contiguousLength(int64_t offset) const;
+    // Copies up to `size` bytes from `offset`, never past a gap: the count copied, 0 in a gap,
+    // -1 when the file could not be read.
+    int64_t read(int64_t offset, uint8_t* buffer, int64_t size) const;
     bool contains(int64_t offset, int64_t size) const;
-    size_t segmentCount() const { return segments_.size(); }
+    size_t segmentCount() const { return ranges_.size(); }
 
   private:
-    std::map<int64_t, std::string> segments_;  // start -> bytes, disjoint and not touching
+    std::map<int64_t, int64_t> ranges_;  // start -> end, disjoint and not touching
+    int fd_ = -1;
 };
 
 // Bytes asked of a resource loader's delegate with loading requests: first the content
 // information and the first two bytes, then one data request from the first missing byte to
 // the end. A read that misses far from where the running request has got to (more than
 // kReadAheadWait bytes ahead of it, or behind it) cancels it and asks from the missing byte.
+// A data request that ends in an error after it brought bytes (a download past its overall
+// time limit, a dropped connection) is followed by one from the first byte still missing; one
+// that brought nothing is asked again only at the next read that misses. Bytes that cannot be
+// kept fail the store.
 class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<LoaderByteStore> {
   public:
     static constexpr int64_t kReadAheadWait = 64 * 1024;
@@ -84,6 +103,8 @@ class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<Lo
     std::shared_ptr<LoadingRequest> makeRequest(bool contentInformation, int64_t offset,
                                                 int64_t size);
     void requestFrom(int64_t offset);
+    void dataRequestEnded(const LoadingRequest& request);
+    void fail();
     void changed();
 
     std::string url_;

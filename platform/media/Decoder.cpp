@@ -15,6 +15,7 @@ extern "C" {
 #include <cmath>
 
 #include "platform/media/ByteStore.h"
+#include "platform/ui/Image.h"
 
 namespace media {
 
@@ -142,6 +143,9 @@ Decoder::Result Decoder::open() {
         AVCodecContext* context = avcodec_alloc_context3(codec);
         // One thread: decoding happens when the main loop asks, and its cost is measured.
         context->thread_count = 1;
+        // Pictures keep to the budget of every other picture; the library then refuses a
+        // frame larger than that before it allocates it.
+        context->max_pixels = ui::Image::kMaxPixels;
         if (avcodec_parameters_to_context(context, parameters) < 0 ||
             avcodec_open2(context, codec, nullptr) < 0) {
             avcodec_free_context(&context);
@@ -149,6 +153,10 @@ Decoder::Result Decoder::open() {
         return context;
     };
     video_ = openCodec(videoStream_);
+    if (video_ && (video_->width > ui::Image::kMaxPixelsPerSide ||
+                   video_->height > ui::Image::kMaxPixelsPerSide)) {
+        avcodec_free_context(&video_);
+    }
     if (!video_) {
         close();
         return Result::Failed;

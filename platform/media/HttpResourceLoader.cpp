@@ -16,7 +16,8 @@ bool HttpResourceLoader::shouldWaitForLoadingOfRequestedResource(
     net::HttpRequest http;
     http.method = "GET";
     http.url = request->url();
-    http.timeoutSeconds = 20;
+    http.timeoutSeconds = kIdleLimitSeconds;
+    http.totalTimeoutSeconds = kOverallLimitSeconds;
     http.headers.emplace_back("Range", "bytes=" + std::to_string(data->requestedOffset()) + "-" +
                                            std::to_string(data->requestedEnd() - 1));
     std::weak_ptr<HttpResourceLoader> weak = weak_from_this();

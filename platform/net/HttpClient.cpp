@@ -415,7 +415,7 @@ void HttpClient::Impl::expire(RequestId id) {
     }
     curl_multi_wakeup(multi_);
     callbacks->deadline = nullptr;  // this very timer; it has fired and is gone from the loop
-    const HttpError error{"The request timed out.", 0, FailureKind::TimedOut};
+    const HttpError error{"The request timed out.", 0, FailureKind::TimedOut, true};
     if (callbacks->failure) callbacks->failure(error);
     if (auto observer = completionObserver()) observer(callbacks->request, nullptr, &error);
 }

@@ -98,6 +98,8 @@ struct HttpError {
     std::string description;
     long status = 0;  // the reply's status when the status itself failed; 0 when no reply came
     FailureKind kind = FailureKind::Other;
+    // TimedOut because the request's overall limit passed (not because it fell silent).
+    bool pastOverallLimit = false;
 };
 
 // An HTTP client on one worker thread that keeps any number of requests in flight.

@@ -358,7 +358,8 @@ std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
         std::memcmp(data.data(), kMagic, sizeof kMagic - 1) != 0) {
         return std::nullopt;
     }
-    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()})) {
+    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()},
+                               kMaxFileBytes)) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;

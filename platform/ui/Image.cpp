@@ -5,6 +5,8 @@
 
 #include <bit>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "platform/foundation/Bundle.h"
 
@@ -34,7 +36,36 @@ struct PngReader {
     }
 };
 
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+
+uint32_t bigEndian32(std::string_view bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+// Whether the PNG's header chunk, which the format puts first and the decoder reads before it
+// allocates anything, claims a size within the budget. The decoder refuses a file whose first
+// chunk is another, and so does this.
+bool pngWithinBudget(std::string_view bytes) {
+    constexpr size_t kHeaderEnd = 8 + 4 + 4 + 8;  // signature, length, type, width and height
+    if (bytes.size() < kHeaderEnd || !bytes.starts_with(kPngSignature)) return false;
+    if (bytes.substr(12, 4) != "IHDR") return false;
+    return Image::withinPixelBudget(bigEndian32(bytes, 16), bigEndian32(bytes, 20));
+}
+
+std::shared_ptr<cairo_surface_t> decodePng(std::string_view bytes) {
+    if (!pngWithinBudget(bytes)) return nullptr;
+    PngReader reader{bytes};
+    return adopt(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
+}
+
 }  // namespace
+
+bool Image::withinPixelBudget(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxPixelsPerSide && height <= kMaxPixelsPerSide;
+}
 
 Image::Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode,
              double scale)
@@ -49,14 +80,15 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
         path = ns::Bundle::main().imagePath(name);
     }
     if (!path) return nullptr;
-    auto surface = adopt(cairo_image_surface_create_from_png(path->c_str()));
+    std::ifstream file(*path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto surface = decodePng(bytes);
     if (!surface) return nullptr;
     return std::make_shared<Image>(std::move(surface), name, RenderingMode::Automatic, scale);
 }
 
 std::shared_ptr<Image> Image::fromPngData(std::string_view bytes) {
-    PngReader reader{bytes};
-    auto surface = adopt(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
+    auto surface = decodePng(bytes);
     if (!surface) return nullptr;
     return std::make_shared<Image>(std::move(surface), std::string(), RenderingMode::Automatic);
 }
@@ -69,7 +101,7 @@ std::shared_ptr<Image> Image::fromJpegData(std::string_view bytes) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder.get(), data, static_cast<unsigned long>(bytes.size()), &width,
                             &height, &subsampling, &colorspace) != 0 ||
-        width <= 0 || height <= 0) {
+        !withinPixelBudget(width, height)) {
         return nullptr;
     }
     auto surface = adopt(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
@@ -79,7 +111,9 @@ std::shared_ptr<Image> Image::fromJpegData(std::string_view bytes) {
     const int format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
     if (tjDecompress2(decoder.get(), data, static_cast<unsigned long>(bytes.size()),
                       cairo_image_surface_get_data(surface.get()), width,
-                      cairo_image_surface_get_stride(surface.get()), height, format, 0) != 0) {
+                      cairo_image_surface_get_stride(surface.get()), height, format,
+                      // A progressive file of thousands of tiny scans costs time, not pixels.
+                      TJFLAG_LIMITSCANS) != 0) {
         return nullptr;
     }
     cairo_surface_mark_dirty(surface.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,16 +14,29 @@ namespace ui {
 // A decoded picture. Its size is in points: a bundle image drawn for double-density screens
 // ("<name>@2x.png") has two pixels to the point, any other image one. Images are immutable and
 // shared; variants such as another rendering mode share the pixels.
+//
+// Decoding keeps to a pixel budget: the size a picture's header claims is checked before
+// anything is allocated for its pixels, and a picture of more than kMaxPixelsPerSide pixels a
+// side is not decoded (nullptr: whoever shows it keeps its placeholder). The largest picture
+// the app shows fills the screen at scale 2, about 750 × 1334 pixels, and the largest one it
+// takes in is a phone photo (4032 × 3024); a header can claim up to 2^31 a side from a few
+// hundred bytes. So a decoded picture takes at most 64 MB.
 class Image {
   public:
     enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
+    static constexpr int kMaxPixelsPerSide = 4096;
+    static constexpr int64_t kMaxPixels = int64_t{kMaxPixelsPerSide} * kMaxPixelsPerSide;
+    // Whether a picture of that many pixels wide and high may be decoded.
+    static bool withinPixelBudget(int64_t width, int64_t height);
+
     // The bundle's image of that name (resources/images/<name>@2x.png, else <name>.png);
     // nullptr for "" or a name the bundle does not have, or a file that is no PNG.
     static std::shared_ptr<Image> named(const std::string& name);
-    // PNG bytes, as downloaded; nullptr when they are no PNG.
+    // PNG bytes, as downloaded; nullptr when they are no PNG or over the pixel budget.
     static std::shared_ptr<Image> fromPngData(std::string_view bytes);
-    // JPEG bytes (baseline or progressive, any colour space); nullptr when they are no JPEG.
+    // JPEG bytes (baseline or progressive, any colour space); nullptr when they are no JPEG or
+    // over the pixel budget.
     static std::shared_ptr<Image> fromJpegData(std::string_view bytes);
     // PNG or JPEG bytes, told apart by their signature; nullptr for anything else.
     static std::shared_ptr<Image> fromData(std::string_view bytes);

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kDownloadTimeoutSeconds = 30;
+constexpr double kDownloadOverallSeconds = 60;
 constexpr const char* kDefaultFolder = "ImageCache";
 
 bool isWebAddress(const std::string& url) {
@@ -160,6 +161,7 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
     request.method = "GET";
     request.url = url;
     request.timeoutSeconds = kDownloadTimeoutSeconds;
+    request.totalTimeoutSeconds = kDownloadOverallSeconds;
     std::weak_ptr<uint64_t> alive = generation_;
     const uint64_t generation = *generation_;
     auto isCurrent = [alive, generation] {

@@ -26,7 +26,9 @@ namespace ui {
 // looks on disk, then downloads; reading the disk, decoding and storing happen off the main
 // loop, and the answer always comes later on the main loop. Concurrent loads of one address
 // share one download; each load is answered once, unless cancelled. A reply that fails, has a
-// status other than 2xx or is no image is answered with no image and is stored nowhere. An
+// status other than 2xx or is no image (a picture over the pixel budget counts as none) is
+// answered with no image and is stored nowhere. A download fails after 30 s without a byte,
+// and after 60 s in all however steadily bytes come, as requests to the server do. An
 // address that is not http:// or https:// fails at once.
 //
 // The disk store keeps one file per address, named by the address's MD5 in hexadecimal, in

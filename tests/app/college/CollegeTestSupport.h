@@ -30,31 +30,7 @@ inline std::string patternBytes(size_t size) {
     return bytes;
 }
 
-// A reply to a GET of `body` as a server that honours "Range: bytes=a-b" and "bytes=a-"
-// would give it: 200 with the whole body without a range, else 206 with "Content-Range".
-// `stallAfter` bytes of the reply are sent before the server hangs, when set.
-inline test::RouteReply rangeReply(const test::RecordedRequest& request, const std::string& body,
-                                   std::optional<size_t> stallAfter = std::nullopt) {
-    test::RouteReply reply;
-    reply.stallAfterBytes = stallAfter;
-    const auto range = request.header("Range");
-    if (!range) {
-        reply.status = 200;
-        reply.body = body;
-        return reply;
-    }
-    const std::string byteRange = range->substr(range->find('=') + 1);
-    const size_t dash = byteRange.find('-');
-    const size_t first = std::stoull(byteRange.substr(0, dash));
-    size_t last = body.size() - 1;
-    if (dash + 1 < byteRange.size()) last = std::min<size_t>(last, std::stoull(byteRange.substr(dash + 1)));
-    reply.status = 206;
-    reply.body = body.substr(first, last - first + 1);
-    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                    std::to_string(last) + "/" +
-                                                    std::to_string(body.size()));
-    return reply;
-}
+using mediatest::rangeReply;
 
 class CollegeTest : public mediatest::MediaTest {
   protected:

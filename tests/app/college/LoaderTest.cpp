@@ -191,6 +191,26 @@ TEST_F(LoaderTest, ATimeOutIsRetriedOnceFromTheFirstMissingByte) {
     EXPECT_EQ(events->failures, (std::vector<long>{-1001, -1001}));
 }
 
+TEST_F(LoaderTest, AReplyPastItsOverallLimitGoesOnFromTheFirstMissingByte) {
+    const std::string body = patternBytes(900);
+    auto replies = std::make_shared<std::atomic<int>>(0);
+    server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+        // The first reply trickles: 100 bytes, then nothing, the connection kept open.
+        const bool first = ++*replies == 1;
+        return rangeReply(r, body, first ? std::optional<size_t>(100) : std::nullopt);
+    });
+    auto request = ask(0, 900);
+    ASSERT_TRUE(waitFor([&] { return downloaded() == 100; }));
+
+    ns::RunLoop::main().advance(VTVideoRequestTask::kReplyLimitSeconds);
+    ASSERT_TRUE(waitFor([&] { return request->isFinished(); }));
+    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-899"}));
+    EXPECT_TRUE(events->failures.empty()) << "no time-out is reported, and no retry is used up";
+    EXPECT_FALSE(loader->task()->once());
+    EXPECT_EQ(received[request.get()], body);
+    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "two replies make no cached copy";
+}
+
 TEST_F(LoaderTest, ARestartedOrRetriedDownloadIsNeverCopied) {
     loader->timeoutInterval = kShortTimeout;
     const std::string body = patternBytes(900);

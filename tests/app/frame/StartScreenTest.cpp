@@ -15,6 +15,8 @@
 #include "app/frame/StartUpViewController.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/UserInfo.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "tests/app/frame/FrameTestSupport.h"
@@ -408,5 +410,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartScreenFailure,
                                          FailureCase{"ConnectionDropped", dropped()},
                                          FailureCase{"NoNetwork", {200, kSignedIn}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file of 200,000 nested lists (3 MB) took the app down at every launch: the
+// property-list library frees what it read by recursion and ran off the stack. It reads as no
+// settings now, signed in (the home list reads when it last refreshed) or not, and the next
+// setting written replaces it.
+TEST(StartScreen, ASettingsFileNestedTooDeeplyReadsAsNoSettings) {
+    std::string deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    for (int i = 0; i < 200'000; ++i)
+        deep += "<array>";
+    for (int i = 0; i < 200'000; ++i)
+        deep += "</array>";
+    deep += "</plist>\n";
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        App app;
+        app.server.route("index/index", {200, signedIn ? kSignedIn : success(json::object())});
+        app.launchAndStart([&] {
+            std::ofstream(ns::Sandbox::preferences() / "vantoro.plist", std::ios::binary) << deep;
+            if (signedIn) UserInfo::write(storedSession());
+        });
+        app.driver().advance(1);
+
+        EXPECT_TRUE(signedIn ? showsTabBar(app) : showsLogin(app));
+        auto& defaults = ns::UserDefaults::standard();
+        EXPECT_EQ(defaults.objectForKey("firstStart"), std::nullopt);
+        defaults.setObject("firstStart", "1");
+        defaults.reloadForTesting();
+        EXPECT_EQ(defaults.stringForKey("firstStart"), "1");
+    }
+}
 
 }  // namespace

@@ -86,24 +86,103 @@ TEST(PlistPrecheck, TurnsAwayWhatTheLibraryCannotBeTrustedWith) {
     for (const auto& c : cases) {
         EXPECT_EQ(ns::PlistPrecheck::isSafe(text(c.bytes)), c.safe) << c.name;
     }
-    // Not a binary property list: not its business.
-    EXPECT_TRUE(ns::PlistPrecheck::isSafe("<?xml version=\"1.0\"?><plist><dict/></plist>"));
+    EXPECT_FALSE(ns::PlistPrecheck::isSafe(text(wellFormed), wellFormed.size() - 1))
+        << "a byte over the size limit";
 }
 
-TEST(PlistPrecheck, ANulKeyOrAnExpandingListReadsAsNoPropertyListOrSettings) {
+// An XML property list whose top holds `body`.
+std::string xmlPlist(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n" +
+           body + "\n</plist>\n";
+}
+
+// `levels` times `open`, then `levels` times `close`.
+std::string repeated(size_t levels, const std::string& open, const std::string& close) {
+    std::string out;
+    out.reserve(levels * (open.size() + close.size()));
+    for (size_t i = 0; i < levels; ++i)
+        out += open;
+    for (size_t i = 0; i < levels; ++i)
+        out += close;
+    return out;
+}
+
+TEST(PlistPrecheck, MeasuresXmlNestingAsTheLibraryReadsIt) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool safe;
+    } cases[] = {
+        {"settings as the library writes them",
+         ns::PropertyList::encodeXml({{"firstStart", "1"},
+                                      {"versions", {{"index", 3}}},
+                                      {"flags", {true, false, 2.5, {{"x", "<&>\""}}}}}),
+         true},
+        {"lists nested 500 deep", xmlPlist(repeated(499, "<array>", "</array>")), true},
+        {"lists nested 600 deep", xmlPlist(repeated(599, "<array>", "</array>")), false},
+        {"dictionaries nested 600 deep",
+         xmlPlist(repeated(599, "<dict><key>k</key>", "</dict>")), false},
+        {"200,000 nested lists", xmlPlist(repeated(200'000, "<array>", "</array>")), false},
+        {"empty lists side by side", xmlPlist("<array>" + repeated(600, "<array/>", "") +
+                                              repeated(600, "<array />", "") + "</array>"),
+         true},
+        // Closing tags the library does not take as closing tags hide nothing.
+        {"closing tags in comments",
+         xmlPlist(repeated(600, "<array><!-- </array> -->", "</array>")), false},
+        {"closing tags in quoted attribute values",
+         xmlPlist(repeated(600, "<array a=\"</array>\">", "</array>")), false},
+        {"closing tags in character data",
+         xmlPlist(repeated(600, "<array><string><![CDATA[</array>]]></string>", "</array>")),
+         false},
+        {"closing tags in a processing instruction",
+         xmlPlist(repeated(600, "<array><?x \"?>\" </array>?>", "</array>")), false},
+        {"a string holding a NUL byte",
+         xmlPlist(std::string("<string><![CDATA[a\0b]]></string>", 32)), false},
+        {"a list closed as a dictionary", xmlPlist("<array></dict>"), false},
+        {"an element a property list does not have", xmlPlist("<array><b/></array>"), false},
+        {"an embedded document type definition",
+         "<!DOCTYPE plist [<!ENTITY a \"b\">]><plist><array/></plist>", false},
+        {"JSON", R"({"a":[[[]]]})", false},
+        {"a binary list of another version", "bplist01" + std::string(40, '\0'), false},
+        {"nothing but a declaration", "<?xml version=\"1.0\"?>", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ns::PlistPrecheck::isSafe(c.bytes), c.safe) << c.name;
+    }
+    const std::string flat = xmlPlist("<string>" + std::string(5000, 'x') + "</string>");
+    EXPECT_TRUE(ns::PlistPrecheck::isSafe(flat, flat.size()));
+    EXPECT_FALSE(ns::PlistPrecheck::isSafe(flat, flat.size() - 1)) << "over the size limit";
+}
+
+TEST(PlistPrecheck, HostileListsReadAsNoPropertyListOrSettings) {
     test::Environment environment;
     auto& defaults = ns::UserDefaults::standard();
-    for (const auto& bytes :
-         {dictWithKey(std::u16string(u"é\0x", 3)), test::expandingPlist(40)}) {
-        EXPECT_EQ(ns::PropertyList::decode(text(bytes)), std::nullopt);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool aPropertyList;  // otherwise only too large for settings
+    } cases[] = {
+        {"a key holding U+0000", text(dictWithKey(std::u16string(u"é\0x", 3))), false},
+        {"an expanding list", text(test::expandingPlist(40)), false},
+        // 3 MB: the library's recursive free ran off the stack on every launch.
+        {"200,000 nested lists", xmlPlist(repeated(200'000, "<array>", "</array>")), false},
+        {"flat settings past their size limit",
+         xmlPlist("<dict><key>v</key><string>" +
+                  std::string(ns::UserDefaults::kMaxFileBytes, 'x') + "</string></dict>"),
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ns::PropertyList::decode(c.bytes).has_value(), c.aPropertyList) << c.name;
 
-        std::ofstream(ns::Sandbox::preferences() / "vantoro.plist", std::ios::binary)
-            << text(bytes);
+        std::ofstream(ns::Sandbox::preferences() / "vantoro.plist", std::ios::binary) << c.bytes;
         defaults.reloadForTesting();
-        EXPECT_EQ(defaults.objectForKey("v"), std::nullopt);
+        EXPECT_EQ(defaults.objectForKey("v"), std::nullopt) << c.name;
         defaults.setObject("after", 1);
         defaults.reloadForTesting();
-        EXPECT_EQ(defaults.integerForKey("after"), 1) << "the file was not replaced";
+        EXPECT_EQ(defaults.integerForKey("after"), 1) << c.name << ": the file was not replaced";
     }
 }
 

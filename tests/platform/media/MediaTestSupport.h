@@ -10,8 +10,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "platform/media/ResourceLoader.h"
 #include "platform/media/UrlAsset.h"
 #include "platform/ui/Application.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace mediatest {
@@ -65,12 +68,39 @@ class RotatingDelegate : public ui::ApplicationDelegate {
 };
 
 // Serves one file's bytes to loading requests, `chunk` bytes per answer, each answer on its own
-// pass of the main loop; stops at `limit` bytes of the file until the limit is raised.
+// pass of the main loop; stops at `limit` bytes of the file until the limit is raised. The
+// bytes are held in memory, or read from the file at each answer (`fromFile`), so that the
+// loader itself holds none of a large video.
 class MemoryLoader : public media::ResourceLoaderDelegate,
                      public std::enable_shared_from_this<MemoryLoader> {
   public:
+    using Source = std::function<std::string(size_t at, size_t n)>;
+
     explicit MemoryLoader(std::string bytes, size_t chunk = 16 * 1024)
-        : bytes_(std::move(bytes)), chunk_(chunk), limit_(bytes_.size()) {}
+        : MemoryLoader(std::make_shared<const std::string>(std::move(bytes)), chunk) {}
+    MemoryLoader(size_t size, Source source, size_t chunk)
+        : source_(std::move(source)), size_(size), chunk_(chunk), limit_(size) {}
+
+    MemoryLoader(std::shared_ptr<const std::string> bytes, size_t chunk)
+        : MemoryLoader(
+              bytes->size(),
+              [bytes](size_t at, size_t n) { return bytes->substr(at, n); }, chunk) {}
+
+    static std::shared_ptr<MemoryLoader> fromFile(const std::string& path, size_t chunk) {
+        auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
+        file->seekg(0, std::ios::end);
+        const auto size = static_cast<size_t>(file->tellg());
+        return std::make_shared<MemoryLoader>(
+            size,
+            [file](size_t at, size_t n) {
+                std::string bytes(n, '\0');
+                file->seekg(static_cast<std::streamoff>(at));
+                file->read(bytes.data(), static_cast<std::streamsize>(n));
+                bytes.resize(static_cast<size_t>(file->gcount()));
+                return bytes;
+            },
+            chunk);
+    }
 
     bool shouldWaitForLoadingOfRequestedResource(
         media::ResourceLoader&, const std::shared_ptr<media::LoadingRequest>& request) override {
@@ -78,7 +108,7 @@ class MemoryLoader : public media::ResourceLoaderDelegate,
         if (auto* info = request->contentInformationRequest()) {
             info->setContentType(media::preferredIdentifierForMimeType("video/mp4"));
             info->setByteRangeAccessSupported(true);
-            info->setContentLength(static_cast<int64_t>(bytes_.size()));
+            info->setContentLength(static_cast<int64_t>(size_));
         }
         scheduleAnswer(request);
         return true;
@@ -111,7 +141,7 @@ class MemoryLoader : public media::ResourceLoaderDelegate,
         if (request->isCancelled() || request->isFinished()) return;
         auto* data = request->dataRequest();
         const int64_t at = data->currentOffset();
-        const int64_t end = std::min<int64_t>(data->requestedEnd(), bytes_.size());
+        const int64_t end = std::min<int64_t>(data->requestedEnd(), size_);
         if (at >= end) {
             request->finishLoading();
             return;
@@ -122,15 +152,42 @@ class MemoryLoader : public media::ResourceLoaderDelegate,
         }
         const int64_t n = std::min<int64_t>({static_cast<int64_t>(chunk_), end - at,
                                              static_cast<int64_t>(limit_) - at});
-        data->respondWithData(std::string_view(bytes_).substr(at, n));
+        data->respondWithData(source_(static_cast<size_t>(at), static_cast<size_t>(n)));
         scheduleAnswer(request);
     }
 
-    std::string bytes_;
+    Source source_;
+    size_t size_;
     size_t chunk_;
     size_t limit_;
     std::vector<std::shared_ptr<media::LoadingRequest>> held_;
 };
+
+// A reply to a GET of `body` as a server that honours "Range: bytes=a-b" and "bytes=a-"
+// would give it: 200 with the whole body without a range, else 206 with "Content-Range".
+// `stallAfter` bytes of the reply are sent before the server hangs, when set.
+inline test::RouteReply rangeReply(const test::RecordedRequest& request, const std::string& body,
+                                   std::optional<size_t> stallAfter = std::nullopt) {
+    test::RouteReply reply;
+    reply.stallAfterBytes = stallAfter;
+    const auto range = request.header("Range");
+    if (!range) {
+        reply.status = 200;
+        reply.body = body;
+        return reply;
+    }
+    const std::string byteRange = range->substr(range->find('=') + 1);
+    const size_t dash = byteRange.find('-');
+    const size_t first = std::stoull(byteRange.substr(0, dash));
+    size_t last = body.size() - 1;
+    if (dash + 1 < byteRange.size()) last = std::min<size_t>(last, std::stoull(byteRange.substr(dash + 1)));
+    reply.status = 206;
+    reply.body = body.substr(first, last - first + 1);
+    reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                    std::to_string(last) + "/" +
+                                                    std::to_string(body.size()));
+    return reply;
+}
 
 // A fresh application on the manual clock with a fresh sandbox.
 class MediaTest : public test::EnvironmentTest {

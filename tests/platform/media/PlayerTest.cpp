@@ -1,7 +1,19 @@
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's allocator counts what it has handed out (freed blocks it still holds back
+// do not count); GCC installs no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include "platform/media/AudioOutput.h"
+#include "platform/media/ByteStore.h"
+#include "platform/media/HttpResourceLoader.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
 namespace mediatest {
@@ -11,6 +23,16 @@ using media::PlayerItemStatus;
 using media::Time;
 
 class PlayerTest : public MediaTest {};
+
+// Bytes the program has allocated and not freed.
+size_t liveHeapBytes() {
+#ifdef __SANITIZE_ADDRESS__
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 TEST_F(PlayerTest, FileItemTurnsReadyAfterTheCallWithDurationAndFirstPicture) {
     auto item = media::PlayerItem::playerItemWithAsset(
@@ -195,6 +217,80 @@ TEST_F(PlayerTest, SeekFarAheadCancelsTheRunningRequestAndAsksFromThere) {
     pump();
     EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
     EXPECT_NEAR(player->currentTime().seconds(), 5.5, 1e-6);
+}
+
+// The player kept every byte of a streamed video in memory, and each chunk that came copied all
+// bytes before it: a 60 MB video froze the app for minutes.
+TEST_F(PlayerTest, AHundredMegabyteVideoStreamsPlaysSeeksAndEndsWithoutLivingInMemory) {
+    auto loader = MemoryLoader::fromFile(VANTORO_LARGE_TEST_VIDEO, 256 * 1024);
+    auto owner = std::make_shared<int>();
+    int ended = 0;
+    ns::NotificationCenter::defaultCenter().addObserver(
+        owner, media::kPlayerItemDidPlayToEndTimeNotification,
+        [&](const ns::Notification&) { ++ended; });
+    const size_t heapBefore = liveHeapBytes();
+    size_t heapPeak = heapBefore;
+    auto advance = [&](double seconds) {
+        for (double done = 0; done < seconds - 1e-9; done += 0.5) {
+            ns::RunLoop::main().advance(0.5);
+            heapPeak = std::max(heapPeak, liveHeapBytes());
+        }
+    };
+
+    auto player = loaderPlayer(loader);
+    pump();
+    heapPeak = std::max(heapPeak, liveHeapBytes());
+    auto item = player->currentItem();
+    ASSERT_EQ(item->status(), PlayerItemStatus::ReadyToPlay);
+    ASSERT_GT(item->duration().seconds(), 39);
+    ASSERT_EQ(item->loadedTimeRanges().size(), 1u);
+    EXPECT_NEAR(item->loadedTimeRanges()[0].endSeconds(), item->duration().seconds(), 1e-6)
+        << "every byte has arrived";
+
+    player->play();
+    advance(5);
+    EXPECT_NEAR(player->currentTime().seconds(), 5, 1e-6);
+    EXPECT_NEAR(item->currentFrame()->seconds, 5, 0.05);
+    player->seekToTime(Time::withSeconds(30));
+    pump();
+    EXPECT_NEAR(item->currentFrame()->seconds, 30, 0.05);
+    advance(15);
+    EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 1e-6);
+    EXPECT_EQ(ended, 1);
+    EXPECT_LT(heapPeak - heapBefore, size_t{24} << 20) << "bytes held for a 100 MB video";
+}
+
+// A server that keeps a download going forever, a byte now and then, held it for ever: a GET
+// has an overall limit now, and the asset asks again from the first byte still missing.
+TEST_F(PlayerTest, ADownloadPastItsOverallLimitGoesOnFromWhereItStopped) {
+    const std::string bytes = fileBytes(kVideoPath);
+    static constexpr size_t kFirstStretch = 64 * 1024;
+    test::FixtureServer server;
+    auto dataRequests = std::make_shared<std::atomic<int>>(0);
+    server.route("/v.mp4", [bytes, dataRequests](const test::RecordedRequest& request) {
+        const bool data = request.header("Range") != "bytes=0-1";
+        const bool first = data && ++*dataRequests == 1;
+        return rangeReply(request, bytes,
+                          first ? std::optional<size_t>(kFirstStretch) : std::nullopt);
+    });
+    auto player = media::Player::playerWithPlayerItem(media::PlayerItem::playerItemWithAsset(
+        media::URLAsset::URLAssetWithURL(server.baseUrl() + "/v.mp4")));
+    auto item = player->currentItem();
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] { return item->asset()->bytes()->contains(0, kFirstStretch + 2); }, 10));
+    EXPECT_EQ(server.requests("/v.mp4").size(), 2u);
+
+    ns::RunLoop::main().advance(media::HttpResourceLoader::kOverallLimitSeconds);
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] { return item->asset()->bytes()->contains(0, static_cast<int64_t>(bytes.size())); },
+        10));
+    const auto requests = server.requests("/v.mp4");
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].header("Range"), "bytes=" + std::to_string(kFirstStretch + 2) + "-" +
+                                               std::to_string(bytes.size() - 1));
+    player->play();
+    ns::RunLoop::main().advance(kVideoSeconds + 1);
+    EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 1e-6);
 }
 
 TEST_F(PlayerTest, AnAssetWithoutDelegateFails) {

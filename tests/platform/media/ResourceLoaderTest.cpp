@@ -45,15 +45,30 @@ TEST_F(ResourceLoaderTest, DelegateIsAskedOnTheMainLoopAndHeldWeakly) {
     EXPECT_NE(orphan->errorCode(), 0) << "without a delegate the request fails";
 }
 
+// The bytes from `offset` up to the first gap.
+std::string contiguousFrom(const media::SparseBytes& bytes, int64_t offset) {
+    std::string out(static_cast<size_t>(bytes.contiguousLength(offset)), '\0');
+    const int64_t n =
+        bytes.read(offset, reinterpret_cast<uint8_t*>(out.data()), static_cast<int64_t>(out.size()) + 10);
+    EXPECT_EQ(n, static_cast<int64_t>(out.size())) << "a read stops at the gap";
+    return out;
+}
+
 TEST_F(ResourceLoaderTest, SparseBytesMergeInAnyOrder) {
     media::SparseBytes bytes;
-    bytes.insert(10, "klmno");
-    bytes.insert(0, "abc");
+    EXPECT_TRUE(bytes.insert(10, "klmno"));
+    EXPECT_TRUE(bytes.insert(0, "abc"));
     EXPECT_FALSE(bytes.contains(0, 5));
-    bytes.insert(3, "defghij");
+    EXPECT_TRUE(bytes.insert(3, "defghij"));
     EXPECT_EQ(bytes.segmentCount(), 1u);
-    EXPECT_EQ(bytes.contiguousFrom(2), "cdefghijklmno");
-    EXPECT_TRUE(bytes.contiguousFrom(15).empty());
+    EXPECT_EQ(contiguousFrom(bytes, 2), "cdefghijklmno");
+    EXPECT_EQ(bytes.contiguousLength(15), 0);
+    // Newer bytes win where they overlap; a range past a gap stays apart.
+    EXPECT_TRUE(bytes.insert(12, "MNOPQ"));
+    EXPECT_TRUE(bytes.insert(30, "xyz"));
+    EXPECT_EQ(bytes.segmentCount(), 2u);
+    EXPECT_EQ(contiguousFrom(bytes, 8), "ijklMNOPQ");
+    EXPECT_EQ(contiguousFrom(bytes, 31), "yz");
 }
 
 TEST_F(ResourceLoaderTest, UrlHelpers) {

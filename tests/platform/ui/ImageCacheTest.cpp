@@ -17,6 +17,7 @@
 #include "platform/ui/ButtonWebImage.h"
 #include "platform/ui/ImageViewWebImage.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/platform/ui/OversizedPictures.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -234,6 +235,61 @@ TEST_F(ImageCacheTest, AFailedLoadLeavesThePlaceholderAndStoresNothing) {
         EXPECT_EQ(cache().imageFromMemoryCache(url(path)), nullptr);
     }
     EXPECT_EQ(cache().getDiskCount(), 0u);
+}
+
+// Any picture address in any reply can carry one of these: a 311-byte JPEG took the app to
+// 2.2 GB, a PNG of 20000 x 20000 to 1.3 GB.
+TEST_F(ImageCacheTest, APictureOverThePixelBudgetLeavesThePlaceholderAndCostsNoMemory) {
+    const struct {
+        const char* path;
+        std::string bytes;
+    } cases[] = {
+        {"/claims.jpg", uitest::jpegClaiming(30000, 30000)},
+        {"/claims.png", uitest::pngClaiming(30000, 30000)},
+        // Every row there: decoded, it would take 256 MB.
+        {"/whole.png", uitest::transparentPng(8192, 8192)},
+    };
+    uitest::resetPeakResident();
+    const double before = uitest::peakResidentMegabytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.route(c.path, RouteReply{200, c.bytes});
+        auto view = std::make_shared<ui::ImageView>();
+        bool answered = false;
+        setImageWithURL(view, url(c.path), placeholder,
+                        [&](const std::shared_ptr<ui::Image>& image, const std::string&) {
+                            answered = true;
+                            EXPECT_EQ(image, nullptr);
+                        });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        EXPECT_EQ(view->image(), placeholder);
+    }
+    EXPECT_EQ(cache().getDiskCount(), 0u);
+    // The test program itself (with the sanitizers and the browser engine) is past 150 MB
+    // before it starts; what counts is what the pictures add.
+    EXPECT_LT(uitest::peakResidentMegabytes() - before, 32) << "MB over " << before;
+}
+
+TEST_F(ImageCacheTest, ADownloadStillGoingAfterAMinuteFailsAndLeavesThePlaceholder) {
+    Gate gate;
+    server.route("/slow.png", gate.handler(pngBytes(2, 2)));
+    auto view = std::make_shared<ui::ImageView>();
+    std::string error;
+    bool answered = false;
+    setImageWithURL(view, url("/slow.png"), placeholder,
+                    [&](const std::shared_ptr<ui::Image>& image, const std::string& why) {
+                        answered = true;
+                        error = why;
+                        EXPECT_EQ(image, nullptr);
+                    });
+    ASSERT_TRUE(waitFor([&] { return server.requests("/slow.png").size() == 1; }));
+    loop().advance(59.9);
+    EXPECT_FALSE(answered);
+    loop().advance(0.1);
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_EQ(error, "The request timed out.");
+    EXPECT_EQ(view->image(), placeholder);
+    gate.open();
 }
 
 TEST_F(ImageCacheTest, WithoutAPlaceholderTheOldImageIsClearedAtOnce) {

@@ -15,6 +15,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageView.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/platform/ui/OversizedPictures.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace ui {
@@ -110,6 +111,29 @@ TEST_F(ImageTest, JpegBytesDecodeToTheirPixels) {
     EXPECT_EQ(Image::fromJpegData("<html>"), nullptr);
     EXPECT_EQ(Image::fromData("GIF89a"), nullptr);
     EXPECT_NE(Image::fromData(pngBytes(3, 4)), nullptr);
+}
+
+TEST_F(ImageTest, PicturesOverThePixelBudgetAreRefusedFromTheirHeader) {
+    const int side = Image::kMaxPixelsPerSide;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool decoded;
+    } cases[] = {
+        {"a whole PNG as wide as the budget", uitest::transparentPng(side, 2), true},
+        {"a whole PNG as high as the budget", uitest::transparentPng(2, side), true},
+        {"a whole PNG a pixel wider", uitest::transparentPng(side + 1, 2), false},
+        {"a whole PNG a pixel higher", uitest::transparentPng(2, side + 1), false},
+        {"a PNG claiming 30000 x 30000", uitest::pngClaiming(30000, 30000), false},
+        {"a 311-byte JPEG claiming 30000 x 30000", uitest::jpegClaiming(30000, 30000), false},
+        {"a JPEG claiming 4097 x 4", uitest::jpegClaiming(side + 1, 4), false},
+    };
+    for (const auto& c : cases) {
+        const auto image = Image::fromData(c.bytes);
+        EXPECT_EQ(image != nullptr, c.decoded) << c.name;
+    }
+    EXPECT_EQ(uitest::jpegClaiming(30000, 30000).size(), 311u);
+    EXPECT_NE(Image::fromData(uitest::jpegClaiming(6, 4)), nullptr) << "only the size was changed";
 }
 
 TEST_F(ImageTest, ImageViewFitsItsImageAndLetsTouchesThrough) {
