@@ -120,6 +120,14 @@ std::optional<RouteReply> refusalOf(const httplib::Request& request, size_t maxB
     return std::nullopt;
 }
 
+GuardedHttpServer::Limits limitsOf(const RouteServer::Options& options) {
+    GuardedHttpServer::Limits limits;
+    limits.requestDeadline = std::chrono::milliseconds(
+        static_cast<long long>(options.requestDeadlineSeconds * 1000));
+    limits.workers = options.workers;
+    return limits;
+}
+
 }  // namespace
 
 std::string RecordedRequest::route() const {
@@ -174,14 +182,6 @@ class RouteServer::Impl {
     std::vector<RecordedRequest> requests_;
     std::map<std::string, size_t, std::less<>> answered_;
 };
-
-GuardedHttpServer::Limits limitsOf(const RouteServer::Options& options) {
-    GuardedHttpServer::Limits limits;
-    limits.requestDeadline = std::chrono::milliseconds(
-        static_cast<long long>(options.requestDeadlineSeconds * 1000));
-    limits.workers = options.workers;
-    return limits;
-}
 
 RouteServer::Impl::Impl(const Options& options)
     : server_(limitsOf(options)),
