@@ -30,6 +30,7 @@
 #include <string>
 
 #include "platform/automation/AppDriver.h"
+#include "platform/automation/PlatformEnvironment.h"
 #include "platform/automation/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/core/RunLoop.h"
@@ -132,8 +133,10 @@ int runScript(const Arguments& arguments) {
     options.registerClasses = registerClasses;
     options.applyServerBaseUrl = pointAppAt;
     // A script may run twice on one sandbox, and its files are there to inspect afterwards.
-    if (const char* home = std::getenv("VANTORO_HOME"); home && *home) options.sandbox = home;
-    automation::AppDriver driver(options);
+    std::optional<std::filesystem::path> sandbox;
+    if (const char* home = std::getenv("VANTORO_HOME"); home && *home) sandbox = home;
+    automation::PlatformEnvironment environment(ui::Size{375, 667}, sandbox);
+    automation::AppDriver driver(environment, options);
     if (!driver.launch()) {
         std::cerr << "vantoro: no application delegate class named " << kDelegateClassName << "\n";
         return 1;

@@ -31,9 +31,10 @@ std::string AppConfig::serverBaseURL() {
     return VANTORO_DEFAULT_SERVER_BASE_URL;
 }
 
-void AppConfig::setServerBaseURLForTesting(const std::string& url) {
+std::string AppConfig::setServerBaseURLForTesting(std::string url) {
     std::lock_guard lock(overrideMutex());
-    overrideURL() = url;
+    std::swap(overrideURL(), url);
+    return url;
 }
 
 std::string AppConfig::servicePhone() {

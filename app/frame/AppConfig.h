@@ -6,7 +6,8 @@
 // run time through VANTORO_SERVER_BASE_URL (a local server, the test fixture).
 struct AppConfig {
     static std::string serverBaseURL();
-    static void setServerBaseURLForTesting(const std::string& url);  // "" restores the default
+    // "" restores the default; answers the address set before ("" for none).
+    static std::string setServerBaseURLForTesting(std::string url);
 
     static std::string servicePhone();
     static std::string reachabilityProbeHost();

@@ -6,6 +6,7 @@
 #include "app/frame/RLNetworkHelper.h"
 #include "app/frame/UserInfo.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/StandIn.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/AlertController.h"
@@ -24,6 +25,7 @@ constexpr const char* kNoNetworkMessage = "您的网络存在异常";
 }  // namespace
 
 Network& Network::shareNetWork() {
+    if (auto* standIn = ns::StandIn<Network>::current()) return *standIn;
     static Network instance;
     return instance;
 }

@@ -4,17 +4,13 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/automation/PlatformReset.h"
 #include "platform/core/RunLoop.h"
 #include "platform/desktop/DeviceInput.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/net/FormEncoding.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePickerController.h"
@@ -83,42 +79,29 @@ bool takesTouches(const ui::View& view) {
 
 }  // namespace
 
-AppDriver::AppDriver(Options options)
-    : options_(std::move(options)),
+AppDriver::AppDriver(PlatformEnvironment& environment, Options options)
+    : environment_(environment),
+      options_(std::move(options)),
       input_(std::make_unique<desktop::DeviceInput>()),
       answered_(std::make_shared<std::map<std::string, size_t>>()) {}
 
 AppDriver::~AppDriver() {
     input_->cancelFinger();
-    ui::Application::shared().resetForTesting();
+    environment_.release();
     ui::ImageCache::shared().reset();
     loop().runPending();
     // Replies still on their way hold their screens; let them arrive and let go.
-    loop().waitUntil([] { return net::HttpClient::shared().inFlightCount() == 0; }, kSettleSeconds);
+    loop().waitUntil([this] { return environment_.settled(); }, kSettleSeconds);
     loop().runPending();
-    net::HttpClient::setCompletionObserver(nullptr);
+    net::HttpClient::setCompletionObserver(std::move(previousObserver_));
     // Forgets timers and delayed performs, and whatever they hold.
     loop().useManualClock();
-    if (temporarySandbox_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox_, ignored);
-    }
 }
 
 bool AppDriver::launch() {
     input_->cancelFinger();
-    if (temporarySandbox_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox_, ignored);
-    }
-    temporarySandbox_ = options_.sandbox.empty();
-    if (temporarySandbox_) {
-        sandbox_ = ns::Sandbox::makeTemporaryRootForTesting();
-    } else {
-        sandbox_ = options_.sandbox;
-        ns::Sandbox::setRoot(sandbox_);
-    }
-    resetPlatform(options_.screen);
+    // A second launch ends the first one's application; the environment stays.
+    environment_.release();
     auto& application = ui::Application::shared();
     if (!options_.serverBaseUrl.empty()) {
         if (options_.applyServerBaseUrl) options_.applyServerBaseUrl(options_.serverBaseUrl);
@@ -126,9 +109,11 @@ bool AppDriver::launch() {
     }
 
     answered_->clear();
-    net::HttpClient::setCompletionObserver(
+    auto previous = net::HttpClient::setCompletionObserver(
         [answered = answered_](const net::HttpRequest& request, const net::HttpResponse*,
                                const net::HttpError*) { ++(*answered)[routeOf(request)]; });
+    if (!observing_) previousObserver_ = std::move(previous);
+    observing_ = true;
 
     if (options_.registerClasses) options_.registerClasses();
     const bool launched = application.launchForTesting(options_.delegateClassName);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/PlatformEnvironment.h"
 #include "platform/automation/ScreenReader.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
@@ -47,8 +49,9 @@ struct Located {
 
 enum class SwipeWay { Left, Right, Up, Down };
 
-// Drives the whole application as a person would, headless and deterministic: a sandbox, the
-// manual clock, the given server; views are found by what they show (or their accessibility
+// Drives the whole application as a person would, headless and deterministic, in the
+// environment it is given (its sandbox, screen and manual clock; see PlatformEnvironment)
+// against the given server; views are found by what they show (or their accessibility
 // identifier) and reached through real touch sequences routed by hit testing, so a covered,
 // hidden or disabled control cannot be used.
 //
@@ -59,34 +62,32 @@ enum class SwipeWay { Left, Right, Up, Down };
 // first. Every lookup lays the window out first.
 //
 // The application, the main loop and the HTTP client's completion observer are process-wide,
-// so one driver runs at a time. Every action drains the main loop's pending work afterwards, as
-// the loop would turn between two touches.
+// so one driver runs at a time in an environment. Every action drains the main loop's pending work
+// afterwards, as the loop would turn between two touches.
 class AppDriver {
   public:
     struct Options {
         std::string delegateClassName = "AppDelegate";
         // "http://127.0.0.1:PORT"; empty leaves the application's own address alone.
         std::string serverBaseUrl;
-        ui::Size screen{375, 667};
         // Registers the application's classes (the delegate's among them) in
         // ui::ClassRegistry::shared().
         std::function<void()> registerClasses;
         // Points the application at `serverBaseUrl`.
         std::function<void(const std::string&)> applyServerBaseUrl;
-        // The sandbox root, kept when the driver goes (a script's records stay to be looked
-        // at, and a second run finds them); empty: a fresh temporary one, removed at the end.
-        std::filesystem::path sandbox;
     };
 
-    explicit AppDriver(Options options);
-    // Resets the application (releasing the window and every controller), removes a temporary
-    // sandbox and waits a bounded time for requests still in flight.
+    // `environment` outlives the driver.
+    AppDriver(PlatformEnvironment& environment, Options options);
+    // Resets the application (releasing the window and every controller), waits a bounded time
+    // for requests still in flight and forgets every timer.
     ~AppDriver();
     AppDriver(const AppDriver&) = delete;
     AppDriver& operator=(const AppDriver&) = delete;
 
-    // Starts the application from nothing (see the class comment); whether the delegate class
-    // was found. Requests are counted from here.
+    // Starts the application (see the class comment); whether the delegate class was found.
+    // Requests are counted from here. Launching again ends the application first and starts it
+    // again in the same sandbox, as a person reopening the app would.
     bool launch();
 
     std::shared_ptr<ui::Window> window() const;
@@ -187,9 +188,11 @@ class AppDriver {
     std::string reachable(const std::shared_ptr<ui::View>& view) const;
     bool scrollIntoView(const std::shared_ptr<ui::View>& view);
 
+    PlatformEnvironment& environment_;
     Options options_;
-    std::filesystem::path sandbox_;
-    bool temporarySandbox_ = false;
+    // The observer before the first launch, back when the driver goes.
+    net::HttpClient::CompletionObserver previousObserver_;
+    bool observing_ = false;
     // The phone's hardware: fingers and keyboard act through it, as they do in a live window.
     std::unique_ptr<desktop::DeviceInput> input_;
     // Shared with the request observer, which may outlive a driver destroyed mid-request.

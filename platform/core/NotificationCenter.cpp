@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/StandIn.h"
+
 namespace ns {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
+    if (auto* standIn = StandIn<NotificationCenter>::current()) return *standIn;
     static NotificationCenter* center = new NotificationCenter();
     return *center;
 }

@@ -1,5 +1,7 @@
 #include "platform/core/RunLoop.h"
 
+#include "platform/core/BackgroundPool.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -164,9 +166,23 @@ std::shared_ptr<Timer> RunLoop::performAfterDelay(double seconds, Task task) {
                                  [task = std::move(task)](Timer&) { task(); });
 }
 
-void RunLoop::addPassObserver(Task observer) {
+uint64_t RunLoop::addPassObserver(Task observer) {
     std::lock_guard lock(mutex_);
-    passObservers_.push_back(std::move(observer));
+    const uint64_t id = nextPassObserver_++;
+    passObservers_[id] = std::make_shared<Task>(std::move(observer));
+    return id;
+}
+
+void RunLoop::removePassObserver(uint64_t id) {
+    std::shared_ptr<Task> removed;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = passObservers_.find(id);
+        if (it == passObservers_.end()) return;
+        removed = std::move(it->second);
+        passObservers_.erase(it);
+    }
+    // Released outside the lock: its captures may be owners that schedule as they go.
 }
 
 void RunLoop::wakeBackgroundTimers() {
@@ -254,8 +270,7 @@ bool RunLoop::fireNextDue(double upTo) {
 void RunLoop::fireSource(const std::shared_ptr<TimerSource>& source) {
     // Off the main thread, as a global queue would run it, but waited for, so that the firings
     // of all timers keep their time order.
-    std::thread worker([source] { source->fire(); });
-    worker.join();
+    BackgroundPool::shared().runAndWait([&source] { source->fire(); });
 }
 
 bool RunLoop::drainPosted() {
@@ -283,13 +298,19 @@ bool RunLoop::runPending() {
         if (!ran) break;
         ranAny = true;
     }
-    std::vector<Task> observers;
+    std::vector<std::pair<uint64_t, std::shared_ptr<Task>>> observers;
     {
         std::lock_guard lock(mutex_);
-        observers = passObservers_;
+        observers.assign(passObservers_.begin(), passObservers_.end());
     }
-    for (auto& observer : observers)
-        observer();
+    for (auto& [id, observer] : observers) {
+        bool stillThere;
+        {
+            std::lock_guard lock(mutex_);
+            stillThere = passObservers_.count(id) != 0;
+        }
+        if (stillThere) (*observer)();
+    }
     return ranAny;
 }
 
@@ -489,7 +510,7 @@ void TimerSource::fire() {
 }
 
 void dispatchAsyncBackground(Task task) {
-    std::thread(std::move(task)).detach();
+    BackgroundPool::shared().post(std::move(task));
 }
 
 void assertMainThread([[maybe_unused]] const char* what) {

@@ -77,8 +77,10 @@ class RunLoop {
     uint64_t completedWork() const { return completedWork_; }
 
     // Work to run after every pass of the loop (after `runPending`, each step of `advance`, each
-    // turn of `waitUntil` and `run`): the application lays out its windows here.
-    void addPassObserver(Task observer);
+    // turn of `waitUntil` and `run`): the application lays out its windows here. The id removes
+    // it again; an observer removed during a pass is not called after that.
+    uint64_t addPassObserver(Task observer);
+    void removePassObserver(uint64_t id);
 
     // Makes a waiting `run` or `waitUntil` take another pass at once, without a task to run;
     // safe from any thread. For event sources outside the loop whose work runs in a pass
@@ -117,7 +119,8 @@ class RunLoop {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Task> posted_;
-    std::vector<Task> passObservers_;
+    std::map<uint64_t, std::shared_ptr<Task>> passObservers_;
+    uint64_t nextPassObserver_ = 1;
     std::map<Key, Scheduled> scheduled_;
     // Timers and sources stay alive while scheduled, as a platform run loop retains them.
     std::map<Key, std::shared_ptr<void>> retained_;
@@ -188,9 +191,8 @@ class TimerSource : public std::enable_shared_from_this<TimerSource> {
     std::pair<double, uint64_t> key_{};
 };
 
-// Work for a background thread (a global concurrent queue's role). Each task runs on a thread
-// of its own; what it hands to the user interface it posts to `RunLoop::main()`, and it holds
-// no view (views go on the main thread only).
+// Work for the background pool without a reply (see BackgroundPool.h); it holds no view
+// (views go on the main thread only).
 void dispatchAsyncBackground(Task task);
 
 // Debug builds stop with a message when `what` (a view, a controller, a window, a timer) is

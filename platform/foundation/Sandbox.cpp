@@ -59,6 +59,13 @@ void Sandbox::setRoot(const fs::path& root) {
     s.root = root;
 }
 
+std::optional<fs::path> Sandbox::exchangeRoot(std::optional<fs::path> root) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    std::swap(s.root, root);
+    return root;
+}
+
 fs::path Sandbox::root() {
     State& s = state();
     std::lock_guard lock(s.mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace ns {
 
@@ -17,6 +18,10 @@ class Sandbox {
     // Makes `root` the sandbox and creates its folders.
     static void setRoot(const std::filesystem::path& root);
     static std::filesystem::path root();
+    // Puts `root` in place as it is (nullopt: chosen again on first use) and answers the root
+    // before, for a run that keeps a sandbox of its own for a while (see testing/).
+    static std::optional<std::filesystem::path> exchangeRoot(
+        std::optional<std::filesystem::path> root);
 
     static std::filesystem::path documents();
     static std::filesystem::path caches();

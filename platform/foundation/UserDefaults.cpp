@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/core/StandIn.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/PropertyList.h"
@@ -19,6 +20,7 @@ std::filesystem::path defaultsFile() {
 }  // namespace
 
 UserDefaults& UserDefaults::standard() {
+    if (auto* standIn = StandIn<UserDefaults>::current()) return *standIn;
     static UserDefaults defaults;
     return defaults;
 }

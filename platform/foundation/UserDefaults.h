@@ -9,6 +9,10 @@
 
 namespace ns {
 
+namespace testing {
+class ScopedUserDefaults;
+}
+
 // Small settings kept between runs, in Sandbox::preferences()/"vantoro.plist" (an XML
 // property list). Values are JSON trees; a property list has no null, so setting null removes
 // the key. Every change is written at once; `synchronize` writes again on demand.
@@ -40,6 +44,7 @@ class UserDefaults {
     void reloadForTesting();
 
   private:
+    friend class testing::ScopedUserDefaults;
     UserDefaults() = default;
     void loadIfNeeded();  // with mutex_ held
     bool write();         // with mutex_ held

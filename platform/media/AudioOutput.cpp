@@ -25,8 +25,8 @@ bool audioSubsystemReady() {
 
 }  // namespace
 
-void AudioOutput::setDevicesAllowed(bool allowed) {
-    devicesAllowed = allowed;
+bool AudioOutput::setDevicesAllowed(bool allowed) {
+    return devicesAllowed.exchange(allowed);
 }
 
 int AudioOutput::deviceRequestCountForTesting() {

@@ -22,8 +22,9 @@ class AudioOutput {
     // Forgets what is queued (after a seek).
     void clear();
 
-    // Whether any output may open a device; tests and headless runs turn it off.
-    static void setDevicesAllowed(bool allowed);
+    // Whether any output may open a device; tests and headless runs turn it off. Answers
+    // whether they were allowed before.
+    static bool setDevicesAllowed(bool allowed);
     // How many outputs were made while devices were allowed (whether or not one opened).
     static int deviceRequestCountForTesting();
 

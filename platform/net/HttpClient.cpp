@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/StandIn.h"
 
 namespace net {
 namespace {
@@ -789,6 +790,7 @@ void HttpClient::Impl::deliverOutcome(RequestId id, const Outcome& outcome) {
 }
 
 HttpClient& HttpClient::shared() {
+    if (auto* standIn = ns::StandIn<HttpClient>::current()) return *standIn;
     static HttpClient client;
     return client;
 }
@@ -818,8 +820,9 @@ size_t HttpClient::chunksAwaitingDelivery(RequestId id) const {
     return impl_->chunksAwaitingDelivery(id);
 }
 
-void HttpClient::setCompletionObserver(CompletionObserver observer) {
-    completionObserver() = std::move(observer);
+HttpClient::CompletionObserver HttpClient::setCompletionObserver(CompletionObserver observer) {
+    std::swap(completionObserver(), observer);
+    return observer;
 }
 
 }  // namespace net

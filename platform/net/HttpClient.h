@@ -144,8 +144,8 @@ class HttpClient {
 
     // For tools that follow the traffic of every client: called on the main loop right after a
     // request's own callback ran (never for a cancelled request). Set it on the main loop;
-    // nullptr removes it.
-    static void setCompletionObserver(CompletionObserver observer);
+    // nullptr removes it. Answers the observer it replaces.
+    static CompletionObserver setCompletionObserver(CompletionObserver observer);
 
   private:
     class Impl;

@@ -14,14 +14,14 @@
 namespace net {
 namespace {
 
-struct Settings {
+struct SharedSettings {
     std::mutex mutex;
     std::string serverHost;
     Reachability::Override override = Reachability::Override::None;
 };
 
-Settings& settings() {
-    static Settings instance;
+SharedSettings& settings() {
+    static SharedSettings instance;
     return instance;
 }
 
@@ -110,6 +110,15 @@ void Reachability::setOverrideForTesting(Override value) {
     auto& state = settings();
     std::lock_guard lock(state.mutex);
     state.override = value;
+}
+
+Reachability::Settings Reachability::exchangeSettings(Settings replacement) {
+    auto& state = settings();
+    std::lock_guard lock(state.mutex);
+    Settings previous{std::move(state.serverHost), state.override};
+    state.serverHost = hostOf(replacement.serverHost);
+    state.override = replacement.override;
+    return previous;
 }
 
 int Reachability::checkNetworkStatus(const std::string& host) {

@@ -37,6 +37,14 @@ class Reachability {
 
     static void setOverrideForTesting(Override value);
 
+    // The server host and the override together, for a run that keeps its own for a while
+    // (see testing/): puts `settings` in place and answers the ones before.
+    struct Settings {
+        std::string serverHost;
+        Override override = Override::None;
+    };
+    static Settings exchangeSettings(Settings settings);
+
     // 0 when the host cannot be resolved (or there is no network), 2 when it can. This
     // platform has no cellular link, so 1 never comes.
     static int checkNetworkStatus(const std::string& host);

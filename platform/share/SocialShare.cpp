@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/StandIn.h"
 #include "platform/ui/Application.h"
 
 namespace share {
@@ -18,6 +19,7 @@ std::string lowercase(std::string text) {
 }  // namespace
 
 SocialShare& SocialShare::shared() {
+    if (auto* standIn = ns::StandIn<SocialShare>::current()) return *standIn;
     static SocialShare instance;
     return instance;
 }

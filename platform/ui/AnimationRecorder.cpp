@@ -1,8 +1,11 @@
 #include "platform/ui/AnimationRecorder.h"
 
+#include "platform/core/StandIn.h"
+
 namespace ui {
 
 AnimationRecorder& AnimationRecorder::shared() {
+    if (auto* standIn = ns::StandIn<AnimationRecorder>::current()) return *standIn;
     static AnimationRecorder recorder;
     return recorder;
 }

@@ -5,6 +5,10 @@
 
 namespace ui {
 
+namespace testing {
+class ScopedAnimationRecorder;
+}
+
 // Every animation ends at once, so what remains of it is the record that it ran: timed view
 // animations ("animate"), layer transitions ("transition") and the controllers' animated
 // transitions ("push", "pop", "present", "dismiss"). Tests read it to see what a screen asked
@@ -29,6 +33,7 @@ class AnimationRecorder {
     static constexpr size_t capacity() { return 4096; }
 
   private:
+    friend class testing::ScopedAnimationRecorder;
     AnimationRecorder() = default;
 
     std::vector<Entry> entries_;

@@ -6,6 +6,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/StandIn.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Screen.h"
@@ -39,12 +40,20 @@ unsigned ApplicationDelegate::supportedInterfaceOrientationsForWindow(Applicatio
 }
 
 Application& Application::shared() {
+    if (auto* standIn = ns::StandIn<Application>::current()) return *standIn;
     static Application application;
     return application;
 }
 
-Application::Application() {
-    ns::RunLoop::main().addPassObserver([] { Application::shared().layoutWindows(); });
+Application::Application() : alive_(std::make_shared<bool>(true)) {
+    passObserver_ =
+        ns::RunLoop::main().addPassObserver([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.lock()) layoutWindows();
+        });
+}
+
+Application::~Application() {
+    ns::RunLoop::main().removePassObserver(passObserver_);
 }
 
 int Application::applicationMain(int, char**, const std::string& delegateClassName, bool runLoop) {

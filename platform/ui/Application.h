@@ -11,6 +11,10 @@
 
 namespace ui {
 
+namespace testing {
+class ScopedApplication;
+}
+
 class Application;
 class Window;
 
@@ -125,9 +129,14 @@ class Application {
     // Lays out every window (the main loop does this after each pass).
     void layoutWindows();
 
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
   private:
     friend class Window;
     friend class ViewController;
+    friend class testing::ScopedApplication;
     Application();
 
     void windowDidBecomeKey(const std::shared_ptr<Window>& window);
@@ -145,6 +154,9 @@ class Application {
     bool idleTimerDisabled_ = false;
     double systemVolume_ = 0.5;
     double screenBrightness_ = 0.5;
+    // Lets the pass observer know this application is gone.
+    std::shared_ptr<bool> alive_;
+    uint64_t passObserver_ = 0;
 };
 
 }  // namespace ui

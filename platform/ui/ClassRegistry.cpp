@@ -1,8 +1,11 @@
 #include "platform/ui/ClassRegistry.h"
 
+#include "platform/core/StandIn.h"
+
 namespace ui {
 
 ClassRegistry& ClassRegistry::shared() {
+    if (auto* standIn = ns::StandIn<ClassRegistry>::current()) return *standIn;
     static ClassRegistry registry;
     return registry;
 }

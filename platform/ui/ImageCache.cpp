@@ -4,11 +4,14 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <utility>
 
+#include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/StandIn.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
@@ -55,8 +58,10 @@ std::string readStoredFile(const fs::path& path) {
 
 void writeStoredFile(const fs::path& store, const fs::path& path, const std::string& bytes) {
     std::error_code error;
+    // Only the store itself is made: a Caches folder that is gone (its sandbox removed) stays
+    // gone.
     if (fs::symlink_status(store, error).type() == fs::file_type::not_found) {
-        fs::create_directories(store, error);
+        fs::create_directory(store, error);
     }
     if (!isRealFolder(store)) return;
     ns::AtomicFile::write(path,
@@ -70,7 +75,23 @@ size_t pixelCost(const Image& image) {
 
 }  // namespace
 
+// What work off the main loop shares with its cache: whether the cache still wants what the
+// work brings, and a lock that holds a reset (or the cache's end) back while a file is written.
+struct ImageCache::Lifeline {
+    std::mutex mutex;
+    uint64_t generation = 0;
+    bool alive = true;
+
+    // Writes the store's file only while the cache is alive and not reset since `since`.
+    void writeIfCurrent(uint64_t since, const fs::path& store, const fs::path& path,
+                        const std::string& bytes) {
+        std::lock_guard lock(mutex);
+        if (alive && generation == since) writeStoredFile(store, path, bytes);
+    }
+};
+
 ImageCache& ImageCache::shared() {
+    if (auto* standIn = ns::StandIn<ImageCache>::current()) return *standIn;
     static ImageCache cache;
     return cache;
 }
@@ -78,15 +99,27 @@ ImageCache& ImageCache::shared() {
 ImageCache::ImageCache(std::string folderName, net::HttpClient* client)
     : folderName_(plainFolderName(std::move(folderName))),
       client_(client),
-      generation_(std::make_shared<uint64_t>(0)) {
-    std::weak_ptr<uint64_t> alive = generation_;
-    ns::RunLoop::main().addPassObserver([this, alive] {
+      lifeline_(std::make_shared<Lifeline>()) {
+    std::weak_ptr<Lifeline> alive = lifeline_;
+    passObserver_ = ns::RunLoop::main().addPassObserver([this, alive] {
         if (alive.lock()) dropOrphans();
     });
 }
 
 ImageCache::~ImageCache() {
+    ns::RunLoop::main().removePassObserver(passObserver_);
     reset();
+    std::lock_guard lock(lifeline_->mutex);
+    lifeline_->alive = false;
+}
+
+std::function<bool()> ImageCache::currentCheck() const {
+    std::weak_ptr<Lifeline> alive = lifeline_;
+    const uint64_t generation = lifeline_->generation;
+    return [alive, generation] {
+        auto lifeline = alive.lock();
+        return lifeline && lifeline->alive && lifeline->generation == generation;
+    };
 }
 
 net::HttpClient& ImageCache::client() const {
@@ -138,14 +171,10 @@ void ImageCache::dropOrphans() {
 
 void ImageCache::startDownload(const std::string& url) {
     // The disk first, off the main loop; a miss goes on to the network.
-    auto path = diskPathForURL(url);
-    std::weak_ptr<uint64_t> alive = generation_;
-    const uint64_t generation = *generation_;
-    ns::dispatchAsyncBackground([this, url, path, alive, generation] {
-        auto image = Image::fromData(readStoredFile(path));
-        ns::RunLoop::main().post([this, url, image, alive, generation] {
-            auto current = alive.lock();
-            if (!current || *current != generation) return;
+    ns::BackgroundPool::shared().postWithReply<std::shared_ptr<Image>>(
+        [path = diskPathForURL(url)] { return Image::fromData(readStoredFile(path)); },
+        [this, url, isCurrent = currentCheck()](std::shared_ptr<Image>& image) {
+            if (!isCurrent()) return;
             if (image) {
                 remember(url, image);
                 finish(url, image, "");
@@ -153,7 +182,6 @@ void ImageCache::startDownload(const std::string& url) {
             }
             if (downloads_.count(url)) fetchFromNetwork(url);
         });
-    });
 }
 
 void ImageCache::fetchFromNetwork(const std::string& url) {
@@ -162,31 +190,32 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
     request.url = url;
     request.timeoutSeconds = kDownloadTimeoutSeconds;
     request.totalTimeoutSeconds = kDownloadOverallSeconds;
-    std::weak_ptr<uint64_t> alive = generation_;
-    const uint64_t generation = *generation_;
-    auto isCurrent = [alive, generation] {
-        auto current = alive.lock();
-        return current && *current == generation;
-    };
+    auto isCurrent = currentCheck();
     const fs::path store = diskCachePath();
     const fs::path path = diskPathForURL(url);
     const uint64_t requestId = client().send(
         std::move(request),
-        [this, url, store, path, alive, generation, isCurrent](const net::HttpResponse& reply) {
+        [this, url, store, path, isCurrent](const net::HttpResponse& reply) {
             if (!isCurrent()) return;
             // Past the point where the request can be cancelled; decoding may still be dropped.
             if (auto download = downloads_.find(url); download != downloads_.end()) {
                 download->second.requestId = 0;
             }
-            ns::dispatchAsyncBackground([this, url, store, path, body = reply.body, isCurrent] {
-                auto image = Image::fromData(body);
-                if (image) writeStoredFile(store, path, body);
-                ns::RunLoop::main().post([this, url, image, isCurrent] {
+            // The file is written only while this cache still wants it: a decode that ends after
+            // a reset, or after the cache went, leaves the disk alone.
+            ns::BackgroundPool::shared().postWithReply<std::shared_ptr<Image>>(
+                [store, path, body = reply.body, lifeline = std::weak_ptr<Lifeline>(lifeline_),
+                 generation = lifeline_->generation] {
+                    auto image = Image::fromData(body);
+                    auto alive = lifeline.lock();
+                    if (image && alive) alive->writeIfCurrent(generation, store, path, body);
+                    return image;
+                },
+                [this, url, isCurrent](std::shared_ptr<Image>& image) {
                     if (!isCurrent()) return;
                     if (image) remember(url, image);
                     finish(url, image, image ? "" : "the reply is no image");
                 });
-            });
         },
         [this, url, isCurrent](const net::HttpError& error) {
             if (!isCurrent()) return;
@@ -359,7 +388,10 @@ void ImageCache::removeEntries(bool expiredOnly) {
 }
 
 void ImageCache::reset() {
-    ++*generation_;
+    {
+        std::lock_guard lock(lifeline_->mutex);
+        ++lifeline_->generation;
+    }
     for (const auto& [url, download] : downloads_) {
         if (download.requestId != 0) client().cancel(download.requestId);
     }

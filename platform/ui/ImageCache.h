@@ -123,6 +123,8 @@ class ImageCache {
     };
 
     net::HttpClient& client() const;
+    // Whether the cache is still the one that started the work (alive, not reset since).
+    std::function<bool()> currentCheck() const;
     void startDownload(const std::string& url);
     void fetchFromNetwork(const std::string& url);
     // A download or disk read ended: every load waiting on `url` is answered.
@@ -138,9 +140,11 @@ class ImageCache {
 
     std::string folderName_;
     net::HttpClient* client_;
-    // Shared with work off the main loop, which answers only while the cache and its
-    // generation are the same (reset or destruction drops late answers).
-    std::shared_ptr<uint64_t> generation_;
+    // Shared with work off the main loop, which answers and writes only while the cache and
+    // its generation are the same (reset or destruction drops late answers).
+    struct Lifeline;
+    std::shared_ptr<Lifeline> lifeline_;
+    uint64_t passObserver_ = 0;
     LoadId nextId_ = 1;
     std::map<LoadId, Waiter> waiters_;
     std::unordered_map<std::string, Download> downloads_;

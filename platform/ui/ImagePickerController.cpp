@@ -104,8 +104,13 @@ fs::path ImagePickerController::photoLibraryFolder() {
 }
 
 void ImagePickerController::setPhotoLibraryFolder(const fs::path& folder) {
+    exchangePhotoLibraryFolder(folder);
+}
+
+fs::path ImagePickerController::exchangePhotoLibraryFolder(fs::path folder) {
     std::lock_guard lock(folderMutex());
-    chosenFolder() = folder;
+    std::swap(chosenFolder(), folder);
+    return folder;
 }
 
 void ImagePickerController::listPhotos() {

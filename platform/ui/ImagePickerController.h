@@ -61,6 +61,9 @@ class ImagePickerController : public ViewController {
     // path returns to that default.
     static std::filesystem::path photoLibraryFolder();
     static void setPhotoLibraryFolder(const std::filesystem::path& folder);
+    // Sets the folder as `setPhotoLibraryFolder` does and answers the one set before (empty
+    // for the default).
+    static std::filesystem::path exchangePhotoLibraryFolder(std::filesystem::path folder);
 
     ImagePickerSourceType sourceType() const { return sourceType_; }
     void setSourceType(ImagePickerSourceType type) { sourceType_ = type; }

@@ -4,6 +4,10 @@
 
 namespace ui {
 
+namespace testing {
+class ScopedScreen;
+}
+
 // The device's screen: 375 × 667 points at 2 pixels per point unless a test or the application
 // (turning the device) sets another.
 class Screen {
@@ -16,6 +20,7 @@ class Screen {
     void setScale(double scale) { scale_ = scale; }
 
   private:
+    friend class testing::ScopedScreen;
     Screen() = default;
 
     Rect bounds_{0, 0, 375, 667};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/StandIn.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,7 @@ class TabBarItemAppearance {
 class TabBarItem {
   public:
     static TabBarItemAppearance& appearance() {
+        if (auto* standIn = ns::StandIn<TabBarItemAppearance>::current()) return *standIn;
         static TabBarItemAppearance shared;
         return shared;
     }

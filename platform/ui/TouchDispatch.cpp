@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/RunLoop.h"
+#include "platform/core/StandIn.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -52,6 +53,7 @@ void perView(const Touches& touches, const Handler& handler) {
 }  // namespace
 
 TouchRouter& TouchRouter::shared() {
+    if (auto* standIn = ns::StandIn<TouchRouter>::current()) return *standIn;
     // Never destroyed: views that outlive it (a window kept until exit) still call `forget`.
     static TouchRouter* const router = new TouchRouter;
     return *router;

@@ -10,6 +10,10 @@
 
 namespace ui {
 
+namespace testing {
+class ScopedTouchRouter;
+}
+
 class View;
 
 // Routes touches the way a phone toolkit does, on the main loop:
@@ -50,6 +54,7 @@ class TouchRouter {
     void forget(GestureRecognizer& recognizer);
 
   private:
+    friend class testing::ScopedTouchRouter;
     TouchRouter() = default;
 
     using State = GestureRecognizerState;

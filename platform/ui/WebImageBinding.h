@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageCache.h"
@@ -27,6 +30,26 @@ class WebImageBinding {
     static void cancel(const View* target, int slot);
     // "" when the slot waits for nothing.
     static std::string loadingURL(const View* target, int slot);
+
+    // Which load of the image cache each slot waits for. The table goes with the image cache
+    // whose loads it names: a cache standing in for the shared one brings a table of its own
+    // (see testing/ScopedImageCache.h).
+    class Table {
+      private:
+        friend class WebImageBinding;
+        struct Entry {
+            std::weak_ptr<View> target;
+            ImageCache::LoadId load = 0;
+            uint64_t serial = 0;
+            std::string url;
+        };
+        using Key = std::pair<const View*, int>;
+        std::map<Key, Entry> entries_;
+        uint64_t lastSerial_ = 0;
+    };
+
+  private:
+    static Table& table();
 };
 
 }  // namespace ui

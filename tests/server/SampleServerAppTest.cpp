@@ -31,7 +31,7 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
         AppConfig::setServerBaseURLForTesting(url);
     };
     options.registerClasses = registerAppClasses;
-    automation::AppDriver driver(options);
+    automation::AppDriver driver(environment.platform(), options);
     ASSERT_TRUE(driver.launch());
 
     ASSERT_TRUE(driver.waitForRequest("index/index"));

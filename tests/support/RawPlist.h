@@ -89,19 +89,19 @@ inline std::vector<uint8_t> keyedArchiveWithKey(const std::u16string& key,
     RawPlist plist;
     const auto null = plist.ascii("$null");
     const auto root = plist.reserve();
-    const auto classEntry = plist.dict({{plist.ascii("$classname"), plist.ascii(className)},
-                                        {plist.ascii("$classes"),
-                                         plist.array({plist.ascii(className),
-                                                      plist.ascii("NSObject")})}});
+    const auto classEntry =
+        plist.dict({{plist.ascii("$classname"), plist.ascii(className)},
+                    {plist.ascii("$classes"),
+                     plist.array({plist.ascii(className), plist.ascii("NSObject")})}});
     const auto value = plist.ascii("v");
     const auto objects = plist.array({null, root, classEntry, value});
-    plist.set(root, plist.dict({{plist.ascii("$class"), plist.uid(2)},
-                                {plist.utf16(key), plist.uid(3)}}));
-    const auto top = plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
-                                 {plist.ascii("$version"), plist.integer(1)},
-                                 {plist.ascii("$top"), plist.dict({{plist.ascii("root"),
-                                                                    plist.uid(1)}})},
-                                 {plist.ascii("$objects"), objects}});
+    plist.set(root, plist.dict(
+                        {{plist.ascii("$class"), plist.uid(2)}, {plist.utf16(key), plist.uid(3)}}));
+    const auto top =
+        plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
+                    {plist.ascii("$version"), plist.integer(1)},
+                    {plist.ascii("$top"), plist.dict({{plist.ascii("root"), plist.uid(1)}})},
+                    {plist.ascii("$objects"), objects}});
     return plist.bytes(top);
 }
 
@@ -111,9 +111,9 @@ inline std::vector<uint8_t> keyedArchiveWithList(const std::vector<std::string>&
     RawPlist plist;
     std::vector<RawPlist::Ref> objects{plist.ascii("$null")};
     const auto classEntry = [&](const std::string& name) {
-        return plist.dict({{plist.ascii("$classname"), plist.ascii(name)},
-                           {plist.ascii("$classes"),
-                            plist.array({plist.ascii(name), plist.ascii("NSObject")})}});
+        return plist.dict(
+            {{plist.ascii("$classname"), plist.ascii(name)},
+             {plist.ascii("$classes"), plist.array({plist.ascii(name), plist.ascii("NSObject")})}});
     };
     const uint32_t rootUid = 1, pageClassUid = 2, listClassUid = 3, listUid = 4, firstText = 5;
     objects.push_back(plist.dict({{plist.ascii("$class"), plist.uid(pageClassUid)},
@@ -127,11 +127,11 @@ inline std::vector<uint8_t> keyedArchiveWithList(const std::vector<std::string>&
                                   {plist.ascii("$class"), plist.uid(listClassUid)}}));
     for (const auto& text : texts)
         objects.push_back(plist.ascii(text));
-    const auto top = plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
-                                 {plist.ascii("$version"), plist.integer(1)},
-                                 {plist.ascii("$top"), plist.dict({{plist.ascii("root"),
-                                                                    plist.uid(rootUid)}})},
-                                 {plist.ascii("$objects"), plist.array(objects)}});
+    const auto top =
+        plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
+                    {plist.ascii("$version"), plist.integer(1)},
+                    {plist.ascii("$top"), plist.dict({{plist.ascii("root"), plist.uid(rootUid)}})},
+                    {plist.ascii("$objects"), plist.array(objects)}});
     return plist.bytes(top);
 }
 

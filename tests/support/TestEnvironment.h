@@ -3,25 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/ui/Geometry.h"
+
+namespace ns::testing {
+class TaskEnvironment;
+}
+namespace automation {
+class PlatformEnvironment;
+}
 
 namespace test {
 
 // One test's world, set up fresh and checked when the test ends. Every test fixture builds on
 // it rather than resetting the platform by hand.
 //
-// Construction makes a fresh temporary sandbox and puts the platform in the state a fresh launch
-// finds (see automation::resetPlatform): the main loop on the manual clock at 0, the
-// application without delegate or windows, the screen at `screen` points, no animations
-// recorded, user defaults read from the new sandbox.
+// It holds the environment of the areas its test binary links (see the libraries in
+// tests/support/CMakeLists.txt and the areas' testing libraries, platform/*/testing): the main
+// loop on the manual clock at 0 and a background pool of its own (core), a fresh temporary
+// sandbox with user defaults read from it (foundation), an HTTP client and reachability settings
+// of its own (net), and, from the user interface up, an application without delegate or
+// windows on a screen of `screen` points at 2 pixels a point, with every other process-wide
+// service of those areas fresh too. Each comes back as it was when the environment goes.
 //
-// Destruction releases the application's windows, drains the main loop's posted work, and
-// fails the running test when it left work behind: timers or delayed performs still
-// scheduled, background timer sources still running, or HTTP requests in flight. A test that
-// starts timed work ends it (or advances the clock past it). Then it resets the platform again,
-// so nothing of this test reaches the next.
+// Finishing releases the application's windows, drains the main loop's posted work, and fails
+// the running test when it left work behind: timers or delayed performs still scheduled,
+// background timer sources still running, posted tasks, background jobs whose reply has not
+// run, or HTTP requests in flight. A test that starts timed work ends it (or advances the clock
+// past it).
 class Environment {
   public:
     explicit Environment(ui::Size screen = {375, 667});
@@ -29,6 +40,7 @@ class Environment {
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
 
+    // Empty below the foundation, which the sandbox belongs to.
     const std::filesystem::path& sandbox() const { return sandbox_; }
 
     // Releases the application's windows, drains the posted work and fails the running test if
@@ -37,17 +49,26 @@ class Environment {
     // forgets every timer when it goes).
     void finish();
 
-    // Waits (bounded, real time) until no request is in flight, image downloads included: the
-    // last replies of a screen the test is done with.
+    // Waits (bounded, real time) until no request is in flight, image downloads included, and no
+    // background job is pending: the last replies and pictures of a screen the test is done
+    // with.
     static bool settleRequests(double realSeconds = 10);
 
     // What is left behind now, as one line ("2 timers or delayed performs, 1 request in
     // flight"); empty when nothing is.
     static std::string leftovers();
 
+    // The platform the test runs in, for the app driver (in binaries that link the automation
+    // layer).
+    automation::PlatformEnvironment& platform();
+
   private:
+    // Set as the world is made.
     std::filesystem::path sandbox_;
+    std::unique_ptr<ns::testing::TaskEnvironment> world_;
     bool finished_ = false;
+    // The environment this one is inside of, back as the current one when this one goes.
+    Environment* outer_;
 };
 
 // The fixture for tests that need nothing more than a clean world.

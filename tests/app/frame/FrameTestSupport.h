@@ -40,7 +40,7 @@ inline std::string success(const nlohmann::json& data) {
 // released and whatever is still scheduled or in flight fails the test.
 class App {
   public:
-    explicit App(ui::Size screen = {375, 667}) : environment_(screen), screen_(screen) {}
+    explicit App(ui::Size screen = {375, 667}) : environment_(screen) {}
     ~App() {
         if (!driver_) return;
         test::Environment::settleRequests();
@@ -53,7 +53,6 @@ class App {
     automation::AppDriver& launch(std::function<void()> beforeLaunch = {}) {
         automation::AppDriver::Options options;
         options.serverBaseUrl = server.baseUrl();
-        options.screen = screen_;
         options.applyServerBaseUrl = [](const std::string& url) {
             AppConfig::setServerBaseURLForTesting(url);
         };
@@ -61,7 +60,8 @@ class App {
             registerAppClasses();
             if (beforeLaunch) beforeLaunch();
         };
-        driver_ = std::make_unique<automation::AppDriver>(std::move(options));
+        driver_ =
+            std::make_unique<automation::AppDriver>(environment_.platform(), std::move(options));
         driver_->launch();
         return *driver_;
     }
@@ -94,7 +94,6 @@ class App {
 
   private:
     test::Environment environment_;
-    ui::Size screen_;
     std::unique_ptr<automation::AppDriver> driver_;
 };
 

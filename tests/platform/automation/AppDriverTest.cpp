@@ -15,6 +15,7 @@
 #include "platform/web/PageFrame.h"
 #include "tests/platform/automation/TestApp.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ class AppDriverTest : public ::testing::Test {
         ASSERT_NE(form, nullptr);
     }
 
+    test::Environment environment;
     test::FixtureServer server;
-    automation::AppDriver driver{testapp::options(server.baseUrl())};
+    automation::AppDriver driver{environment.platform(), testapp::options(server.baseUrl())};
     std::shared_ptr<testapp::FormController> form;
 };
 
@@ -265,19 +267,26 @@ TEST(AppDriverLifetime, LeavesNoSandboxAndNoApplicationBehind) {
     std::filesystem::path sandbox;
     std::weak_ptr<testapp::FormController> form;
     {
-        automation::AppDriver driver(testapp::options(server.baseUrl()));
-        ASSERT_TRUE(driver.launch());
-        sandbox = ns::Sandbox::root();
-        form = testapp::form(driver);
-        ASSERT_TRUE(std::filesystem::exists(sandbox));
+        test::Environment environment;
+        {
+            automation::AppDriver driver(environment.platform(),
+                                         testapp::options(server.baseUrl()));
+            ASSERT_TRUE(driver.launch());
+            sandbox = ns::Sandbox::root();
+            EXPECT_EQ(sandbox, environment.sandbox());
+            form = testapp::form(driver);
+            ASSERT_TRUE(std::filesystem::exists(sandbox));
+        }
+        // The driver lets go of the application; the sandbox is the environment's.
+        EXPECT_TRUE(form.expired());
+        EXPECT_EQ(ui::Application::shared().keyWindow(), nullptr);
     }
     EXPECT_FALSE(std::filesystem::exists(sandbox));
-    EXPECT_TRUE(form.expired());
-    EXPECT_EQ(ui::Application::shared().keyWindow(), nullptr);
 
+    test::Environment environment;
     automation::AppDriver::Options options;
     options.delegateClassName = "NoSuchDelegate";
-    automation::AppDriver unknown(options);
+    automation::AppDriver unknown(environment.platform(), options);
     EXPECT_FALSE(unknown.launch());
 }
 

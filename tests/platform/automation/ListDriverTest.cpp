@@ -16,6 +16,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ class ListDriverTest : public ::testing::Test {
         return options;
     }
 
-    automation::AppDriver driver{options()};
+    test::Environment environment;
+    automation::AppDriver driver{environment.platform(), options()};
     std::shared_ptr<ListsScreen> screen;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "tests/platform/automation/TestApp.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ class ScriptRunnerTest : public ::testing::Test {
         return runner.runFile(path);
     }
 
+    test::Environment environment;
     test::FixtureServer server;
-    automation::AppDriver driver{testapp::options(server.baseUrl())};
+    automation::AppDriver driver{environment.platform(), testapp::options(server.baseUrl())};
     std::filesystem::path snapshots;
     std::ostringstream errors;
 };

@@ -13,6 +13,7 @@
 #include "tests/platform/automation/WidgetTestApp.h"
 #include "tests/platform/ui/ImageTesting.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -49,8 +50,9 @@ class WidgetDriving : public ::testing::Test {
     }
 
     const ui::Color red = ui::Color::rgb(230, 60, 50);
+    test::Environment environment;
     test::FixtureServer server;
-    automation::AppDriver driver{widgetapp::options(server.baseUrl())};
+    automation::AppDriver driver{environment.platform(), widgetapp::options(server.baseUrl())};
     fs::path snapshots;
     std::ostringstream errors;
 };

@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
+#include "platform/core/testing/ScopedStandIn.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ButtonWebImage.h"
@@ -345,6 +347,64 @@ TEST_F(ImageCacheTest, AViewThatGoesTakesItsLoadAlongButNotOneOthersShare) {
     EXPECT_EQ(cache().downloadCount(), 0u);
     EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "nobody waits: the download stops";
     EXPECT_FALSE(completed);
+}
+
+// A decode that ends after its cache moved on (it was reset, it went with its test, or its
+// sandbox was removed) writes nothing: no file into a store nobody uses any more, no removed
+// folder made again.
+TEST_F(ImageCacheTest, ADecodeThatEndsAfterItsCacheMovedOnWritesNothing) {
+    enum class Then { Reset, CacheGone, SandboxRemoved };
+    for (const Then then : {Then::Reset, Then::CacheGone, Then::SandboxRemoved}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        Gate gate;
+        server.route("/late.png", gate.handler(pngBytes(3, 3)));
+        // One thread, held while the reply arrives, so that its decode waits behind.
+        ns::testing::ScopedStandIn<ns::BackgroundPool> pool(
+            std::make_unique<ns::BackgroundPool>(1));
+        auto late = std::make_unique<ui::ImageCache>("Late");
+        const fs::path root = ns::Sandbox::root();
+        const fs::path file = late->diskPathForURL(url("/late.png"));
+        int answers = 0;
+        std::shared_ptr<ui::Image> answer;
+        const size_t asked = server.requests("/late.png").size();
+        late->loadImage(url("/late.png"),
+                        [&](const std::shared_ptr<ui::Image>& image, const std::string&) {
+                            ++answers;
+                            answer = image;
+                        });
+        ASSERT_TRUE(waitFor([&] { return server.requests("/late.png").size() == asked + 1; }));
+        std::promise<void> letGo;
+        pool.get().post([held = letGo.get_future().share()] { held.wait(); });
+        gate.open();
+        ASSERT_TRUE(waitFor([&] { return pool.get().pendingCount() == 2; }));
+
+        switch (then) {
+            case Then::Reset:
+                late->reset();
+                break;
+            case Then::CacheGone:
+                late.reset();
+                break;
+            case Then::SandboxRemoved:
+                fs::remove_all(root);
+                break;
+        }
+        letGo.set_value();
+        ASSERT_TRUE(pool.get().waitUntilWorkDone(10));
+        loop().runPending();
+
+        EXPECT_EQ(pool.get().pendingCount(), 0u);
+        EXPECT_FALSE(fs::exists(file));
+        if (then == Then::SandboxRemoved) {
+            EXPECT_FALSE(fs::exists(root)) << "the removed sandbox stays removed";
+            // The cache itself still wanted the picture: it is answered from the download.
+            EXPECT_EQ(answers, 1);
+            EXPECT_NE(answer, nullptr);
+            ns::Sandbox::setRoot(root);
+        } else {
+            EXPECT_EQ(answers, 0);
+        }
+    }
 }
 
 // Disk clean-up

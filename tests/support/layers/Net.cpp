@@ -1,0 +1,11 @@
+#include "platform/net/testing/NetEnvironment.h"
+#include "tests/support/EnvironmentLayer.h"
+
+namespace test {
+
+std::unique_ptr<ns::testing::TaskEnvironment> makeLayerEnvironment(ui::Size,
+                                                                   std::filesystem::path&) {
+    return std::make_unique<net::testing::NetEnvironment>();
+}
+
+}  // namespace test
