@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/frame/AppClasses.h"
+#include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/ui/NavigationController.h"
@@ -58,7 +58,7 @@ class App {
             AppConfig::setServerBaseURLForTesting(url);
         };
         options.registerClasses = [beforeLaunch = std::move(beforeLaunch)] {
-            registerAppClasses();
+            wireApp();
             if (beforeLaunch) beforeLaunch();
         };
         driver_ = std::make_unique<automation::AppDriver>(std::move(options));
