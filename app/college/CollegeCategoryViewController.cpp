@@ -68,13 +68,12 @@ void CollegeCategoryViewController::createSource(
     const CourseListRefresh::Paging::Request& request) {
     std::weak_ptr<CollegeCategoryViewController> weak =
         std::static_pointer_cast<CollegeCategoryViewController>(shared_from_this());
-    CourseListRefresh::postPage(shared_from_this(), paging_, request, type_, [weak](bool newest) {
-        if (auto list = weak.lock()) list->settle(newest);
+    CourseListRefresh::postPage(shared_from_this(), paging_, request, type_, [weak] {
+        if (auto list = weak.lock()) list->settle();
     });
 }
 
-void CollegeCategoryViewController::settle(bool newest) {
-    if (!newest) return;
+void CollegeCategoryViewController::settle() {
     tableView_->reloadData();
     PagedListRefresh::settle(tableView_, paging_.footer());
 }

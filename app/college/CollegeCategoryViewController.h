@@ -45,7 +45,7 @@ class CollegeCategoryViewController : public ui::ViewController,
   private:
     void createUI();
     void createSource(const CourseListRefresh::Paging::Request& request);
-    void settle(bool newest);
+    void settle();
 
     std::string titles_;
     std::string type_;

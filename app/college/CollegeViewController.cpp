@@ -95,13 +95,12 @@ void CollegeViewController::createSource(const CourseListRefresh::Paging::Reques
     CourseListRefresh::postPage(
         shared_from_this(), paging_, request, "1",
         [weak = std::weak_ptr<CollegeViewController>(
-             std::static_pointer_cast<CollegeViewController>(shared_from_this()))](bool newest) {
-            if (auto screen = weak.lock()) screen->settle(newest);
+             std::static_pointer_cast<CollegeViewController>(shared_from_this()))] {
+            if (auto screen = weak.lock()) screen->settle();
         });
 }
 
-void CollegeViewController::settle(bool newest) {
-    if (!newest) return;
+void CollegeViewController::settle() {
     myCollertionView_->reloadData();
     PagedListRefresh::settle(myCollertionView_, paging_.footer());
 }

@@ -64,7 +64,7 @@ class CollegeViewController : public RootViewController,
   private:
     void setCreateUI();
     void createSource(const CourseListRefresh::Paging::Request& request);
-    void settle(bool newest);
+    void settle();
 
     std::shared_ptr<HeaderView> headerView_;
     std::shared_ptr<ui::CollectionView> myCollertionView_;

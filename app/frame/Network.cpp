@@ -14,7 +14,9 @@
 
 namespace {
 
-// What the request headers say about this client.
+// What the request headers say about this client. The server knows its clients by the phone
+// app's User-Agent, so the app sends that one byte for byte, the phone's model and system
+// included, whatever machine it runs on.
 constexpr const char* kExecutableName = "vantoro";
 constexpr const char* kShortVersion = "1.0";
 constexpr const char* kDeviceModel = "iPhone";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -9,9 +10,13 @@
 
 // The rows of a paged list with their page bookkeeping (PageBook has the rules). Each outcome
 // answers whether its request was the newest one; only then has the screen anything to redraw.
+//
+// The rows are held in blocks that never move once filled, so applying a page costs that page
+// alone, however long the list has grown (bench/paged_list.cpp).
 template <class Item>
 class PagedList : public PageBook {
   public:
+    using Rows = std::deque<Item>;
     using PageBook::PageBook;
 
     bool accept(const Request& request, std::vector<Item> items) {
@@ -31,12 +36,12 @@ class PagedList : public PageBook {
     // The request never got an answer (transport failure, no network).
     bool fail(const Request& request) { return settle(request); }
 
-    const std::vector<Item>& records() const { return records_; }
+    const Rows& records() const { return records_; }
     // The record of a row, or null when the list holds none there.
     const Item* record(std::size_t row) const {
         return row < records_.size() ? &records_[row] : nullptr;
     }
 
   private:
-    std::vector<Item> records_;
+    Rows records_;
 };

@@ -3,7 +3,6 @@
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/Theme.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/GestureRecognizer.h"
 
@@ -48,9 +47,7 @@ void SignInFormView::setUpField(const std::shared_ptr<ui::TextField>& field,
     field->setBorderStyle(ui::TextBorderStyle::None);
     field->setKeyboardType(keyboard);
     field->setDelegate(delegate);
-    field->addTarget(weak_from_this(), &SignInFormView::textFieldDidChange,
-                     ui::ControlEvent::EditingChanged);
-    caps_.emplace_back(field, cap);
+    field->setMaximumLength(cap);
     scrollView_->addSubview(field);
 }
 
@@ -192,15 +189,6 @@ void SignInFormView::layoutBottomLink(const std::shared_ptr<ui::View>& link) {
         make.bottom().equalTo(form, ui::Attribute::Bottom).offset(-S::y(20));
         make.size().equalTo(ui::Size{S::W() / 2, S::y(21)});
     });
-}
-
-void SignInFormView::textFieldDidChange(const std::shared_ptr<ui::Control>& sender) {
-    for (const auto& [field, cap] : caps_) {
-        if (sender != field) continue;
-        if (ns::utf16Length(field->text()) > cap)
-            field->setText(ns::utf16Prefix(field->text(), cap));
-        return;
-    }
 }
 
 void SignInFormView::ciphertext(const std::shared_ptr<ui::Control>&) {

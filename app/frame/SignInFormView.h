@@ -32,8 +32,6 @@ class SignInFormView : public ui::View, public ui::TextFieldDelegate {
     // The scroll view, the background and the logo; a form lays out the rest after this.
     void layoutSubviews() override;
 
-    // Editing-changed action of the fields: the length caps.
-    void textFieldDidChange(const std::shared_ptr<ui::Control>& sender);
     // The form's tap recogniser: the keyboard closes.
     void tap();
 
@@ -130,7 +128,6 @@ class SignInFormView : public ui::View, public ui::TextFieldDelegate {
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::ImageView> backImage_;
     std::shared_ptr<ui::ImageView> logoImage_;
-    std::vector<std::pair<std::shared_ptr<ui::TextField>, size_t>> caps_;
     std::shared_ptr<ui::Button> ciphertext_;
     int btnState_ = 0;
     std::vector<std::shared_ptr<ui::TextField>> secretFields_;

@@ -1,6 +1,7 @@
 #include "app/home/HomeViewController.h"
 
 #include "app/frame/PagedListRefresh.h"
+#include "app/frame/ScreenFactories.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
 #include "app/home/BrandIntroductionVC.h"
@@ -10,16 +11,9 @@
 #include "app/home/IndustryInformationVC.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-
-// The message page takes its notice through this entry when the personal tab provides it.
-#if __has_include("app/personal/MessagePageEntry.h")
-#include "app/personal/MessagePageEntry.h"
-#define HOME_MESSAGE_PAGE_ENTRY 1
-#endif
 
 namespace {
 
@@ -226,15 +220,9 @@ void HomeViewController::openModule(int tag) {
 }
 
 void HomeViewController::openMessageList() {
-    pushWithoutTabBar(ui::ClassRegistry::shared().createAs<ui::ViewController>("LatestNewsVC"));
+    pushWithoutTabBar(ScreenFactories::shared().makeMessageList());
 }
 
 void HomeViewController::openNotice(const std::string& noticeId) {
-    auto page = ui::ClassRegistry::shared().createAs<ui::ViewController>("NewDetailViewController");
-#ifdef HOME_MESSAGE_PAGE_ENTRY
-    if (auto entry = std::dynamic_pointer_cast<MessagePageEntry>(page)) entry->setIds(noticeId);
-#else
-    (void)noticeId;
-#endif
-    pushWithoutTabBar(page);
+    pushWithoutTabBar(ScreenFactories::shared().makeMessagePage(noticeId));
 }

@@ -17,9 +17,8 @@
 // The list keeps its rows until a first page arrives successfully (see PageBook); a refused
 // pull-down leaves the rows there and shows the server's message.
 //
-// Screens of other tabs are reached by class name: the message list "LatestNewsVC" and the
-// message page "NewDetailViewController"; while a tab does not provide them, their controls do
-// nothing.
+// The message list and the message page belong to the personal tab: they come from
+// ScreenFactories, and while it has none, their controls do nothing.
 class HomeViewController : public RootViewController,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate {

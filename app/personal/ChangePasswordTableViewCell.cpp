@@ -1,7 +1,6 @@
 #include "app/personal/ChangePasswordTableViewCell.h"
 
 #include "app/frame/Theme.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/ui/Constraints.h"
 
 namespace {
@@ -22,6 +21,7 @@ ChangePasswordTableViewCell::ChangePasswordTableViewCell(ui::TableViewCellStyle 
     changeTextField_->setKeyboardType(ui::KeyboardType::ASCIICapable);
     changeTextField_->setFont(ui::Font::systemFont(S::x(15)));
     changeTextField_->setPlaceholderFont(ui::Font::systemFont(S::x(17)));
+    changeTextField_->setMaximumLength(kLongestPassword);
     contentView()->addSubview(changeTextField_);
     changeTextField_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(15);
@@ -57,19 +57,9 @@ ChangePasswordTableViewCell::ChangePasswordTableViewCell(ui::TableViewCellStyle 
 std::shared_ptr<ChangePasswordTableViewCell> ChangePasswordTableViewCell::create(
     ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
     auto cell = std::make_shared<ChangePasswordTableViewCell>(style, reuseIdentifier);
-    cell->changeTextField_->addTarget(cell, &ChangePasswordTableViewCell::textFieldDidChange,
-                                      ui::ControlEvent::EditingChanged);
     cell->imgButton_->addTarget(cell, &ChangePasswordTableViewCell::imgButtonClick,
                                 ui::ControlEvent::TouchUpInside);
     return cell;
-}
-
-void ChangePasswordTableViewCell::textFieldDidChange(const std::shared_ptr<ui::Control>& sender) {
-    if (sender != changeTextField_) return;
-    const std::string& text = changeTextField_->text();
-    if (ns::utf16Length(text) > kLongestPassword) {
-        changeTextField_->setText(ns::utf16Prefix(text, kLongestPassword));
-    }
 }
 
 void ChangePasswordTableViewCell::imgButtonClick() {

@@ -7,8 +7,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 
-// A password row: a secure field that never keeps more than 15 characters, and an eye button
-// that shows or hides the text.
+// A password row: a secure field that keeps at most 15 UTF-16 units of what is typed, and an eye
+// button that shows or hides the text.
 class ChangePasswordTableViewCell : public ui::TableViewCell {
   public:
     static constexpr size_t kLongestPassword = 15;
@@ -18,7 +18,6 @@ class ChangePasswordTableViewCell : public ui::TableViewCell {
     static std::shared_ptr<ChangePasswordTableViewCell> create(ui::TableViewCellStyle style,
                                                                const std::string& reuseIdentifier);
 
-    void textFieldDidChange(const std::shared_ptr<ui::Control>& sender);
     void imgButtonClick();
 
     const std::shared_ptr<ui::TextField>& changeTextField() const { return changeTextField_; }

@@ -2,7 +2,6 @@
 
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/Theme.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/ui/Constraints.h"
 
 namespace {
@@ -20,6 +19,7 @@ ChangePasswordVerifyCell::ChangePasswordVerifyCell(ui::TableViewCellStyle style,
     pwdTextField_ = std::make_shared<ui::TextField>();
     pwdTextField_->setPlaceholder("验证码");
     pwdTextField_->setFont(ui::Font::systemFont(S::x(15)));
+    pwdTextField_->setMaximumLength(kCodeLength);
     contentView()->addSubview(pwdTextField_);
     pwdTextField_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(15);
@@ -55,15 +55,5 @@ ChangePasswordVerifyCell::ChangePasswordVerifyCell(ui::TableViewCellStyle style,
 std::shared_ptr<ChangePasswordVerifyCell> ChangePasswordVerifyCell::create(
     ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
     auto cell = std::make_shared<ChangePasswordVerifyCell>(style, reuseIdentifier);
-    cell->pwdTextField_->addTarget(cell, &ChangePasswordVerifyCell::textFieldDidChange,
-                                   ui::ControlEvent::EditingChanged);
     return cell;
-}
-
-void ChangePasswordVerifyCell::textFieldDidChange(const std::shared_ptr<ui::Control>& sender) {
-    if (sender != pwdTextField_) return;
-    const std::string& text = pwdTextField_->text();
-    if (ns::utf16Length(text) > kCodeLength) {
-        pwdTextField_->setText(ns::utf16Prefix(text, kCodeLength));
-    }
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/frame/HeaderView.h"
-#include "app/personal/MessagePageEntry.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 
@@ -13,10 +12,10 @@
 // so all of a long page can be scrolled into view). Only http and https addresses are loaded;
 // any other leaves the web view white. The page asks once, when its view loads; a page opened
 // without an identifier asks with "id" "".
-class NewDetailViewController : public ui::ViewController, public MessagePageEntry {
+class NewDetailViewController : public ui::ViewController {
   public:
     const std::string& ids() const { return ids_; }
-    void setIds(std::string ids) override { ids_ = std::move(ids); }
+    void setIds(std::string ids) { ids_ = std::move(ids); }
 
     void viewDidLoad() override;
     void creatHeadView();

@@ -15,7 +15,9 @@
 
 namespace {
 
-// The page's name for the native function that takes its answers.
+// The page's name for the native function that takes its answers. The questionnaire pages
+// come from the server and call it by this name, so it stays as they spell it, although it
+// names another system.
 constexpr const char* kBridgeFunction = "sendToiOS";
 
 // Where the server's type stands in a result text: after eight characters, three long.

@@ -59,7 +59,7 @@ class ProductViewController : public RootViewController,
     void loadNewData();
     void loadMoreData();
 
-    const std::vector<ProductModel>& dataSource() const { return paging_.records(); }
+    const PagedList<ProductModel>::Rows& dataSource() const { return paging_.records(); }
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<HeaderView>& headView() const { return headView_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }

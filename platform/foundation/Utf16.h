@@ -34,6 +34,10 @@ std::optional<std::pair<size_t, size_t>> utf8ByteRange(std::string_view utf8, si
 
 std::u16string toUtf16(std::string_view utf8);
 
+// Appends one code point in UTF-8; a value that is no character (a surrogate, or above
+// U+10FFFF) is written as U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Unpaired surrogates become U+FFFD.
 std::string toUtf8(std::u16string_view utf16);
 

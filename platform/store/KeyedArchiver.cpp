@@ -92,6 +92,9 @@ class Encoder {
         plist_t entry = plist_new_dict();
         plist_t chain = plist_new_array();
         plist_array_append_item(chain, plist_new_string(name.c_str()));
+        // The format names every archived class's chain of classes up to the root class of
+        // the platform it comes from; readers of the format expect that name, so it stays
+        // although no class here is called so.
         plist_array_append_item(chain, plist_new_string("NSObject"));
         plist_dict_set_item(entry, "$classes", chain);
         plist_dict_set_item(entry, "$classname", plist_new_string(name.c_str()));

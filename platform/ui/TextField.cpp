@@ -82,6 +82,9 @@ bool TextField::replaceAtEnd(size_t length, const std::string& replacement) {
         return false;
     }
     text_ = ns::utf16Prefix(text_, location) + replacement;
+    if (maximumLength_ && ns::utf16Length(text_) > *maximumLength_) {
+        text_ = ns::utf16Prefix(text_, *maximumLength_);
+    }
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     ns::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidChangeNotification,
                                                                  me);

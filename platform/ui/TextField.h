@@ -58,9 +58,13 @@ class TextFieldDelegate {
 // `textFieldDidEndEditing`, EditingDidEnd.
 //
 // A user's change (`userInsertText`, `userDeleteBackward`, `userPaste`) asks
-// `shouldChangeCharactersInRange` for the range it replaces, applies the change, then sends
-// EditingChanged and posts the text-did-change notification. `setText` does neither, so a
-// handler may cap the text without being called again.
+// `shouldChangeCharactersInRange` for the range it replaces, applies the change, cuts the text
+// to the maximum length, then sends EditingChanged and posts the text-did-change notification.
+// `setText` does neither, so a handler may change the text without being called again.
+//
+// The maximum length counts UTF-16 units; what a user types or pastes past it is cut, never
+// inside a surrogate pair (a character that would straddle the limit goes whole). Text set by
+// `setText` is kept as given until a user changes it.
 class TextField : public Control {
   public:
     TextField();
@@ -94,6 +98,9 @@ class TextField : public Control {
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
     TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
     void setClearButtonMode(TextFieldViewMode mode) { clearButtonMode_ = mode; }
+    // None by default.
+    std::optional<size_t> maximumLength() const { return maximumLength_; }
+    void setMaximumLength(std::optional<size_t> units) { maximumLength_ = units; }
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
@@ -149,6 +156,7 @@ class TextField : public Control {
     bool secureTextEntry_ = false;
     KeyboardType keyboardType_ = KeyboardType::Default;
     TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    std::optional<size_t> maximumLength_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
 };

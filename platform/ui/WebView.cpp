@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Screen.h"
 
 #include "platform/ui/Drawing.h"
@@ -192,25 +193,6 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-void appendUtf8(std::string& out, unsigned long code) {
-    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // Appends the character an entity at html[i] ("&...;") stands for and returns the index after
 // it; an unknown entity is kept as written.
 size_t decodeEntity(const std::string& html, size_t i, std::string& out) {
@@ -234,7 +216,11 @@ size_t decodeEntity(const std::string& html, size_t i, std::string& out) {
         if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](unsigned char c) {
                 return hex ? std::isxdigit(c) : std::isdigit(c);
             })) {
-            appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+            // A reference to U+0000 stands for U+FFFD, as one to no character does.
+            const unsigned long code = std::stoul(digits, nullptr, hex ? 16 : 10);
+            const unsigned long beyondCharacters = 0x110000;
+            ns::appendUtf8(out, code == 0 ? U'\uFFFD'
+                                          : static_cast<char32_t>(std::min(code, beyondCharacters)));
             return end + 1;
         }
     }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame/AppClasses.h"
+#include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
 #include "tests/server/SampleServerTestSupport.h"
@@ -30,7 +30,7 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
     options.applyServerBaseUrl = [](const std::string& url) {
         AppConfig::setServerBaseURLForTesting(url);
     };
-    options.registerClasses = registerAppClasses;
+    options.registerClasses = wireApp;
     automation::AppDriver driver(environment.platform(), options);
     ASSERT_TRUE(driver.launch());
 

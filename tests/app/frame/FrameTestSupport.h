@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/frame/AppClasses.h"
+#include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/ui/NavigationController.h"
@@ -57,7 +57,7 @@ class App {
             AppConfig::setServerBaseURLForTesting(url);
         };
         options.registerClasses = [beforeLaunch = std::move(beforeLaunch)] {
-            registerAppClasses();
+            wireApp();
             if (beforeLaunch) beforeLaunch();
         };
         driver_ =

@@ -22,6 +22,11 @@ std::vector<std::string> rows(size_t count, const std::string& prefix = "r") {
     return list;
 }
 
+// `page` as the list holds it.
+Rows::Rows held(const std::vector<std::string>& page) {
+    return {page.begin(), page.end()};
+}
+
 TEST(PagedListFooter, DecidedByThePageAppliedAndTheRowsHeld) {
     struct Case {
         FooterRule rule;
@@ -88,7 +93,7 @@ TEST(PagedList, ALaterFullFirstPageBringsTheFooterBack) {
         ASSERT_NE(list.footer(), Footer::Normal);
         ASSERT_TRUE(list.accept(list.reload(), rows(10, "new")));
         EXPECT_EQ(list.footer(), Footer::Normal) << first;
-        EXPECT_EQ(list.records(), rows(10, "new"));
+        EXPECT_EQ(list.records(), held(rows(10, "new")));
     }
 }
 
@@ -116,7 +121,7 @@ TEST(PagedList, OnlyTheNewestRequestCounts) {
     EXPECT_FALSE(list.fail(more));
     EXPECT_EQ(list.pageAsked(), 1);
     EXPECT_TRUE(list.accept(reload, rows(10, "fresh")));
-    EXPECT_EQ(list.records(), rows(10, "fresh"));
+    EXPECT_EQ(list.records(), held(rows(10, "fresh")));
 
     // A superseded reply arriving after everything else changes nothing either.
     ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "more")));
@@ -146,6 +151,22 @@ TEST(PagedList, AFailedOrRefusedLoadMoreAsksForTheSamePageAgain) {
         EXPECT_EQ(list.records().back(), "p2-9");
         EXPECT_EQ(list.loadMore()->page, 3);
     }
+}
+
+// Applying a page touches that page alone: the rows already held stay where they are, so a
+// long list does not move all it holds whenever it grows.
+TEST(PagedList, RowsAlreadyHeldStayPutWhilePagesAreAdded) {
+    Rows list;
+    ASSERT_TRUE(list.accept(list.reload(), rows(10, "p1-")));
+    const std::string* first = list.record(0);
+    const std::string* last = list.record(9);
+    for (int page = 2; page <= 100; ++page)
+        ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "p" + std::to_string(page) + "-")));
+    EXPECT_EQ(list.records().size(), 1000u);
+    EXPECT_EQ(list.record(0), first);
+    EXPECT_EQ(list.record(9), last);
+    EXPECT_EQ(*list.record(9), "p1-9");
+    EXPECT_EQ(*list.record(999), "p100-9");
 }
 
 TEST(PagedList, APullDownThatIsRefusedEmptiesTheRowsOnlyUnderItsPolicy) {

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AppWiring.h"
+#include "app/college/CollegeViewController.h"
 #include "app/frame/AppDelegate.h"
 #include "app/frame/RootTabBarController.h"
-#include "app/frame/TabRoots.h"
 #include "app/frame/Theme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
@@ -193,7 +194,7 @@ TEST_P(TabBarBrokenList, StopsWithAClearMessage) {
     auto build = [&] {
         BundleWithTabList bundle(param.tabList ? ns::PropertyList::encodeXml(*param.tabList)
                                                : "not a plist");
-        registerAppClasses();
+        wireApp();
         auto tabs = std::make_shared<RootTabBarController>();
         tabs->loadViewIfNeeded();
     };

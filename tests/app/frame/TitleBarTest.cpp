@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/frame/BaseHeaderViewController.h"
-#include "app/frame/TabRoots.h"
+#include "app/frame/RootViewController.h"
 #include "app/frame/Theme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"

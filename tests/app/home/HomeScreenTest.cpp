@@ -285,4 +285,26 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     EXPECT_EQ(stack->viewControllers().size(), 1u);
 }
 
+// The message list and a notice's page belong to the personal tab: the app's wiring hands them
+// to the home screen, which pushes them over its tab.
+TEST_F(HomeScreen, MoreAndANoticeOpenThePersonalTabsMessageScreens) {
+    answerPages({{"1", 1}});
+    app->server.route("personal/msglist", {200, success({{"msg", nlohmann::json::array()}})});
+    app->server.route("personal/msgdetail", {200, success({})});
+    auto& driver = launch();
+    auto stack = homeStack();
+
+    ASSERT_TRUE(driver.tap(home()->headerView()->modularView()->moreBtn()));
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
+    EXPECT_TRUE(driver.waitForRequest("personal/msglist"));
+    stack->popViewControllerAnimated(false);
+
+    ASSERT_EQ(driver.tapText("新功能上线"), "");
+    EXPECT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
+    ASSERT_TRUE(driver.waitForRequest("personal/msgdetail"));
+    EXPECT_EQ(app->server.requests("personal/msgdetail").at(0).form.at("id"), "n2");
+}
+
 }  // namespace

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/ScreenFactories.h"
 #include "app/personal/LatestNewsVC.h"
 #include "app/personal/NewDetailViewController.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/ClassRegistry.h"
 #include "platform/ui/TabBar.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
@@ -261,12 +261,12 @@ TEST_F(MessageList, TappingAMessageOpensItsPage) {
     EXPECT_EQ(app.server.requests("personal/msgdetail").at(0).form.at("id"), "3");
 }
 
-TEST(MessageListByName, AnotherTabCreatesItWithNothingSet) {
+TEST(MessageListOfAnotherTab, TheWiredFactoryMakesItWithNothingSet) {
     PersonalApp app;
     MessageServer messages{app.server};
     messages.set(1, 1);
     app.open();
-    auto list = ui::ClassRegistry::shared().createAs<ui::ViewController>("LatestNewsVC");
+    auto list = ScreenFactories::shared().makeMessageList();
     ASSERT_TRUE(std::dynamic_pointer_cast<LatestNewsVC>(list));
     app.personalStack()->pushViewController(list, true);
     ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));

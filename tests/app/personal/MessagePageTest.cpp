@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/frame/ScreenFactories.h"
 #include "app/personal/NewDetailViewController.h"
-#include "platform/ui/ClassRegistry.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
@@ -17,14 +17,12 @@ using personaltest::success;
 
 class MessagePage : public testing::Test {
   protected:
-    // Opens the page the way another tab does: by class name, with an identifier or none.
+    // Opens the page the way another tab does, through the wired factory, with an identifier;
+    // or else made plainly, with none.
     std::shared_ptr<NewDetailViewController> open(std::optional<std::string> ids) {
         app.open();
-        auto page =
-            ui::ClassRegistry::shared().createAs<ui::ViewController>("NewDetailViewController");
-        if (auto entry = std::dynamic_pointer_cast<MessagePageEntry>(page); entry && ids) {
-            entry->setIds(*ids);
-        }
+        auto page = ids ? ScreenFactories::shared().makeMessagePage(*ids)
+                        : std::make_shared<NewDetailViewController>();
         app.personalStack()->pushViewController(page, true);
         app.driver().waitForRequest("personal/msgdetail");
         return std::dynamic_pointer_cast<NewDetailViewController>(page);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -87,6 +90,29 @@ TEST(Utf16, ConvertsBothWaysAndReplacesInvalidInput) {
     EXPECT_EQ(ns::toUtf8(std::u16string{0xDE00, u'b'}),
               "\xEF\xBF\xBD"
               "b");  // lone low half
+}
+
+TEST(Utf16, AppendsEachCodePointInItsShortestFormAndNoCharacterAsAReplacement) {
+    const std::pair<char32_t, std::string> cases[] = {
+        {U'A', "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x4E2D, "中"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "😀"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0xD800, "\xEF\xBF\xBD"},    // a surrogate
+        {0xDFFF, "\xEF\xBF\xBD"},
+        {0x110000, "\xEF\xBF\xBD"},  // beyond the last character
+    };
+    for (const auto& [codePoint, utf8] : cases) {
+        std::string out = "x";
+        ns::appendUtf8(out, codePoint);
+        EXPECT_EQ(out, "x" + utf8) << std::hex << static_cast<unsigned long>(codePoint);
+    }
 }
 
 }  // namespace

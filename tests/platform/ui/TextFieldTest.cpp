@@ -164,23 +164,53 @@ struct CapCase {
     std::string expected;
 };
 
-class TextFieldCapTest : public test::EnvironmentTest, public ::testing::WithParamInterface<CapCase> {};
+class TextFieldCapTest : public test::EnvironmentTest, public ::testing::WithParamInterface<CapCase> {
+  protected:
+    static void makeChanges(TextField& field, const std::vector<std::string>& changes) {
+        for (const std::string& change : changes) {
+            if (change == "\b") {
+                field.userDeleteBackward();
+            } else {
+                field.userPaste(change);
+            }
+        }
+    }
+};
 
 TEST_P(TextFieldCapTest, CapInTheChangeHandlerNeverSplitsACharacter) {
     auto field = std::make_shared<TextField>();
     auto capper = std::make_shared<Capper>(12, 11);
     field->addTarget(capper, &Capper::textFieldDidChange, ControlEvent::EditingChanged);
 
-    for (const std::string& change : GetParam().typed) {
-        if (change == "\b") {
-            field->userDeleteBackward();
-        } else {
-            field->userPaste(change);
-        }
-    }
+    makeChanges(*field, GetParam().typed);
 
     EXPECT_EQ(field->text(), GetParam().expected);
     EXPECT_EQ(capper->calls, static_cast<int>(GetParam().typed.size()));
+}
+
+// Notes the text that each editing-changed handler finds.
+class ChangeWatcher {
+  public:
+    void changed(const std::shared_ptr<Control>& sender) {
+        seen.push_back(std::static_pointer_cast<TextField>(sender)->text());
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_P(TextFieldCapTest, MaximumLengthCutsWhatIsTypedPastItNeverSplittingACharacter) {
+    auto field = std::make_shared<TextField>();
+    field->setMaximumLength(11);
+    auto watcher = std::make_shared<ChangeWatcher>();
+    field->addTarget(watcher, &ChangeWatcher::changed, ControlEvent::EditingChanged);
+
+    makeChanges(*field, GetParam().typed);
+
+    EXPECT_EQ(field->text(), GetParam().expected);
+    // Every change is announced, and the handlers find the text already cut.
+    ASSERT_EQ(watcher->seen.size(), GetParam().typed.size());
+    for (const auto& text : watcher->seen)
+        EXPECT_LE(ns::utf16Length(text), 11u) << text;
+    EXPECT_EQ(watcher->seen.back(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "'<p>';</script>正文<!-- 注释 --></body></html>",
                  "正文"},
         HtmlCase{"EntitiesDecode", "a &amp; b &lt;c&gt; &#20013;&#x6587; &unknown; &",
-                 "a & b <c> 中文 &unknown; &"}),
+                 "a & b <c> 中文 &unknown; &"},
+        HtmlCase{"ReferencesToNoCharacterBecomeReplacements",
+                 "&#x1F600;&#0;&#xD800;&#1114112;", "😀\uFFFD\uFFFD\uFFFD"}),
     [](const ::testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
