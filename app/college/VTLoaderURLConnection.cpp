@@ -33,9 +33,8 @@ void VTLoaderURLConnection::dealWithLoadingRequest(
     const std::string url = loadingRequest->url();
     const uint64_t start = static_cast<uint64_t>(loadingRequest->dataRequest()->currentOffset());
     if (task_) {
-        if (task_->downLoadingOffset() > 0) processPendingRequests();
-        const uint64_t downloadedEnd = task_->offset() + task_->downLoadingOffset();
-        if (start >= task_->offset() && start <= downloadedEnd + kRestartWindow) return;
+        if (task_->downloadingOffset() > 0) processPendingRequests();
+        if (start >= task_->offset() && start <= task_->storedEnd() + kRestartWindow) return;
         task_->setUrl(url, start);
         return;
     }
@@ -73,7 +72,7 @@ bool VTLoaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRe
     // Answers continue where the previous one ended, and never go past the asked range.
     const uint64_t start = static_cast<uint64_t>(dataRequest->currentOffset());
     const uint64_t end = static_cast<uint64_t>(dataRequest->requestedEnd());
-    const uint64_t endOfData = task_->offset() + task_->downLoadingOffset();
+    const uint64_t endOfData = task_->storedEnd();
     if (start >= end) return true;
     if (start > endOfData || start < task_->offset()) return false;
     const uint64_t n = std::min(end - start, endOfData - start);
