@@ -70,7 +70,9 @@ class VTAVPlayer : public media::PlayerLayerView {
     const std::shared_ptr<VTVideoSource>& videoSource() const { return videoSource_; }
     const std::shared_ptr<VTPlayerPlayback>& playback() const { return playback_; }
     const std::shared_ptr<VTPlayerFullScreen>& fullScreen() const { return fullScreen_; }
-    const std::shared_ptr<VTPlayerFloatingWindow>& floatingWindow() const { return floatingWindow_; }
+    const std::shared_ptr<VTPlayerFloatingWindow>& floatingWindow() const {
+        return floatingWindow_;
+    }
     const std::shared_ptr<VTGestureButton>& vtGestureButton() const { return vtGestureButton_; }
     const std::shared_ptr<VTPlayerGestures>& gestures() const { return gestures_; }
     const std::shared_ptr<VTPlayerControlBar>& bottomMenuView() const { return bottomMenuView_; }

@@ -71,9 +71,9 @@ void VTPlayerControlBar::build() {
     playSlider_->addTarget(weak, &VTPlayerControlBar::sliderTouchUpInside,
                            ui::ControlEvent::TouchUpInside);
     // The slider lies above the progress view it runs along.
-    for (const auto& control : std::vector<std::shared_ptr<ui::View>>{
-             playOrPauseBtn_, nextPlayerBtn_, fullOrSmallBtn_, timeLabel_, loadProgressView_,
-             playSlider_})
+    for (const auto& control :
+         std::vector<std::shared_ptr<ui::View>>{playOrPauseBtn_, nextPlayerBtn_, fullOrSmallBtn_,
+                                                timeLabel_, loadProgressView_, playSlider_})
         addSubview(control);
 }
 
@@ -87,10 +87,9 @@ void VTPlayerControlBar::layoutSubviews() {
     fullOrSmallBtn_->setFrame({bar.width - 35, 0, 35, bar.height});
     timeLabel_->setFrame({fullOrSmallBtn_->frame().x - 108, 10, 108, 20});
     const double nextWidth = nextPlayerBtn_->frame().width;
-    loadProgressView_->setFrame({playRight + nextWidth + 7, 20,
-                                 timeLabel_->frame().x - playRight - nextWidth - 14, 31});
-    playSlider_->setFrame(
-        {playRight + nextWidth + 5, 5, loadProgressView_->frame().width + 4, 31});
+    loadProgressView_->setFrame(
+        {playRight + nextWidth + 7, 20, timeLabel_->frame().x - playRight - nextWidth - 14, 31});
+    playSlider_->setFrame({playRight + nextWidth + 5, 5, loadProgressView_->frame().width + 4, 31});
 }
 
 void VTPlayerControlBar::showOrHideMenuView() {

@@ -67,5 +67,6 @@ void VTPlayerFloatingWindow::dragBy(ui::Point travel) {
     const float midY = static_cast<float>(view->bounds().height / 2);
     const float limitX = parent ? static_cast<float>(parent->bounds().width) - midX : newX;
     const float limitY = parent ? static_cast<float>(parent->bounds().height) - midY : newY;
-    view->setCenter({std::min(std::max(newX, midX), limitX), std::min(std::max(newY, midY), limitY)});
+    view->setCenter(
+        {std::min(std::max(newX, midX), limitX), std::min(std::max(newY, midY), limitY)});
 }

@@ -27,11 +27,11 @@ VTPlayerFullScreen::VTPlayerFullScreen(const std::weak_ptr<ui::View>& view, ui::
 
 void VTPlayerFullScreen::registerObserver() {
     std::weak_ptr<VTPlayerFullScreen> weak = weak_from_this();
-    ns::NotificationCenter::defaultCenter().addObserver(
-        observationOwner_, "UIDeviceOrientationDidChangeNotification",
-        [weak](const ns::Notification&) {
-            if (auto self = weak.lock()) self->deviceOrientationDidChange();
-        });
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(observationOwner_, "UIDeviceOrientationDidChangeNotification",
+                       [weak](const ns::Notification&) {
+                           if (auto self = weak.lock()) self->deviceOrientationDidChange();
+                       });
 }
 
 ui::Rect VTPlayerFullScreen::windowBounds(const ui::View& view) {

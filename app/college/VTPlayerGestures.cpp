@@ -99,7 +99,8 @@ void VTPlayerGestures::changeVolumeOrBrightness(double dy) {
 
 void VTPlayerGestures::touchesEndWithPoint(ui::Point) {
     auto playback = playback_.lock();
-    if (direction_ != Direction::Horizontal || isSmall() || !playback || !playback->player()) return;
+    if (direction_ != Direction::Horizontal || isSmall() || !playback || !playback->player())
+        return;
     const auto duration = playback->knownDuration();
     if (!duration) return;
     playback->seekToSeconds(currentRate_ * *duration);

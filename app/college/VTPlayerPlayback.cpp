@@ -51,7 +51,8 @@ void VTPlayerPlayback::registerObservers() {
     center.addObserver(observationOwner_, media::kPlayerItemDidPlayToEndTimeNotification,
                        [weak](const ns::Notification& note) {
                            auto self = weak.lock();
-                           auto item = std::any_cast<std::shared_ptr<media::PlayerItem>>(&note.object);
+                           auto item =
+                               std::any_cast<std::shared_ptr<media::PlayerItem>>(&note.object);
                            if (self && item) self->playerItemDidPlayToEnd(*item);
                        });
     center.addObserver(observationOwner_, "UIApplicationWillResignActiveNotification",
@@ -155,13 +156,15 @@ void VTPlayerPlayback::monitoringXjPlayerBack() {
 
 void VTPlayerPlayback::stopMonitoring() {
     // Removed from the player that registered it, not from whichever player is current.
-    if (auto registered = observedPlayer_.lock()) registered->removeTimeObserver(playbackTimeObserver_);
+    if (auto registered = observedPlayer_.lock())
+        registered->removeTimeObserver(playbackTimeObserver_);
     playbackTimeObserver_.reset();
     observedPlayer_.reset();
 }
 
 void VTPlayerPlayback::startDisplayLink() {
-    link_ = media::DisplayLink::displayLinkWithTarget(shared_from_this(), &VTPlayerPlayback::update);
+    link_ =
+        media::DisplayLink::displayLinkWithTarget(shared_from_this(), &VTPlayerPlayback::update);
     link_->addToRunLoop(ns::RunLoop::main());
 }
 

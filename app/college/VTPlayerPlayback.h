@@ -24,7 +24,8 @@ class URLAsset;
 // shows its picture.
 class VTPlayerPlayback : public std::enable_shared_from_this<VTPlayerPlayback> {
   public:
-    static std::shared_ptr<VTPlayerPlayback> create(const std::weak_ptr<media::PlayerLayerView>& layer);
+    static std::shared_ptr<VTPlayerPlayback> create(
+        const std::weak_ptr<media::PlayerLayerView>& layer);
     ~VTPlayerPlayback();
 
     // What the video view shows of it.
