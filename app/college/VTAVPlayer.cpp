@@ -113,13 +113,8 @@ void VTAVPlayer::addToolView() {
     vtGestureButton_->setTag(1000);
     gestures_ = std::make_shared<VTPlayerGestures>(vtGestureButton_, playback_, floatingWindow_);
     vtGestureButton_->setTouchDelegate(gestures_);
-    std::weak_ptr<VTAVPlayer> weak = std::static_pointer_cast<VTAVPlayer>(shared_from_this());
-    gestures_->onShowOrHideMenu = [weak] {
-        if (auto self = weak.lock()) self->bottomMenuView_->showOrHideMenuView();
-    };
-    gestures_->onPlayOrPause = [weak] {
-        if (auto self = weak.lock()) self->playOrPauseAction();
-    };
+    gestures_->onShowOrHideMenu = relay(&VTAVPlayer::showOrHideMenuView);
+    gestures_->onPlayOrPause = relay(&VTAVPlayer::playOrPauseAction);
 
     bottomMenuView_ = VTPlayerControlBar::create();
     // The bar starts inline, whatever the view's frame is now.
@@ -136,28 +131,26 @@ void VTAVPlayer::addToolView() {
 }
 
 void VTAVPlayer::wireControlBar() {
+    bottomMenuView_->onPlayOrPause = relay(&VTAVPlayer::playOrPauseAction);
+    bottomMenuView_->onNextPlayer = relay(&VTAVPlayer::nextPlayerAction);
+    bottomMenuView_->onFullOrSmall = relay(&VTAVPlayer::fullOrSmallAction);
+    bottomMenuView_->onSliderMoved = relay(&VTAVPlayer::sliderValueChanged);
+    bottomMenuView_->onSliderReleased = relay(&VTAVPlayer::sliderTouchUpInside);
+}
+
+std::function<void()> VTAVPlayer::relay(void (VTAVPlayer::*action)()) {
     std::weak_ptr<VTAVPlayer> weak = std::static_pointer_cast<VTAVPlayer>(shared_from_this());
-    auto action = [weak](void (VTAVPlayer::*handler)()) {
-        return [weak, handler] {
-            if (auto self = weak.lock()) ((*self).*handler)();
-        };
-    };
-    bottomMenuView_->onPlayOrPause = action(&VTAVPlayer::playOrPauseAction);
-    bottomMenuView_->onNextPlayer = action(&VTAVPlayer::nextPlayerAction);
-    bottomMenuView_->onSliderMoved = action(&VTAVPlayer::sliderValueChanged);
-    bottomMenuView_->onSliderReleased = action(&VTAVPlayer::sliderTouchUpInside);
-    std::weak_ptr<VTPlayerFullScreen> fullScreen = fullScreen_;
-    bottomMenuView_->onFullOrSmall = [fullScreen] {
-        if (auto mode = fullScreen.lock()) mode->fullOrSmallAction();
+    return [weak, action] {
+        if (auto self = weak.lock()) ((*self).*action)();
     };
 }
 
 void VTAVPlayer::layoutSubviews() {
     PlayerLayerView::layoutSubviews();
     if (!bottomMenuView_) return;
-    const ui::Rect b = bounds();
+    const ui::Rect own = bounds();
     bottomMenuView_->setFrame(
-        {0, b.height - VTPlayerControlBar::kHeight, b.width, VTPlayerControlBar::kHeight});
+        {0, own.height - VTPlayerControlBar::kHeight, own.width, VTPlayerControlBar::kHeight});
     vtGestureButton_->setFrame(fullScreen_->isFull()
                                    ? VTPlayerFullScreen::windowBounds(*this)
                                    : ui::Rect{0, 0, vtPlayerFrame_.width, vtPlayerFrame_.height});
@@ -176,7 +169,7 @@ void VTAVPlayer::everySecond(double elapsedSeconds) {
 
 void VTAVPlayer::modeChanged(bool full) {
     if (bottomMenuView_) bottomMenuView_->showFullScreen(full);
-    if (auto d = delegate()) d->vtPlayerFullOrSmall(full);
+    if (auto host = delegate()) host->vtPlayerFullOrSmall(full);
     setNeedsLayout();
 }
 
@@ -192,11 +185,19 @@ void VTAVPlayer::pause() {
 
 void VTAVPlayer::playOrPauseAction() {
     const bool paused = playback_->togglePlayOrPause();
-    if (auto d = delegate()) d->vtPlayerPlayOrPause(paused);
+    if (auto host = delegate()) host->vtPlayerPlayOrPause(paused);
+}
+
+void VTAVPlayer::showOrHideMenuView() {
+    bottomMenuView_->showOrHideMenuView();
+}
+
+void VTAVPlayer::fullOrSmallAction() {
+    fullScreen_->fullOrSmallAction();
 }
 
 void VTAVPlayer::nextPlayerAction() {
-    if (auto d = delegate()) d->nextVTPlayer();
+    if (auto host = delegate()) host->nextVTPlayer();
 }
 
 void VTAVPlayer::sliderValueChanged() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -86,8 +87,12 @@ class VTAVPlayer : public media::PlayerLayerView {
     void addToolView();
     void wireControlBar();
     void wirePlayback();
+    // A callback that runs `action` on the view while it lives.
+    std::function<void()> relay(void (VTAVPlayer::*action)());
     void playOrPauseAction();
+    void showOrHideMenuView();
     void nextPlayerAction();
+    void fullOrSmallAction();
     void sliderValueChanged();
     void sliderTouchUpInside();
     void modeChanged(bool full);

@@ -75,9 +75,10 @@ bool VTLoaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRe
     const uint64_t endOfData = task_->storedEnd();
     if (start >= end) return true;
     if (start > endOfData || start < task_->offset()) return false;
-    const uint64_t n = std::min(end - start, endOfData - start);
-    if (n > 0) {
-        const auto bytes = task_->readStored(start - task_->offset(), static_cast<size_t>(n));
+    const uint64_t available = std::min(end - start, endOfData - start);
+    if (available > 0) {
+        const auto bytes =
+            task_->readStored(start - task_->offset(), static_cast<size_t>(available));
         if (!bytes) return false;
         dataRequest->respondWithData(*bytes);
     }
@@ -92,9 +93,9 @@ void VTLoaderURLConnection::didReceiveVideoDataWithTask(VTVideoRequestTask&) {
 }
 
 void VTLoaderURLConnection::didFinishLoadingWithTask(VTVideoRequestTask& task) {
-    if (auto d = delegate()) d->didFinishLoadingWithTask(task);
+    if (auto source = delegate()) source->didFinishLoadingWithTask(task);
 }
 
 void VTLoaderURLConnection::didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) {
-    if (auto d = delegate()) d->didFailLoadingWithTask(task, errorCode);
+    if (auto source = delegate()) source->didFailLoadingWithTask(task, errorCode);
 }

@@ -60,9 +60,9 @@ void VTPlayerFloatingWindow::dragBy(ui::Point travel) {
     if (!view) return;
     // The travel and the limits pass through single precision.
     auto parent = view->superview();
-    const ui::Point c = view->center();
-    const float newX = static_cast<float>(c.x) + static_cast<float>(travel.x);
-    const float newY = static_cast<float>(c.y) + static_cast<float>(travel.y);
+    const ui::Point center = view->center();
+    const float newX = static_cast<float>(center.x) + static_cast<float>(travel.x);
+    const float newY = static_cast<float>(center.y) + static_cast<float>(travel.y);
     const float midX = static_cast<float>(view->bounds().width / 2);
     const float midY = static_cast<float>(view->bounds().height / 2);
     const float limitX = parent ? static_cast<float>(parent->bounds().width) - midX : newX;

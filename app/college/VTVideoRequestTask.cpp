@@ -152,7 +152,7 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
         // An error page or a range other than the one asked for: none of it is video here.
         ns::log("视频请求被拒绝: " + std::to_string(status));
         stopConnection();
-        if (auto d = delegate()) d->didFailLoadingWithTask(*this, kBadServerResponse);
+        if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, kBadServerResponse);
         return;
     }
     responseAccepted_ = true;
@@ -161,7 +161,7 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
     videoLength_ = length;
     mimeType_ = "video/mp4";
-    if (auto d = delegate()) d->didReceiveVideoLength(*this, videoLength_, mimeType_);
+    if (auto loader = delegate()) loader->didReceiveVideoLength(*this, videoLength_, mimeType_);
 }
 
 void VTVideoRequestTask::didReceiveData(std::string_view data) {
@@ -169,11 +169,11 @@ void VTVideoRequestTask::didReceiveData(std::string_view data) {
     if (!file_->writeAt(downloadingOffset_, data)) {
         ns::log("视频写入失败");
         stopConnection();
-        if (auto d = delegate()) d->didFailLoadingWithTask(*this, -1);
+        if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, -1);
         return;
     }
     downloadingOffset_ += data.size();
-    if (auto d = delegate()) d->didReceiveVideoDataWithTask(*this);
+    if (auto loader = delegate()) loader->didReceiveVideoDataWithTask(*this);
 }
 
 void VTVideoRequestTask::connectionDidFinishLoading() {
@@ -186,7 +186,7 @@ void VTVideoRequestTask::connectionDidFinishLoading() {
         VTVideoCache::storeCopy(file_->path(), savePath_);
         ns::log("缓存成功----" + (VTVideoCache::cacheFolder() / savePath_).string());
     }
-    if (auto d = delegate()) d->didFinishLoadingWithTask(*this);
+    if (auto loader = delegate()) loader->didFinishLoadingWithTask(*this);
 }
 
 void VTVideoRequestTask::didFailWithError(long errorCode) {
@@ -197,5 +197,5 @@ void VTVideoRequestTask::didFailWithError(long errorCode) {
             if (auto self = weak.lock()) self->continueLoading();
         });
     }
-    if (auto d = delegate()) d->didFailLoadingWithTask(*this, errorCode);
+    if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, errorCode);
 }

@@ -77,7 +77,9 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     void setOriginalScheme(const std::string& scheme) { originalScheme_ = scheme; }
 
     std::shared_ptr<VTVideoRequestTaskDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::weak_ptr<VTVideoRequestTaskDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::weak_ptr<VTVideoRequestTaskDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     // Idle seconds before a request counts as timed out.
     double timeoutInterval = 20.0;
