@@ -33,9 +33,8 @@ void VTLoaderURLConnection::dealWithLoadingRequest(
     const std::string url = loadingRequest->url();
     const uint64_t start = static_cast<uint64_t>(loadingRequest->dataRequest()->currentOffset());
     if (task_) {
-        if (task_->downLoadingOffset() > 0) processPendingRequests();
-        const uint64_t downloadedEnd = task_->offset() + task_->downLoadingOffset();
-        if (start >= task_->offset() && start <= downloadedEnd + kRestartWindow) return;
+        if (task_->downloadingOffset() > 0) processPendingRequests();
+        if (start >= task_->offset() && start <= task_->storedEnd() + kRestartWindow) return;
         task_->setUrl(url, start);
         return;
     }
@@ -73,7 +72,7 @@ bool VTLoaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRe
     // Answers continue where the previous one ended, and never go past the asked range.
     const uint64_t start = static_cast<uint64_t>(dataRequest->currentOffset());
     const uint64_t end = static_cast<uint64_t>(dataRequest->requestedEnd());
-    const uint64_t endOfData = task_->offset() + task_->downLoadingOffset();
+    const uint64_t endOfData = task_->storedEnd();
     if (start >= end) return true;
     if (start > endOfData || start < task_->offset()) return false;
     // Read a slice at a time: the stored part of a video can be far larger than memory should
@@ -98,9 +97,9 @@ void VTLoaderURLConnection::didReceiveVideoDataWithTask(VTVideoRequestTask&) {
 }
 
 void VTLoaderURLConnection::didFinishLoadingWithTask(VTVideoRequestTask& task) {
-    if (auto d = delegate()) d->didFinishLoadingWithTask(task);
+    if (auto source = delegate()) source->didFinishLoadingWithTask(task);
 }
 
 void VTLoaderURLConnection::didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) {
-    if (auto d = delegate()) d->didFailLoadingWithTask(task, errorCode);
+    if (auto source = delegate()) source->didFailLoadingWithTask(task, errorCode);
 }

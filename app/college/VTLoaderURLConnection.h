@@ -52,7 +52,9 @@ class VTLoaderURLConnection : public media::ResourceLoaderDelegate,
     }
     const std::shared_ptr<VTVideoRequestTask>& task() const { return task_; }
     std::shared_ptr<VTLoaderURLConnectionDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::weak_ptr<VTLoaderURLConnectionDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::weak_ptr<VTLoaderURLConnectionDelegate>& delegate) {
+        delegate_ = delegate;
+    }
     const std::string& savePath() const { return savePath_; }
     void setSavePath(const std::string& name) { savePath_ = name; }
 

@@ -1,11 +1,7 @@
 #include "app/college/VTVideoRequestTask.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "app/college/VTVideoCache.h"
+#include "app/college/VTVideoTempFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/UrlAsset.h"
@@ -45,34 +41,29 @@ struct VTVideoRequestTask::Connection {
 };
 
 std::shared_ptr<VTVideoRequestTask> VTVideoRequestTask::create() {
-    std::shared_ptr<VTVideoRequestTask> task(new VTVideoRequestTask());
-    std::error_code error;
-    std::filesystem::create_directories(VTVideoCache::cacheFolder(), error);
-    task->tempPath_ = VTVideoCache::tempPath().string();
-    std::filesystem::remove(task->tempPath_, error);
-    task->fd_ = ::open(task->tempPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    return task;
+    return std::shared_ptr<VTVideoRequestTask>(new VTVideoRequestTask());
 }
+
+VTVideoRequestTask::VTVideoRequestTask()
+    : file_(std::make_unique<VTVideoTempFile>(VTVideoCache::tempPath())) {}
 
 VTVideoRequestTask::~VTVideoRequestTask() {
     cancel();
-    if (fd_ >= 0) ::close(fd_);
+}
+
+const std::string& VTVideoRequestTask::tempPath() const {
+    return file_->path();
 }
 
 std::optional<std::string> VTVideoRequestTask::readStored(uint64_t at, size_t n) const {
-    if (fd_ < 0 || n == 0) return std::nullopt;
-    std::string bytes(n, '\0');
-    const ssize_t got = ::pread(fd_, bytes.data(), n, static_cast<off_t>(at));
-    if (got <= 0) return std::nullopt;
-    bytes.resize(static_cast<size_t>(got));
-    return bytes;
+    return file_->read(at, n);
 }
 
 void VTVideoRequestTask::setUrl(const std::string& url, uint64_t offset) {
     url_ = url;
     offset_ = offset;
-    if (taskArr_ > 0 && fd_ >= 0 && ::ftruncate(fd_, 0) != 0) ns::log("清空缓存失败");
-    downLoadingOffset_ = 0;
+    if (responseCount_ > 0 && !file_->clear()) ns::log("清空缓存失败");
+    downloadingOffset_ = 0;
     start(offset);
 }
 
@@ -80,7 +71,7 @@ void VTVideoRequestTask::continueLoading() {
     once_ = true;
     retry_.reset();
     // What is stored stays; the new bytes are appended to it.
-    start(offset_ + downLoadingOffset_);
+    start(storedEnd());
 }
 
 void VTVideoRequestTask::start(uint64_t from) {
@@ -135,7 +126,7 @@ void VTVideoRequestTask::start(uint64_t from) {
                 self->didReceiveResponse(error.status, std::nullopt, -1);
                 return;
             }
-            const uint64_t stored = self->offset_ + self->downLoadingOffset_;
+            const uint64_t stored = self->offset_ + self->downloadingOffset_;
             if (error.pastOverallLimit && self->replyBroughtBytes_ &&
                 (self->videoLength_ == 0 || stored < self->videoLength_)) {
                 self->start(stored);
@@ -158,19 +149,18 @@ void VTVideoRequestTask::cancel() {
 
 void VTVideoRequestTask::clearData() {
     cancel();
-    std::error_code error;
-    std::filesystem::remove(tempPath_, error);
+    file_->remove();
 }
 
 void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std::string>& range,
                                             int64_t expectedContentLength) {
     isFinishLoad_ = false;
-    ++taskArr_;
+    ++responseCount_;
     if (!net::replyStartsAt(status, range, requestedFrom_)) {
         // An error page or a range other than the one asked for: none of it is video here.
         ns::log("视频请求被拒绝: " + std::to_string(status));
         stopConnection();
-        if (auto d = delegate()) d->didFailLoadingWithTask(*this, kBadServerResponse);
+        if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, kBadServerResponse);
         return;
     }
     responseAccepted_ = true;
@@ -179,35 +169,33 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
     videoLength_ = length;
     mimeType_ = "video/mp4";
-    if (auto d = delegate()) d->didReceiveVideoLength(*this, videoLength_, mimeType_);
+    if (auto loader = delegate()) loader->didReceiveVideoLength(*this, videoLength_, mimeType_);
 }
 
 void VTVideoRequestTask::didReceiveData(std::string_view data) {
-    if (!responseAccepted_ || data.empty() || fd_ < 0) return;
-    const ssize_t written =
-        ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(downLoadingOffset_));
-    if (written != static_cast<ssize_t>(data.size())) {
+    if (!responseAccepted_ || data.empty() || !file_->isOpen()) return;
+    if (!file_->writeAt(downloadingOffset_, data)) {
         ns::log("视频写入失败");
         stopConnection();
-        if (auto d = delegate()) d->didFailLoadingWithTask(*this, -1);
+        if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, -1);
         return;
     }
-    downLoadingOffset_ += data.size();
+    downloadingOffset_ += data.size();
     replyBroughtBytes_ = true;
-    if (auto d = delegate()) d->didReceiveVideoDataWithTask(*this);
+    if (auto loader = delegate()) loader->didReceiveVideoDataWithTask(*this);
 }
 
 void VTVideoRequestTask::connectionDidFinishLoading() {
     connection_.reset();
     // Only one whole reply from the first byte is a copy of the video.
-    const bool whole = taskArr_ < 2 && responseAccepted_ && offset_ == 0 && videoLength_ > 0 &&
-                       downLoadingOffset_ == videoLength_;
+    const bool whole = responseCount_ < 2 && responseAccepted_ && offset_ == 0 &&
+                       videoLength_ > 0 && downloadingOffset_ == videoLength_;
     if (whole) {
         isFinishLoad_ = true;
-        VTVideoCache::storeCopy(tempPath_, savePath_);
+        VTVideoCache::storeCopy(file_->path(), savePath_);
         ns::log("缓存成功----" + (VTVideoCache::cacheFolder() / savePath_).string());
     }
-    if (auto d = delegate()) d->didFinishLoadingWithTask(*this);
+    if (auto loader = delegate()) loader->didFinishLoadingWithTask(*this);
 }
 
 void VTVideoRequestTask::didFailWithError(long errorCode) {
@@ -218,5 +206,5 @@ void VTVideoRequestTask::didFailWithError(long errorCode) {
             if (auto self = weak.lock()) self->continueLoading();
         });
     }
-    if (auto d = delegate()) d->didFailLoadingWithTask(*this, errorCode);
+    if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, errorCode);
 }

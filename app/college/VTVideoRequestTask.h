@@ -12,6 +12,7 @@ class Timer;
 }
 
 class VTVideoRequestTask;
+class VTVideoTempFile;
 
 class VTVideoRequestTaskDelegate {
   public:
@@ -50,6 +51,8 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
 
     // Prepares the cache folder and an empty temporary file.
     static std::shared_ptr<VTVideoRequestTask> create();
+    VTVideoRequestTask(const VTVideoRequestTask&) = delete;
+    VTVideoRequestTask& operator=(const VTVideoRequestTask&) = delete;
     ~VTVideoRequestTask();
 
     void setUrl(const std::string& url, uint64_t offset);
@@ -61,11 +64,16 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     uint64_t offset() const { return offset_; }
     uint64_t videoLength() const { return videoLength_; }
     const std::string& mimeType() const { return mimeType_; }
-    uint64_t downLoadingOffset() const { return downLoadingOffset_; }
-    size_t responseCount() const { return taskArr_; }
+    // Bytes stored since the last start.
+    uint64_t downloadingOffset() const { return downloadingOffset_; }
+    // The video's offset just past the last stored byte.
+    uint64_t storedEnd() const { return offset_ + downloadingOffset_; }
+    // Responses received in the task's life.
+    size_t responseCount() const { return responseCount_; }
+    // Whether the retry after a time-out has been used.
     bool once() const { return once_; }
     bool isFinishLoad() const { return isFinishLoad_; }
-    const std::string& tempPath() const { return tempPath_; }
+    const std::string& tempPath() const;
     // Up to `n` stored bytes from byte `at` of the file (byte `offset` + `at` of the video);
     // nullopt when none can be read there.
     std::optional<std::string> readStored(uint64_t at, size_t n) const;
@@ -75,7 +83,9 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     void setOriginalScheme(const std::string& scheme) { originalScheme_ = scheme; }
 
     std::shared_ptr<VTVideoRequestTaskDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::weak_ptr<VTVideoRequestTaskDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::weak_ptr<VTVideoRequestTaskDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     // Idle seconds before a request counts as timed out.
     double timeoutInterval = 20.0;
@@ -90,7 +100,7 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
 
   private:
     struct Connection;
-    VTVideoRequestTask() = default;
+    VTVideoRequestTask();
     void start(uint64_t from);
     void stopConnection();
 
@@ -99,9 +109,8 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     uint64_t offset_ = 0;
     uint64_t videoLength_ = 0;
     std::string mimeType_;
-    // Responses received in the task's life.
-    size_t taskArr_ = 0;
-    uint64_t downLoadingOffset_ = 0;
+    size_t responseCount_ = 0;
+    uint64_t downloadingOffset_ = 0;
     // The offset the running request asked from.
     uint64_t requestedFrom_ = 0;
     bool once_ = false;
@@ -109,8 +118,7 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     bool responseAccepted_ = false;
     // Bytes of the running reply stored.
     bool replyBroughtBytes_ = false;
-    int fd_ = -1;
-    std::string tempPath_;
+    std::unique_ptr<VTVideoTempFile> file_;
     std::string savePath_;
     std::weak_ptr<VTVideoRequestTaskDelegate> delegate_;
     std::shared_ptr<Connection> connection_;

@@ -52,7 +52,7 @@ class LoaderTest : public CollegeTest {
             out.push_back(request.header("Range").value_or(""));
         return out;
     }
-    uint64_t downloaded() const { return loader->task() ? loader->task()->downLoadingOffset() : 0; }
+    uint64_t downloaded() const { return loader->task() ? loader->task()->downloadingOffset() : 0; }
     static uint64_t tempSize() {
         std::error_code error;
         const auto size = std::filesystem::file_size(VTVideoCache::tempPath(), error);

@@ -4,6 +4,14 @@
 #include <filesystem>
 
 #include "app/college/VTAVPlayer.h"
+#include "app/college/VTGestureButton.h"
+#include "app/college/VTPlayerControlBar.h"
+#include "app/college/VTPlayerFloatingWindow.h"
+#include "app/college/VTPlayerFullScreen.h"
+#include "app/college/VTPlayerGestures.h"
+#include "app/college/VTPlayerPlayback.h"
+#include "app/college/VTVideoSource.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/media/Player.h"
 #include "platform/render/Renderer.h"
@@ -68,7 +76,7 @@ class VideoViewTest : public CollegeTest {
     }
     bool waitReady(const std::shared_ptr<VTAVPlayer>& v) {
         return waitFor([&] {
-            return v->vtPlayerItem->status() == media::PlayerItemStatus::ReadyToPlay;
+            return v->playback()->vtPlayerItem()->status() == media::PlayerItemStatus::ReadyToPlay;
         });
     }
     static void putVideoInCache(const std::string& name) {
@@ -92,14 +100,14 @@ class VideoViewTest : public CollegeTest {
 TEST_F(VideoViewTest, ACompleteCachedFilePlaysWithoutDownloading) {
     putVideoInCache("counter.mp4");
     view = makeView(address + "?session=1");
-    EXPECT_FALSE(view->resouerLoader);
-    EXPECT_TRUE(view->videoAsset);
+    EXPECT_FALSE(view->videoSource()->resourceLoader());
+    EXPECT_TRUE(view->videoSource()->videoAsset());
     EXPECT_FALSE(view->isUserInteractionEnabled());
     ASSERT_TRUE(waitReady(view));
     EXPECT_TRUE(view->isUserInteractionEnabled());
     EXPECT_TRUE(server.requests().empty());
     EXPECT_NEAR(view->totalTime(), 6.0, 0.05);
-    EXPECT_FALSE(view->loadingView->isAnimating());
+    EXPECT_FALSE(view->loadingView()->isAnimating());
 }
 
 TEST_F(VideoViewTest, CacheEntriesThatAreNoVideoAreStreamedInstead) {
@@ -123,15 +131,15 @@ TEST_F(VideoViewTest, CacheEntriesThatAreNoVideoAreStreamedInstead) {
         SCOPED_TRACE(c.address);
         c.prepare();
         view = makeView(server.baseUrl() + c.address);
-        EXPECT_TRUE(view->resouerLoader);
-        EXPECT_FALSE(view->videoAsset);
+        EXPECT_TRUE(view->videoSource()->resourceLoader());
+        EXPECT_FALSE(view->videoSource()->videoAsset());
         view.reset();
     }
 }
 
 TEST_F(VideoViewTest, StreamingPlaysTheFilesFramesAndFillsTheCache) {
     view = makeView(address);
-    ASSERT_TRUE(view->resouerLoader);
+    ASSERT_TRUE(view->videoSource()->resourceLoader());
     ASSERT_TRUE(waitReady(view));
     ASSERT_TRUE(waitFor([] { return std::filesystem::exists(cached("counter.mp4")); }));
     EXPECT_EQ(fileBytes(cached("counter.mp4")), fileBytes(kVideoPath));
@@ -156,7 +164,7 @@ TEST_F(VideoViewTest, StreamingPlaysTheFilesFramesAndFillsTheCache) {
 
     // The next view of the address plays the copy.
     auto next = makeView(address);
-    EXPECT_FALSE(next->resouerLoader);
+    EXPECT_FALSE(next->videoSource()->resourceLoader());
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -165,10 +173,10 @@ TEST_F(VideoViewTest, PlayAndPauseBothToggleAndTheEndReturnsToTheStart) {
     view = makeView(address);
     ASSERT_TRUE(waitReady(view));
     view->pause();
-    EXPECT_TRUE(view->isPlay()) << "pause on a paused view plays";
-    EXPECT_EQ(imageOf(view->playOrPauseBtn), "pause");
+    EXPECT_TRUE(view->playback()->isPlay()) << "pause on a paused view plays";
+    EXPECT_EQ(imageOf(view->bottomMenuView()->playOrPauseBtn()), "pause");
     view->play();
-    EXPECT_FALSE(view->isPlay()) << "play on a playing view pauses";
+    EXPECT_FALSE(view->playback()->isPlay()) << "play on a playing view pauses";
     view->play();
 
     // Another player's item ending changes nothing here.
@@ -176,13 +184,13 @@ TEST_F(VideoViewTest, PlayAndPauseBothToggleAndTheEndReturnsToTheStart) {
     ns::NotificationCenter::defaultCenter().postNotificationName(
         media::kPlayerItemDidPlayToEndTimeNotification, other->currentItem());
     pump();
-    EXPECT_TRUE(view->isPlay());
+    EXPECT_TRUE(view->playback()->isPlay());
 
     ns::RunLoop::main().advance(7.0);
     pump();
-    EXPECT_FALSE(view->isPlay());
-    EXPECT_EQ(imageOf(view->playOrPauseBtn), "play");
-    EXPECT_DOUBLE_EQ(view->playSlider->value(), 0);
+    EXPECT_FALSE(view->playback()->isPlay());
+    EXPECT_EQ(imageOf(view->bottomMenuView()->playOrPauseBtn()), "play");
+    EXPECT_DOUBLE_EQ(view->bottomMenuView()->playSlider()->value(), 0);
     EXPECT_NEAR(view->currentTime(), 0, 1e-9);
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"playing", "paused", "playing"}))
         << "the end is not reported";
@@ -193,20 +201,20 @@ TEST_F(VideoViewTest, ASecondAddressPausesHidesTheBarAndWaitsForItsItem) {
     putVideoInCache("second.mp4");
     view = makeView(address);
     ASSERT_TRUE(waitReady(view));
-    auto bar = view->bottomMenuView;
-    view->showOrHideMenuView();
+    auto bar = view->bottomMenuView();
+    view->bottomMenuView()->showOrHideMenuView();
     view->play();
     auto firstPlayer = view->player();
     EXPECT_EQ(firstPlayer->timeObserverCountForTesting(), 1u);
 
     view->setXjPlayerUrl(server.baseUrl() + "/videos/second.mp4");
-    EXPECT_TRUE(view->isHidden());
+    EXPECT_TRUE(view->bottomMenuView()->isMarkedHidden());
     EXPECT_TRUE(bar->isHidden());
-    EXPECT_FALSE(view->isPlay());
-    EXPECT_EQ(imageOf(view->playOrPauseBtn), "play");
+    EXPECT_FALSE(view->playback()->isPlay());
+    EXPECT_EQ(imageOf(view->bottomMenuView()->playOrPauseBtn()), "play");
     EXPECT_FALSE(view->isUserInteractionEnabled());
-    EXPECT_TRUE(view->loadingView->isAnimating());
-    EXPECT_EQ(view->bottomMenuView, bar) << "the controls are built once";
+    EXPECT_TRUE(view->loadingView()->isAnimating());
+    EXPECT_EQ(view->bottomMenuView(), bar) << "the controls are built once";
     EXPECT_EQ(firstPlayer->timeObserverCountForTesting(), 0u)
         << "removed from the player that registered it";
 
@@ -217,7 +225,7 @@ TEST_F(VideoViewTest, ASecondAddressPausesHidesTheBarAndWaitsForItsItem) {
     ns::NotificationCenter::defaultCenter().postNotificationName(
         "UIApplicationWillResignActiveNotification");
     EXPECT_EQ(view->player()->rate(), 0);
-    EXPECT_TRUE(view->isPlay());
+    EXPECT_TRUE(view->playback()->isPlay());
     ns::NotificationCenter::defaultCenter().postNotificationName(
         "UIApplicationDidBecomeActiveNotification");
     ns::NotificationCenter::defaultCenter().postNotificationName(
@@ -230,30 +238,30 @@ TEST_F(VideoViewTest, RotationSwitchesFullScreenAndLeavesTheSmallWindowFirst) {
     putVideoInCache("counter.mp4");
     view = makeView(address);
     ASSERT_TRUE(waitReady(view));
-    view->addVTPlayerAutoMovie();
+    view->addVTPlayerAutoMove();
     // The host scrolls the player's middle above the window's top edge.
     host->setFrame({0, -130, 375, 667});
     view->play();
     ns::RunLoop::main().advance(1.0);
-    ASSERT_TRUE(view->isSmall());
+    ASSERT_TRUE(view->floatingWindow()->isSmall());
     EXPECT_EQ(view->superview(), container) << "moved up one level";
     EXPECT_EQ(view->frame(), (ui::Rect{375 - 160, 667 - 150, 150, 100}));
     ns::RunLoop::main().advance(2.0);
     EXPECT_EQ(view->superview(), container) << "entered once";
 
     ui::Application::shared().setDeviceOrientation(ui::Orientation::LandscapeLeft);
-    EXPECT_FALSE(view->isSmall());
-    EXPECT_TRUE(view->isFull());
+    EXPECT_FALSE(view->floatingWindow()->isSmall());
+    EXPECT_TRUE(view->fullScreen()->isFull());
     EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 667, 375}));
     EXPECT_TRUE(ui::Application::shared().isStatusBarHidden());
-    EXPECT_EQ(view->nextPlayerBtn->frame().width, 30) << "the next button shows in full screen";
+    EXPECT_EQ(view->bottomMenuView()->nextPlayerBtn()->frame().width, 30) << "the next button shows in full screen";
 
     ui::Application::shared().setDeviceOrientation(ui::Orientation::FaceUp);
-    EXPECT_TRUE(view->isFull());
+    EXPECT_TRUE(view->fullScreen()->isFull());
     ui::Application::shared().setDeviceOrientation(ui::Orientation::Portrait);
-    EXPECT_FALSE(view->isFull());
+    EXPECT_FALSE(view->fullScreen()->isFull());
     EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 375, 260}));
-    EXPECT_EQ(view->nextPlayerBtn->frame().width, 0);
+    EXPECT_EQ(view->bottomMenuView()->nextPlayerBtn()->frame().width, 0);
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"playing", "full", "inline"}));
     view->pause();
 }
@@ -296,23 +304,23 @@ TEST_F(GestureTest, HorizontalSwipeSeeksOnReleaseWithinTheVideo) {
 TEST_F(GestureTest, ATapShowsOrHidesTheBarOnceNoSecondTapCameAndADoubleTapPlays) {
     auto tap = [&](ui::Point at) { Finger(window, at).lift(); };
     tap({187, 100});
-    EXPECT_TRUE(view->isHidden()) << "a single tap waits for a second one";
+    EXPECT_TRUE(view->bottomMenuView()->isMarkedHidden()) << "a single tap waits for a second one";
     ns::RunLoop::main().advance(GestureButtonWindow());
-    EXPECT_FALSE(view->isHidden());
-    EXPECT_FALSE(view->bottomMenuView->isHidden());
+    EXPECT_FALSE(view->bottomMenuView()->isMarkedHidden());
+    EXPECT_FALSE(view->bottomMenuView()->isHidden());
 
     tap({187, 100});
     tap({187, 100});
     ns::RunLoop::main().advance(1.0);
-    EXPECT_TRUE(view->isPlay()) << "the double tap plays";
-    EXPECT_FALSE(view->isHidden()) << "and shows or hides nothing";
+    EXPECT_TRUE(view->playback()->isPlay()) << "the double tap plays";
+    EXPECT_FALSE(view->bottomMenuView()->isMarkedHidden()) << "and shows or hides nothing";
 
     // Taps on the bar are the bar's: no hiding, no pausing.
     tap({290, 240});
     tap({290, 240});
     ns::RunLoop::main().advance(1.0);
-    EXPECT_FALSE(view->isHidden());
-    EXPECT_TRUE(view->isPlay());
+    EXPECT_FALSE(view->bottomMenuView()->isMarkedHidden());
+    EXPECT_TRUE(view->playback()->isPlay());
     view->pause();
 }
 
@@ -363,13 +371,13 @@ TEST_F(VideoViewTest, SwipesOverAnUnknownDurationSeekNowhere) {
     });
     view = makeView(server.baseUrl() + "/videos/slow.mp4");
     view->layoutIfNeeded();
-    view->touchesBeganWithPoint({100, 100});
-    view->touchesMoveWithPoint({400, 100});
-    view->touchesEndWithPoint({400, 100});
-    EXPECT_EQ(view->startVideoRate, 0);
-    EXPECT_EQ(view->currentRate, 0);
+    view->gestures()->touchesBeganWithPoint({100, 100});
+    view->gestures()->touchesMoveWithPoint({400, 100});
+    view->gestures()->touchesEndWithPoint({400, 100});
+    EXPECT_EQ(view->gestures()->startVideoRate(), 0);
+    EXPECT_EQ(view->gestures()->currentRate(), 0);
     EXPECT_TRUE(std::isnan(view->totalTime()));
-    EXPECT_FALSE(view->loadProgressView->progress() > 0);
+    EXPECT_FALSE(view->bottomMenuView()->loadProgressView()->progress() > 0);
 }
 
 TEST_F(VideoViewTest, ScreenWithThePlayerShowingAPicture) {
@@ -377,7 +385,7 @@ TEST_F(VideoViewTest, ScreenWithThePlayerShowingAPicture) {
     view = makeView(address);
     ASSERT_TRUE(waitReady(view));
     view->seekToTimeWithSeconds(2.0);
-    view->showOrHideMenuView();
+    view->bottomMenuView()->showOrHideMenuView();
     ns::RunLoop::main().advance(0.5);
     const std::filesystem::path out = std::filesystem::path(VANTORO_TEST_OUTPUT_DIR) / "video_view.png";
     std::filesystem::create_directories(out.parent_path());
