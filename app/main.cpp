@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/frame/AppClasses.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"
@@ -41,11 +42,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-
-#if __has_include("app/frame/AppClasses.h")
-#include "app/frame/AppClasses.h"
-#define VANTORO_HAS_APP_CLASSES 1
-#endif
 
 namespace {
 
@@ -114,12 +110,6 @@ std::optional<Arguments> parse(int argc, char** argv) {
     return arguments;
 }
 
-void registerClasses() {
-#ifdef VANTORO_HAS_APP_CLASSES
-    registerAppClasses();
-#endif
-}
-
 // The app reads its server address from the environment when nothing overrides it.
 void pointAppAt(const std::string& serverBaseUrl) {
     setenv("VANTORO_SERVER_BASE_URL", serverBaseUrl.c_str(), 1);
@@ -129,7 +119,7 @@ int runScript(const Arguments& arguments) {
     automation::AppDriver::Options options;
     options.delegateClassName = kDelegateClassName;
     options.serverBaseUrl = arguments.server.value_or("");
-    options.registerClasses = registerClasses;
+    options.registerClasses = registerAppClasses;
     options.applyServerBaseUrl = pointAppAt;
     // A script may run twice on one sandbox, and its files are there to inspect afterwards.
     if (const char* home = std::getenv("VANTORO_HOME"); home && *home) options.sandbox = home;
@@ -174,7 +164,7 @@ class PrintingSink : public desktop::FrameSink {
 bool launchLive(int argc, char** argv, const Arguments& arguments) {
     ns::RunLoop::main().useManualClock(0);
     if (arguments.server) pointAppAt(*arguments.server);
-    registerClasses();
+    registerAppClasses();
     return ui::Application::shared().applicationMain(argc, argv, kDelegateClassName, false) == 0;
 }
 

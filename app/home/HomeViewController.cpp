@@ -8,18 +8,13 @@
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
+#include "app/personal/MessagePageEntry.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-
-// The message page takes its notice through this entry when the personal tab provides it.
-#if __has_include("app/personal/MessagePageEntry.h")
-#include "app/personal/MessagePageEntry.h"
-#define HOME_MESSAGE_PAGE_ENTRY 1
-#endif
 
 namespace {
 
@@ -231,10 +226,7 @@ void HomeViewController::openMessageList() {
 
 void HomeViewController::openNotice(const std::string& noticeId) {
     auto page = ui::ClassRegistry::shared().createAs<ui::ViewController>("NewDetailViewController");
-#ifdef HOME_MESSAGE_PAGE_ENTRY
+    // The message page takes its notice through this entry.
     if (auto entry = std::dynamic_pointer_cast<MessagePageEntry>(page)) entry->setIds(noticeId);
-#else
-    (void)noticeId;
-#endif
     pushWithoutTabBar(page);
 }
