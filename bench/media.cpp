@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/college/VTVideoCache.h"
-#include "app/college/VTloaderURLConnection.h"
+#include "app/college/VTLoaderURLConnection.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/ByteStore.h"
@@ -91,7 +91,7 @@ void BM_StreamedDownloadThroughLoaderIntoCache(benchmark::State& state) {
     for (auto _ : state) {
         std::error_code error;
         fs::remove(VTVideoCache::cacheFolder() / "big.mp4", error);
-        auto loader = std::make_shared<VTloaderURLConnection>();
+        auto loader = std::make_shared<VTLoaderURLConnection>();
         loader->setSavePath("big.mp4");
         media::ResourceLoader resourceLoader;
         auto request = std::make_shared<media::LoadingRequest>(

@@ -16,7 +16,7 @@ void CollegeDetailViewController::viewDidLoad() {
     std::weak_ptr<CollegeDetailViewController> weak =
         std::static_pointer_cast<CollegeDetailViewController>(shared_from_this());
     CollegeRotation::observeWindows(shared_from_this(), [weak] {
-        if (auto page = weak.lock()) page->begainFullScreen();
+        if (auto page = weak.lock()) page->beginFullScreen();
     });
     ui::Application::shared().setStatusBarStyle(1, false);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
@@ -54,7 +54,7 @@ void CollegeDetailViewController::playVideo() {
     videoController_->playVideoItem(video_);
 }
 
-void CollegeDetailViewController::begainFullScreen() {
+void CollegeDetailViewController::beginFullScreen() {
     CollegeRotation::allow(true);
 }
 

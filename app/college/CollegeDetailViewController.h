@@ -20,7 +20,7 @@ class CollegeDetailViewController : public ui::ViewController {
 
     void viewDidLoad() override;
     void playVideo();
-    void begainFullScreen();
+    void beginFullScreen();
 
     const std::shared_ptr<media::VideoPlayerController>& videoController() const {
         return videoController_;

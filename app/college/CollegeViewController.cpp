@@ -1,7 +1,7 @@
 #include "app/college/CollegeViewController.h"
 
 #include "app/college/CollegeCollectionViewCellHeader.h"
-#include "app/college/CollegeGategoryViewController.h"
+#include "app/college/CollegeCategoryViewController.h"
 #include "app/college/CollegeGridCells.h"
 #include "app/college/CollegeRotation.h"
 #include "app/college/CourseListRefresh.h"
@@ -55,7 +55,7 @@ void CollegeViewController::setCreateUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     headerView_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "金融学院");
-    headerView_->leftBtnHiden();
+    headerView_->leftBtnHidden();
     view()->addSubview(headerView_);
 
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
@@ -163,7 +163,7 @@ ui::Size CollegeViewController::referenceSizeForHeaderInSection(
 void CollegeViewController::push(const std::shared_ptr<ui::Control>& sender) {
     for (const auto& category : kCategories) {
         if (category.tag != sender->tag()) continue;
-        auto list = std::make_shared<CollegeGategoryViewController>();
+        auto list = std::make_shared<CollegeCategoryViewController>();
         list->setTitles(category.titles);
         list->setType(category.type);
         setHidesBottomBarWhenPushed(true);

@@ -18,7 +18,7 @@ void postPage(const std::shared_ptr<ui::ViewController>& screen, Paging& paging,
     form["pagesize"] = "10";
     form["videoType"] = videoType;
     Paging* list = &paging;
-    Network::shareNetWork().afPostRequestWithUrlString(
+    Network::shareNetWork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [screen, list, request, settled](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

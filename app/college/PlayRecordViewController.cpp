@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/college/PalyRecordTableViewCell.h"
+#include "app/college/PlayRecordTableViewCell.h"
 #include "app/frame/Theme.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -46,7 +46,7 @@ void PlayRecordViewController::setupTableView() {
     headerView_->addSubview(rightButton_);
 
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64});
-    tableView_->registerClass<PalyRecordTableViewCell>(kRecordCellIdentifier);
+    tableView_->registerClass<PlayRecordTableViewCell>(kRecordCellIdentifier);
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);

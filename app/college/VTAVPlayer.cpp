@@ -94,9 +94,9 @@ void VTAVPlayer::registerObservers() {
 void VTAVPlayer::setXjPlayerUrl(const std::string& url) {
     vtPlayerUrl_ = url;
     if (isFirst_) {
-        if (!isHiden_) {
+        if (!isHidden_) {
             bottomMenuView->setHidden(true);
-            isHiden_ = true;
+            isHidden_ = true;
         }
         if (isPlay_) {
             if (player()) player()->pause();
@@ -137,7 +137,7 @@ void VTAVPlayer::vtPlayerInit() {
         videoAsset = media::URLAsset::URLAssetWithURL(filePath);
         asset = videoAsset;
     } else {
-        resouerLoader = std::make_shared<VTloaderURLConnection>();
+        resouerLoader = std::make_shared<VTLoaderURLConnection>();
         resouerLoader->setDelegate(std::static_pointer_cast<VTAVPlayer>(shared_from_this()));
         resouerLoader->setSavePath(savePath);
         resouerLoader->timeoutInterval = loaderTimeoutInterval;
@@ -187,7 +187,7 @@ void VTAVPlayer::addToolView() {
     bottomMenuView = std::make_shared<ui::View>();
     bottomMenuView->setBackgroundColor(ui::Color::rgb(50, 50, 50));
     bottomMenuView->setHidden(true);
-    isHiden_ = true;
+    isHidden_ = true;
     vtGestureButton->addSubview(bottomMenuView);
     // Taps on the bar are taken here, so they neither show the bar nor play.
     bottomMenuView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
@@ -490,7 +490,7 @@ void VTAVPlayer::bottomRightVTPlayer() {
             grandparent->bringSubviewToFront(self);
         }
     }
-    if (!isHiden_ && bottomMenuView) bottomMenuView->setHidden(true);
+    if (!isHidden_ && bottomMenuView) bottomMenuView->setHidden(true);
     tap_ = std::make_shared<ui::TapGestureRecognizer>();
     if (vtGestureButton) vtGestureButton->addGestureRecognizer(tap_);
 }
@@ -500,7 +500,7 @@ void VTAVPlayer::movieVTPlayeToOriginalPosition() {
         setFrame(vtPlayerFrame_);
         isSmall_ = false;
     }
-    if (!isHiden_ && bottomMenuView) bottomMenuView->setHidden(false);
+    if (!isHidden_ && bottomMenuView) bottomMenuView->setHidden(false);
     if (tap_ && vtGestureButton) vtGestureButton->removeGestureRecognizer(tap_);
     tap_.reset();
 }
@@ -514,19 +514,19 @@ void VTAVPlayer::removeVTPlayerBottomMenu() {
 void VTAVPlayer::userTapGestureAction(const std::shared_ptr<ui::GestureRecognizer>& tap) {
     if (!vtGestureButton) return;
     if (tap == vtGestureButton->singleTap()) {
-        showOrHidenMenuView();
+        showOrHideMenuView();
     } else if (tap == vtGestureButton->doubleTap()) {
         playOrPauseAction();
     }
 }
 
-void VTAVPlayer::showOrHidenMenuView() {
+void VTAVPlayer::showOrHideMenuView() {
     std::weak_ptr<VTAVPlayer> weak = std::static_pointer_cast<VTAVPlayer>(shared_from_this());
     ui::View::animateWithDuration(0.3, [weak] {
         auto self = weak.lock();
         if (!self || !self->bottomMenuView) return;
-        self->isHiden_ = !self->isHiden_;
-        self->bottomMenuView->setHidden(self->isHiden_);
+        self->isHidden_ = !self->isHidden_;
+        self->bottomMenuView->setHidden(self->isHidden_);
     });
 }
 

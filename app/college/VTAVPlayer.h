@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/college/VTGestureButton.h"
-#include "app/college/VTloaderURLConnection.h"
+#include "app/college/VTLoaderURLConnection.h"
 #include "platform/media/DisplayLink.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerLayerView.h"
@@ -38,7 +38,7 @@ class VTAVPlayerDelegate {
 // small window before anything else; the small window is entered once.
 class VTAVPlayer : public media::PlayerLayerView,
                    public VTGestureButtonDelegate,
-                   public VTloaderURLConnectionDelegate {
+                   public VTLoaderURLConnectionDelegate {
   public:
     static std::shared_ptr<VTAVPlayer> initWithFrame(const ui::Rect& frame);
     ~VTAVPlayer() override;
@@ -84,7 +84,7 @@ class VTAVPlayer : public media::PlayerLayerView,
     std::shared_ptr<media::PlayerItem> vtPlayerItem;
     std::shared_ptr<media::URLAsset> videoAsset;
     std::shared_ptr<media::URLAsset> videoURLAsset;
-    std::shared_ptr<VTloaderURLConnection> resouerLoader;
+    std::shared_ptr<VTLoaderURLConnection> resouerLoader;
     std::string savePath;
     std::string filePath;
     std::string avTotalTime;
@@ -101,7 +101,7 @@ class VTAVPlayer : public media::PlayerLayerView,
     double currentRate = 0;
 
     bool isPlay() const { return isPlay_; }
-    bool isHiden() const { return isHiden_; }
+    bool isHidden() const { return isHidden_; }
     bool isFull() const { return isFull_; }
     bool isSmall() const { return isSmall_; }
 
@@ -113,7 +113,7 @@ class VTAVPlayer : public media::PlayerLayerView,
     void fullOrSmallAction();
     void sliderValueChanged();
     void sliderTouchUpInside();
-    void showOrHidenMenuView();
+    void showOrHideMenuView();
 
     // Seconds of silence before the download counts as timed out (set before the address).
     double loaderTimeoutInterval = 20.0;
@@ -148,7 +148,7 @@ class VTAVPlayer : public media::PlayerLayerView,
     ui::Rect originalFrame_;
     ui::Rect vtPlayerFrame_;
     bool isPlay_ = false;
-    bool isHiden_ = true;
+    bool isHidden_ = true;
     bool isFull_ = false;
     bool isSmall_ = false;
     bool isAutoMovie_ = false;

@@ -14,7 +14,7 @@ void VTGestureButton::addTapRecognizers() {
     doubleTap_->setNumberOfTapsRequired(2);
     doubleTap_->addTarget(weak, &VTGestureButton::playOrPauseAction);
     singleTap_ = std::make_shared<ui::TapGestureRecognizer>();
-    singleTap_->addTarget(weak, &VTGestureButton::showOrHidenMenuView);
+    singleTap_->addTarget(weak, &VTGestureButton::showOrHideMenuView);
     singleTap_->requireGestureRecognizerToFail(doubleTap_);
     // The swipes need every touch's points, taps included.
     for (const auto& tap : {singleTap_, doubleTap_}) {
@@ -23,7 +23,7 @@ void VTGestureButton::addTapRecognizers() {
     }
 }
 
-void VTGestureButton::showOrHidenMenuView(const std::shared_ptr<ui::GestureRecognizer>& tap) {
+void VTGestureButton::showOrHideMenuView(const std::shared_ptr<ui::GestureRecognizer>& tap) {
     if (auto delegate = touchDelegate()) delegate->userTapGestureAction(tap);
 }
 

@@ -35,7 +35,7 @@ class VTGestureButton : public ui::Button {
         touchDelegate_ = delegate;
     }
 
-    void showOrHidenMenuView(const std::shared_ptr<ui::GestureRecognizer>& tap);
+    void showOrHideMenuView(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void playOrPauseAction(const std::shared_ptr<ui::GestureRecognizer>& tap);
 
     const std::shared_ptr<ui::TapGestureRecognizer>& singleTap() const { return singleTap_; }

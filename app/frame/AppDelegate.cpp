@@ -2,7 +2,7 @@
 
 #include "app/frame/AppConfig.h"
 #include "app/frame/RootTabBarController.h"
-#include "app/frame/StarUpViewController.h"
+#include "app/frame/StartUpViewController.h"
 #include "platform/share/SocialShare.h"
 #include "platform/ui/Screen.h"
 
@@ -28,7 +28,7 @@ void AppDelegate::setRootVC() {
     auto& application = ui::Application::shared();
     application.setStatusBarStyle(1, false);
     if (auto keyWindow = application.keyWindow()) {
-        keyWindow->setRootViewController(std::make_shared<StarUpViewController>());
+        keyWindow->setRootViewController(std::make_shared<StartUpViewController>());
     }
 }
 

@@ -3,7 +3,7 @@
 #include "app/frame/Theme.h"
 #include "platform/ui/NavigationController.h"
 
-void BaseHeaderViewController::setCreatUIWithTitle(const std::string& title) {
+void BaseHeaderViewController::setCreateUIWithTitle(const std::string& title) {
     view()->setBackgroundColor(ui::Color::rgb(248, 248, 248));
     auto bar = HeaderView::initViewWithFrame({0, 0, DesignScale::W(), 64}, title);
     // Sent through the member pointer, so a subclass's own backVC wins.

@@ -11,7 +11,7 @@ class BaseHeaderViewController : public RootViewController {
   public:
     // Called by a subclass while it builds its view: a light grey background and, on top of
     // what is there, a title bar (0, 0, W, 64) whose left button sends `backVC`.
-    void setCreatUIWithTitle(const std::string& title);
+    void setCreateUIWithTitle(const std::string& title);
 
     // Pops this page, animated. Subclasses that are not pushed override it.
     virtual void backVC();

@@ -42,7 +42,7 @@ void finish(const std::weak_ptr<ui::Button>& button, uint64_t generation) {
 
 }  // namespace
 
-void statrWithTime(const std::shared_ptr<ui::Button>& button, int64_t time,
+void startWithTime(const std::shared_ptr<ui::Button>& button, int64_t time,
                    const std::string& title, const std::string& suffix, const ui::Color& mainColor,
                    const ui::Color& countColor) {
     // The background handler holds the button weakly: whatever owns a view is let go on the

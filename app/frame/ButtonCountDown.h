@@ -13,7 +13,7 @@ namespace ButtonCountDown {
 // digits, then `suffix`) in `countColor` while it ignores touches; after the last second it shows
 // `title` in `mainColor` and takes touches again. A button counts down once at a time: starting
 // again replaces the running countdown.
-void statrWithTime(const std::shared_ptr<ui::Button>& button, int64_t time,
+void startWithTime(const std::shared_ptr<ui::Button>& button, int64_t time,
                    const std::string& title, const std::string& suffix, const ui::Color& mainColor,
                    const ui::Color& countColor);
 

@@ -33,11 +33,11 @@ void ForgetPasswordViewController::createUI() {
     forgetView_->backBtn()->addTarget(self, &ForgetPasswordViewController::phone, up);
     forgetView_->backBtnSS()->addTarget(self, &ForgetPasswordViewController::back, up);
     forgetView_->nextBtn()->addTarget(self, &ForgetPasswordViewController::newPassWord, up);
-    forgetView_->countDownBtn()->addTarget(self, &ForgetPasswordViewController::countDownessage,
+    forgetView_->countDownBtn()->addTarget(self, &ForgetPasswordViewController::countDownMessage,
                                            up);
 }
 
-void ForgetPasswordViewController::countDownessage(const std::shared_ptr<ui::Control>& sender) {
+void ForgetPasswordViewController::countDownMessage(const std::shared_ptr<ui::Control>& sender) {
     const std::string mobile = forgetView_->phoneTextField()->text();
     if (ns::utf16Length(mobile) != 11) {
         showMessage("手机号有误");
@@ -55,7 +55,7 @@ void ForgetPasswordViewController::countDownessage(const std::shared_ptr<ui::Con
                           // Never shown: it only travels on to the new-password screen.
                           self->confirm_code_ = ns::textValue(reply.data, "confirm_code");
                           if (button)
-                              ButtonCountDown::statrWithTime(button, 60, "发送验证码", "s",
+                              ButtonCountDown::startWithTime(button, 60, "发送验证码", "s",
                                                              ThemeBlue(), ThemeBlue());
                       });
 }

@@ -27,7 +27,7 @@ class ForgetPasswordViewController : public ui::ViewController {
     // Button actions.
     void phone();
     void back();
-    void countDownessage(const std::shared_ptr<ui::Control>& sender);
+    void countDownMessage(const std::shared_ptr<ui::Control>& sender);
     void newPassWord();
 
   private:

@@ -60,14 +60,14 @@ void HeaderView::build(const std::string& title) {
     });
 }
 
-void HeaderView::leftBtnHiden() {
+void HeaderView::leftBtnHidden() {
     backImage_->setImage(nullptr);
 }
 
-void HeaderView::leftBtnHiden(std::shared_ptr<ui::Image> image) {
+void HeaderView::leftBtnHidden(std::shared_ptr<ui::Image> image) {
     backImage_->setImage(std::move(image));
 }
 
-void HeaderView::rightBtnHiden(std::shared_ptr<ui::Image> image) {
+void HeaderView::rightBtnHidden(std::shared_ptr<ui::Image> image) {
     rightBtn_->setBackgroundImage(std::move(image), ui::ControlState::Normal);
 }

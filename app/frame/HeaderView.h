@@ -20,9 +20,9 @@ class HeaderView : public ui::View {
     const std::shared_ptr<ui::ImageView>& backImage() const { return backImage_; }
 
     // Takes the back icon away; the left button stays in place and still takes touches.
-    void leftBtnHiden();
-    void leftBtnHiden(std::shared_ptr<ui::Image> image);
-    void rightBtnHiden(std::shared_ptr<ui::Image> image);
+    void leftBtnHidden();
+    void leftBtnHidden(std::shared_ptr<ui::Image> image);
+    void rightBtnHidden(std::shared_ptr<ui::Image> image);
 
   private:
     void build(const std::string& title);

@@ -50,7 +50,7 @@ std::string Network::userAgent() {
     return agent;
 }
 
-Network::RequestId Network::afPostRequestWithUrlString(const std::string& urlString,
+Network::RequestId Network::postRequestWithUrlString(const std::string& urlString,
                                                        const Form& parms,
                                                        FinishedBlock finishedBlock,
                                                        FailedBlock failedBlock,

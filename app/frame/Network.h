@@ -40,7 +40,7 @@ class Network {
     // the main loop when called from elsewhere), nothing is sent, and the message is removed
     // 1.0 s after it was made. Otherwise the reply's raw bytes go to `finishedBlock` (2xx) or a
     // description of the failure to `failedBlock`, both on the main loop.
-    RequestId afPostRequestWithUrlString(const std::string& urlString, const Form& parms,
+    RequestId postRequestWithUrlString(const std::string& urlString, const Form& parms,
                                          FinishedBlock finishedBlock, FailedBlock failedBlock,
                                          NoNetworkBlock netWork);
     // The same, with the failure's kind. Without a no-network callback, a missing network

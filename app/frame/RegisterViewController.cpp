@@ -59,12 +59,12 @@ void RegisterViewController::createUI() {
     const auto self = weak_from_this();
     const auto up = ui::ControlEvent::TouchUpInside;
     registerView_->registerBtn()->addTarget(self, &RegisterViewController::registerBtns, up);
-    registerView_->countDownBtn()->addTarget(self, &RegisterViewController::countDownessage, up);
+    registerView_->countDownBtn()->addTarget(self, &RegisterViewController::countDownMessage, up);
     registerView_->backBtn()->addTarget(self, &RegisterViewController::back, up);
-    registerView_->agreementBtn()->addTarget(self, &RegisterViewController::xieyi, up);
+    registerView_->agreementBtn()->addTarget(self, &RegisterViewController::showAgreement, up);
 }
 
-void RegisterViewController::countDownessage(const std::shared_ptr<ui::Control>& sender) {
+void RegisterViewController::countDownMessage(const std::shared_ptr<ui::Control>& sender) {
     const std::string phone = registerView_->phoneTextField()->text();
     if (ns::utf16Length(phone) != 11) {
         showMessage(phone.empty() ? "请输入手机号" : "请输入正确的手机号");
@@ -83,7 +83,7 @@ void RegisterViewController::countDownessage(const std::shared_ptr<ui::Control>&
     ServerReply::post(shared_from_this(), form, ServerReply::Message::Always,
                       ServerReply::Failure::Logged, [button](const ns::Reply&) {
                           if (button)
-                              ButtonCountDown::statrWithTime(button, 60, "发送验证码", "s",
+                              ButtonCountDown::startWithTime(button, 60, "发送验证码", "s",
                                                              ThemeBlue(), ThemeBlue());
                       });
 }
@@ -146,7 +146,7 @@ void RegisterViewController::transitionAction() {
     imageView_->layer().addAnimation({transitionType_, transitionSubtype_, 0.5}, "transition");
 }
 
-void RegisterViewController::xieyi() {
+void RegisterViewController::showAgreement() {
     using ui::Attribute;
     bannkVIew_ = std::make_shared<ui::View>(ui::Rect{0, 0, DesignScale::W(), DesignScale::H()});
     bannkVIew_->setBackgroundColor(ui::Color::black().withAlpha(0.5));

@@ -37,9 +37,9 @@ class RegisterViewController : public ui::ViewController {
 
     // Button actions.
     void registerBtns();
-    void countDownessage(const std::shared_ptr<ui::Control>& sender);
+    void countDownMessage(const std::shared_ptr<ui::Control>& sender);
     void back();
-    void xieyi();
+    void showAgreement();
     // Closing the agreement overlay: a tap on its dimmed back, and its "关闭" button.
     void dismissView();
     void dismissssss();

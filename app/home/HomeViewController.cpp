@@ -43,7 +43,7 @@ void HomeViewController::viewDidLoad() {
     feed_.setSettled([weak] {
         if (auto home = weak.lock()) home->settle();
     });
-    setCreatUI();
+    setCreateUI();
     createData();
     createSource();
     view()->setBackgroundColor(ui::Color::black());
@@ -51,7 +51,7 @@ void HomeViewController::viewDidLoad() {
 
 // MARK: - Views
 
-void HomeViewController::setCreatUI() {
+void HomeViewController::setCreateUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
@@ -61,7 +61,7 @@ void HomeViewController::setCreatUI() {
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
 
-    headerView_ = std::make_shared<HomeHeadeeView>();
+    headerView_ = std::make_shared<HomeHeaderView>();
     headerView_->setFrame({0, 0, W, H * 145 / 667 + H * 190 / 667});
     headerView_->setCreateHeaderUI();
     tableView_->setTableHeaderView(headerView_);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frame/RootViewController.h"
-#include "app/home/HomeHeadeeView.h"
+#include "app/home/HomeHeaderView.h"
 #include "app/home/NewsFeed.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/TableView.h"
@@ -27,7 +27,7 @@ class HomeViewController : public RootViewController,
     HomeViewController();
 
     void viewDidLoad() override;
-    void setCreatUI();
+    void setCreateUI();
     void createData();
     void createSource();
     void addHeaderRefresh();
@@ -46,7 +46,7 @@ class HomeViewController : public RootViewController,
                                  const ui::IndexPath& indexPath) override;
 
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<HomeHeadeeView>& headerView() const { return headerView_; }
+    const std::shared_ptr<HomeHeaderView>& headerView() const { return headerView_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
     const NewsFeed::Paging& paging() const { return feed_.paging(); }
 
@@ -60,6 +60,6 @@ class HomeViewController : public RootViewController,
 
     NewsFeed feed_;
     std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<HomeHeadeeView> headerView_;
+    std::shared_ptr<HomeHeaderView> headerView_;
     std::shared_ptr<ui::RefreshFooter> footer_;
 };

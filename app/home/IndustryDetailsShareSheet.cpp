@@ -33,12 +33,12 @@ struct ShareTarget {
 const std::array<ShareTarget, 4>& shareTargets() {
     static const std::array<ShareTarget, 4> targets{{
         {100, 1, "wechat", "微信好友", "wxsession", Client::WeChat,
-         &IndustryDetailsViewController::ShareBtn11},
+         &IndustryDetailsViewController::shareToWeChatFriends},
         {200, 2, "circleoffriends", "微信朋友圈", "wxtimeline", Client::WeChat,
-         &IndustryDetailsViewController::ShareBtn22},
-        {300, 3, "qq", "腾讯QQ", "qq", Client::QQ, &IndustryDetailsViewController::ShareBtn33},
+         &IndustryDetailsViewController::shareToWeChatMoments},
+        {300, 3, "qq", "腾讯QQ", "qq", Client::QQ, &IndustryDetailsViewController::shareToQQ},
         {400, 4, "microblog", "新浪微博", "sina", Client::Weibo,
-         &IndustryDetailsViewController::ShareBtn44},
+         &IndustryDetailsViewController::shareToWeibo},
     }};
     return targets;
 }
@@ -194,16 +194,16 @@ void IndustryDetailsViewController::dissMiss() {
     if (auto dimmed = view()->viewWithTag(kShareSheetTag)) dimmed->removeFromSuperview();
 }
 
-void IndustryDetailsViewController::ShareBtn11(const std::shared_ptr<ui::GestureRecognizer>&) {
+void IndustryDetailsViewController::shareToWeChatFriends(const std::shared_ptr<ui::GestureRecognizer>&) {
     shareTo(0);
 }
-void IndustryDetailsViewController::ShareBtn22(const std::shared_ptr<ui::GestureRecognizer>&) {
+void IndustryDetailsViewController::shareToWeChatMoments(const std::shared_ptr<ui::GestureRecognizer>&) {
     shareTo(1);
 }
-void IndustryDetailsViewController::ShareBtn33(const std::shared_ptr<ui::GestureRecognizer>&) {
+void IndustryDetailsViewController::shareToQQ(const std::shared_ptr<ui::GestureRecognizer>&) {
     shareTo(2);
 }
-void IndustryDetailsViewController::ShareBtn44(const std::shared_ptr<ui::GestureRecognizer>&) {
+void IndustryDetailsViewController::shareToWeibo(const std::shared_ptr<ui::GestureRecognizer>&) {
     shareTo(3);
 }
 

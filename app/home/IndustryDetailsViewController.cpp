@@ -13,7 +13,7 @@
 
 void IndustryDetailsViewController::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    setCreatUIWithTitle("文章");
+    setCreateUIWithTitle("文章");
     isSupport_ = false;
     createDataSource();
 }
@@ -123,7 +123,7 @@ void IndustryDetailsViewController::supportPostData() {
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     // Whatever keeps the like from the server takes the liked look back.
     auto notLiked = [self] { self->showLiked(false, self->count_); };
-    Network::shareNetWork().afPostRequestWithUrlString(
+    Network::shareNetWork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [self, notLiked](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

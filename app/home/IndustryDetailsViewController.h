@@ -44,10 +44,10 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
     void shar();
     void ShareBackView();
     void dissMiss();
-    void ShareBtn11(const std::shared_ptr<ui::GestureRecognizer>& tap);
-    void ShareBtn22(const std::shared_ptr<ui::GestureRecognizer>& tap);
-    void ShareBtn33(const std::shared_ptr<ui::GestureRecognizer>& tap);
-    void ShareBtn44(const std::shared_ptr<ui::GestureRecognizer>& tap);
+    void shareToWeChatFriends(const std::shared_ptr<ui::GestureRecognizer>& tap);
+    void shareToWeChatMoments(const std::shared_ptr<ui::GestureRecognizer>& tap);
+    void shareToQQ(const std::shared_ptr<ui::GestureRecognizer>& tap);
+    void shareToWeibo(const std::shared_ptr<ui::GestureRecognizer>& tap);
     // A tap that reaches the item button around a target's picture shares the same way.
     void shareButtonTapped(const std::shared_ptr<ui::Control>& button);
     // A label sized to its text as measured in "HelveticaNeue", showing it in the system font.

@@ -31,7 +31,7 @@ void IndustryInformationVC::viewDidLoad() {
     topTitleView_ =
         TopTitleView::topTitleViewWithFrame({0, 64, bounds.width, DesignScale::y(40)});
     topTitleView_->setStaticTitleArr(titles_);
-    topTitleView_->setDelegate_SG(std::dynamic_pointer_cast<TopTitleViewDelegate>(shared_from_this()));
+    topTitleView_->setTitleDelegate(std::dynamic_pointer_cast<TopTitleViewDelegate>(shared_from_this()));
     page->addSubview(topTitleView_);
 
     mainScrollView_ = ui::ScrollView::initWithFrame({0, 0, bounds.width, bounds.height});
@@ -57,7 +57,7 @@ void IndustryInformationVC::viewDidLoad() {
 void IndustryInformationVC::creatHeadView() {
     const double W = DesignScale::W();
     head_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "行业资讯");
-    head_->leftBtnHiden();
+    head_->leftBtnHidden();
     view()->addSubview(head_);
 
     auto window = lastWindow();

@@ -41,7 +41,7 @@ class TopTitleView : public ui::ScrollView {
     static ui::Size sizeWithText(const std::string& text, const ui::Font& font,
                                  ui::Size maxSize);
 
-    void setDelegate_SG(const std::weak_ptr<TopTitleViewDelegate>& delegate) {
+    void setTitleDelegate(const std::weak_ptr<TopTitleViewDelegate>& delegate) {
         delegate_SG_ = delegate;
     }
     const std::vector<std::shared_ptr<ui::Label>>& allTitleLabel() const { return allTitleLabel_; }

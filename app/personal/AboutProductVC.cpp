@@ -4,7 +4,7 @@
 
 void AboutProductVC::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    setCreatUIWithTitle("关于Vantoro");
+    setCreateUIWithTitle("关于Vantoro");
     setUpUI();
 }
 

@@ -34,7 +34,7 @@ const ui::IndexPath kHeadRow = ui::IndexPath::indexPathForRow(0, 0);
 
 void AccountDetailsVC::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    setCreatUIWithTitle("账户详情");
+    setCreateUIWithTitle("账户详情");
     tableView_ = ScreenTables::addGroupedTable(shared_from_this());
 }
 

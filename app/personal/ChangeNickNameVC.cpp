@@ -40,7 +40,7 @@ void ChangeNickNameVC::viewDidLoad() {
 
 void ChangeNickNameVC::setUpUI() {
     view()->setBackgroundColor(ui::Color::rgb(248, 248, 248));
-    setCreatUIWithTitle("设置昵称");
+    setCreateUIWithTitle("设置昵称");
     const auto& save = headView()->rightBtn();
     save->setTitle("保存", ui::ControlState::Normal);
     save->setTintColor(ui::Color::white());
@@ -118,7 +118,7 @@ void ChangeNickNameVC::requestData(const std::string& nickName) {
     const auto save = headView()->rightBtn();
     save->setEnabled(false);
     auto self = std::static_pointer_cast<ChangeNickNameVC>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
+    Network::shareNetWork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [self, save, nickName](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

@@ -22,7 +22,7 @@ void ChangePasswordVC::viewDidLoad() {
 }
 
 void ChangePasswordVC::setUpUI() {
-    setCreatUIWithTitle("修改密码");
+    setCreateUIWithTitle("修改密码");
     const auto self = shared_from_this();
     tableView_ = ScreenTables::addTwoRowTable(self, headView(), S::y(10));
 

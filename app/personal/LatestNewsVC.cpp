@@ -20,7 +20,7 @@ constexpr const char* kNewsCell = "Cell";
 
 void LatestNewsVC::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    setCreatUIWithTitle("消息");
+    setCreateUIWithTitle("消息");
 
     tableView_ = ui::TableView::initWithFrame({0, 64, S::W(), S::H() - 64});
     const auto self = shared_from_this();

@@ -39,12 +39,12 @@ std::vector<Entry> entries() {
 
 void PersonalViewController::viewDidLoad() {
     RootViewController::viewDidLoad();
-    setCreatUI();
+    setCreateUI();
 }
 
-void PersonalViewController::setCreatUI() {
+void PersonalViewController::setCreateUI() {
     auto bar = HeaderView::initViewWithFrame({0, 0, DesignScale::W(), 64}, "我的");
-    bar->leftBtnHiden();
+    bar->leftBtnHidden();
     view()->addSubview(bar);
 
     tableView_ = ScreenTables::addGroupedTable(shared_from_this());

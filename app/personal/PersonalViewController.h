@@ -18,7 +18,7 @@ class PersonalViewController : public RootViewController,
   public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void setCreatUI();
+    void setCreateUI();
 
     // Table
     int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;

@@ -9,7 +9,7 @@
 #include "app/frame/UserInfo.h"
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangePasswordVC.h"
-#include "app/personal/ChangePasswordVertifyVC.h"
+#include "app/personal/ChangePasswordVerifyVC.h"
 #include "app/personal/ScreenTables.h"
 #include "app/personal/SetTableViewCell.h"
 #include "platform/foundation/Log.h"
@@ -32,7 +32,7 @@ void SettingTableViewController::viewDidLoad() {
 }
 
 void SettingTableViewController::creatUI() {
-    setCreatUIWithTitle("设置");
+    setCreateUIWithTitle("设置");
 
     tableView_ = ScreenTables::addTwoRowTable(shared_from_this(), headView(), S::y(10.5));
 
@@ -93,7 +93,7 @@ void SettingTableViewController::didSelectRowAtIndexPath(
         pushNew([] { return std::make_shared<ChangePasswordVC>(); })));
     sheet->addAction(ui::AlertAction::actionWithTitle(
         "通过手机验证码修改", ui::AlertActionStyle::Default,
-        pushNew([] { return std::make_shared<ChangePasswordVertifyVC>(); })));
+        pushNew([] { return std::make_shared<ChangePasswordVerifyVC>(); })));
     sheet->addAction(ui::AlertAction::actionWithTitle(
         "取消", ui::AlertActionStyle::Default, [weakSelf](const ui::AlertAction&) {
             if (auto self = weakSelf.lock()) self->dismissViewController(true);

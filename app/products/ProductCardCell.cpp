@@ -121,14 +121,14 @@ void ProductCellOne::loadDataFromModel(const ProductModel& model) {
     titleLabel()->setText(orEmpty(model.product_intro));
 }
 
-double ProdectCellTwo::rowHeight() {
+double ProductCellTwo::rowHeight() {
     return DesignScale::H() * 75 / 667;
 }
 
-ProdectCellTwo::ProdectCellTwo(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+ProductCellTwo::ProductCellTwo(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ProductCardCell(style, reuseIdentifier, rowHeight(), nullptr) {}
 
-void ProdectCellTwo::loadDataFromModel(const ProductModel& model) {
+void ProductCellTwo::loadDataFromModel(const ProductModel& model) {
     ProductCardCell::loadDataFromModel(model);
     titleLabel()->setText(orEmpty(model.product_title));
 }

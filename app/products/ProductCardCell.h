@@ -58,11 +58,11 @@ class ProductCellOne : public ProductCardCell {
 };
 
 // The compact card (reuse identifier "ids"): the product's title, no picture.
-class ProdectCellTwo : public ProductCardCell {
+class ProductCellTwo : public ProductCardCell {
   public:
     static constexpr const char* kReuseIdentifier = "ids";
     static double rowHeight();
 
-    ProdectCellTwo(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    ProductCellTwo(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
     void loadDataFromModel(const ProductModel& model) override;
 };

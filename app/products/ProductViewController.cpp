@@ -25,7 +25,7 @@ void ProductViewController::createUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     headView_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "产品");
-    headView_->leftBtnHiden();
+    headView_->leftBtnHidden();
     view()->addSubview(headView_);
 
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64 - 49}, ui::TableViewStyle::Grouped);
@@ -34,7 +34,7 @@ void ProductViewController::createUI() {
     tableView_->setShowsVerticalScrollIndicator(false);
     tableView_->setShowsHorizontalScrollIndicator(false);
     tableView_->registerClass<ProductCellOne>(ProductCellOne::kReuseIdentifier);
-    tableView_->registerClass<ProdectCellTwo>(ProdectCellTwo::kReuseIdentifier);
+    tableView_->registerClass<ProductCellTwo>(ProductCellTwo::kReuseIdentifier);
     tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self()));
     tableView_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self()));
     view()->addSubview(tableView_);
@@ -117,7 +117,7 @@ std::shared_ptr<ui::TableViewCell> ProductViewController::cellForRowAtIndexPath(
     const ProductModel none;
     const ProductModel& product = held ? *held : none;
     auto cell = std::static_pointer_cast<ProductCardCell>(tableView->dequeueReusableCellWithIdentifier(
-        product.isMajor() ? ProductCellOne::kReuseIdentifier : ProdectCellTwo::kReuseIdentifier,
+        product.isMajor() ? ProductCellOne::kReuseIdentifier : ProductCellTwo::kReuseIdentifier,
         indexPath));
     cell->loadDataFromModel(product);
     return cell;
@@ -127,7 +127,7 @@ double ProductViewController::heightForRowAtIndexPath(const std::shared_ptr<ui::
                                                       const ui::IndexPath& indexPath) {
     const ProductModel* product = paging_.record(static_cast<size_t>(indexPath.section));
     const bool major = product && product->isMajor();
-    return major ? ProductCellOne::rowHeight() : ProdectCellTwo::rowHeight();
+    return major ? ProductCellOne::rowHeight() : ProductCellTwo::rowHeight();
 }
 
 double ProductViewController::heightForHeaderInSection(const std::shared_ptr<ui::TableView>&,

@@ -154,7 +154,7 @@ banner_shown() {
     done
     return 1
 }
-home=$(screen_showing 60 "HomeHeadeeView")
+home=$(screen_showing 60 "HomeHeaderView")
 deadline=$((SECONDS + 60))
 until matched=$(banner_shown "$home"); do
     ((SECONDS < deadline)) ||

@@ -8,7 +8,7 @@
 
 #include "app/college/CollegeCollectionViewCellHeader.h"
 #include "app/college/CollegeDetailViewController.h"
-#include "app/college/CollegeGategoryViewController.h"
+#include "app/college/CollegeCategoryViewController.h"
 #include "app/college/CollegeRotation.h"
 #include "platform/automation/ListDriver.h"
 #include "platform/core/NotificationCenter.h"
@@ -118,7 +118,7 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         ASSERT_EQ(driver.tap((header()->optionView().get()->*c.button)()).failure, "");
-        auto list = topAs<CollegeGategoryViewController>();
+        auto list = topAs<CollegeCategoryViewController>();
         ASSERT_TRUE(list);
         ASSERT_TRUE(driver.waitForText("课程t" + std::string(c.type) + "p1-0", kPatience));
         ASSERT_TRUE(settle(driver, list->paging()));
@@ -279,7 +279,7 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     ASSERT_EQ(driver.tap(header()->optionView()->managementTrainingBtn()).failure, "");
     ASSERT_TRUE(driver.waitForRequest("trade/video", 2, kPatience));
     driver.runPending();
-    EXPECT_TRUE(topAs<CollegeGategoryViewController>());
+    EXPECT_TRUE(topAs<CollegeCategoryViewController>());
     EXPECT_EQ(stack()->viewControllers().size(), 2u);
     expectListTakesTapsAfterItsPause(driver);
 }

@@ -1,7 +1,7 @@
 #include <atomic>
 #include <filesystem>
 
-#include "app/college/VTloaderURLConnection.h"
+#include "app/college/VTLoaderURLConnection.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/college/CollegeTestSupport.h"
 
@@ -9,7 +9,7 @@ namespace collegetest {
 namespace {
 
 // Records what the loader reports to the video view.
-class LoaderEvents : public VTloaderURLConnectionDelegate {
+class LoaderEvents : public VTLoaderURLConnectionDelegate {
   public:
     void didFinishLoadingWithTask(VTVideoRequestTask&) override { ++finished; }
     void didFailLoadingWithTask(VTVideoRequestTask&, long code) override { failures.push_back(code); }
@@ -23,7 +23,7 @@ class LoaderTest : public CollegeTest {
     static constexpr double kShortTimeout = 1.0;
 
     void SetUp() override {
-        loader = std::make_shared<VTloaderURLConnection>();
+        loader = std::make_shared<VTLoaderURLConnection>();
         loader->setDelegate(events);
         loader->setSavePath("v.mp4");
         // Long enough never to end a reply that a busy machine sends slowly; the tests of
@@ -61,7 +61,7 @@ class LoaderTest : public CollegeTest {
 
     media::ResourceLoader resourceLoader;
     std::shared_ptr<LoaderEvents> events = std::make_shared<LoaderEvents>();
-    std::shared_ptr<VTloaderURLConnection> loader;
+    std::shared_ptr<VTLoaderURLConnection> loader;
     std::string url;
     std::map<media::LoadingRequest*, std::string> received;
 };
@@ -212,7 +212,7 @@ TEST_F(LoaderTest, ARestartedOrRetriedDownloadIsNeverCopied) {
 TEST_F(LoaderTest, ErrorRepliesAreNeitherStoredNorCached) {
     for (int status : {404, 500}) {
         SCOPED_TRACE(status);
-        loader = std::make_shared<VTloaderURLConnection>();
+        loader = std::make_shared<VTLoaderURLConnection>();
         loader->setDelegate(events);
         loader->setSavePath("v.mp4");
         events->failures.clear();

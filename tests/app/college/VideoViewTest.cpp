@@ -194,13 +194,13 @@ TEST_F(VideoViewTest, ASecondAddressPausesHidesTheBarAndWaitsForItsItem) {
     view = makeView(address);
     ASSERT_TRUE(waitReady(view));
     auto bar = view->bottomMenuView;
-    view->showOrHidenMenuView();
+    view->showOrHideMenuView();
     view->play();
     auto firstPlayer = view->player();
     EXPECT_EQ(firstPlayer->timeObserverCountForTesting(), 1u);
 
     view->setXjPlayerUrl(server.baseUrl() + "/videos/second.mp4");
-    EXPECT_TRUE(view->isHiden());
+    EXPECT_TRUE(view->isHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(view->isPlay());
     EXPECT_EQ(imageOf(view->playOrPauseBtn), "play");
@@ -296,22 +296,22 @@ TEST_F(GestureTest, HorizontalSwipeSeeksOnReleaseWithinTheVideo) {
 TEST_F(GestureTest, ATapShowsOrHidesTheBarOnceNoSecondTapCameAndADoubleTapPlays) {
     auto tap = [&](ui::Point at) { Finger(window, at).lift(); };
     tap({187, 100});
-    EXPECT_TRUE(view->isHiden()) << "a single tap waits for a second one";
+    EXPECT_TRUE(view->isHidden()) << "a single tap waits for a second one";
     ns::RunLoop::main().advance(GestureButtonWindow());
-    EXPECT_FALSE(view->isHiden());
+    EXPECT_FALSE(view->isHidden());
     EXPECT_FALSE(view->bottomMenuView->isHidden());
 
     tap({187, 100});
     tap({187, 100});
     ns::RunLoop::main().advance(1.0);
     EXPECT_TRUE(view->isPlay()) << "the double tap plays";
-    EXPECT_FALSE(view->isHiden()) << "and shows or hides nothing";
+    EXPECT_FALSE(view->isHidden()) << "and shows or hides nothing";
 
     // Taps on the bar are the bar's: no hiding, no pausing.
     tap({290, 240});
     tap({290, 240});
     ns::RunLoop::main().advance(1.0);
-    EXPECT_FALSE(view->isHiden());
+    EXPECT_FALSE(view->isHidden());
     EXPECT_TRUE(view->isPlay());
     view->pause();
 }
@@ -377,7 +377,7 @@ TEST_F(VideoViewTest, ScreenWithThePlayerShowingAPicture) {
     view = makeView(address);
     ASSERT_TRUE(waitReady(view));
     view->seekToTimeWithSeconds(2.0);
-    view->showOrHidenMenuView();
+    view->showOrHideMenuView();
     ns::RunLoop::main().advance(0.5);
     const std::filesystem::path out = std::filesystem::path(VANTORO_TEST_OUTPUT_DIR) / "video_view.png";
     std::filesystem::create_directories(out.parent_path());

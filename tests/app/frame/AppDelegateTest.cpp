@@ -9,7 +9,7 @@
 
 #include "app/frame/AppDelegate.h"
 #include "app/frame/LoginViewController.h"
-#include "app/frame/StarUpViewController.h"
+#include "app/frame/StartUpViewController.h"
 #include "platform/share/SocialShare.h"
 #include "platform/ui/ImageView.h"
 #include "tests/app/frame/FrameTestSupport.h"
@@ -47,7 +47,7 @@ TEST(AppDelegate, LaunchShowsTheStartScreenInAWhiteKeyWindowUntilTheServerAnswer
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1);
     EXPECT_EQ(delegate->root(), nullptr);
 
-    ASSERT_TRUE(app.rootAs<StarUpViewController>());
+    ASSERT_TRUE(app.rootAs<StartUpViewController>());
     auto images = driver.findByClass<ui::ImageView>();
     ASSERT_FALSE(images.empty());
     ASSERT_TRUE(images.back()->image());
@@ -135,7 +135,7 @@ TEST(AppDelegate, ASecondDelegateInstallsANewStartScreenInTheKeyWindow) {
 
     auto second = std::make_shared<AppDelegate>();
     second->setRootViewController();
-    EXPECT_TRUE(app.rootAs<StarUpViewController>());
+    EXPECT_TRUE(app.rootAs<StartUpViewController>());
     EXPECT_EQ(second->window(), nullptr);
     EXPECT_EQ(first->window(), window);
     EXPECT_EQ(ui::Application::shared().keyWindow(), window);

@@ -33,7 +33,7 @@ class CountDown : public test::EnvironmentTest {
         window->rootViewController()->view()->addSubview(button);
     }
     void start(int64_t seconds) {
-        ButtonCountDown::statrWithTime(button, seconds, "发送验证码", "s", kEndColour,
+        ButtonCountDown::startWithTime(button, seconds, "发送验证码", "s", kEndColour,
                                        kCountColour);
     }
     void advance(double seconds) { ns::RunLoop::main().advance(seconds); }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/GuidePageViewController.h"
-#include "app/frame/StarUpViewController.h"
+#include "app/frame/StartUpViewController.h"
 #include "platform/ui/Label.h"
 #include "tests/app/frame/FrameTestSupport.h"
 
@@ -66,7 +66,7 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     EXPECT_EQ(pager->contentOffset().x, 750);
 
     driver.drag(pager, -31, 0);
-    auto start = app.rootAs<StarUpViewController>();
+    auto start = app.rootAs<StartUpViewController>();
     ASSERT_TRUE(start);
     // Later reports past the line (the bounce back among them) make no second start screen.
     pager->setContentOffset({800, 0});

@@ -37,7 +37,7 @@ class Transport : public test::EnvironmentTest {
 
     std::shared_ptr<Outcome> post(const Network::Form& form) {
         auto outcome = std::make_shared<Outcome>();
-        Network::shareNetWork().afPostRequestWithUrlString(
+        Network::shareNetWork().postRequestWithUrlString(
             server.baseUrl(), form,
             [outcome](const std::string& body) {
                 outcome->body = body;
@@ -189,7 +189,7 @@ TEST_F(Transport, NoNetworkFromAnotherThreadReachesTheCallbackOnTheMainLoop) {
     auto outcome = std::make_shared<Outcome>();
     bool onMainThread = false;
     std::thread caller([&] {
-        Network::shareNetWork().afPostRequestWithUrlString(
+        Network::shareNetWork().postRequestWithUrlString(
             server.baseUrl(), {{"route", "evaluating/setscore"}}, nullptr, nullptr,
             [&, outcome](const std::shared_ptr<ui::AlertController>& message) {
                 onMainThread = ns::RunLoop::main().isMainThread();

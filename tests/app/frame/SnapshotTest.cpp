@@ -23,7 +23,7 @@ class MessagesPage : public BaseHeaderViewController {
   public:
     void viewDidLoad() override {
         BaseHeaderViewController::viewDidLoad();
-        setCreatUIWithTitle("消息");
+        setCreateUIWithTitle("消息");
     }
 };
 

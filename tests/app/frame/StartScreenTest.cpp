@@ -12,7 +12,7 @@
 
 #include "app/frame/LoginViewController.h"
 #include "app/frame/RootTabBarController.h"
-#include "app/frame/StarUpViewController.h"
+#include "app/frame/StartUpViewController.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/UserInfo.h"
 #include "platform/net/Reachability.h"
@@ -241,7 +241,7 @@ TEST(StartScreen, UpdateNoticeHoldsEverythingUntilConfirmed) {
     EXPECT_EQ(notice->actions()[0].style, ui::AlertActionStyle::Cancel);
 
     driver.advance(60);
-    EXPECT_TRUE(app.rootAs<StarUpViewController>());
+    EXPECT_TRUE(app.rootAs<StartUpViewController>());
     EXPECT_FALSE(StartPage::read());
     EXPECT_FALSE(UserInfo::read());
 
@@ -280,7 +280,7 @@ TEST_P(StartScreenAppVersion, ShowsTheUpdateNoticeOnlyForTheTextOne) {
     if (param.notice) {
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->message(), std::optional<std::string>("有新的版本,请更新"));
-        EXPECT_TRUE(app.rootAs<StarUpViewController>());
+        EXPECT_TRUE(app.rootAs<StartUpViewController>());
         EXPECT_FALSE(StartPage::read());
     } else {
         EXPECT_FALSE(notice);

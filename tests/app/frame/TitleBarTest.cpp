@@ -20,7 +20,7 @@ class TitledPage : public BaseHeaderViewController {
   public:
     void viewDidLoad() override {
         BaseHeaderViewController::viewDidLoad();
-        setCreatUIWithTitle("消息");
+        setCreateUIWithTitle("消息");
     }
 };
 
@@ -154,7 +154,7 @@ TEST_F(TitleBarScreen, AHiddenBackIconLeavesAButtonThatStillTakesTouches) {
     // A page with a title bar but no navigation stack: going back has nowhere to go.
     auto page = std::make_shared<TitledPage>();
     window->setRootViewController(page);
-    page->headView()->leftBtnHiden();
+    page->headView()->leftBtnHidden();
     EXPECT_EQ(page->headView()->backImage()->image(), nullptr);
 
     auto tapped = window->sendTap({30, 37});

@@ -51,7 +51,7 @@ class WebPageScreen : public BaseHeaderViewController {
         const ui::Rect screen = ui::Screen::main().bounds();
         webView = ui::WebView::initWithFrame({0, 64, screen.width, screen.height - 64});
         view()->addSubview(webView);
-        setCreatUIWithTitle("消息详情");
+        setCreateUIWithTitle("消息详情");
         webView->loadRequestFromServer(url_);
     }
 

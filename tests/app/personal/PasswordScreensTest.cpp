@@ -8,7 +8,7 @@
 #include "app/frame/Theme.h"
 #include "app/personal/ChangePasswordTableViewCell.h"
 #include "app/personal/ChangePasswordVC.h"
-#include "app/personal/ChangePasswordVertifyVC.h"
+#include "app/personal/ChangePasswordVerifyVC.h"
 #include "app/personal/SettingTableViewController.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
@@ -128,13 +128,13 @@ TEST_F(OldPasswordScreen, FieldsKeepFifteenCharactersAndTheEyeShowsThem) {
 class CodePasswordScreen : public testing::Test {
   protected:
     void SetUp() override {
-        screen = openFromSettings<ChangePasswordVertifyVC>(app, "通过手机验证码修改");
+        screen = openFromSettings<ChangePasswordVerifyVC>(app, "通过手机验证码修改");
         ASSERT_TRUE(screen);
     }
     void TearDown() override { app.driver().advance(70); }
 
     PersonalApp app;
-    std::shared_ptr<ChangePasswordVertifyVC> screen;
+    std::shared_ptr<ChangePasswordVerifyVC> screen;
 };
 
 // A second code request before the first tick restarts the count instead of running a second
@@ -148,7 +148,7 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
     EXPECT_EQ(form.at("mobile"), "");
     EXPECT_EQ(form.at("token"), personaltest::kToken);
     EXPECT_FALSE(app.shownAlert());
-    const auto& button = screen->getVertifyButton();
+    const auto& button = screen->getVerifyButton();
     EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
     EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(204, 204, 204));
     EXPECT_EQ(button->currentTitle(), "获取验证码");
@@ -193,7 +193,7 @@ TEST_F(CodePasswordScreen, ALeftScreenLivesUntilItsCountdownEndsAndNoLonger) {
     app.server.route("user/sendmsg", {200, success({})});
     ASSERT_EQ(app.driver().tapText("获取验证码"), "");
     ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));
-    std::weak_ptr<ChangePasswordVertifyVC> left = screen;
+    std::weak_ptr<ChangePasswordVerifyVC> left = screen;
     screen.reset();
     app.personalStack()->popViewControllerAnimated(false);
     app.driver().advance(30);

@@ -7,7 +7,7 @@
 #include "app/frame/LoginViewController.h"
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangePasswordVC.h"
-#include "app/personal/ChangePasswordVertifyVC.h"
+#include "app/personal/ChangePasswordVerifyVC.h"
 #include "app/personal/PersonalViewController.h"
 #include "app/personal/SettingTableViewController.h"
 #include "tests/app/personal/PersonalTestSupport.h"
@@ -39,7 +39,7 @@ TEST_F(Settings, TheSheetOpensEitherPasswordScreenOrNothing) {
         {"取消", [](const auto& top) { return !!std::dynamic_pointer_cast<SettingTableViewController>(top); }},
         {"通过旧密码修改", [](const auto& top) { return !!std::dynamic_pointer_cast<ChangePasswordVC>(top); }},
         {"通过手机验证码修改",
-         [](const auto& top) { return !!std::dynamic_pointer_cast<ChangePasswordVertifyVC>(top); }},
+         [](const auto& top) { return !!std::dynamic_pointer_cast<ChangePasswordVerifyVC>(top); }},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(app.tapRow("修改账户密码"), "");

@@ -51,7 +51,7 @@ TEST(ProductList, AsksForPageOneTwiceWithTheSessionTokenAndShowsBothCardStyles) 
     EXPECT_DOUBLE_EQ(featured->backView()->frame().width, 347);
     EXPECT_DOUBLE_EQ(featured->backImage()->frame().height, 100);
     EXPECT_NEAR(featured->investlabel()->frame().width, 347.0 / 3, 1e-9);
-    EXPECT_NE(std::dynamic_pointer_cast<ProdectCellTwo>(table->cellForRowAtIndexPath({1, 0})),
+    EXPECT_NE(std::dynamic_pointer_cast<ProductCellTwo>(table->cellForRowAtIndexPath({1, 0})),
               nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "app/personal/ChangePasswordVertifyCell.h"
+#include "app/personal/ChangePasswordVerifyCell.h"
 
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/Theme.h"
@@ -12,7 +12,7 @@ using ui::Attribute;
 
 }  // namespace
 
-ChangePasswordVertifyCell::ChangePasswordVertifyCell(ui::TableViewCellStyle style,
+ChangePasswordVerifyCell::ChangePasswordVerifyCell(ui::TableViewCellStyle style,
                                                      const std::string& reuseIdentifier)
     : TableViewCell(style, reuseIdentifier) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -27,13 +27,13 @@ ChangePasswordVertifyCell::ChangePasswordVertifyCell(ui::TableViewCellStyle styl
         make.centerY().equalTo(0);
     });
 
-    getVertifyButton_ = ButtonExtend::setTitle("获取验证码", ui::Color::white(), S::x(14));
-    getVertifyButton_->setBackgroundColor(ThemeBlue());
-    getVertifyButton_->setTag(kCodeButtonTag);
-    getVertifyButton_->layer().setCornerRadius(7.5);
-    getVertifyButton_->setClipsToBounds(true);
-    contentView()->addSubview(getVertifyButton_);
-    getVertifyButton_->makeConstraints([&](ui::ConstraintMaker& make) {
+    getVerifyButton_ = ButtonExtend::setTitle("获取验证码", ui::Color::white(), S::x(14));
+    getVerifyButton_->setBackgroundColor(ThemeBlue());
+    getVerifyButton_->setTag(kCodeButtonTag);
+    getVerifyButton_->layer().setCornerRadius(7.5);
+    getVerifyButton_->setClipsToBounds(true);
+    contentView()->addSubview(getVerifyButton_);
+    getVerifyButton_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.right().equalTo(-15);
         make.size().equalTo(ui::Size{S::x(85), S::x(30)});
         make.centerY().equalTo(0);
@@ -52,15 +52,15 @@ ChangePasswordVertifyCell::ChangePasswordVertifyCell(ui::TableViewCellStyle styl
     });
 }
 
-std::shared_ptr<ChangePasswordVertifyCell> ChangePasswordVertifyCell::create(
+std::shared_ptr<ChangePasswordVerifyCell> ChangePasswordVerifyCell::create(
     ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
-    auto cell = std::make_shared<ChangePasswordVertifyCell>(style, reuseIdentifier);
-    cell->pwdTextField_->addTarget(cell, &ChangePasswordVertifyCell::textFieldDidChange,
+    auto cell = std::make_shared<ChangePasswordVerifyCell>(style, reuseIdentifier);
+    cell->pwdTextField_->addTarget(cell, &ChangePasswordVerifyCell::textFieldDidChange,
                                    ui::ControlEvent::EditingChanged);
     return cell;
 }
 
-void ChangePasswordVertifyCell::textFieldDidChange(const std::shared_ptr<ui::Control>& sender) {
+void ChangePasswordVerifyCell::textFieldDidChange(const std::shared_ptr<ui::Control>& sender) {
     if (sender != pwdTextField_) return;
     const std::string& text = pwdTextField_->text();
     if (ns::utf16Length(text) > kCodeLength) {

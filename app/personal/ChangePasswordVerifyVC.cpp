@@ -1,4 +1,4 @@
-#include "app/personal/ChangePasswordVertifyVC.h"
+#include "app/personal/ChangePasswordVerifyVC.h"
 
 #include <cstdio>
 
@@ -9,7 +9,7 @@
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "app/personal/ChangePasswordTableViewCell.h"
-#include "app/personal/ChangePasswordVertifyCell.h"
+#include "app/personal/ChangePasswordVerifyCell.h"
 #include "app/personal/PasswordChange.h"
 #include "app/personal/ScreenTables.h"
 #include "platform/foundation/Log.h"
@@ -29,9 +29,9 @@ constexpr int64_t kCountdownSeconds = 59;
 
 }  // namespace
 
-void ChangePasswordVertifyVC::viewDidLoad() {
+void ChangePasswordVerifyVC::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    setCreatUIWithTitle("修改密码");
+    setCreateUIWithTitle("修改密码");
 
     vertifyLabel_ = LabelExtend::setTest("", ui::Color::rgb(102, 102, 102), S::x(14));
     vertifyLabel_->setBackgroundColor(ui::Color::rgb(248, 248, 248));
@@ -48,27 +48,27 @@ void ChangePasswordVertifyVC::viewDidLoad() {
 
     confirmButton_ = PasswordChange::addConfirmButton(self, tableView_);
     confirmButton_->setTag(kConfirmTag);
-    confirmButton_->addTarget(weak_from_this(), &ChangePasswordVertifyVC::changeBtnClick,
+    confirmButton_->addTarget(weak_from_this(), &ChangePasswordVerifyVC::changeBtnClick,
                               ui::ControlEvent::TouchUpInside);
 }
 
-int ChangePasswordVertifyVC::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
+int ChangePasswordVerifyVC::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
     return 2;
 }
 
-std::shared_ptr<ui::TableViewCell> ChangePasswordVertifyVC::cellForRowAtIndexPath(
+std::shared_ptr<ui::TableViewCell> ChangePasswordVerifyVC::cellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
     if (indexPath.row == 0) {
-        auto cell = std::dynamic_pointer_cast<ChangePasswordVertifyCell>(
+        auto cell = std::dynamic_pointer_cast<ChangePasswordVerifyCell>(
             tableView->dequeueReusableCellWithIdentifier(kCodeCell));
         if (!cell) {
-            cell = ChangePasswordVertifyCell::create(ui::TableViewCellStyle::Default, kCodeCell);
+            cell = ChangePasswordVerifyCell::create(ui::TableViewCellStyle::Default, kCodeCell);
         }
-        const auto& button = cell->getVertifyButton();
+        const auto& button = cell->getVerifyButton();
         button->removeTarget(shared_from_this(), ui::ControlEvent::TouchUpInside);
-        button->addTarget(weak_from_this(), &ChangePasswordVertifyVC::changeBtnClick,
+        button->addTarget(weak_from_this(), &ChangePasswordVerifyVC::changeBtnClick,
                           ui::ControlEvent::TouchUpInside);
-        getVertifyButton_ = button;
+        getVerifyButton_ = button;
         codeField_ = cell->pwdTextField();
         return cell;
     }
@@ -83,20 +83,20 @@ std::shared_ptr<ui::TableViewCell> ChangePasswordVertifyVC::cellForRowAtIndexPat
     return cell;
 }
 
-double ChangePasswordVertifyVC::heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+double ChangePasswordVerifyVC::heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                         const ui::IndexPath&) {
     return S::y(49);
 }
 
-void ChangePasswordVertifyVC::changeBtnClick(const std::shared_ptr<ui::Control>& sender) {
+void ChangePasswordVerifyVC::changeBtnClick(const std::shared_ptr<ui::Control>& sender) {
     if (!sender) return;
-    if (sender->tag() == ChangePasswordVertifyCell::kCodeButtonTag) {
+    if (sender->tag() == ChangePasswordVerifyCell::kCodeButtonTag) {
         handle();
         return;
     }
     if (sender->tag() != kConfirmTag) return;
     getCodePassword();
-    if (ns::utf16Length(codeString_) < ChangePasswordVertifyCell::kCodeLength) {
+    if (ns::utf16Length(codeString_) < ChangePasswordVerifyCell::kCodeLength) {
         ServerReply::showMessage(shared_from_this(), "验证码格式错误");
         return;
     }
@@ -107,43 +107,43 @@ void ChangePasswordVertifyVC::changeBtnClick(const std::shared_ptr<ui::Control>&
     vertifyRequestData();
 }
 
-void ChangePasswordVertifyVC::getCodePassword() {
+void ChangePasswordVerifyVC::getCodePassword() {
     auto code = codeField_.lock();
     auto password = passwordField_.lock();
     codeString_ = code ? code->text() : "";
     newsPassword_ = password ? password->text() : "";
 }
 
-void ChangePasswordVertifyVC::handle() {
+void ChangePasswordVerifyVC::handle() {
     auto form = RequestEnvelope::form("user/sendmsg");
     form["mobile"] = "";
     form["sms_type"] = "4";
-    auto self = std::static_pointer_cast<ChangePasswordVertifyVC>(shared_from_this());
+    auto self = std::static_pointer_cast<ChangePasswordVerifyVC>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply&) {
                           self->vertifyLabel_->setText("验证码已经发送到手机");
-                          if (self->getVertifyButton_) {
-                              self->getVertifyButton_->setBackgroundColor(
+                          if (self->getVerifyButton_) {
+                              self->getVerifyButton_->setBackgroundColor(
                                   ui::Color::rgb(204, 204, 204));
                           }
                           self->startCountdown();
                       });
 }
 
-bool ChangePasswordVertifyVC::isCountingDown() const {
+bool ChangePasswordVerifyVC::isCountingDown() const {
     auto timer = timer_.lock();
     return timer && timer->isValid();
 }
 
-void ChangePasswordVertifyVC::startCountdown() {
+void ChangePasswordVerifyVC::startCountdown() {
     if (auto running = timer_.lock()) running->invalidate();
     timeDown_ = kCountdownSeconds;
-    auto self = std::static_pointer_cast<ChangePasswordVertifyVC>(shared_from_this());
+    auto self = std::static_pointer_cast<ChangePasswordVerifyVC>(shared_from_this());
     timer_ = ns::Timer::scheduledTimer(1.0, true, [self](ns::Timer&) { self->handleTimer(); });
 }
 
-void ChangePasswordVertifyVC::handleTimer() {
-    const auto& button = getVertifyButton_;
+void ChangePasswordVerifyVC::handleTimer() {
+    const auto& button = getVerifyButton_;
     if (timeDown_ < 0) {
         if (button) {
             button->setUserInteractionEnabled(true);
@@ -164,7 +164,7 @@ void ChangePasswordVertifyVC::handleTimer() {
     --timeDown_;
 }
 
-void ChangePasswordVertifyVC::vertifyRequestData() {
+void ChangePasswordVerifyVC::vertifyRequestData() {
     auto form = RequestEnvelope::form("personal/resetpwdbycode");
     form["code"] = codeString_;
     form["newpassword"] = Md5().md5(newsPassword_);

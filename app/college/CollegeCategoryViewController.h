@@ -13,11 +13,11 @@
 // The courses of one college category, page by page from "trade/videos" with the category's
 // type, under a title bar of the category's name. It is pushed with the tab bar hidden; the
 // navigation controller brings the bar back once the list is popped, whichever way.
-class CollegeGategoryViewController : public ui::ViewController,
+class CollegeCategoryViewController : public ui::ViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate {
   public:
-    ~CollegeGategoryViewController() override;
+    ~CollegeCategoryViewController() override;
 
     // Set by the pusher before the list loads.
     void setTitles(std::string titles) { titles_ = std::move(titles); }

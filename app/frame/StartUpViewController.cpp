@@ -1,4 +1,4 @@
-#include "app/frame/StarUpViewController.h"
+#include "app/frame/StartUpViewController.h"
 
 #include <cstdlib>
 #include <optional>
@@ -57,7 +57,7 @@ void setRoot(std::shared_ptr<ui::ViewController> root) {
 
 }  // namespace
 
-void StarUpViewController::viewDidLoad() {
+void StartUpViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto startImage = ImageViewExtend::setImageWithLocal("start page");
     startImage->setFrame({0, 0, DesignScale::W(), DesignScale::H()});
@@ -65,7 +65,7 @@ void StarUpViewController::viewDidLoad() {
     getDataSource();
 }
 
-void StarUpViewController::getDataSource() {
+void StartUpViewController::getDataSource() {
     const auto stored = StartPage::read();
     auto form = RequestEnvelope::form("index/index");
     form["consultVersion"] = versionText(stored, section("consult"));
@@ -74,15 +74,15 @@ void StarUpViewController::getDataSource() {
     ns::logForm("index/index", form);
 
     // The callbacks keep this screen alive until the request has ended.
-    auto self = std::static_pointer_cast<StarUpViewController>(shared_from_this());
-    Network::shareNetWork().afPostRequestWithUrlString(
+    auto self = std::static_pointer_cast<StartUpViewController>(shared_from_this());
+    Network::shareNetWork().postRequestWithUrlString(
         ServerBaseURL(), form, [self](const std::string& body) { self->didReceiveReply(body); },
         [](const std::string&) { showLogin(); },
         // The message is not shown: the login screen comes instead.
         [](const std::shared_ptr<ui::AlertController>&) { showLogin(); });
 }
 
-void StarUpViewController::didReceiveReply(const std::string& body) {
+void StartUpViewController::didReceiveReply(const std::string& body) {
     ns::logReply("index/index", body);
     const auto reply = ns::decodeReply(body);
     if (!reply.success) {
@@ -101,14 +101,14 @@ void StarUpViewController::didReceiveReply(const std::string& body) {
     notice->addAction(ui::AlertAction::actionWithTitle(
         "确定", ui::AlertActionStyle::Cancel,
         [weakSelf, data = reply.data](const ui::AlertAction&) {
-            if (auto self = std::static_pointer_cast<StarUpViewController>(weakSelf.lock())) {
+            if (auto self = std::static_pointer_cast<StartUpViewController>(weakSelf.lock())) {
                 self->applySectionsAndContinue(data);
             }
         }));
     presentViewController(notice, true);
 }
 
-void StarUpViewController::applySectionsAndContinue(const nlohmann::json& data) {
+void StartUpViewController::applySectionsAndContinue(const nlohmann::json& data) {
     getConsultVersionData(data);
     getindexVersionData(data);
     getindexnoticeDicData(data);
@@ -116,23 +116,23 @@ void StarUpViewController::applySectionsAndContinue(const nlohmann::json& data) 
     getPersonData(data);
 }
 
-void StarUpViewController::getConsultVersionData(const nlohmann::json& data) {
+void StartUpViewController::getConsultVersionData(const nlohmann::json& data) {
     replaceSectionIfChanged(section("consult"), data);
 }
 
-void StarUpViewController::getindexVersionData(const nlohmann::json& data) {
+void StartUpViewController::getindexVersionData(const nlohmann::json& data) {
     replaceSectionIfChanged(section("index"), data);
 }
 
-void StarUpViewController::getindexnoticeDicData(const nlohmann::json& data) {
+void StartUpViewController::getindexnoticeDicData(const nlohmann::json& data) {
     replaceSectionIfChanged(section("notice"), data);
 }
 
-void StarUpViewController::getCollegeDicData(const nlohmann::json& data) {
+void StartUpViewController::getCollegeDicData(const nlohmann::json& data) {
     replaceSectionIfChanged(section("college"), data);
 }
 
-void StarUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
+void StartUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
                                                    const nlohmann::json& data) {
     const nlohmann::json* version = sentValue(data, section.versionKey);
     // A reply that does not speak of a section leaves it as stored.
@@ -151,7 +151,7 @@ void StarUpViewController::replaceSectionIfChanged(const StartPage::Section& sec
         ns::log(std::string("Could not store the start-up section ") + section.listKey);
 }
 
-void StarUpViewController::getPersonData(const nlohmann::json& data) {
+void StartUpViewController::getPersonData(const nlohmann::json& data) {
     if (ns::integerValue(data, "userVersion") != 1) {
         showLogin();
         return;
@@ -162,11 +162,11 @@ void StarUpViewController::getPersonData(const nlohmann::json& data) {
     showTabBar();
 }
 
-void StarUpViewController::showTabBar() {
+void StartUpViewController::showTabBar() {
     setRoot(std::make_shared<RootTabBarController>());
 }
 
-void StarUpViewController::showLogin() {
+void StartUpViewController::showLogin() {
     setRoot(ui::NavigationController::initWithRootViewController(
         std::make_shared<LoginViewController>()));
 }

@@ -10,7 +10,7 @@
 
 // The home table's header: the banner of the stored start-up pictures above the module block.
 // It reports taps through its callbacks, which the home screen installs.
-class HomeHeadeeView : public ui::View, public ui::CarouselDelegate {
+class HomeHeaderView : public ui::View, public ui::CarouselDelegate {
   public:
     // Builds the module block and the banner; once.
     void setCreateHeaderUI();

@@ -23,7 +23,7 @@
 // A section changed when its version, read as a whole number, differs from the stored one (a
 // section never stored counts as 0). A section whose version the reply does not carry keeps
 // what is stored.
-class StarUpViewController : public ui::ViewController {
+class StartUpViewController : public ui::ViewController {
   public:
     void viewDidLoad() override;
 

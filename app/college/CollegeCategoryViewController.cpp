@@ -1,4 +1,4 @@
-#include "app/college/CollegeGategoryViewController.h"
+#include "app/college/CollegeCategoryViewController.h"
 
 #include "app/college/CollegeRotation.h"
 #include "app/college/CollegeTableViewCell.h"
@@ -11,9 +11,9 @@ namespace {
 constexpr const char* kCellIdentifier = "id";
 }  // namespace
 
-CollegeGategoryViewController::~CollegeGategoryViewController() = default;
+CollegeCategoryViewController::~CollegeCategoryViewController() = default;
 
-void CollegeGategoryViewController::viewDidLoad() {
+void CollegeCategoryViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::white());
     createUI();
@@ -21,20 +21,20 @@ void CollegeGategoryViewController::viewDidLoad() {
     CollegeRotation::keepOffWhileShown(shared_from_this());
 }
 
-void CollegeGategoryViewController::viewWillAppear(bool animated) {
+void CollegeCategoryViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
     CollegeRotation::allow(false);
 }
 
-void CollegeGategoryViewController::createUI() {
+void CollegeCategoryViewController::createUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     headerView_ = HeaderView::initViewWithFrame({0, 0, W, 64}, titles_);
     headerView_->leftButton()->addTarget(
-        std::weak_ptr<CollegeGategoryViewController>(
-            std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this())),
-        &CollegeGategoryViewController::back, ui::ControlEvent::TouchUpInside);
+        std::weak_ptr<CollegeCategoryViewController>(
+            std::static_pointer_cast<CollegeCategoryViewController>(shared_from_this())),
+        &CollegeCategoryViewController::back, ui::ControlEvent::TouchUpInside);
     view()->addSubview(headerView_);
 
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64});
@@ -42,21 +42,21 @@ void CollegeGategoryViewController::createUI() {
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setRowHeight(H * 100 / 667);
     tableView_->registerClass<CollegeTableViewCell>(kCellIdentifier);
-    auto self = std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
+    auto self = std::static_pointer_cast<CollegeCategoryViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
     view()->addSubview(tableView_);
-    std::weak_ptr<CollegeGategoryViewController> weak = self;
-    PagedListRefresh::addHeader(tableView_, weak, &CollegeGategoryViewController::loadNewData);
+    std::weak_ptr<CollegeCategoryViewController> weak = self;
+    PagedListRefresh::addHeader(tableView_, weak, &CollegeCategoryViewController::loadNewData);
     footer_ =
-        PagedListRefresh::addFooter(tableView_, weak, &CollegeGategoryViewController::loadMoreData);
+        PagedListRefresh::addFooter(tableView_, weak, &CollegeCategoryViewController::loadMoreData);
 }
 
-void CollegeGategoryViewController::loadNewData() {
+void CollegeCategoryViewController::loadNewData() {
     createSource(paging_.reload());
 }
 
-void CollegeGategoryViewController::loadMoreData() {
+void CollegeCategoryViewController::loadMoreData() {
     if (auto request = paging_.loadMore()) {
         createSource(*request);
     } else if (footer_) {
@@ -64,27 +64,27 @@ void CollegeGategoryViewController::loadMoreData() {
     }
 }
 
-void CollegeGategoryViewController::createSource(
+void CollegeCategoryViewController::createSource(
     const CourseListRefresh::Paging::Request& request) {
-    std::weak_ptr<CollegeGategoryViewController> weak =
-        std::static_pointer_cast<CollegeGategoryViewController>(shared_from_this());
+    std::weak_ptr<CollegeCategoryViewController> weak =
+        std::static_pointer_cast<CollegeCategoryViewController>(shared_from_this());
     CourseListRefresh::postPage(shared_from_this(), paging_, request, type_, [weak](bool newest) {
         if (auto list = weak.lock()) list->settle(newest);
     });
 }
 
-void CollegeGategoryViewController::settle(bool newest) {
+void CollegeCategoryViewController::settle(bool newest) {
     if (!newest) return;
     tableView_->reloadData();
     PagedListRefresh::settle(tableView_, paging_.footer());
 }
 
-int CollegeGategoryViewController::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
+int CollegeCategoryViewController::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
                                                          int) {
     return static_cast<int>(paging_.records().size());
 }
 
-std::shared_ptr<ui::TableViewCell> CollegeGategoryViewController::cellForRowAtIndexPath(
+std::shared_ptr<ui::TableViewCell> CollegeCategoryViewController::cellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<CollegeTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
@@ -94,13 +94,13 @@ std::shared_ptr<ui::TableViewCell> CollegeGategoryViewController::cellForRowAtIn
     return cell;
 }
 
-void CollegeGategoryViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+void CollegeCategoryViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                             const ui::IndexPath& indexPath) {
     if (const auto* record = paging_.record(static_cast<size_t>(indexPath.row))) {
         opener_.open(shared_from_this(), *record, CourseOpener::selectionOf(tableView_));
     }
 }
 
-void CollegeGategoryViewController::back() {
+void CollegeCategoryViewController::back() {
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

@@ -20,7 +20,7 @@
 // One countdown at a time: a code request that succeeds while a countdown runs starts it
 // again from 59 in place of the running one. The running timer keeps the screen alive until
 // its last tick and then lets go of it.
-class ChangePasswordVertifyVC : public BaseHeaderViewController,
+class ChangePasswordVerifyVC : public BaseHeaderViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
   public:
@@ -43,7 +43,7 @@ class ChangePasswordVertifyVC : public BaseHeaderViewController,
     void vertifyRequestData();
 
     const std::shared_ptr<ui::Label>& vertifyLabel() const { return vertifyLabel_; }
-    const std::shared_ptr<ui::Button>& getVertifyButton() const { return getVertifyButton_; }
+    const std::shared_ptr<ui::Button>& getVerifyButton() const { return getVerifyButton_; }
     const std::shared_ptr<ui::Button>& confirmButton() const { return confirmButton_; }
     int64_t timeDown() const { return timeDown_; }
     bool isCountingDown() const;
@@ -53,7 +53,7 @@ class ChangePasswordVertifyVC : public BaseHeaderViewController,
 
     std::shared_ptr<ui::Label> vertifyLabel_;
     std::shared_ptr<ui::TableView> tableView_;
-    std::shared_ptr<ui::Button> getVertifyButton_;
+    std::shared_ptr<ui::Button> getVerifyButton_;
     std::shared_ptr<ui::Button> confirmButton_;
     // The run loop keeps a scheduled timer; the screen only looks at it.
     std::weak_ptr<ns::Timer> timer_;

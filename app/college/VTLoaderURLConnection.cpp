@@ -1,34 +1,34 @@
-#include "app/college/VTloaderURLConnection.h"
+#include "app/college/VTLoaderURLConnection.h"
 
 #include <algorithm>
 
 #include "platform/media/UrlAsset.h"
 
-VTloaderURLConnection::VTloaderURLConnection() = default;
+VTLoaderURLConnection::VTLoaderURLConnection() = default;
 
-VTloaderURLConnection::~VTloaderURLConnection() {
+VTLoaderURLConnection::~VTLoaderURLConnection() {
     // A loader that goes stops its download and any retry of it.
     if (task_) task_->cancel();
 }
 
-std::string VTloaderURLConnection::getSchemeVideoURL(const std::string& url) {
+std::string VTLoaderURLConnection::getSchemeVideoURL(const std::string& url) {
     originalScheme_ = media::schemeOfURL(url);
     return media::urlWithScheme(url, "streaming");
 }
 
-bool VTloaderURLConnection::shouldWaitForLoadingOfRequestedResource(
+bool VTLoaderURLConnection::shouldWaitForLoadingOfRequestedResource(
     media::ResourceLoader&, const std::shared_ptr<media::LoadingRequest>& loadingRequest) {
     pendingRequests_.push_back(loadingRequest);
     dealWithLoadingRequest(loadingRequest);
     return true;
 }
 
-void VTloaderURLConnection::didCancelLoadingRequest(
+void VTLoaderURLConnection::didCancelLoadingRequest(
     media::ResourceLoader&, const std::shared_ptr<media::LoadingRequest>& loadingRequest) {
     std::erase(pendingRequests_, loadingRequest);
 }
 
-void VTloaderURLConnection::dealWithLoadingRequest(
+void VTLoaderURLConnection::dealWithLoadingRequest(
     const std::shared_ptr<media::LoadingRequest>& loadingRequest) {
     const std::string url = loadingRequest->url();
     const uint64_t start = static_cast<uint64_t>(loadingRequest->dataRequest()->currentOffset());
@@ -47,7 +47,7 @@ void VTloaderURLConnection::dealWithLoadingRequest(
     task_->setUrl(url, 0);
 }
 
-void VTloaderURLConnection::processPendingRequests() {
+void VTLoaderURLConnection::processPendingRequests() {
     std::vector<std::shared_ptr<media::LoadingRequest>> completed;
     // Answering may call back into this loader; the list is walked as it was.
     for (const auto& loadingRequest : std::vector(pendingRequests_)) {
@@ -62,14 +62,14 @@ void VTloaderURLConnection::processPendingRequests() {
     });
 }
 
-void VTloaderURLConnection::fillInContentInformation(media::ContentInformationRequest* request) {
+void VTLoaderURLConnection::fillInContentInformation(media::ContentInformationRequest* request) {
     if (!request || !task_) return;
     request->setContentType(media::preferredIdentifierForMimeType(task_->mimeType()));
     request->setByteRangeAccessSupported(true);
     request->setContentLength(static_cast<int64_t>(task_->videoLength()));
 }
 
-bool VTloaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRequest) {
+bool VTLoaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRequest) {
     // Answers continue where the previous one ended, and never go past the asked range.
     const uint64_t start = static_cast<uint64_t>(dataRequest->currentOffset());
     const uint64_t end = static_cast<uint64_t>(dataRequest->requestedEnd());
@@ -85,17 +85,17 @@ bool VTloaderURLConnection::respondWithDataForRequest(media::DataRequest* dataRe
     return static_cast<uint64_t>(dataRequest->currentOffset()) >= end;
 }
 
-void VTloaderURLConnection::didReceiveVideoLength(VTVideoRequestTask&, uint64_t,
+void VTLoaderURLConnection::didReceiveVideoLength(VTVideoRequestTask&, uint64_t,
                                                   const std::string&) {}
 
-void VTloaderURLConnection::didReceiveVideoDataWithTask(VTVideoRequestTask&) {
+void VTLoaderURLConnection::didReceiveVideoDataWithTask(VTVideoRequestTask&) {
     processPendingRequests();
 }
 
-void VTloaderURLConnection::didFinishLoadingWithTask(VTVideoRequestTask& task) {
+void VTLoaderURLConnection::didFinishLoadingWithTask(VTVideoRequestTask& task) {
     if (auto d = delegate()) d->didFinishLoadingWithTask(task);
 }
 
-void VTloaderURLConnection::didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) {
+void VTLoaderURLConnection::didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) {
     if (auto d = delegate()) d->didFailLoadingWithTask(task, errorCode);
 }

@@ -1,10 +1,10 @@
-#include "app/home/HomeHeadeeView.h"
+#include "app/home/HomeHeaderView.h"
 
 #include "app/frame/Theme.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 
-void HomeHeadeeView::setCreateHeaderUI() {
+void HomeHeaderView::setCreateHeaderUI() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     modularView_ = ModularView::initWithFrame({0, H * 190 / 667, W, H * 145 / 667});
@@ -14,11 +14,11 @@ void HomeHeadeeView::setCreateHeaderUI() {
                                                    modularView_->FinanceInstituteBtn()};
     int tag = 11;
     for (const auto& button : modules) {
-        button->addTarget(weak_from_this(), &HomeHeadeeView::pushVc,
+        button->addTarget(weak_from_this(), &HomeHeaderView::pushVc,
                           ui::ControlEvent::TouchUpInside);
         button->setTag(tag++);
     }
-    modularView_->moreBtn()->addTarget(weak_from_this(), &HomeHeadeeView::taps,
+    modularView_->moreBtn()->addTarget(weak_from_this(), &HomeHeaderView::taps,
                                        ui::ControlEvent::TouchUpInside);
 
     bannerView_ = ui::Carousel::initWithFrame(
@@ -30,15 +30,15 @@ void HomeHeadeeView::setCreateHeaderUI() {
     addSubview(bannerView_);
 }
 
-void HomeHeadeeView::taps() {
+void HomeHeaderView::taps() {
     if (pushMore) pushMore("1");
 }
 
-void HomeHeadeeView::pushVc(const std::shared_ptr<ui::Control>& button) {
+void HomeHeaderView::pushVc(const std::shared_ptr<ui::Control>& button) {
     if (pushVCTag) pushVCTag(button->tag());
 }
 
-void HomeHeadeeView::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index) {
+void HomeHeaderView::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index) {
     ns::log("---点击了第" + std::to_string(index) + "张图片");
     if (CycleBannerTap) CycleBannerTap(index);
 }

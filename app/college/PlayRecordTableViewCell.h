@@ -9,9 +9,9 @@
 
 // The designed row of a played course: picture, title, summary and the time watched behind a
 // clock icon. It shows fixed sample texts until the records come from somewhere real.
-class PalyRecordTableViewCell : public ui::TableViewCell {
+class PlayRecordTableViewCell : public ui::TableViewCell {
   public:
-    PalyRecordTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+    PlayRecordTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
     void layoutSubviews() override;
 
     const std::shared_ptr<ui::ImageView>& picImage() const { return picImage_; }

@@ -7,9 +7,9 @@
 #include "app/college/VTVideoRequestTask.h"
 #include "platform/media/ResourceLoader.h"
 
-class VTloaderURLConnectionDelegate {
+class VTLoaderURLConnectionDelegate {
   public:
-    virtual ~VTloaderURLConnectionDelegate() = default;
+    virtual ~VTLoaderURLConnectionDelegate() = default;
     virtual void didFinishLoadingWithTask(VTVideoRequestTask& task) = 0;
     virtual void didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) = 0;
 };
@@ -19,16 +19,16 @@ class VTloaderURLConnectionDelegate {
 //
 // A data request is answered from where it has got to, never past its own range, and finished
 // only once its whole range was answered. Releasing the loader stops its download.
-class VTloaderURLConnection : public media::ResourceLoaderDelegate,
+class VTLoaderURLConnection : public media::ResourceLoaderDelegate,
                               public VTVideoRequestTaskDelegate,
-                              public std::enable_shared_from_this<VTloaderURLConnection> {
+                              public std::enable_shared_from_this<VTLoaderURLConnection> {
   public:
     // How far beyond the downloaded end a request waits for the download instead of
     // restarting it.
     static constexpr uint64_t kRestartWindow = 300 * 1024;
 
-    VTloaderURLConnection();
-    ~VTloaderURLConnection() override;
+    VTLoaderURLConnection();
+    ~VTLoaderURLConnection() override;
 
     // The address with its scheme replaced by "streaming"; remembers the scheme it had.
     std::string getSchemeVideoURL(const std::string& url);
@@ -49,8 +49,8 @@ class VTloaderURLConnection : public media::ResourceLoaderDelegate,
         return pendingRequests_;
     }
     const std::shared_ptr<VTVideoRequestTask>& task() const { return task_; }
-    std::shared_ptr<VTloaderURLConnectionDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::weak_ptr<VTloaderURLConnectionDelegate>& d) { delegate_ = d; }
+    std::shared_ptr<VTLoaderURLConnectionDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<VTLoaderURLConnectionDelegate>& d) { delegate_ = d; }
     const std::string& savePath() const { return savePath_; }
     void setSavePath(const std::string& name) { savePath_ = name; }
 
@@ -65,7 +65,7 @@ class VTloaderURLConnection : public media::ResourceLoaderDelegate,
 
     std::vector<std::shared_ptr<media::LoadingRequest>> pendingRequests_;
     std::shared_ptr<VTVideoRequestTask> task_;
-    std::weak_ptr<VTloaderURLConnectionDelegate> delegate_;
+    std::weak_ptr<VTLoaderURLConnectionDelegate> delegate_;
     std::string savePath_;
     std::string originalScheme_ = "http";
 };

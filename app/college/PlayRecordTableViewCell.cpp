@@ -1,11 +1,11 @@
-#include "app/college/PalyRecordTableViewCell.h"
+#include "app/college/PlayRecordTableViewCell.h"
 
 #include "app/college/CourseRow.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"
 #include "app/frame/Theme.h"
 
-PalyRecordTableViewCell::PalyRecordTableViewCell(ui::TableViewCellStyle style,
+PlayRecordTableViewCell::PlayRecordTableViewCell(ui::TableViewCellStyle style,
                                                  const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     const double H = DesignScale::H();
@@ -30,7 +30,7 @@ PalyRecordTableViewCell::PalyRecordTableViewCell(ui::TableViewCellStyle style,
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 }
 
-void PalyRecordTableViewCell::layoutSubviews() {
+void PlayRecordTableViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     const double W = DesignScale::W();
     const double H = DesignScale::H();
