@@ -1,208 +1,33 @@
 #include "platform/desktop/PhoneWindow.h"
 
-#include <SDL2/SDL.h>
-
-#include <algorithm>
-#include <cmath>
-#include <optional>
-
 #include "platform/render/Renderer.h"
 #include "platform/ui/Window.h"
 
 namespace desktop {
 
-namespace {
-
-bool controlHeld(const SDL_KeyboardEvent& key) {
-    return (key.keysym.mod & KMOD_CTRL) != 0;
-}
-
-std::optional<EditingKey> editingKey(SDL_Keycode code) {
-    switch (code) {
-        case SDLK_BACKSPACE:
-            return EditingKey::Backspace;
-        case SDLK_DELETE:
-            return EditingKey::Delete;
-        case SDLK_LEFT:
-            return EditingKey::Left;
-        case SDLK_RIGHT:
-            return EditingKey::Right;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return EditingKey::Return;
-        case SDLK_TAB:
-            return EditingKey::Tab;
-        default:
-            return std::nullopt;
-    }
-}
-
-}  // namespace
-
 std::unique_ptr<PhoneWindow> PhoneWindow::open(const Options& options, std::string& whyNot) {
-    // An input method shows its own candidates while it composes.
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        whyNot = SDL_GetError();
-        return nullptr;
-    }
-    double scale = options.scale;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        scale = std::min({scale, static_cast<double>(usable.w) / options.width,
-                          static_cast<double>(usable.h) / options.height});
-    }
-    auto* window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         static_cast<int>(std::lround(options.width * scale)),
-                         static_cast<int>(std::lround(options.height * scale)), SDL_WINDOW_SHOWN);
-    if (!window) {
-        whyNot = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    auto* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
-        whyNot = SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    SDL_StartTextInput();
-    return std::unique_ptr<PhoneWindow>(new PhoneWindow(options, scale, window, renderer));
+    static auto* const openWindow = ns::moduleFunction<WindowEntry>(kWindowModule, kWindowEntry);
+    std::unique_ptr<DesktopWindow> window(openWindow(options, whyNot));
+    if (!window) return nullptr;
+    return std::unique_ptr<PhoneWindow>(new PhoneWindow(std::move(window)));
 }
 
-PhoneWindow::PhoneWindow(const Options& options, double scale, SDL_Window* window,
-                         SDL_Renderer* renderer)
-    : options_(options),
-      scale_(scale),
-      window_(window),
-      renderer_(renderer),
-      startTicks_(SDL_GetTicks64()) {}
+PhoneWindow::PhoneWindow(std::unique_ptr<DesktopWindow> window) : window_(std::move(window)) {}
 
-PhoneWindow::~PhoneWindow() {
-    SDL_StopTextInput();
-    if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    // SDL's video stays up until the process ends: shutting it down unloads the display
-    // libraries it opened, and what they still hold could no longer be told apart from our own
-    // allocations by the leak checker.
+PhoneWindow::~PhoneWindow() = default;
+
+std::vector<InputEvent> PhoneWindow::waitForEvents(double timeoutSeconds) {
+    return window_->waitForEvents(timeoutSeconds);
 }
 
 double PhoneWindow::now() const {
-    return static_cast<double>(SDL_GetTicks64() - startTicks_) / 1000;
-}
-
-// SDL stamps events in milliseconds since it started; they are kept in order and never later
-// than now.
-double PhoneWindow::timeOf(uint32_t sdlTimestamp) {
-    const double time =
-        (static_cast<double>(sdlTimestamp) - static_cast<double>(startTicks_)) / 1000;
-    lastTime_ = std::clamp(time, lastTime_, std::max(lastTime_, now()));
-    return lastTime_;
-}
-
-std::vector<InputEvent> PhoneWindow::waitForEvents(double timeoutSeconds) {
-    std::vector<InputEvent> events;
-    SDL_Event event;
-    const int waitMs = std::max(0, static_cast<int>(std::lround(timeoutSeconds * 1000)));
-    if (!SDL_WaitEventTimeout(&event, waitMs)) return events;
-    translate(event, events);
-    while (SDL_PollEvent(&event))
-        translate(event, events);
-    return events;
-}
-
-void PhoneWindow::translate(const SDL_Event& event, std::vector<InputEvent>& events) {
-    using Kind = InputEvent::Kind;
-    const auto add = [&](Kind kind) -> InputEvent& {
-        InputEvent input;
-        input.kind = kind;
-        input.time = timeOf(event.common.timestamp);
-        events.push_back(input);
-        return events.back();
-    };
-    const auto pointOf = [&](double x, double y) { return ui::Point{x / scale_, y / scale_}; };
-    switch (event.type) {
-        case SDL_QUIT:
-            add(Kind::Quit);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT) break;
-            fingerDown_ = true;
-            add(Kind::FingerDown).point = pointOf(event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEMOTION:
-            lastPointX_ = event.motion.x;
-            lastPointY_ = event.motion.y;
-            if (fingerDown_) add(Kind::FingerMove).point = pointOf(event.motion.x, event.motion.y);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
-            fingerDown_ = false;
-            add(Kind::FingerUp).point = pointOf(event.button.x, event.button.y);
-            break;
-        case SDL_MOUSEWHEEL: {
-            auto& wheel = add(Kind::Wheel);
-            wheel.point = pointOf(event.wheel.mouseX, event.wheel.mouseY);
-            // The wheel turned away from the person shows what lies further up.
-            const double direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            wheel.delta = {event.wheel.preciseX * options_.wheelStep * direction,
-                           -event.wheel.preciseY * options_.wheelStep * direction};
-            break;
-        }
-        case SDL_TEXTINPUT:
-            add(Kind::Text).text = event.text.text;
-            break;
-        case SDL_KEYDOWN: {
-            const auto& key = event.key;
-            const auto code = key.keysym.sym;
-            if (code == SDLK_F12 || (controlHeld(key) && code == SDLK_s)) {
-                if (!key.repeat) add(Kind::Screenshot);
-            } else if (controlHeld(key) && (code == SDLK_LEFT || code == SDLK_RIGHT)) {
-                if (!key.repeat)
-                    add(Kind::Rotate).turn = code == SDLK_LEFT ? Turn::Left : Turn::Right;
-            } else if (auto editing = editingKey(code); editing && !controlHeld(key)) {
-                add(Kind::Key).key = *editing;
-            }
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) showTexture();
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && fingerDown_) {
-                fingerDown_ = false;
-                add(Kind::FingerUp).point = pointOf(lastPointX_, lastPointY_);
-            }
-            break;
-        default:
-            break;
-    }
+    return window_->now();
 }
 
 void PhoneWindow::present(ui::Window& window) {
-    const auto frame = render::renderWindow(window, scale_);
+    const auto frame = render::renderWindow(window, window_->scale());
     if (frame.width <= 0 || frame.height <= 0) return;
-    if (!texture_ || frame.width != textureWidth_ || frame.height != textureHeight_) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-        if (!texture_) return;
-        textureWidth_ = frame.width;
-        textureHeight_ = frame.height;
-        // The device turned: the window takes the screen's new shape.
-        SDL_SetWindowSize(window_, frame.width, frame.height);
-    }
-    SDL_UpdateTexture(texture_, nullptr, frame.argb.data(),
-                      frame.width * static_cast<int>(sizeof(uint32_t)));
-    showTexture();
-}
-
-void PhoneWindow::showTexture() {
-    if (!texture_) return;
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    window_->show(frame.argb.data(), frame.width, frame.height);
 }
 
 }  // namespace desktop

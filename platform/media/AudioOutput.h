@@ -6,9 +6,12 @@
 
 namespace media {
 
+class AudioDevice;
+
 // Where decoded sound goes: the default audio device through SDL2 when one can be opened, at
 // the system volume × the player's volume; without a device the samples are dropped. Samples
-// are interleaved 16-bit stereo at 44.1 kHz.
+// are interleaved 16-bit stereo at 44.1 kHz. SDL2 lives in its module (libvantoro_media_sdl.so),
+// opened by the first output made while devices are allowed.
 class AudioOutput {
   public:
     AudioOutput();
@@ -16,7 +19,7 @@ class AudioOutput {
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
-    bool hasDevice() const { return device_ != 0; }
+    bool hasDevice() const { return device_ != nullptr; }
     void play(const int16_t* samples, size_t frames, double volume);
     void setPaused(bool paused);
     // Forgets what is queued (after a seek).
@@ -29,7 +32,7 @@ class AudioOutput {
     static int deviceRequestCountForTesting();
 
   private:
-    uint32_t device_ = 0;
+    std::unique_ptr<AudioDevice> device_;
 };
 
 }  // namespace media

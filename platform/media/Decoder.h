@@ -1,36 +1,30 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "platform/media/DecoderModule.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/Time.h"
-
-struct AVFormatContext;
-struct AVIOContext;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
-struct SwrContext;
 
 namespace media {
 
 class ByteStore;
 
 // Demuxes and decodes an asset's bytes with the FFmpeg libraries, synchronously, on the
-// calling thread. Bytes come only from the ByteStore, through a custom I/O context. A step
-// that runs into bytes that have not arrived stops with NeedsData; after more bytes came it
-// can be taken again (the decoder finds its place again by itself).
+// calling thread. Bytes come only from the ByteStore. A step that runs into bytes that have not
+// arrived stops with NeedsData; after more bytes came it can be taken again (the decoder finds
+// its place again by itself).
 //
 // Pictures are converted to BGRA straight into a Cairo image surface, only for the frame that
 // is shown (frames passed over on the way to a time are decoded but not converted).
+//
+// The codecs live in their module (libvantoro_media_ffmpeg.so), opened by the first decoder;
+// a missing module throws ns::ModuleError.
 class Decoder {
   public:
-    enum class Result { Ok, NeedsData, End, Failed };
+    using Result = DecodeResult;
 
     explicit Decoder(std::shared_ptr<ByteStore> bytes);
     ~Decoder();
@@ -38,79 +32,33 @@ class Decoder {
     Decoder& operator=(const Decoder&) = delete;
 
     // Reads the container's header and opens the decoders.
-    Result open();
-    bool isOpen() const { return format_ != nullptr; }
+    Result open() { return engine_->open(); }
+    bool isOpen() const { return engine_->isOpen(); }
     // Whether the bytes that a NeedsData step missed have arrived.
-    bool missingBytesArrived() const;
+    bool missingBytesArrived() const { return engine_->missingBytesArrived(); }
 
-    Time duration() const { return duration_; }
-    int width() const;
-    int height() const;
+    Time duration() const { return engine_->duration(); }
+    int width() const { return engine_->width(); }
+    int height() const { return engine_->height(); }
 
     // Decodes forward to `seconds`: afterwards `frame()` is the last picture whose time is at
     // or before it. End when the stream ran out (the last picture stays).
-    Result decodeTo(double seconds);
+    Result decodeTo(double seconds) { return engine_->decodeTo(seconds); }
     // Frame-accurate: from the key frame at or before `seconds`.
-    Result seek(double seconds);
-    const std::shared_ptr<VideoFrame>& frame() const { return frame_; }
+    Result seek(double seconds) { return engine_->seek(seconds); }
+    const std::shared_ptr<VideoFrame>& frame() const { return engine_->frame(); }
 
     // From `seconds` on, the time up to which every packet's bytes are here (the duration when
     // all are). For a file that is the duration.
-    double playableUntil(double seconds);
+    double playableUntil(double seconds) { return engine_->playableUntil(seconds); }
     // The stretch of time around `seconds` whose packets' bytes are all here.
-    TimeRange loadedRangeAround(double seconds);
+    TimeRange loadedRangeAround(double seconds) { return engine_->loadedRangeAround(seconds); }
 
-    // Decoded audio, as interleaved 16-bit stereo at 44.1 kHz; dropped when unset.
-    std::function<void(const int16_t* samples, size_t frames)> onAudio;
+    // Decoded audio, as interleaved 16-bit stereo at 44.1 kHz; not even converted when unset.
+    AudioSink onAudio;
 
   private:
-    struct IndexEntry {
-        double seconds;
-        int64_t pos;
-        int64_t size;
-    };
-    static int readPacket(void* opaque, uint8_t* buffer, int size);
-    static int64_t seekBytes(void* opaque, int64_t offset, int whence);
-    void close();
-    void buildIndex();
-    bool entryPresent(size_t index) const;
-    Result readAndDecode();
-    Result failure(int error);
-    void drainVideo();
-    void decodeAudio(AVPacket* packet);
-    void showLatestUpTo(double seconds);
-    // A decoded picture's time from the start of the asset.
-    double frameSeconds(const AVFrame* frame) const;
-    std::shared_ptr<VideoFrame> convert(const AVFrame* frame);
-    void resync();
-
-    std::shared_ptr<ByteStore> bytes_;
-    AVFormatContext* format_ = nullptr;
-    AVIOContext* io_ = nullptr;
-    AVCodecContext* video_ = nullptr;
-    AVCodecContext* audio_ = nullptr;
-    SwrContext* resampler_ = nullptr;
-    SwsContext* scaler_ = nullptr;
-    int videoStream_ = -1;
-    int audioStream_ = -1;
-    int64_t position_ = 0;
-    // The bytes the last read missed.
-    int64_t missOffset_ = -1;
-    int64_t missSize_ = 0;
-    bool needsResync_ = false;
-    bool inputEnded_ = false;
-    Time duration_ = Time::indefinite();
-    // The container's first timestamp: every time the decoder hands out or takes counts from it.
-    double startSeconds_ = 0;
-    // Decoded pictures not yet shown, in presentation order.
-    std::deque<AVFrame*> queued_;
-    double lastQueuedSeconds_ = -1;
-    double lastAudioSeconds_ = -1;
-    std::shared_ptr<VideoFrame> frame_;
-    std::vector<IndexEntry> index_;
-    // Memo of the stretch of present packets: entries [loadedFirst_, loadedEnd_).
-    size_t loadedFirst_ = 0;
-    size_t loadedEnd_ = 0;
+    std::unique_ptr<DecoderEngine> engine_;
 };
 
 }  // namespace media

@@ -1,27 +1,20 @@
 #pragma once
 
-typedef struct _WebKitWebContext WebKitWebContext;
-
 namespace web {
 
-// The one browser engine of the process, started on first use so that programs and tests
-// without a web page pay nothing: it loads the shared-memory view backend (no display needed),
-// starts pumping GLib from the main loop and makes one ephemeral web context, so pages keep
-// cookies and caches in memory only and nothing is written outside the app's sandbox. The
-// engine's web and network processes are shared by every page.
+class Engine;
+
+// The one browser engine of the process, opened from its module (libvantoro_web_wpe.so, see
+// platform/core/ModuleLibrary.h) by the first page, so that programs and tests without a web
+// page map none of it. The engine needs no display: it uses the shared-memory view backend and
+// one ephemeral web context, so pages keep cookies and caches in memory only and nothing is
+// written outside the app's sandbox; its web and network processes are shared by every page.
+// From then on the engine is pumped after every pass of the main loop.
 class WebEngine {
   public:
-    // Starts the engine if needed. Main thread only.
-    static WebEngine& shared();
-    // Whether `shared()` has been called.
-    static bool isRunning();
-
-    WebKitWebContext* context() const { return context_; }
-
-  private:
-    WebEngine();
-
-    WebKitWebContext* context_ = nullptr;
+    // Opens the module and starts the engine the first time; throws ns::ModuleError when the
+    // module cannot be opened. Main thread only.
+    static Engine& shared();
 };
 
 }  // namespace web

@@ -1,105 +1,15 @@
 #include "platform/web/WebPage.h"
 
-#include <wayland-server.h>
-#include <wpe/fdo.h>
-#include <wpe/webkit.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <map>
-#include <random>
 
-#include "platform/core/RunLoop.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/web/EngineModule.h"
 #include "platform/web/WebEngine.h"
 
 namespace web {
 
 namespace {
-
-// Our own scripts (page measurements) run in a world of their own, so the page's globals
-// cannot disturb them and they add none to the page.
-constexpr const char* kOwnWorld = "vantoro";
-constexpr const char* kBridgeHandler = "vantoroBridge";
-constexpr const char* kMetricsHandler = "vantoroMetrics";
-// How long a scroll waits for a frame of a page that draws nothing new.
-constexpr guint kScrollFrameWaitMs = 250;
-// How long an axis event may go without moving the page before the page scrolls by script.
-constexpr guint kScrollConfirmMs = 300;
-
-constexpr const char* kMetricsScript = R"JS((function () {
-    var last = '';
-    function report() {
-        var root = document.documentElement;
-        var values = [root ? root.scrollHeight : 0, window.scrollX, window.scrollY];
-        var key = values.join(',');
-        if (key === last) return;
-        last = key;
-        window.webkit.messageHandlers.vantoroMetrics.postMessage(values);
-    }
-    window.addEventListener('scroll', report, {passive: true});
-    window.addEventListener('load', report);
-    function observe() {
-        report();
-        if (window.ResizeObserver && document.documentElement)
-            new ResizeObserver(report).observe(document.documentElement);
-    }
-    if (document.readyState === 'loading')
-        document.addEventListener('DOMContentLoaded', observe);
-    else
-        observe();
-})();)JS";
-
-constexpr const char* kFinishScript =
-    "[document.documentElement ? document.documentElement.scrollHeight : 0,"
-    " document.body ? document.body.innerText : '', window.scrollX, window.scrollY]";
-
-std::string randomToken() {
-    std::random_device device;
-    static const char* digits = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < 32; ++i)
-        token += digits[device() % 16];
-    return token;
-}
-
-std::string stringOf(JSCValue* value) {
-    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return "";
-    char* text = jsc_value_to_string(value);
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
-}
-
-double numberAt(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-    const double number = item && jsc_value_is_number(item) ? jsc_value_to_double(item) : 0;
-    if (item) g_object_unref(item);
-    return std::isfinite(number) ? number : 0;
-}
-
-std::string stringAt(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-    std::string text = stringOf(item);
-    if (item) g_object_unref(item);
-    return text;
-}
-
-std::string trimmed(const std::string& text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto end = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
-    return begin < end ? std::string(begin, end) : std::string();
-}
-
-// Milliseconds, strictly increasing: the engine derives scroll speeds from the time between
-// events and drops wheel events that arrive at the same millisecond as the one before.
-uint32_t eventTime() {
-    static uint32_t last = 0;
-    last = std::max(static_cast<uint32_t>(g_get_monotonic_time() / 1000), last + 1);
-    return last;
-}
 
 // One key symbol per character: Latin-1 characters are their own symbols, every other one
 // has the Unicode form.
@@ -119,523 +29,77 @@ bool isScriptIdentifier(const std::string& name) {
     });
 }
 
-// Outlives the page while the engine still holds the view backend: a frame that arrives after
-// the page has gone is released and dropped.
-struct ExportTarget {
-    WebPage::Impl* page = nullptr;
-    wpe_view_backend_exportable_fdo* exportable = nullptr;
-};
-
-struct WebPage::Impl : std::enable_shared_from_this<Impl> {
-    Callbacks callbacks;
-    ExportTarget* target = nullptr;
-    wpe_view_backend* backend = nullptr;
-    WebKitWebView* view = nullptr;
-    WebKitUserContentManager* content = nullptr;
-    GCancellable* cancellable = nullptr;
-    PageFrame frame;
-    PageMetrics metrics;
-    std::string text;
-    std::string token = randomToken();
-    std::map<std::string, ScriptFunction> functions;
-    std::map<std::string, WebKitUserScript*> functionScripts;
-    double scale = 1;
-    // Whether the current document reported its start and has not ended yet.
-    bool started = false;
-    bool failed = false;
-    std::string startedURL;
-
-    // Runs `task` on the main loop unless the page has gone by then.
-    void post(std::function<void(Impl&)> task) {
-        ns::RunLoop::main().post([weak = weak_from_this(), task = std::move(task)] {
-            if (auto self = weak.lock()) task(*self);
-        });
-    }
-
-    void create() {
-        static const wpe_view_backend_exportable_fdo_client client = {
-            nullptr,
-            nullptr,
-            [](void* data, wpe_fdo_shm_exported_buffer* buffer) {
-                static_cast<ExportTarget*>(data)->page
-                    ? static_cast<ExportTarget*>(data)->page->receiveFrame(buffer)
-                    : releaseFrame(static_cast<ExportTarget*>(data), buffer);
-            },
-            nullptr,
-            nullptr,
-        };
-        target = new ExportTarget{this, nullptr};
-        target->exportable = wpe_view_backend_exportable_fdo_create(&client, target, 1, 1);
-        backend = wpe_view_backend_exportable_fdo_get_view_backend(target->exportable);
-        WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(
-            backend,
-            [](gpointer data) {
-                auto* gone = static_cast<ExportTarget*>(data);
-                wpe_view_backend_exportable_fdo_destroy(gone->exportable);
-                delete gone;
-            },
-            target);
-
-        content = webkit_user_content_manager_new();
-        webkit_user_content_manager_register_script_message_handler(content, kBridgeHandler);
-        webkit_user_content_manager_register_script_message_handler_in_world(
-            content, kMetricsHandler, kOwnWorld);
-        WebKitUserScript* metricsScript = webkit_user_script_new_for_world(
-            kMetricsScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, metricsScript);
-        webkit_user_script_unref(metricsScript);
-        g_signal_connect(content, (std::string("script-message-received::") + kBridgeHandler).c_str(),
-                         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                        gpointer data) {
-                             static_cast<Impl*>(data)->receiveBridgeCall(result);
-                         }),
-                         this);
-        g_signal_connect(content, (std::string("script-message-received::") + kMetricsHandler).c_str(),
-                         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                        gpointer data) {
-                             static_cast<Impl*>(data)->receiveMetrics(
-                                 webkit_javascript_result_get_js_value(result));
-                         }),
-                         this);
-
-        view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend,
-                                            "web-context", WebEngine::shared().context(),
-                                            "user-content-manager", content, nullptr));
-        // Scrolls land at once, where the finger put them: animated scrolls are the engine's
-        // own idea and lost their way when they began before the page's first picture.
-        webkit_settings_set_enable_smooth_scrolling(webkit_web_view_get_settings(view), FALSE);
-        cancellable = g_cancellable_new();
-        wpe_view_backend_add_activity_state(backend, wpe_view_activity_state_visible |
-                                                         wpe_view_activity_state_focused |
-                                                         wpe_view_activity_state_in_window);
-
-        g_signal_connect(view, "load-changed",
-                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                             static_cast<Impl*>(data)->loadChanged(event);
-                         }),
-                         this);
-        g_signal_connect(view, "load-failed",
-                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
-                                        gpointer data) -> gboolean {
-                             static_cast<Impl*>(data)->loadFailed(error->message);
-                             return TRUE;
-                         }),
-                         this);
-        g_signal_connect(view, "decide-policy",
-                         G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
-                                        WebKitPolicyDecisionType type, gpointer data) -> gboolean {
-                             return static_cast<Impl*>(data)->decidePolicy(decision, type);
-                         }),
-                         this);
-    }
-
-    void destroy() {
-        if (!view) return;
-        if (scrollRetry) g_source_remove(scrollRetry);
-        if (scrollCheck) g_source_remove(scrollCheck);
-        g_cancellable_cancel(cancellable);
-        g_object_unref(cancellable);
-        g_signal_handlers_disconnect_by_data(view, this);
-        g_signal_handlers_disconnect_by_data(content, this);
-        target->page = nullptr;
-        webkit_web_view_try_close(view);
-        g_object_unref(view);
-        for (auto& [name, script] : functionScripts)
-            webkit_user_script_unref(script);
-        g_object_unref(content);
-        view = nullptr;
-    }
-
-    static void releaseFrame(ExportTarget* target, wpe_fdo_shm_exported_buffer* buffer) {
-        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(target->exportable,
-                                                                             buffer);
-        wpe_view_backend_exportable_fdo_dispatch_frame_complete(target->exportable);
-    }
-
-    void receiveFrame(wpe_fdo_shm_exported_buffer* buffer) {
-        wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
-        if (shm) {
-            wl_shm_buffer_begin_access(shm);
-            frame.copyFrom(static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)),
-                           wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                           wl_shm_buffer_get_stride(shm));
-            wl_shm_buffer_end_access(shm);
-        }
-        releaseFrame(target, buffer);
-        frameSinceScroll = true;
-        flushScroll();
-        post([](Impl& self) {
-            if (self.callbacks.didDraw) self.callbacks.didDraw();
-        });
-    }
-
-    void loadChanged(WebKitLoadEvent event) {
-        if (event == WEBKIT_LOAD_COMMITTED) {
-            // The new document has not been drawn yet.
-            frameSinceScroll = false;
-        } else if (event == WEBKIT_LOAD_STARTED) {
-            started = true;
-            failed = false;
-            const char* uri = webkit_web_view_get_uri(view);
-            startedURL = uri ? uri : "";
-            post([](Impl& self) {
-                if (self.callbacks.didStart) self.callbacks.didStart();
-            });
-        } else if (event == WEBKIT_LOAD_FINISHED && started && !failed) {
-            started = false;
-            // The engine answers an address it refuses to load (a restricted port) with an
-            // empty page and no error of its own.
-            const char* uri = webkit_web_view_get_uri(view);
-            if (std::string(uri ? uri : "") == "about:blank" && !startedURL.starts_with("about:")) {
-                reportFailure("not allowed to load " + startedURL);
-                return;
-            }
-            if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view)) {
-                WebKitURIResponse* response = webkit_web_resource_get_response(resource);
-                const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
-                if (status >= 400) {
-                    reportFailure("HTTP " + std::to_string(status));
-                    return;
-                }
-            }
-            measureThenFinish();
-        }
-    }
-
-    void loadFailed(const std::string& message) {
-        if (!started || failed) return;
-        failed = true;
-        started = false;
-        reportFailure(message);
-    }
-
-    void reportFailure(const std::string& message) {
-        post([message](Impl& self) {
-            if (self.callbacks.didFail) self.callbacks.didFail(message);
-        });
-    }
-
-    // The finish waits for the document's height and text.
-    void measureThenFinish() {
-        runScript(kFinishScript, kOwnWorld, [](Impl& self, JSCValue* value, const std::string&) {
-            if (value && jsc_value_is_array(value)) {
-                self.metrics.contentHeight = numberAt(value, 0);
-                self.text = trimmed(stringAt(value, 1));
-                self.metrics.scrollX = numberAt(value, 2);
-                self.metrics.scrollY = numberAt(value, 3);
-            }
-            self.post([](Impl& page) {
-                if (page.callbacks.metricsChanged) page.callbacks.metricsChanged(page.metrics);
-                if (page.callbacks.didFinish) page.callbacks.didFinish();
-            });
-        });
-    }
-
-    using ScriptDone = std::function<void(Impl&, JSCValue* value, const std::string& error)>;
-
-    // `done` runs inside the engine's callback, on the main thread, while the page lives.
-    void runScript(const std::string& script, const char* world, ScriptDone done) {
-        struct Pending {
-            std::weak_ptr<Impl> page;
-            ScriptDone done;
-        };
-        auto* pending = new Pending{weak_from_this(), std::move(done)};
-        auto finished = [](GObject* object, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-            GError* error = nullptr;
-            WebKitJavascriptResult* value =
-                webkit_web_view_run_javascript_finish(WEBKIT_WEB_VIEW(object), result, &error);
-            auto page = pending->page.lock();
-            if (page && pending->done) {
-                pending->done(*page, value ? webkit_javascript_result_get_js_value(value) : nullptr,
-                              error ? error->message : "");
-            }
-            if (value) webkit_javascript_result_unref(value);
-            if (error) g_error_free(error);
-        };
-        if (world) {
-            webkit_web_view_run_javascript_in_world(view, script.c_str(), world, cancellable,
-                                                    finished, pending);
-        } else {
-            webkit_web_view_run_javascript(view, script.c_str(), cancellable, finished, pending);
-        }
-    }
-
-    void receiveMetrics(JSCValue* value) {
-        if (!value || !jsc_value_is_array(value)) return;
-        if (numberAt(value, 1) != metrics.scrollX || numberAt(value, 2) != metrics.scrollY)
-            confirmScroll();
-        metrics.contentHeight = numberAt(value, 0);
-        metrics.scrollX = numberAt(value, 1);
-        metrics.scrollY = numberAt(value, 2);
-        post([](Impl& self) {
-            if (self.callbacks.metricsChanged) self.callbacks.metricsChanged(self.metrics);
-        });
-    }
-
-    // A call of an installed function: {t: token, f: name, a: [strings]}. Messages without the
-    // page's token come from elsewhere (another frame or world reaching the handler) and are
-    // dropped.
-    void receiveBridgeCall(WebKitJavascriptResult* result) {
-        JSCValue* message = webkit_javascript_result_get_js_value(result);
-        if (!message || !jsc_value_is_object(message)) return;
-        auto property = [&](const char* name) { return jsc_value_object_get_property(message, name); };
-        JSCValue* tokenValue = property("t");
-        JSCValue* nameValue = property("f");
-        JSCValue* argumentsValue = property("a");
-        const std::string givenToken = stringOf(tokenValue);
-        const std::string name = stringOf(nameValue);
-        std::vector<std::string> arguments;
-        if (argumentsValue && jsc_value_is_array(argumentsValue)) {
-            JSCValue* length = jsc_value_object_get_property(argumentsValue, "length");
-            const int count = jsc_value_to_int32(length);
-            g_object_unref(length);
-            for (int i = 0; i < count; ++i)
-                arguments.push_back(stringAt(argumentsValue, static_cast<unsigned>(i)));
-        }
-        for (JSCValue* value : {tokenValue, nameValue, argumentsValue})
-            if (value) g_object_unref(value);
-        if (givenToken != token) return;
-        post([name, arguments = std::move(arguments)](Impl& self) {
-            auto found = self.functions.find(name);
-            if (found == self.functions.end()) return;
-            // A copy: the function may replace or remove itself.
-            ScriptFunction function = found->second;
-            function(arguments);
-        });
-    }
-
-    gboolean decidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-            // A link for a new window opens here: a phone's web view has no other window.
-            WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-            WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-            webkit_policy_decision_ignore(decision);
-            webkit_web_view_load_request(view, request);
-            return TRUE;
-        }
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !callbacks.shouldStart)
-            return FALSE;
-        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        const std::string url =
-            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        // Decided on the main loop; the engine waits for the answer.
-        g_object_ref(decision);
-        ns::RunLoop::main().post([weak = weak_from_this(), decision, url] {
-            auto self = weak.lock();
-            const bool allowed = !self || !self->callbacks.shouldStart || self->callbacks.shouldStart(url);
-            if (self && allowed) {
-                webkit_policy_decision_use(decision);
-            } else {
-                webkit_policy_decision_ignore(decision);
-            }
-            g_object_unref(decision);
-        });
-        return TRUE;
-    }
-
-    // Scrolls wait for the page's picture: the engine drops axis events that reach a page it has
-    // not drawn yet, and those sent while a frame is on its way. So each scroll goes out after a
-    // frame has arrived, and the moves made meanwhile travel together in the next one.
-    struct PendingScroll {
-        double x = 0, y = 0, dx = 0, dy = 0;
-    } pendingScroll;
-    bool frameSinceScroll = false;
-    guint scrollRetry = 0;
-    PendingScroll unconfirmedScroll;
-    guint scrollCheck = 0;
-
-    void flushScroll() {
-        if (pendingScroll.dx == 0 && pendingScroll.dy == 0) return;
-        if (!frameSinceScroll) {
-            // A page that has nothing new to draw sends no frame: do not wait for ever.
-            if (!scrollRetry) {
-                scrollRetry = g_timeout_add(
-                    kScrollFrameWaitMs,
-                    [](gpointer data) -> gboolean {
-                        auto* self = static_cast<Impl*>(data);
-                        self->scrollRetry = 0;
-                        self->frameSinceScroll = true;
-                        self->flushScroll();
-                        return G_SOURCE_REMOVE;
-                    },
-                    this);
-            }
-            return;
-        }
-        wpe_input_axis_2d_event event{};
-        event.base.type = static_cast<wpe_input_axis_event_type>(
-            wpe_input_axis_event_type_mask_2d | wpe_input_axis_event_type_motion_smooth);
-        event.base.time = eventTime();
-        event.base.x = devicePixels(pendingScroll.x);
-        event.base.y = devicePixels(pendingScroll.y);
-        // The engine's axes count in device pixels and the other way round: negative values
-        // show what lies below. A negative zero would count as a move on that axis.
-        auto axis = [&](double points) { return points == 0 ? 0.0 : -points * scale; };
-        event.x_axis = axis(pendingScroll.dx);
-        event.y_axis = axis(pendingScroll.dy);
-        unconfirmedScroll = {pendingScroll.x, pendingScroll.y, pendingScroll.dx, pendingScroll.dy};
-        pendingScroll.dx = pendingScroll.dy = 0;
-        frameSinceScroll = false;
-        wpe_view_backend_dispatch_axis_event(backend, &event.base);
-        // Now and then the engine lets an axis event go unanswered (seen on pages that had not
-        // drawn their first picture yet); the page then scrolls by script instead.
-        if (scrollCheck) g_source_remove(scrollCheck);
-        scrollCheck = g_timeout_add(
-            kScrollConfirmMs,
-            [](gpointer data) -> gboolean {
-                auto* self = static_cast<Impl*>(data);
-                self->scrollCheck = 0;
-                const PendingScroll missed = self->unconfirmedScroll;
-                self->unconfirmedScroll = {};
-                if (missed.dx != 0 || missed.dy != 0) {
-                    self->runScript("window.scrollBy(" + std::to_string(missed.dx) + ", " +
-                                        std::to_string(missed.dy) + ")",
-                                    kOwnWorld, nullptr);
-                }
-                return G_SOURCE_REMOVE;
-            },
-            this);
-    }
-
-    // The page moved: the last axis event arrived.
-    void confirmScroll() {
-        unconfirmedScroll = {};
-        if (scrollCheck) g_source_remove(scrollCheck);
-        scrollCheck = 0;
-    }
-
-    void sendKey(uint32_t keySymbol) {
-        for (const bool pressed : {true, false}) {
-            wpe_input_keyboard_event event{eventTime(), keySymbol, 0, pressed, 0};
-            wpe_view_backend_dispatch_keyboard_event(backend, &event);
-        }
-    }
-
-    int devicePixels(double points) const { return static_cast<int>(std::lround(points * scale)); }
-};
-
-WebPage::WebPage(Callbacks callbacks) : impl_(std::make_shared<Impl>()) {
-    impl_->callbacks = std::move(callbacks);
-    impl_->create();
+WebPage::WebPage(Callbacks callbacks) {
+    PageClient client;
+    client.callbacks = std::move(callbacks);
+    // The engine's page goes before the frame does (see the destructor).
+    client.copyFrame = [this](const uint8_t* pixels, int width, int height, int stride) {
+        frame_.copyFrom(pixels, width, height, stride);
+    };
+    page_ = WebEngine::shared().createPage(std::move(client));
 }
 
 WebPage::~WebPage() {
-    impl_->destroy();
+    page_.reset();
 }
 
 void WebPage::setViewSize(int width, int height, double scale) {
-    impl_->scale = scale > 0 ? scale : 1;
-    wpe_view_backend_dispatch_set_size(impl_->backend, std::max(1, width), std::max(1, height));
-    wpe_view_backend_dispatch_set_device_scale_factor(impl_->backend,
-                                                      static_cast<float>(impl_->scale));
+    page_->setViewSize(width, height, scale);
 }
 
 void WebPage::loadURL(const std::string& url) {
-    webkit_web_view_load_uri(impl_->view, url.c_str());
+    page_->loadURL(url);
 }
 
 void WebPage::loadHTML(const std::string& html, const std::string& baseURL) {
-    webkit_web_view_load_html(impl_->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+    page_->loadHTML(html, baseURL);
 }
 
 void WebPage::stopLoading() {
-    webkit_web_view_stop_loading(impl_->view);
+    page_->stopLoading();
 }
 
 void WebPage::reload() {
-    webkit_web_view_reload(impl_->view);
+    page_->reload();
 }
 
 bool WebPage::isLoading() const {
-    return webkit_web_view_is_loading(impl_->view);
+    return page_->isLoading();
 }
 
 std::string WebPage::url() const {
-    const char* uri = webkit_web_view_get_uri(impl_->view);
-    return uri ? uri : "";
+    return page_->url();
 }
 
 void WebPage::evaluateScript(const std::string& script,
                              std::function<void(const ScriptResult&)> completion) {
-    impl_->runScript(script, nullptr,
-                     [completion = std::move(completion)](Impl& self, JSCValue* value,
-                                                          const std::string& error) {
-                         if (!completion) return;
-                         ScriptResult result;
-                         if (value) {
-                             result.value = stringOf(value);
-                         } else {
-                             result.error = error.empty() ? "script failed" : error;
-                         }
-                         self.post([completion, result](Impl&) { completion(result); });
-                     });
+    page_->evaluateScript(script, std::move(completion));
 }
 
 bool WebPage::addScriptFunction(const std::string& name, ScriptFunction function) {
     if (!isScriptIdentifier(name) || !function) return false;
-    impl_->functions[name] = std::move(function);
-    if (impl_->functionScripts.count(name)) return true;
-    // The page calls a function of its own world that hands every argument's string
-    // conversion to the native side, together with the page's token. The handler is taken at
-    // installation, so a page that later replaces `window.webkit` still reaches it.
-    const std::string source =
-        "(function () { var handler = window.webkit.messageHandlers." + std::string(kBridgeHandler) +
-        "; window." + name +
-        " = function () { var values = []; for (var i = 0; i < arguments.length; ++i)"
-        " values.push(String(arguments[i])); handler.postMessage({t: '" + impl_->token +
-        "', f: '" + name + "', a: values}); }; })();";
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(impl_->content, script);
-    impl_->functionScripts[name] = script;
-    // The current document gets it now; later ones from the user script.
-    impl_->runScript(source, nullptr, nullptr);
+    page_->addScriptFunction(name, std::move(function));
     return true;
 }
 
 void WebPage::removeScriptFunction(const std::string& name) {
-    impl_->functions.erase(name);
-    auto found = impl_->functionScripts.find(name);
-    if (found == impl_->functionScripts.end()) return;
-    webkit_user_content_manager_remove_script(impl_->content, found->second);
-    webkit_user_script_unref(found->second);
-    impl_->functionScripts.erase(found);
+    page_->removeScriptFunction(name);
 }
 
 void WebPage::scrollTo(double x, double y) {
-    impl_->runScript("window.scrollTo(" + std::to_string(x) + ", " + std::to_string(y) + ")",
-                     kOwnWorld, nullptr);
+    page_->scrollTo(x, y);
 }
 
 void WebPage::pointerMove(double x, double y) {
-    wpe_input_pointer_event event{wpe_input_pointer_event_type_motion, eventTime(),
-                                  impl_->devicePixels(x), impl_->devicePixels(y), 0, 0, 0};
-    wpe_view_backend_dispatch_pointer_event(impl_->backend, &event);
+    page_->pointerMove(x, y);
 }
 
 void WebPage::pointerButton(double x, double y, bool pressed) {
-    wpe_input_pointer_event event{wpe_input_pointer_event_type_button,
-                                  eventTime(),
-                                  impl_->devicePixels(x),
-                                  impl_->devicePixels(y),
-                                  1,
-                                  pressed ? 1u : 0u,
-                                  pressed ? static_cast<uint32_t>(wpe_input_pointer_modifier_button1) : 0u};
-    wpe_view_backend_dispatch_pointer_event(impl_->backend, &event);
+    page_->pointerButton(x, y, pressed);
 }
 
 void WebPage::scrollBy(double x, double y, double dx, double dy) {
-    Impl& page = *impl_;
-    page.pendingScroll.x = x;
-    page.pendingScroll.y = y;
-    page.pendingScroll.dx += dx;
-    page.pendingScroll.dy += dy;
-    page.flushScroll();
+    page_->scrollBy(x, y, dx, dy);
 }
 
 void WebPage::typeText(const std::string& utf8) {
@@ -645,24 +109,20 @@ void WebPage::typeText(const std::string& utf8) {
         if (character >= 0xD800 && character < 0xDC00 && i + 1 < units.size()) {
             character = 0x10000 + ((character - 0xD800) << 10) + (units[++i] - 0xDC00);
         }
-        impl_->sendKey(keySymbolFor(character));
+        page_->pressKey(keySymbolFor(character));
     }
 }
 
 void WebPage::pressKey(uint32_t keySymbol) {
-    impl_->sendKey(keySymbol);
-}
-
-const PageFrame& WebPage::frame() const {
-    return impl_->frame;
+    page_->pressKey(keySymbol);
 }
 
 const PageMetrics& WebPage::metrics() const {
-    return impl_->metrics;
+    return page_->metrics();
 }
 
 const std::string& WebPage::documentText() const {
-    return impl_->text;
+    return page_->documentText();
 }
 
 }  // namespace web

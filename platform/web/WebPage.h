@@ -11,6 +11,8 @@
 
 namespace web {
 
+class EnginePage;
+
 // What a script evaluation gave: the result's JavaScript string conversion ("" for undefined
 // and null), or the message of the exception it threw.
 struct ScriptResult {
@@ -27,8 +29,9 @@ struct PageMetrics {
     double scrollY = 0;
 };
 
-// One page of the engine: a document of its own drawn at a size and scale, with its frames
-// copied into a `PageFrame`. Every callback runs on the main loop, posted there from the
+// One page of the browser engine: a document of its own drawn at a size and scale, with its
+// frames copied into a `PageFrame`. The engine's module is opened with the first page (see
+// WebEngine.h). Every callback runs on the main loop, posted there from the
 // engine's events, and never after the page is destroyed.
 //
 // Each document reports exactly one start, then either one finish or one failure. A main
@@ -95,15 +98,15 @@ class WebPage {
     // One key by its key symbol (Return 0xff0d, BackSpace 0xff08, Tab 0xff09).
     void pressKey(uint32_t keySymbol);
 
-    const PageFrame& frame() const;
+    const PageFrame& frame() const { return frame_; }
     const PageMetrics& metrics() const;
     // The main document's text as rendered (its body's inner text), read at the last finish.
     const std::string& documentText() const;
 
-    struct Impl;
-
   private:
-    std::shared_ptr<Impl> impl_;
+    PageFrame frame_;
+    // The engine's side of the page, made by the engine's module.
+    std::unique_ptr<EnginePage> page_;
 };
 
 // Whether `name` may be defined as a global function by `WebPage::addScriptFunction`.

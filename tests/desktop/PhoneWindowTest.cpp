@@ -1,6 +1,7 @@
 #include "platform/desktop/PhoneWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,27 @@
 namespace desktop {
 namespace {
 
+// The SDL that the window's module opened: the program links no display library of its own, so
+// the test reaches SDL's event queue by the library's name once a window is open.
+struct SdlQueue {
+    decltype(&SDL_PushEvent) push = nullptr;
+    decltype(&SDL_FlushEvents) flush = nullptr;
+    decltype(&SDL_GetTicks) ticks = nullptr;
+};
+
+const SdlQueue& sdl() {
+    static const SdlQueue queue = [] {
+        SdlQueue found;
+        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!library) return found;
+        found.push = reinterpret_cast<decltype(&SDL_PushEvent)>(dlsym(library, "SDL_PushEvent"));
+        found.flush = reinterpret_cast<decltype(&SDL_FlushEvents)>(dlsym(library, "SDL_FlushEvents"));
+        found.ticks = reinterpret_cast<decltype(&SDL_GetTicks)>(dlsym(library, "SDL_GetTicks"));
+        return found;
+    }();
+    return queue;
+}
+
 // The window on SDL's display-less driver (a 1024 × 768 screen), at half a pixel a point: what SDL
 // hands it becomes the phone's input.
 class PhoneWindowTest : public ::testing::Test {
@@ -24,7 +46,8 @@ class PhoneWindowTest : public ::testing::Test {
         options.scale = 0.5;
         window = PhoneWindow::open(options, whyNot);
         ASSERT_TRUE(window) << whyNot;
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_TRUE(sdl().push && sdl().flush && sdl().ticks) << "SDL is not open";
+        sdl().flush(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
         window.reset();
@@ -33,8 +56,8 @@ class PhoneWindowTest : public ::testing::Test {
 
     std::vector<InputEvent> deliver(const std::vector<SDL_Event>& events) {
         for (auto event : events) {
-            event.common.timestamp = SDL_GetTicks();
-            SDL_PushEvent(&event);
+            event.common.timestamp = sdl().ticks();
+            sdl().push(&event);
         }
         return window->waitForEvents(0);
     }

@@ -1,6 +1,5 @@
-#include "platform/web/MainContextPump.h"
+#include "platform/web/wpe/MainContextPump.h"
 
-#include <glib.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,9 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
-
-#include "platform/core/RunLoop.h"
 
 namespace web {
 
@@ -22,10 +18,24 @@ namespace {
 // this long and the rest is dispatched on the next pass.
 constexpr auto kDispatchBudget = std::chrono::milliseconds(8);
 
-class Watcher {
+}  // namespace
+
+class MainContextPump::Watcher {
   public:
-    Watcher() : interrupt_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { run(); }) {
-        thread_.detach();
+    explicit Watcher(std::function<void()> wakeUp)
+        : wakeUp_(std::move(wakeUp)),
+          interrupt_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+          thread_([this] { run(); }) {}
+
+    ~Watcher() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_one();
+        interruptPoll();
+        thread_.join();
+        close(interrupt_);
     }
 
     // A new set to watch replaces the one being polled.
@@ -37,12 +47,16 @@ class Watcher {
             ++generation_;
         }
         changed_.notify_one();
+        interruptPoll();
+    }
+
+  private:
+    void interruptPoll() {
         const uint64_t one = 1;
         ssize_t written = write(interrupt_, &one, sizeof one);
         (void)written;
     }
 
-  private:
     void run() {
         uint64_t seen = 0;
         for (;;) {
@@ -50,7 +64,8 @@ class Watcher {
             int timeoutMs;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return generation_ != seen; });
+                changed_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+                if (stopping_) return;
                 seen = generation_;
                 for (const GPollFD& fd : fds_) {
                     polled.push_back({fd.fd, static_cast<short>(fd.events), 0});
@@ -63,68 +78,57 @@ class Watcher {
                 uint64_t count;
                 ssize_t got = read(interrupt_, &count, sizeof count);
                 (void)got;
-                // A newer set arrived while polling: poll that one.
+                // Stopping, or a newer set arrived while polling: poll that one.
                 std::lock_guard lock(mutex_);
+                if (stopping_) return;
                 if (generation_ != seen) continue;
             }
             if (ready != 0 || timeoutMs >= 0) {
                 // Something is ready or a GLib timeout is due: the next pass dispatches it and
                 // hands over a new set.
-                ns::RunLoop::main().wakeUp();
+                wakeUp_();
             }
         }
     }
 
+    std::function<void()> wakeUp_;
     int interrupt_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<GPollFD> fds_;
     int timeoutMs_ = -1;
     uint64_t generation_ = 0;
+    bool stopping_ = false;
     std::thread thread_;
 };
 
-Watcher& watcher() {
-    // Never destroyed: the detached thread polls until the process ends.
-    static Watcher* instance = new Watcher();
-    return *instance;
-}
+MainContextPump::MainContextPump(std::function<void()> wakeUp)
+    : watcher_(std::make_unique<Watcher>(std::move(wakeUp))) {}
 
-}  // namespace
+MainContextPump::~MainContextPump() = default;
 
-void MainContextPump::start() {
-    static const bool started = [] {
-        ns::RunLoop::main().addPassObserver([] { pumpNow(); });
-        return true;
-    }();
-    (void)started;
-    pumpNow();
-}
-
-void MainContextPump::pumpNow() {
+void MainContextPump::pump() {
     GMainContext* context = g_main_context_default();
     // The main thread owns the context for good; a nested call (a GLib source that pumps the
     // run loop) finds it busy and leaves the work to the outer round.
-    static bool dispatching = false;
-    if (dispatching || !g_main_context_acquire(context)) return;
-    dispatching = true;
+    if (dispatching_ || !g_main_context_acquire(context)) return;
+    dispatching_ = true;
 
-    static std::vector<GPollFD> fds(16);
     const auto deadline = std::chrono::steady_clock::now() + kDispatchBudget;
     int timeoutMs = -1;
     int count = 0;
     for (;;) {
         gint maxPriority = 0;
         g_main_context_prepare(context, &maxPriority);
-        while ((count = g_main_context_query(context, maxPriority, &timeoutMs, fds.data(),
-                                             static_cast<gint>(fds.size()))) >
-               static_cast<int>(fds.size())) {
-            fds.resize(count);
+        while ((count = g_main_context_query(context, maxPriority, &timeoutMs, fds_.data(),
+                                             static_cast<gint>(fds_.size()))) >
+               static_cast<int>(fds_.size())) {
+            fds_.resize(count);
         }
         for (int i = 0; i < count; ++i)
-            fds[i].revents = 0;
-        if (count > 0) poll(reinterpret_cast<pollfd*>(fds.data()), count, 0);
-        const bool ready = g_main_context_check(context, maxPriority, fds.data(), count);
+            fds_[i].revents = 0;
+        if (count > 0) poll(reinterpret_cast<pollfd*>(fds_.data()), count, 0);
+        const bool ready = g_main_context_check(context, maxPriority, fds_.data(), count);
         if (!ready) break;
         g_main_context_dispatch(context);
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -132,8 +136,8 @@ void MainContextPump::pumpNow() {
             break;
         }
     }
-    dispatching = false;
-    watcher().watch(std::vector<GPollFD>(fds.begin(), fds.begin() + count), timeoutMs);
+    dispatching_ = false;
+    watcher_->watch(std::vector<GPollFD>(fds_.begin(), fds_.begin() + count), timeoutMs);
 }
 
 }  // namespace web

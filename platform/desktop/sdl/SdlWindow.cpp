@@ -1,0 +1,237 @@
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/desktop/WindowModule.h"
+
+namespace desktop {
+
+namespace {
+
+bool controlHeld(const SDL_KeyboardEvent& key) {
+    return (key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+std::optional<EditingKey> editingKey(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_BACKSPACE:
+            return EditingKey::Backspace;
+        case SDLK_DELETE:
+            return EditingKey::Delete;
+        case SDLK_LEFT:
+            return EditingKey::Left;
+        case SDLK_RIGHT:
+            return EditingKey::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return EditingKey::Return;
+        case SDLK_TAB:
+            return EditingKey::Tab;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The window, its renderer and the one streaming texture that holds the last picture.
+class SdlWindow : public DesktopWindow {
+  public:
+    SdlWindow(const WindowOptions& options, double scale, SDL_Window* window,
+              SDL_Renderer* renderer);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    double scale() const override { return scale_; }
+    std::vector<InputEvent> waitForEvents(double timeoutSeconds) override;
+    double now() const override;
+    void show(const uint32_t* argb, int width, int height) override;
+
+  private:
+    // Appends what `event` means for the phone, if anything.
+    void translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    double timeOf(uint32_t sdlTimestamp);
+    void showTexture();
+
+    WindowOptions options_;
+    double scale_;
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    uint64_t startTicks_;
+    double lastTime_ = 0;
+    bool fingerDown_ = false;
+    double lastPointX_ = 0;
+    double lastPointY_ = 0;
+};
+
+}  // namespace
+
+SdlWindow::SdlWindow(const WindowOptions& options, double scale, SDL_Window* window,
+                     SDL_Renderer* renderer)
+    : options_(options),
+      scale_(scale),
+      window_(window),
+      renderer_(renderer),
+      startTicks_(SDL_GetTicks64()) {}
+
+SdlWindow::~SdlWindow() {
+    SDL_StopTextInput();
+    if (texture_) SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    // SDL's video stays up until the process ends: shutting it down unloads the display
+    // libraries it opened, and what they still hold could no longer be told apart from our own
+    // allocations by the leak checker.
+}
+
+double SdlWindow::now() const {
+    return static_cast<double>(SDL_GetTicks64() - startTicks_) / 1000;
+}
+
+// SDL stamps events in milliseconds since it started; they are kept in order and never later
+// than now.
+double SdlWindow::timeOf(uint32_t sdlTimestamp) {
+    const double time =
+        (static_cast<double>(sdlTimestamp) - static_cast<double>(startTicks_)) / 1000;
+    lastTime_ = std::clamp(time, lastTime_, std::max(lastTime_, now()));
+    return lastTime_;
+}
+
+std::vector<InputEvent> SdlWindow::waitForEvents(double timeoutSeconds) {
+    std::vector<InputEvent> events;
+    SDL_Event event;
+    const int waitMs = std::max(0, static_cast<int>(std::lround(timeoutSeconds * 1000)));
+    if (!SDL_WaitEventTimeout(&event, waitMs)) return events;
+    translate(event, events);
+    while (SDL_PollEvent(&event))
+        translate(event, events);
+    return events;
+}
+
+void SdlWindow::translate(const SDL_Event& event, std::vector<InputEvent>& events) {
+    using Kind = InputEvent::Kind;
+    const auto add = [&](Kind kind) -> InputEvent& {
+        InputEvent input;
+        input.kind = kind;
+        input.time = timeOf(event.common.timestamp);
+        events.push_back(input);
+        return events.back();
+    };
+    const auto pointOf = [&](double x, double y) { return ui::Point{x / scale_, y / scale_}; };
+    switch (event.type) {
+        case SDL_QUIT:
+            add(Kind::Quit);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            fingerDown_ = true;
+            add(Kind::FingerDown).point = pointOf(event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            lastPointX_ = event.motion.x;
+            lastPointY_ = event.motion.y;
+            if (fingerDown_) add(Kind::FingerMove).point = pointOf(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
+            fingerDown_ = false;
+            add(Kind::FingerUp).point = pointOf(event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            auto& wheel = add(Kind::Wheel);
+            wheel.point = pointOf(event.wheel.mouseX, event.wheel.mouseY);
+            // The wheel turned away from the person shows what lies further up.
+            const double direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            wheel.delta = {event.wheel.preciseX * options_.wheelStep * direction,
+                           -event.wheel.preciseY * options_.wheelStep * direction};
+            break;
+        }
+        case SDL_TEXTINPUT:
+            add(Kind::Text).text = event.text.text;
+            break;
+        case SDL_KEYDOWN: {
+            const auto& key = event.key;
+            const auto code = key.keysym.sym;
+            if (code == SDLK_F12 || (controlHeld(key) && code == SDLK_s)) {
+                if (!key.repeat) add(Kind::Screenshot);
+            } else if (controlHeld(key) && (code == SDLK_LEFT || code == SDLK_RIGHT)) {
+                if (!key.repeat)
+                    add(Kind::Rotate).turn = code == SDLK_LEFT ? Turn::Left : Turn::Right;
+            } else if (auto editing = editingKey(code); editing && !controlHeld(key)) {
+                add(Kind::Key).key = *editing;
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) showTexture();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && fingerDown_) {
+                fingerDown_ = false;
+                add(Kind::FingerUp).point = pointOf(lastPointX_, lastPointY_);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::show(const uint32_t* argb, int width, int height) {
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture_) return;
+        textureWidth_ = width;
+        textureHeight_ = height;
+        // The device turned: the window takes the screen's new shape.
+        SDL_SetWindowSize(window_, width, height);
+    }
+    SDL_UpdateTexture(texture_, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
+    showTexture();
+}
+
+void SdlWindow::showTexture() {
+    if (!texture_) return;
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace desktop
+
+desktop::DesktopWindow* vantoroOpenWindow(const desktop::WindowOptions& options,
+                                          std::string& whyNot) {
+    // An input method shows its own candidates while it composes.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    double scale = options.scale;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        scale = std::min({scale, static_cast<double>(usable.w) / options.width,
+                          static_cast<double>(usable.h) / options.height});
+    }
+    auto* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         static_cast<int>(std::lround(options.width * scale)),
+                         static_cast<int>(std::lround(options.height * scale)), SDL_WINDOW_SHOWN);
+    if (!window) {
+        whyNot = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        whyNot = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return new desktop::SdlWindow(options, scale, window, renderer);
+}

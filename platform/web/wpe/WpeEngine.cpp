@@ -1,0 +1,33 @@
+#include "platform/web/wpe/WpeEngine.h"
+
+#include <wpe/fdo.h>
+#include <wpe/unstable/fdo-shm.h>
+#include <wpe/webkit.h>
+
+#include "platform/web/wpe/WpePage.h"
+
+namespace web {
+
+WpeEngine::WpeEngine(EngineHost host) : host_(std::move(host)), pump_(host_.wakeUp) {
+    // No desktop services: files are local and settings live in memory, so neither process
+    // looks for a session bus.
+    g_setenv("GIO_USE_VFS", "local", FALSE);
+    g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    wpe_loader_init("libWPEBackend-fdo-1.0.so.1");
+    if (!wpe_fdo_initialize_shm()) host_.log("web: the shared-memory view backend did not start");
+    // Never released: the engine's processes end with ours.
+    context_ = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+}
+
+std::unique_ptr<EnginePage> WpeEngine::createPage(PageClient client) {
+    return std::make_unique<WpePage>(*this, std::move(client));
+}
+
+}  // namespace web
+
+web::Engine& vantoroWebEngine(const web::EngineHost& host) {
+    // Destroyed at exit only to stop the pump's watcher thread.
+    static web::WpeEngine engine(host);
+    return engine;
+}
