@@ -129,7 +129,9 @@ void SignInFormView::layoutRows(const std::vector<RowLayout>& rows) {
     using S = DesignScale;
     std::shared_ptr<ui::View> above = logoImage_;
     double gap = S::y(31.65);
+    rows_.clear();
     for (const RowLayout& row : rows) {
+        rows_.push_back({row.icon, row.field, row.line});
         row.icon->makeConstraints([&](ui::ConstraintMaker& make) {
             make.left().equalTo(S::x(46.5));
             make.top().equalTo(above, Attribute::Bottom).offset(gap);
@@ -198,6 +200,28 @@ void SignInFormView::ciphertext(const std::shared_ptr<ui::Control>&) {
     for (const auto& field : secretFields_)
         field->setSecureTextEntry(!show);
     btnState_ = show ? 1 : 0;
+}
+
+std::shared_ptr<ui::View> SignInFormView::hitTest(ui::Point point) {
+    auto hit = View::hitTest(point);
+    // Controls (a field, the eye, a button) keep their own touches.
+    if (!hit || std::dynamic_pointer_cast<ui::Control>(hit)) return hit;
+    for (const auto& row : rows_) {
+        auto icon = row.icon.lock();
+        auto field = std::dynamic_pointer_cast<ui::Control>(row.field.lock());
+        auto line = row.line.lock();
+        if (!icon || !field || !line || field->isHidden() || !field->isEnabled()) continue;
+        const ui::Rect iconFrame = icon->convertRectToView(icon->bounds(), this);
+        const ui::Rect fieldFrame = field->convertRectToView(field->bounds(), this);
+        const ui::Rect lineFrame = line->convertRectToView(line->bounds(), this);
+        // As far above the field as its rule lies below it.
+        const double top = fieldFrame.minY() - (lineFrame.minY() - fieldFrame.maxY());
+        const ui::Rect band{iconFrame.minX(), top,
+                            std::max(lineFrame.maxX(), fieldFrame.maxX()) - iconFrame.minX(),
+                            lineFrame.maxY() - top};
+        if (band.contains(point)) return field;
+    }
+    return hit;
 }
 
 void SignInFormView::tap() {

@@ -35,6 +35,11 @@ class SignInFormView : public ui::View, public ui::TextFieldDelegate {
     // The form's tap recogniser: the keyboard closes.
     void tap();
 
+    // A finger anywhere on a row (its icon, the field, the space down to its rule) means the
+    // row's field. The content lifts while a field is edited, so a finger aimed at a field
+    // before it moved still lands on its row.
+    std::shared_ptr<ui::View> hitTest(ui::Point point) override;
+
     void textFieldDidBeginEditing(const std::shared_ptr<ui::TextField>& textField) override;
     void textFieldDidEndEditing(const std::shared_ptr<ui::TextField>& textField) override;
 
@@ -131,4 +136,11 @@ class SignInFormView : public ui::View, public ui::TextFieldDelegate {
     std::shared_ptr<ui::Button> ciphertext_;
     int btnState_ = 0;
     std::vector<std::shared_ptr<ui::TextField>> secretFields_;
+    // The rows laid out, for `hitTest`.
+    struct RowViews {
+        std::weak_ptr<ui::View> icon;
+        std::weak_ptr<ui::View> field;
+        std::weak_ptr<ui::View> line;
+    };
+    std::vector<RowViews> rows_;
 };

@@ -558,10 +558,6 @@ void AppDriver::runPending() {
 
 // Waiting
 
-bool AppDriver::waitForText(const std::string& text, double realSeconds) {
-    return loop().waitUntil([&] { return findVisible(text) != nullptr; }, realSeconds);
-}
-
 namespace {
 
 // The engine hands over frames before the document is painted into them: a page whose document
@@ -569,6 +565,12 @@ namespace {
 bool pagePainted(const ui::WebView& page) {
     const web::PageFrame* frame = page.pageFrame();
     if (!frame) return false;
+    // The renderer draws only a picture made for the view's size (see WebView::drawContent).
+    const double scale = ui::Screen::main().scale();
+    if (std::abs(frame->width() - page.bounds().width * scale) > 1 ||
+        std::abs(frame->height() - page.bounds().height * scale) > 1) {
+        return false;
+    }
     if (page.documentText().empty()) return true;
     const uint32_t first = frame->pixel(0, 0);
     for (int y = 0; y < frame->height(); y += 3) {
@@ -579,17 +581,55 @@ bool pagePainted(const ui::WebView& page) {
     return false;
 }
 
+// Whether a web view that was asked for a page shows it: loaded, laid out and painted.
+bool pageShown(const ui::WebView& page) {
+    const bool asked = !page.lastRequestURL().empty() || !page.loadedHTML().empty();
+    // The content height stays 0 until the first document has finished.
+    return !asked || (!page.isLoading() && page.contentHeight() > 0 && pagePainted(page));
+}
+
 }  // namespace
 
+bool AppDriver::waitForText(const std::string& text, double realSeconds) {
+    return waitLettingTimePass([&] { return findVisible(text) != nullptr; }, realSeconds);
+}
+
+bool AppDriver::waitsOnNothingOutside() const {
+    if (loop().outstanding().postedTasks > 0 || !environment_.settled()) return false;
+    if (environment_.pool().pendingCount() > 0) return false;
+    if (ui::ImageCache::shared().pendingLoadCount() > 0) return false;
+    for (const auto& page : findByClass<ui::WebView>()) {
+        if (!pageShown(*page)) return false;
+    }
+    return true;
+}
+
+bool AppDriver::waitLettingTimePass(const std::function<bool()>& done, double realSeconds) {
+    // Steps of the clock taken in one pass of the wait, so that replies are looked at between.
+    constexpr int kStepsPerPass = 100;
+    // A wait of no time looks at what is there now.
+    if (realSeconds <= 0) return loop().waitUntil(done, 0);
+    return loop().waitUntil(
+        [&] {
+            for (int step = 0; step < kStepsPerPass; ++step) {
+                if (done()) return true;
+                if (!loop().hasManualClock() || !waitsOnNothingOutside()) return false;
+                const auto next = loop().nextDueTime();
+                if (!next) return false;
+                loop().advance(std::max(0.0, *next - loop().now()));
+            }
+            return done();
+        },
+        realSeconds);
+}
+
+
 bool AppDriver::waitForContent(double realSeconds) {
-    const bool settled = loop().waitUntil(
+    const bool settled = waitLettingTimePass(
         [&] {
             if (ui::ImageCache::shared().pendingLoadCount() > 0) return false;
             for (const auto& page : findByClass<ui::WebView>()) {
-                const bool asked = !page->lastRequestURL().empty() || !page->loadedHTML().empty();
-                // The content height stays 0 until the first document has finished.
-                if (asked && (page->isLoading() || page->contentHeight() <= 0 || !pagePainted(*page)))
-                    return false;
+                if (!pageShown(*page)) return false;
             }
             return true;
         },
@@ -600,7 +640,7 @@ bool AppDriver::waitForContent(double realSeconds) {
 
 bool AppDriver::waitForRequest(const std::string& route, size_t count, double realSeconds) {
     const bool answered =
-        loop().waitUntil([&] { return answeredRequests(route) >= count; }, realSeconds);
+        waitLettingTimePass([&] { return answeredRequests(route) >= count; }, realSeconds);
     loop().runPending();
     return answered;
 }

@@ -166,7 +166,10 @@ class AppDriver {
     void advance(double seconds);
     void runPending();
 
-    // Waiting (real time, bounded; the main loop is pumped meanwhile)
+    // Waiting (real time, bounded; the main loop is pumped meanwhile). While the application
+    // waits on nothing from outside (no posted work, request, background job, picture or web
+    // page loading) the manual clock jumps to the next timer, as in a mock-time environment; a
+    // wait of 0 s only looks.
     // Until `findVisible` finds the query.
     bool waitForText(const std::string& query, double realSeconds = 10);
     // Until `count` requests whose form "route" is `route` (without one: whose address's path
@@ -185,6 +188,12 @@ class AppDriver {
     bool snapshot(const std::filesystem::path& png, double scale = 2) const;
 
   private:
+    // Whether the application waits on nothing from outside the main loop's clock: no posted
+    // work, no request in flight, no background job, no picture or web page loading.
+    bool waitsOnNothingOutside() const;
+    // Pumps the main loop until `done()` or `realSeconds` of real time; whenever the
+    // application waits on nothing but the clock, the clock jumps to the next timer.
+    bool waitLettingTimePass(const std::function<bool()>& done, double realSeconds);
     std::string reachable(const std::shared_ptr<ui::View>& view) const;
     bool scrollIntoView(const std::shared_ptr<ui::View>& view);
 

@@ -128,20 +128,59 @@ std::string pullToRefresh(AppDriver& driver, const std::string& locator) {
     return "";
 }
 
+namespace {
+
+bool canScrollFurtherDown(const ui::ScrollView& view) {
+    return view.isScrollEnabled() && !atEnd(view);
+}
+
+double visibleArea(const ui::View& view) {
+    const auto visible = visibleRectInWindow(view);
+    return visible.width * visible.height;
+}
+
+// Without a name: the lists on screen that can still move their content up, the largest first
+// (a ticker or a banner is never taken for the page's list), the frontmost among equals.
+std::shared_ptr<ui::ScrollView> listThatCanScrollDown(const AppDriver& driver) {
+    std::shared_ptr<ui::ScrollView> chosen;
+    double chosenArea = 0;
+    for (const auto& scrollView : driver.findByClass<ui::ScrollView>()) {
+        if (!canScrollFurtherDown(*scrollView)) continue;
+        const double area = visibleArea(*scrollView);
+        if (area > chosenArea) {
+            chosen = scrollView;
+            chosenArea = area;
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
 std::string scrollToEnd(AppDriver& driver, const std::string& locator) {
     std::string failure;
-    auto scrollView = locateScrollView(
-        driver, locator,
-        [](const ui::ScrollView& view) {
-            return view.maximumContentOffset().y > view.minimumContentOffset().y ||
-                   view.alwaysBounceVertical();
-        },
-        failure);
-    if (!scrollView) return failure;
-    // An auto-loading footer may add rows while the list moves; the end is where it is now.
-    if (!dragUntil(driver, scrollView, [&] { return atEnd(*scrollView); }, [] { return 1; })) {
-        return "the list did not reach its end";
+    std::shared_ptr<ui::ScrollView> scrollView;
+    if (locator.empty()) {
+        scrollView = listThatCanScrollDown(driver);
+        if (!scrollView) return "no visible list can scroll further down";
+    } else {
+        scrollView = locateScrollView(
+            driver, locator,
+            [](const ui::ScrollView& view) {
+                return view.maximumContentOffset().y > view.minimumContentOffset().y ||
+                       view.alwaysBounceVertical();
+            },
+            failure);
+        if (!scrollView) return failure;
     }
+    const double start = scrollView->contentOffset().y;
+    // An auto-loading footer may add rows while the list moves; the end is where it is now.
+    const bool arrived =
+        dragUntil(driver, scrollView, [&] { return atEnd(*scrollView); }, [] { return 1; });
+    if (!arrived && scrollView->contentOffset().y == start) {
+        return "the list " + describeFrame(*scrollView) + " did not move";
+    }
+    if (!arrived) return "the list did not reach its end";
     // Content shorter than the list: a drag up shows that there is no more.
     if (scrollView->maximumContentOffset().y <= scrollView->minimumContentOffset().y) {
         driver.drag(scrollView, 0, -scrollView->bounds().height * kDragShare / 2);

@@ -31,7 +31,7 @@ class AppDriver;
 //   wait-request ROUTE      pump until another request with that "route" was answered: the
 //                           n-th wait for a route waits for n answers since launch
 //   wait-content            pump (at most 10 s) until no picture is loading and every visible web
-//                           view has loaded and drawn its page
+//                           view has loaded and drawn its page into the picture a snapshot takes
 //   rotate portrait|landscape-left|landscape-right
 //                           turn the simulated device (the interface follows if it may)
 //   pick-image FILE         with an image picker on screen, tap the photo FILE (a file name in
@@ -46,8 +46,17 @@ class AppDriver;
 //                           pull the list (the frontmost with a refresh header, or the one
 //                           around the view named) down until its header refreshes
 //   scroll-to-end [TEXT|#ID]
-//                           drag the list (the frontmost, or the one around the view named) up
-//                           until its end is in view
+//                           drag the list up until its end is in view: the one around the view
+//                           named, or without a name the largest list on screen that can still
+//                           scroll down (the frontmost among equals); fails when no list can, or
+//                           when the list did not move
+//
+// Time: the main loop runs on the manual clock, which `advance` moves. The waits (wait-text,
+// wait-request, wait-content) also let it run forward while the application has nothing else
+// to do (no posted work, no request in flight, no background job, no picture or web page
+// loading): the clock then jumps to the next timer or delayed perform, so animations, paging
+// and delays end on their own and a script never needs `advance` for them. While something is
+// on its way from outside the clock stands still, so the time limits of requests are real.
 //
 // The first failing step stops the script: its line number, the line, the reason and the
 // screen's description go to the error stream.

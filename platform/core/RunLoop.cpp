@@ -138,6 +138,26 @@ RunLoop::Outstanding RunLoop::outstanding() const {
     return outstanding;
 }
 
+std::optional<double> RunLoop::nextDueTime() const {
+    std::vector<std::pair<double, std::shared_ptr<TimerSource>>> sources;
+    std::optional<double> next;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, scheduled] : scheduled_) {
+            if (auto timer = scheduled.timer.lock(); timer && timer->isValid()) {
+                next = next ? std::min(*next, key.first) : key.first;
+            } else if (auto source = scheduled.source.lock()) {
+                sources.emplace_back(key.first, std::move(source));
+            }
+        }
+    }
+    // A source takes its own lock before the loop's, so it is asked outside the loop's.
+    for (const auto& [due, source] : sources) {
+        if (!source->isCancelled()) next = next ? std::min(*next, due) : due;
+    }
+    return next;
+}
+
 bool RunLoop::hasManualClock() const {
     std::lock_guard lock(mutex_);
     return manual_;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,9 @@ class RunLoop {
         bool empty() const { return timers == 0 && timerSources == 0 && postedTasks == 0; }
     };
     Outstanding outstanding() const;
+    // When the earliest main-loop timer, delayed perform or background timer source is due on
+    // the loop's clock; nothing when none is scheduled.
+    std::optional<double> nextDueTime() const;
 
     // How many posted tasks and timer firings have run so far. Whatever shows the screen live
     // draws it again when this moved, since only such work changes what is on screen.

@@ -233,9 +233,13 @@ bool DeviceInput::pressKey(EditingKey key) {
                 return true;
             case EditingKey::Tab:
                 return moveEditingToNextField(field);
-            case EditingKey::Delete:
             case EditingKey::Left:
+                field->userMoveInsertionPoint(-1);
+                return true;
             case EditingKey::Right:
+                field->userMoveInsertionPoint(1);
+                return true;
+            case EditingKey::Delete:
                 return false;
         }
         return false;

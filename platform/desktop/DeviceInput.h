@@ -30,9 +30,9 @@ namespace desktop {
 // - The keyboard types into the field being edited (the key window's first responder), else
 //   into the web page that the last finger went down on. Text goes in one character (code point)
 //   at a time, the main loop draining between two, as separate keystrokes. In a field, Backspace
-//   deletes the last character, Return presses return, Tab moves editing to the next field in
-//   reading order (after the last, the first); Delete, Left and Right do nothing, since a field's
-//   cursor always stands at its end. A web page receives every key.
+//   deletes the character before the insertion point, Left and Right move the insertion point
+//   a character, Return presses return, Tab moves editing to the next field in reading order
+//   (after the last, the first); Delete does nothing. A web page receives every key.
 // - Rotation turns the simulated device a quarter: to the left from portrait is landscape left,
 //   then upside down, then landscape right.
 class DeviceInput {

@@ -1,6 +1,9 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Drawing.h"
 
@@ -9,6 +12,10 @@ namespace ui {
 TextField::TextField() : TextField(Rect{}) {}
 
 TextField::TextField(const Rect& frame) : Control(frame) {}
+
+TextField::~TextField() {
+    stopBlinking();
+}
 
 std::shared_ptr<TextField> TextField::initWithFrame(const Rect& frame) {
     return std::make_shared<TextField>(frame);
@@ -20,6 +27,7 @@ std::shared_ptr<TextField> TextField::self() {
 
 void TextField::setText(const std::string& text) {
     text_ = text;
+    insertionPoint_ = ns::utf16Length(text_);
 }
 
 std::string TextField::displayText() const {
@@ -48,6 +56,8 @@ bool TextField::becomeFirstResponder() {
         return false;
     }
     editing_ = true;
+    insertionPoint_ = ns::utf16Length(text_);
+    restartBlinking();
     if (auto delegate = this->delegate()) delegate->textFieldDidBeginEditing(me);
     sendActionsForControlEvents(ControlEvent::EditingDidBegin);
     return true;
@@ -69,22 +79,35 @@ bool TextField::finishEditing(bool askDelegate) {
         return false;
     }
     editing_ = false;
+    stopBlinking();
     if (auto delegate = this->delegate()) delegate->textFieldDidEndEditing(me);
     sendActionsForControlEvents(ControlEvent::EditingDidEnd);
     return true;
 }
 
-bool TextField::replaceAtEnd(size_t length, const std::string& replacement) {
+bool TextField::replaceRange(size_t location, size_t length, const std::string& replacement) {
     auto me = self();
-    const size_t location = ns::utf16Length(text_) - length;
     if (auto delegate = this->delegate();
         delegate && !delegate->shouldChangeCharactersInRange(me, location, length, replacement)) {
         return false;
     }
-    text_ = ns::utf16Prefix(text_, location) + replacement;
+    const std::u16string units = ns::toUtf16(text_);
+    const std::string before = ns::utf16Prefix(text_, location);
+    const std::string after = ns::toUtf8(units.substr(std::min(units.size(), location + length)));
+    std::string inserted = replacement;
+    if (maximumLength_) {
+        const size_t kept = ns::utf16Length(before) + ns::utf16Length(after);
+        inserted = kept <= *maximumLength_ ? ns::utf16Prefix(replacement, *maximumLength_ - kept)
+                                           : std::string();
+    }
+    text_ = before + inserted + after;
+    insertionPoint_ = ns::utf16Length(before) + ns::utf16Length(inserted);
+    // Text set longer than the cap is cut once a user changes it.
     if (maximumLength_ && ns::utf16Length(text_) > *maximumLength_) {
         text_ = ns::utf16Prefix(text_, *maximumLength_);
+        insertionPoint_ = std::min(insertionPoint_, ns::utf16Length(text_));
     }
+    restartBlinking();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
     ns::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidChangeNotification,
                                                                  me);
@@ -94,17 +117,63 @@ bool TextField::replaceAtEnd(size_t length, const std::string& replacement) {
 void TextField::userInsertText(const std::string& text) {
     if (text.empty()) return;
     if (!editing_ && !becomeFirstResponder()) return;
-    replaceAtEnd(0, text);
+    replaceRange(insertionPoint_, 0, text);
 }
 
 void TextField::userDeleteBackward() {
     if (!editing_ && !becomeFirstResponder()) return;
-    if (text_.empty()) return;
-    const size_t length = ns::utf16Length(text_);
+    if (insertionPoint_ == 0) return;
     // The longest prefix one unit shorter never ends inside a surrogate pair, so what it leaves
-    // out is the whole last character.
-    const size_t kept = ns::utf16Length(ns::utf16Prefix(text_, length - 1));
-    replaceAtEnd(length - kept, "");
+    // out is the whole character before the insertion point.
+    const size_t kept = ns::utf16Length(ns::utf16Prefix(text_, insertionPoint_ - 1));
+    replaceRange(kept, insertionPoint_ - kept, "");
+}
+
+bool TextField::userMoveInsertionPoint(int characters) {
+    if (!editing_) return false;
+    const std::u16string units = ns::toUtf16(text_);
+    const auto isTrail = [&](size_t at) {
+        return at < units.size() && units[at] >= 0xDC00 && units[at] <= 0xDFFF;
+    };
+    size_t point = std::min(insertionPoint_, units.size());
+    for (; characters > 0 && point < units.size(); --characters) {
+        ++point;
+        if (isTrail(point)) ++point;
+    }
+    for (; characters < 0 && point > 0; ++characters) {
+        --point;
+        if (isTrail(point) && point > 0) --point;
+    }
+    const bool moved = point != insertionPoint_;
+    insertionPoint_ = point;
+    if (moved) restartBlinking();
+    return moved;
+}
+
+bool TextField::isCaretShown() const {
+    return editing_ && window() && caretPhaseShown_;
+}
+
+void TextField::restartBlinking() {
+    stopBlinking();
+    if (!editing_ || !window()) return;
+    caretPhaseShown_ = true;
+    std::weak_ptr<TextField> weak = self();
+    blink_ = ns::Timer::scheduledTimer(kCaretBlinkInterval, true, [weak](ns::Timer&) {
+        if (auto field = weak.lock()) field->caretPhaseShown_ = !field->caretPhaseShown_;
+    });
+}
+
+void TextField::stopBlinking() {
+    if (blink_) blink_->invalidate();
+    blink_.reset();
+    caretPhaseShown_ = false;
+}
+
+void TextField::didMoveToWindow() {
+    Control::didMoveToWindow();
+    // Only a field on screen blinks; one that comes back starts with its caret shown.
+    restartBlinking();
 }
 
 void TextField::userReturn() {
@@ -124,7 +193,7 @@ bool TextField::canPerformAction(const std::string&) const {
 bool TextField::userPaste(const std::string& text) {
     if (!canPerformAction("paste")) return false;
     if (!editing_ && !becomeFirstResponder()) return false;
-    return text.empty() || replaceAtEnd(0, text);
+    return text.empty() || replaceRange(insertionPoint_, 0, text);
 }
 
 std::optional<std::string> TextField::userCopy() const {
@@ -142,6 +211,7 @@ namespace {
 
 // Bordered styles keep their text off the border; a plain field draws from its left edge.
 constexpr double kFieldTextInset = 7;
+constexpr double kCaretWidth = 2;
 const Color kFieldBorderGray = Color::rgb(204, 204, 204);
 
 void drawFieldBorder(const TextField& field, cairo_t* cr, const Rect& box) {
@@ -209,7 +279,39 @@ void TextField::drawContent(cairo_t* cr) const {
             paragraph = unbounded;
         }
     }
+    const Rect textBox = box;
     drawCentredText(cr, paragraph, box, color);
+    if (!isCaretShown()) return;
+    // The caret spans the line of the field's font, centred as the text is.
+    const double lineHeight = text::lineHeight(font_.textFont());
+    const double x = caretX(paragraph, textBox);
+    cairo_rectangle(cr, x, textBox.y + (textBox.height - lineHeight) / 2, kCaretWidth, lineHeight);
+    setSourceColor(cr, tintColor());
+    cairo_fill(cr);
+}
+
+double TextField::caretX(const text::Paragraph& shown, const Rect& box) const {
+    text::Paragraph before = shown;
+    before.maxWidth = 0;
+    double offset = 0;
+    if (!text_.empty()) {
+        // What stands before the insertion point as drawn: one dot a character with secure entry.
+        const std::string typed = ns::utf16Prefix(text_, insertionPoint_);
+        before.utf8 = secureTextEntry_ ? std::string() : typed;
+        if (secureTextEntry_) {
+            for (char16_t unit : ns::toUtf16(typed)) {
+                if (unit < 0xDC00 || unit > 0xDFFF) before.utf8 += "•";
+            }
+        }
+        offset = before.utf8.empty() ? 0 : text::measure(before).width;
+    }
+    text::Paragraph whole = shown;
+    whole.maxWidth = 0;
+    const double width = text_.empty() ? 0 : std::min(box.width, text::measure(whole).width);
+    double start = box.x;
+    if (shown.alignment == text::Alignment::Center) start = box.x + (box.width - width) / 2;
+    if (shown.alignment == text::Alignment::Right) start = box.maxX() - width;
+    return std::clamp(start + offset, box.x, std::max(box.x, box.maxX() - kCaretWidth));
 }
 
 }  // namespace ui

@@ -8,6 +8,10 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 
+namespace ns {
+class Timer;
+}
+
 namespace ui {
 
 class TextField;
@@ -48,8 +52,14 @@ class TextFieldDelegate {
     virtual bool textFieldShouldReturn(const std::shared_ptr<TextField>&) { return true; }
 };
 
-// One line of editable text. The cursor always stands at the end of the text (there is no
-// selection), so typing appends and deleting removes the last character.
+// One line of editable text with an insertion point (there is no selection): typing inserts
+// there and deleting removes the character before it. The insertion point stands after the
+// text when editing begins and when the text is set, and moves a character at a time
+// (`userMoveInsertionPoint`), never into a surrogate pair.
+//
+// While the field is edited and in a window it draws the insertion point as a caret in its tint
+// colour, shown and hidden in turn every `kCaretBlinkInterval` seconds of the main loop's clock
+// (shown at once after each change or move).
 //
 // Editing begins with `becomeFirstResponder`: the delegate may refuse; the window's current
 // first responder (searched in the field's tree) is asked to resign and may refuse too; then
@@ -58,8 +68,9 @@ class TextFieldDelegate {
 // `textFieldDidEndEditing`, EditingDidEnd.
 //
 // A user's change (`userInsertText`, `userDeleteBackward`, `userPaste`) asks
-// `shouldChangeCharactersInRange` for the range it replaces, applies the change, cuts the text
-// to the maximum length, then sends EditingChanged and posts the text-did-change notification.
+// `shouldChangeCharactersInRange` for the range it replaces, applies the change, cuts what was
+// inserted to the maximum length, then sends EditingChanged and posts the text-did-change
+// notification.
 // `setText` does neither, so a handler may change the text without being called again.
 //
 // The maximum length counts UTF-16 units; what a user types or pastes past it is cut, never
@@ -67,8 +78,11 @@ class TextFieldDelegate {
 // `setText` is kept as given until a user changes it.
 class TextField : public Control {
   public:
+    static constexpr double kCaretBlinkInterval = 0.5;
+
     TextField();
     explicit TextField(const Rect& frame);
+    ~TextField() override;
     static std::shared_ptr<TextField> initWithFrame(const Rect& frame);
 
     const std::string& text() const { return text_; }
@@ -115,8 +129,16 @@ class TextField : public Control {
     // is not being edited begins editing first (as the tap that precedes it would); nothing
     // happens when editing cannot begin.
     void userInsertText(const std::string& text);
-    // Removes the last character, a surrogate pair whole; nothing on an empty field.
+    // Removes the character before the insertion point, a surrogate pair whole; nothing at the
+    // start.
     void userDeleteBackward();
+    // The arrow keys: the insertion point moves `characters` to the right (negative: to the
+    // left), stopping at either end. Whether it moved.
+    bool userMoveInsertionPoint(int characters);
+    // Where text goes in, in UTF-16 units from the start.
+    size_t insertionPoint() const { return insertionPoint_; }
+    // Whether the caret is drawn now: editing, in a window, in the shown half of its blink.
+    bool isCaretShown() const;
     // Asks `textFieldShouldReturn`; when it agrees, sends EditingDidEndOnExit, and a field with
     // targets for that event ends editing.
     void userReturn();
@@ -137,12 +159,19 @@ class TextField : public Control {
     // A tap on the field begins editing.
     void touchesEnded(const Touches& touches, const Event& event) override;
 
+    void didMoveToWindow() override;
+
   protected:
     bool resignFirstResponderForcibly() override;
 
   private:
     bool finishEditing(bool askDelegate);
-    bool replaceAtEnd(size_t length, const std::string& replacement);
+    bool replaceRange(size_t location, size_t length, const std::string& replacement);
+    // The caret shows from now and blinks while the field is edited in a window.
+    void restartBlinking();
+    void stopBlinking();
+    // Where the caret stands in `box`, the text laid out as `drawContent` does.
+    double caretX(const text::Paragraph& shown, const Rect& box) const;
     std::shared_ptr<TextField> self();
 
     std::string text_;
@@ -159,6 +188,9 @@ class TextField : public Control {
     std::optional<size_t> maximumLength_;
     std::weak_ptr<TextFieldDelegate> delegate_;
     bool editing_ = false;
+    size_t insertionPoint_ = 0;
+    bool caretPhaseShown_ = false;
+    std::shared_ptr<ns::Timer> blink_;
 };
 
 }  // namespace ui

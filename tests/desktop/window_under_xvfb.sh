@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The app in a window on a virtual X display, used with the mouse and keyboard as a person would:
-# log in to the sample server, see the home tab with its banner, pull the home list to refresh.
+# log in to the sample server (one click a field, the caret in the field being typed into), see
+# the home tab with its banner, pull the home list to refresh.
 #
 #   window_under_xvfb.sh APP SAMPLE_SERVER
 #
@@ -125,15 +126,37 @@ near() {
         for (i = 1; i <= 3; i++) if (x[i] - y[i] > 24 || y[i] - x[i] > 24) exit 1}'
 }
 
-# Log in as the sample account.
+# caret_in PNG DESCRIPTION TEXT: the PNG shows the caret (the default tint, rgb(0,122,255)) inside
+# the view whose line holds TEXT.
+caret_in() {
+    local x y w h
+    read -r x y w h <<<"$(frame_of "$2" "$3")"
+    [ -n "$h" ] || return 1
+    convert "$1" -crop "$(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
+        'BEGIN{printf "%dx%d+%d+%d", w*2, h*2, x*2, y*2}')" +repage txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
+        awk '$1 < 60 && $2 > 90 && $2 < 160 && $3 > 220 { found = 1 } END { exit !found }'
+}
+
+# Log in as the sample account. Both fields are aimed at where the login screen first showed
+# them: once the phone field is edited the form lifts, and one click on the password row must
+# still move editing there.
 login=$(screen_showing 60 "「请输入手机号码」")
 click_on "${login%.png}.txt" "「请输入手机号码」"
 xdotool type --delay 40 "13800138000"
-typed=$(screen_showing 20 "「13800138000」")
-click_on "${typed%.png}.txt" "「6-15位密码」"
+screen_showing 20 "「13800138000」" >/dev/null
+click_on "${login%.png}.txt" "「6-15位密码」"
 xdotool type --delay 40 "sample123"
-typed=$(screen_showing 20 "「•••••••••」")
+# The caret blinks: one of the screenshots within a few seconds shows it after the dots.
+deadline=$((SECONDS + 10))
+until typed=$(screen_showing 20 "「•••••••••」") && caret_in "$typed" "${typed%.png}.txt" "「•••••••••」"; do
+    ((SECONDS < deadline)) || fail "no caret in the password field (last: $typed)"
+    sleep 0.15
+done
+echo "caret shown in the password field: $typed"
 click_on "${typed%.png}.txt" "「登录」"
+wait_for 30 grep -qF "route=user/login -> 200 0000" "$work/server.log" ||
+    fail "the login with the typed number and password did not succeed"
 
 # The home tab with the sample banner, in the app's own screenshot and in the window itself.
 # banner_shown PNG: the sample banner (as the server gave it) whose colours the banner shows.

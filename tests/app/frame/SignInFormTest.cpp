@@ -310,6 +310,36 @@ TEST_F(SignInForm, ContentLiftsWhileEditingOnScreensUpTo667PointsHigh) {
     }
 }
 
+// The content lifts when the first field begins editing, so a finger aimed at the next field
+// where it lay before lands between that field and its rule: the row still means the field, and
+// one tap moves editing there, whichever field had it.
+TEST_F(SignInForm, OneTapAnywhereOnTheNextRowMovesEditingThereAfterTheLift) {
+    for (const auto& maker : allForms()) {
+        SCOPED_TRACE(maker.name);
+        const Form form = maker.make();
+        form.root()->layoutIfNeeded();
+        std::vector<ui::Point> aimedAt;
+        for (const auto& field : form.fields)
+            aimedAt.push_back(frameInRoot(*field, *form.root()).center());
+
+        ui::tap(form.root(), aimedAt.front());
+        ASSERT_TRUE(form.fields.front()->isFirstResponder());
+        form.fields.front()->userInsertText("1380013");
+        for (size_t next = 1; next < form.fields.size(); ++next) {
+            ui::tap(form.root(), aimedAt[next]);
+            EXPECT_TRUE(form.fields[next]->isFirstResponder()) << "field " << next;
+            EXPECT_FALSE(form.fields[next - 1]->isFirstResponder()) << "field " << next;
+            form.fields[next]->userInsertText("abc123");
+            EXPECT_EQ(form.fields[next]->text(), "abc123") << "field " << next;
+        }
+        // Back up to the first row, and away from every row: the keyboard closes.
+        ui::tap(form.root(), aimedAt.front());
+        EXPECT_TRUE(form.fields.front()->isFirstResponder());
+        ui::tap(form.root(), {5, 600});
+        EXPECT_FALSE(form.fields.front()->isFirstResponder());
+    }
+}
+
 TEST_F(SignInForm, BottomLinkStaysAtTheScreenEdgeWhileTheContentIsLifted) {
     const Form login = loginForm();
     const Form registration = registerForm();
