@@ -234,11 +234,9 @@ bool DeviceInput::pressKey(EditingKey key) {
             case EditingKey::Tab:
                 return moveEditingToNextField(field);
             case EditingKey::Left:
-                field->userMoveInsertionPoint(-1);
-                return true;
+                return field->userMoveInsertionPoint(-1);
             case EditingKey::Right:
-                field->userMoveInsertionPoint(1);
-                return true;
+                return field->userMoveInsertionPoint(1);
             case EditingKey::Delete:
                 return false;
         }

@@ -198,8 +198,16 @@ TEST_F(DeviceInputTest, KeyboardEditsTheFieldBeingEditedOneKeystrokeAtATime) {
 
     EXPECT_TRUE(input.handle(key(EditingKey::Backspace)));
     EXPECT_EQ(field->text(), "12");
-    for (auto ignored : {EditingKey::Left, EditingKey::Right, EditingKey::Delete})
-        EXPECT_FALSE(input.handle(key(ignored)));
+    // The arrows move the insertion point, as far as the text goes; typing goes in there.
+    EXPECT_FALSE(input.handle(key(EditingKey::Right))) << "already at the end";
+    EXPECT_FALSE(input.handle(key(EditingKey::Delete)));
+    EXPECT_TRUE(input.handle(key(EditingKey::Left)));
+    EXPECT_EQ(field->insertionPoint(), 1u);
+    EXPECT_TRUE(input.handle(typing("x")));
+    EXPECT_EQ(field->text(), "1x2");
+    EXPECT_TRUE(input.handle(key(EditingKey::Backspace)));
+    EXPECT_TRUE(input.handle(key(EditingKey::Right)));
+    EXPECT_EQ(field->insertionPoint(), 2u);
     EXPECT_EQ(field->text(), "12");
     EXPECT_TRUE(input.handle(key(EditingKey::Return)));
     EXPECT_EQ(delegate->returns, 1);
