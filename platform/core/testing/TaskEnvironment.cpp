@@ -47,7 +47,8 @@ void TaskEnvironment::release() {
 }
 
 bool TaskEnvironment::settled() const {
-    return true;
+    // A picture that arrived is decoded on the pool; its reply is part of what arrives.
+    return !pool_ || pool().pendingCount() == 0;
 }
 
 std::string TaskEnvironment::leftovers() const {

@@ -143,8 +143,10 @@ TEST_F(LoaderTest, OverlappingDownloadsEachCacheTheirOwnBytes) {
         loader->setSavePath("v.mp4");
         events->finished = 0;
         url = loader->getSchemeVideoURL(server.baseUrl() + "/videos/v.mp4");
+        const size_t askedBefore = server.requests("/videos/v.mp4").size();
         ask(0, 2, true);
-        ASSERT_TRUE(waitFor([&] { return server.requests("/videos/v.mp4").size() == 1; }));
+        ASSERT_TRUE(waitFor(
+            [&] { return server.requests("/videos/v.mp4").size() == askedBefore + 1; }));
 
         auto otherEvents = std::make_shared<LoaderEvents>();
         auto other = std::make_shared<VTLoaderURLConnection>();

@@ -123,26 +123,37 @@ TEST_F(VideoPlayerControllerTest, PlaysTheItemAtOnceAndStopsWhenLeaving) {
 // After the end, a seek shows the picture and the time at its target at once, and play plays
 // on from there; play at the end starts again from the beginning.
 TEST_F(VideoPlayerControllerTest, AfterTheEndSeeksShowTheirTargetAndPlayGoesOnFromThere) {
+    // Where a finger on the slider chooses about 2 s.
+    auto aboutTwo = [](const ui::Slider& slider) {
+        double x = 0;
+        while (x < slider.bounds().width && slider.valueForX(x) < 2.0)
+            x += 0.5;
+        return ui::Point{x, slider.bounds().height / 2};
+    };
+    // A finger on the slider, moved there and still down.
+    auto dragSliderToAboutTwo = [aboutTwo](media::VideoPlayerController& player) {
+        auto& slider = *viewOf(player).slider;
+        slider.beginTracking(slider.thumbRect().center());
+        slider.continueTracking(aboutTwo(slider));
+        return slider.value();
+    };
     struct Case {
         const char* name;
         std::function<double(media::VideoPlayerController&)> seekToAboutTwo;
+        std::function<void(media::VideoPlayerController&)> release;
     };
     const Case cases[] = {
         {"by program",
          [](media::VideoPlayerController& player) {
              player.player()->seekToTime(media::Time::withSeconds(2));
              return 2.0;
-         }},
-        {"by slider",
-         [](media::VideoPlayerController& player) {
+         },
+         [](media::VideoPlayerController&) {}},
+        // What shows while the finger is still down is checked before it lifts.
+        {"by slider", dragSliderToAboutTwo,
+         [aboutTwo](media::VideoPlayerController& player) {
              auto& slider = *viewOf(player).slider;
-             double x = 0;
-             while (x < slider.bounds().width && slider.valueForX(x) < 2.0)
-                 x += 0.5;
-             slider.beginTracking(slider.thumbRect().center());
-             slider.continueTracking({x, slider.bounds().height / 2});
-             slider.endTracking({x, slider.bounds().height / 2});
-             return slider.value();
+             slider.endTracking(aboutTwo(slider));
          }},
     };
     for (const auto& c : cases) {
@@ -165,6 +176,9 @@ TEST_F(VideoPlayerControllerTest, AfterTheEndSeeksShowTheirTargetAndPlayGoesOnFr
                   pixels(reference->currentItem()->currentFrame()));
         EXPECT_EQ(viewOf(*player).timeLabel->text(), "00:00:02/00:00:06");
         EXPECT_NEAR(viewOf(*player).slider->value(), target, 1e-6);
+        c.release(*player);
+        pump();
+        EXPECT_NEAR(player->player()->currentTime().seconds(), target, 1e-6);
 
         player->playOrPauseAction();
         ns::RunLoop::main().advance(1.0);
