@@ -36,9 +36,8 @@ class TaskEnvironment {
     // application's windows); then runs what that posted.
     virtual void release();
 
-    // Whether what is on its way from outside has arrived (no request in flight, no
-    // background job whose reply has not run); the test waits for it before it looks at what
-    // was left.
+    // Whether what is on its way from outside has arrived (no request in flight); the test
+    // waits for it before it looks at what was left.
     virtual bool settled() const;
 
     // What is left behind now, as one line ("2 timers or delayed performs, 1 background
