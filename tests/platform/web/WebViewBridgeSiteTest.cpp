@@ -174,5 +174,23 @@ TEST_F(WebViewBridgeSite, ThePageHoldsNoSecretAndReachesNoHandler) {
     EXPECT_EQ(sources[0].find("function"), 0u) << sources[0];
 }
 
+TEST_F(WebViewBridgeSite, AnOpenedAddressCannotWriteIntoTheBridge) {
+    // The opened address comes from a server reply and is written into the bridge's scripts.
+    auto view = makeWebView();
+    installBridge(*view);
+    const std::string page = servePage("/evaluate.html", "<p>问卷</p>");
+    for (const std::string tail : {"?q=';window.pwned=1;//", "?q=\";window.pwned=1;//",
+                                   "?q=\\';window.pwned=1;//", "?q=\xe2\x80\xa8window.pwned=1;//",
+                                   "#</script><script>window.pwned=1</script>"}) {
+        ASSERT_TRUE(loadAndWait(*view, page + tail)) << tail;
+        EXPECT_EQ(evaluate(*view, "typeof pwned + ',' + typeof sendToiOS"), "undefined,function")
+            << tail;
+    }
+    calls.clear();
+    view->evaluateJavaScript("sendToiOS('仍可')");
+    ASSERT_TRUE(waitFor([&] { return !calls.empty(); }));
+    EXPECT_EQ(calls, (std::vector<Arguments>{{"仍可"}}));
+}
+
 }  // namespace
 }  // namespace webtest
