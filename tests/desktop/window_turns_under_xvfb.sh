@@ -2,7 +2,8 @@
 # The app in a window on a virtual X display: on the course page, the only screen that turns,
 # Ctrl+Right turns the device and the window takes the landscape shape around its centre, all of
 # it on the display. The display is one on which the upright window fills the height, so a
-# landscape window that kept its left edge would hang off the right.
+# landscape window that kept its left edge would hang off the right. The app writes only log
+# lines meanwhile.
 #
 #   window_turns_under_xvfb.sh APP SAMPLE_SERVER
 #
@@ -45,4 +46,6 @@ echo "landscape: ${width}x${height} at $x,$y"
     fail "the turned window leaves the display: ${width}x${height} at $x,$y"
 
 end_app
+# Playing the course's sound on a machine without a sound card leaves the console to the log.
+console_is_log
 echo "PASSED"

@@ -77,7 +77,9 @@ start_session() {
     # The app alone holds the writing end of this pipe: reading it ends when the app has ended.
     mkfifo "$work/app.running"
     : >"$work/app.log"
-    VANTORO_HOME="$work/home" "$app" --server "$url" --screenshots "$work/shots" \
+    # The leak checker's report of the suppressions it used is not the app's console.
+    LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0" VANTORO_HOME="$work/home" \
+        "$app" --server "$url" --screenshots "$work/shots" \
         >"$work/app.log" 2>&1 3>"$work/app.running" &
     app_pid=$!
     pids+=($app_pid)
@@ -146,4 +148,11 @@ end_app() {
     exec 4<&-
     wait "$app_pid" || status=$?
     [ "$status" -eq 0 ] || fail "the app ended with status $status"
+}
+
+# console_is_log: every line the app wrote is a log line.
+console_is_log() {
+    local stray
+    stray=$(grep -Ev '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} \[(debug|info|warning|error)\] ' "$work/app.log" || true)
+    [ -z "$stray" ] || fail "lines outside the log: $(head -n 5 <<<"$stray")"
 }
