@@ -159,7 +159,7 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     ++responseCount_;
     if (!net::replyStartsAt(status, range, requestedFrom_)) {
         // An error page or a range other than the one asked for: none of it is video here.
-        ns::log("视频请求被拒绝: " + std::to_string(status));
+        ns::log(ns::LogLevel::Warning, "视频请求被拒绝: " + std::to_string(status));
         stopConnection();
         if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, kBadServerResponse);
         return;
@@ -176,7 +176,7 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
 void VTVideoRequestTask::didReceiveData(std::string_view data) {
     if (!responseAccepted_ || data.empty() || !file_->isOpen()) return;
     if (!file_->writeAt(downloadingOffset_, data)) {
-        ns::log("视频写入失败");
+        ns::log(ns::LogLevel::Warning, "视频写入失败");
         stopConnection();
         if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, -1);
         return;
