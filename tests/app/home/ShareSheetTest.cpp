@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "app/frame/AppConfig.h"
 #include "app/home/IndustryDetailsViewController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
 #include "tests/app/home/HomeTestSupport.h"
 
 namespace {
@@ -23,9 +27,11 @@ const nlohmann::json kArticle{{"url", "http://a.example/news/7"},
 class ShareSheet : public testing::Test {
   protected:
     // The article page over the home tab, its reply handled.
-    void open(const std::set<std::string>& installedSchemes, std::string url = "") {
+    void open(const std::set<std::string>& installedSchemes, std::string url = "",
+              std::string img = "") {
         auto article = kArticle;
         if (!url.empty()) article["url"] = url;
+        if (!img.empty()) article["img"] = img;
         app->server.route("trade/news", {200, success(article)});
         auto& driver = app->launchSignedIn();
         ui::Application::shared().setInstalledSchemesForTesting(installedSchemes);
@@ -129,6 +135,36 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
     }
     EXPECT_EQ(posts().size(), 4u);
     EXPECT_TRUE(ui::Application::shared().canOpenURL("wechat://" + sharing.weChatAppId));
+}
+
+TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
+    const std::string path = "/pictures/article.png";
+    const std::string picture = app->server.baseUrl() + path;
+    std::ifstream file(ns::Bundle::main().resourceRoot() / "images" / "placeholder@2x.png",
+                       std::ios::binary);
+    test::RouteReply reply{200, std::string(std::istreambuf_iterator<char>(file), {}),
+                           {{"Content-Type", "image/png"}}};
+    // Still on its way while the targets below are tapped.
+    reply.delaySeconds = 1;
+    app->server.route(path, reply);
+    open({"wechat", "mqqapi", "sinaweibosso"}, "", picture);
+    auto& driver = app->driver();
+
+    // Every share asks for it again, and finds it in the cache or on its way there.
+    for (int imageTag : {1, 4}) tapTarget(imageTag);
+    ASSERT_EQ(posts().size(), 2u);
+    EXPECT_EQ(posts().back().imageURL, picture);
+    ASSERT_TRUE(driver.waitForRequest(path));
+    ASSERT_TRUE(driver.waitForContent());
+    tapTarget(2);
+
+    auto& cache = ui::ImageCache::shared();
+    EXPECT_TRUE(cache.imageFromMemoryCache(picture));
+    bool answeredAtOnce = false;
+    cache.loadImage(picture,
+                    [&](const auto& image, const auto&) { answeredAtOnce = image != nullptr; });
+    EXPECT_TRUE(answeredAtOnce);
+    EXPECT_EQ(app->server.requests(path).size(), 1u);
 }
 
 TEST_F(ShareSheet, MissingClientsAreNamedAndNothingIsShared) {
