@@ -13,6 +13,9 @@ Environment*& current() {
     return environment;
 }
 
+// Real seconds, far beyond any decode the tests start, even on a loaded machine.
+constexpr double kBackgroundDrainSeconds = 30;
+
 }  // namespace
 
 Environment::Environment(ui::Size screen)
@@ -31,6 +34,10 @@ void Environment::finish() {
     finished_ = true;
     // The windows go first: what they own may end its own timers as it goes.
     world_->release();
+    // Work already handed to the pool (a picture being decoded for a view the test looked
+    // at) is let finish, with a bound, so that it cannot reach into the next test; what is
+    // still running after that was left behind.
+    world_->drainBackgroundJobs(kBackgroundDrainSeconds);
     if (const auto left = world_->leftovers(); !left.empty()) {
         ADD_FAILURE() << "the test left work behind: " << left;
     }
