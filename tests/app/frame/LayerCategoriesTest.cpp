@@ -86,13 +86,13 @@ TEST_F(LayerCategories, BorderLayerDrawsTheSidesOfItsStyleSetInByTheInsets) {
         std::vector<ui::Rect> lines;
     };
     const Case cases[] = {
-        {"top and bottom", Side::Top | Side::Bottom, {2, 3, 4, 5}, ui::Color::black(), 1,
+        {"top-bottom", Side::Top | Side::Bottom, {2, 3, 4, 5}, ui::Color::black(), 1,
          {{3, 1.5, 92, 1}, {3, 45.5, 92, 1}}},
-        {"all four", 15, {10, 10, 10, 10}, kBlue, 2,
+        {"all-four", 15, {10, 10, 10, 10}, kBlue, 2,
          {{10, 9, 80, 2}, {9, 10, 2, 30}, {10, 39, 80, 2}, {89, 10, 2, 30}}},
-        {"left and right", Side::Left | Side::Right, {0, 20, 0, 30}, ui::Color::black(), 1,
+        {"left-right", Side::Left | Side::Right, {0, 20, 0, 30}, ui::Color::black(), 1,
          {{19.5, 0, 1, 50}, {69.5, 0, 1, 50}}},
-        {"none, whatever the colour and width", 0, {}, ui::Color::rgb(255, 0, 0), 5, {}},
+        {"none-whatever-colour-and-width", 0, {}, ui::Color::rgb(255, 0, 0), 5, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include "app/frame/AppConfig.h"
 #include "app/home/IndustryDetailsViewController.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
@@ -148,18 +149,20 @@ TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
     reply.delaySeconds = 1;
     app->server.route(path, reply);
     open({"wechat", "mqqapi", "sinaweibosso"}, "", picture);
-    auto& driver = app->driver();
+    // The article's reply asks for it; no share has been made yet.
+    auto& loop = ns::RunLoop::main();
+    ASSERT_TRUE(loop.waitUntil([&] { return app->server.requests(path).size() == 1; }, 10));
+    EXPECT_TRUE(posts().empty());
 
     // Every share asks for it again, and finds it in the cache or on its way there.
     for (int imageTag : {1, 4}) tapTarget(imageTag);
     ASSERT_EQ(posts().size(), 2u);
     EXPECT_EQ(posts().back().imageURL, picture);
-    ASSERT_TRUE(driver.waitForRequest(path));
-    ASSERT_TRUE(driver.waitForContent());
+    auto& cache = ui::ImageCache::shared();
+    ASSERT_TRUE(loop.waitUntil(
+        [&] { return cache.imageFromMemoryCache(picture) != nullptr; }, 10));
     tapTarget(2);
 
-    auto& cache = ui::ImageCache::shared();
-    EXPECT_TRUE(cache.imageFromMemoryCache(picture));
     bool answeredAtOnce = false;
     cache.loadImage(picture,
                     [&](const auto& image, const auto&) { answeredAtOnce = image != nullptr; });
