@@ -157,8 +157,10 @@ void ProductViewController::openQuestionnaire() {
 }
 
 void ProductViewController::webViewDidFinishLoad(const std::shared_ptr<ui::WebView>& webView) {
-    // Installed again for every document the page loads. The page's function must not keep
-    // the screen alive: the screen owns the page.
+    // Installed again for every document the page loads; the view offers it only to the top
+    // document of the questionnaire address's origin, so a page of another origin that the
+    // questionnaire leads to never gets it. The page's function must not keep the screen
+    // alive: the screen owns the page.
     webView->addScriptMessageHandler(
         kBridgeFunction, [weak = weak_from_this()](const std::vector<std::string>& arguments) {
             auto screen = std::static_pointer_cast<ProductViewController>(weak.lock());
