@@ -15,21 +15,37 @@ concept Framed = requires(const T& framed, T& changed, const ui::Rect& rect) {
 };
 
 template <Framed T>
-double left(const T& framed) { return framed.frame().x; }
+double left(const T& framed) {
+    return framed.frame().x;
+}
 template <Framed T>
-double top(const T& framed) { return framed.frame().y; }
+double top(const T& framed) {
+    return framed.frame().y;
+}
 template <Framed T>
-double right(const T& framed) { return framed.frame().maxX(); }
+double right(const T& framed) {
+    return framed.frame().maxX();
+}
 template <Framed T>
-double bottom(const T& framed) { return framed.frame().maxY(); }
+double bottom(const T& framed) {
+    return framed.frame().maxY();
+}
 template <Framed T>
-double width(const T& framed) { return framed.frame().width; }
+double width(const T& framed) {
+    return framed.frame().width;
+}
 template <Framed T>
-double height(const T& framed) { return framed.frame().height; }
+double height(const T& framed) {
+    return framed.frame().height;
+}
 template <Framed T>
-ui::Point origin(const T& framed) { return framed.frame().origin(); }
+ui::Point origin(const T& framed) {
+    return framed.frame().origin();
+}
 template <Framed T>
-ui::Size size(const T& framed) { return framed.frame().size(); }
+ui::Size size(const T& framed) {
+    return framed.frame().size();
+}
 
 template <Framed T, class Change>
 void changeFrame(T& framed, Change change) {

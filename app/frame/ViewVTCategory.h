@@ -10,12 +10,24 @@ namespace ViewVTCategory {
 // left, top, right, bottom, width, height, origin, size and their setters.
 using namespace FrameAccessors;
 
-inline double centerX(const ui::View& view) { return view.center().x; }
-inline double centerY(const ui::View& view) { return view.center().y; }
-inline ui::Point leftTop(const ui::View& view) { return {left(view), top(view)}; }
-inline ui::Point leftBottom(const ui::View& view) { return {left(view), bottom(view)}; }
-inline ui::Point rightTop(const ui::View& view) { return {right(view), top(view)}; }
-inline ui::Point rightBottom(const ui::View& view) { return {right(view), bottom(view)}; }
+inline double centerX(const ui::View& view) {
+    return view.center().x;
+}
+inline double centerY(const ui::View& view) {
+    return view.center().y;
+}
+inline ui::Point leftTop(const ui::View& view) {
+    return {left(view), top(view)};
+}
+inline ui::Point leftBottom(const ui::View& view) {
+    return {left(view), bottom(view)};
+}
+inline ui::Point rightTop(const ui::View& view) {
+    return {right(view), top(view)};
+}
+inline ui::Point rightBottom(const ui::View& view) {
+    return {right(view), bottom(view)};
+}
 
 void setCenterX(ui::View& view, double centerX);
 void setCenterY(ui::View& view, double centerY);

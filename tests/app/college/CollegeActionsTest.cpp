@@ -22,7 +22,7 @@ TEST_F(CollegeActions, PlayerActionLogsTheCategoryOfItsSendersTagAndTheLeftActio
     };
     const Case cases[] = {
         {1, {"产品培训"}}, {2, {"财富前沿"}}, {3, {"管理培训"}}, {4, {"金融知识"}},
-        {0, {}},         {5, {}},         {110, {}},
+        {0, {}},           {5, {}},           {110, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -67,7 +67,8 @@ void expectExactlyTheLines(const render::Bitmap& bitmap, const std::vector<ui::R
             const ui::Point centre{(x + 0.5) / s, (y + 0.5) / s};
             if (!inked(bitmap.pixel(centre.x, centre.y))) continue;
             bool onALine = false;
-            for (const auto& line : lines) onALine = onALine || line.contains(centre);
+            for (const auto& line : lines)
+                onALine = onALine || line.contains(centre);
             strayPixels += onALine ? 0 : 1;
         }
     }
@@ -86,11 +87,23 @@ TEST_F(LayerCategories, BorderLayerDrawsTheSidesOfItsStyleSetInByTheInsets) {
         std::vector<ui::Rect> lines;
     };
     const Case cases[] = {
-        {"top-bottom", Side::Top | Side::Bottom, {2, 3, 4, 5}, ui::Color::black(), 1,
+        {"top-bottom",
+         Side::Top | Side::Bottom,
+         {2, 3, 4, 5},
+         ui::Color::black(),
+         1,
          {{3, 1.5, 92, 1}, {3, 45.5, 92, 1}}},
-        {"all-four", 15, {10, 10, 10, 10}, kBlue, 2,
+        {"all-four",
+         15,
+         {10, 10, 10, 10},
+         kBlue,
+         2,
          {{10, 9, 80, 2}, {9, 10, 2, 30}, {10, 39, 80, 2}, {89, 10, 2, 30}}},
-        {"left-right", Side::Left | Side::Right, {0, 20, 0, 30}, ui::Color::black(), 1,
+        {"left-right",
+         Side::Left | Side::Right,
+         {0, 20, 0, 30},
+         ui::Color::black(),
+         1,
          {{19.5, 0, 1, 50}, {69.5, 0, 1, 50}}},
         {"none-whatever-colour-and-width", 0, {}, ui::Color::rgb(255, 0, 0), 5, {}},
     };
@@ -141,8 +154,14 @@ TEST_F(LayerCategories, OnlyAChangedValueOrAnyColourAsksForARedraw) {
          [](auto& l) { l.setCustomBorderStyle(4); }, false},
         {"width", [](auto& l) { l.setCustomBorderWidth(2); },
          [](auto& l) { l.setCustomBorderWidth(3); }, false},
-        {"insets, the last of four", [](auto& l) { l.setBorderInsets({1, 2, 3, 4}); },
-         [](auto& l) { l.setBorderInsets({1, 2, 3, 5}); }, false},
+        {"insets, the last of four",
+         [](auto& l) {
+             l.setBorderInsets({1, 2, 3, 4});
+         },
+         [](auto& l) {
+             l.setBorderInsets({1, 2, 3, 5});
+         },
+         false},
         {"colour", [](auto& l) { l.setCustomBorderColor(ui::Color::white()); },
          [](auto& l) { l.setCustomBorderColor(ui::Color::black()); }, true},
     };
@@ -218,7 +237,9 @@ TEST_F(LayerCategories, LayerImageOfAViewHasItsSizeTimesTheScaleAndShowsTheBorde
         {"own size, main screen's scale",
          [&] { return LayerVTScreenshot::scy_takeScreenShot(view->layer()); }, 2},
         {"scale 4, not opaque",
-         [&] { return LayerVTScreenshot::scy_takeScreenShot(view->layer(), {100, 50}, false, 4); },
+         [&] {
+             return LayerVTScreenshot::scy_takeScreenShot(view->layer(), {100, 50}, false, 4);
+         },
          4},
     };
     for (const auto& c : cases) {
@@ -245,22 +266,54 @@ TEST_F(LayerCategories, LayerAccessorsReadAndChangeOnlyTheirPartOfTheFrame) {
         ui::Rect afterSet;
     };
     const Row rows[] = {
-        {"left", [](auto& l) { return std::vector{left(l)}; }, {10}, [](auto& l) { setLeft(l, 1); },
+        {"left",
+         [](auto& l) { return std::vector{left(l)}; },
+         {10},
+         [](auto& l) { setLeft(l, 1); },
          {1, 20, 30, 40}},
-        {"top", [](auto& l) { return std::vector{top(l)}; }, {20}, [](auto& l) { setTop(l, 2); },
+        {"top",
+         [](auto& l) { return std::vector{top(l)}; },
+         {20},
+         [](auto& l) { setTop(l, 2); },
          {10, 2, 30, 40}},
-        {"right", [](auto& l) { return std::vector{right(l)}; }, {40}, [](auto& l) { setRight(l, 100); },
+        {"right",
+         [](auto& l) { return std::vector{right(l)}; },
+         {40},
+         [](auto& l) { setRight(l, 100); },
          {70, 20, 30, 40}},
-        {"bottom", [](auto& l) { return std::vector{bottom(l)}; }, {60}, [](auto& l) { setBottom(l, 100); },
+        {"bottom",
+         [](auto& l) { return std::vector{bottom(l)}; },
+         {60},
+         [](auto& l) { setBottom(l, 100); },
          {10, 60, 30, 40}},
-        {"width", [](auto& l) { return std::vector{width(l)}; }, {30}, [](auto& l) { setWidth(l, 7); },
+        {"width",
+         [](auto& l) { return std::vector{width(l)}; },
+         {30},
+         [](auto& l) { setWidth(l, 7); },
          {10, 20, 7, 40}},
-        {"height", [](auto& l) { return std::vector{height(l)}; }, {40}, [](auto& l) { setHeight(l, 8); },
+        {"height",
+         [](auto& l) { return std::vector{height(l)}; },
+         {40},
+         [](auto& l) { setHeight(l, 8); },
          {10, 20, 30, 8}},
-        {"origin", [](auto& l) { return std::vector{origin(l).x, origin(l).y}; }, {10, 20},
-         [](auto& l) { setOrigin(l, {5, 6}); }, {5, 6, 30, 40}},
-        {"size", [](auto& l) { return std::vector{size(l).width, size(l).height}; }, {30, 40},
-         [](auto& l) { setSize(l, {1, 2}); }, {10, 20, 1, 2}},
+        {"origin",
+         [](auto& l) {
+             return std::vector{origin(l).x, origin(l).y};
+         },
+         {10, 20},
+         [](auto& l) {
+             setOrigin(l, {5, 6});
+         },
+         {5, 6, 30, 40}},
+        {"size",
+         [](auto& l) {
+             return std::vector{size(l).width, size(l).height};
+         },
+         {30, 40},
+         [](auto& l) {
+             setSize(l, {1, 2});
+         },
+         {10, 20, 1, 2}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -22,8 +22,7 @@ using hometest::success;
 
 const nlohmann::json kArticle{{"url", "http://a.example/news/7"},
                               {"title", "文章标题"},
-                              {"brief", "摘要"},
-                              {"img", "http://a.example/p.png"}};
+                              {"brief", "摘要"}};
 
 class ShareSheet : public testing::Test {
   protected:
@@ -32,7 +31,9 @@ class ShareSheet : public testing::Test {
               std::string img = "") {
         auto article = kArticle;
         if (!url.empty()) article["url"] = url;
-        if (!img.empty()) article["img"] = img;
+        // The page fetches its picture from the fixture server.
+        app->server.route(kPicturePath, pictureReply());
+        article["img"] = img.empty() ? pictureURL() : img;
         app->server.route("trade/news", {200, success(article)});
         auto& driver = app->launchSignedIn();
         ui::Application::shared().setInstalledSchemesForTesting(installedSchemes);
@@ -42,6 +43,14 @@ class ShareSheet : public testing::Test {
         app->tabBar()->selectedViewController()->presentViewController(page, true);
         ASSERT_TRUE(driver.waitForRequest("trade/news"));
         ASSERT_EQ(driver.tapText("分享"), "");
+    }
+    static constexpr const char* kPicturePath = "/pictures/p.png";
+    std::string pictureURL() const { return app->server.baseUrl() + kPicturePath; }
+    static test::RouteReply pictureReply() {
+        std::ifstream file(ns::Bundle::main().resourceRoot() / "images" / "placeholder@2x.png",
+                           std::ios::binary);
+        return {200, std::string(std::istreambuf_iterator<char>(file), {}),
+                {{"Content-Type", "image/png"}}};
     }
     // A new app for the next case; the old one goes first.
     void fresh() {
@@ -127,7 +136,7 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
         const auto& post = posts().back();
         EXPECT_EQ(post.shareTypes, std::vector<std::string>{c.type});
         EXPECT_EQ(post.content, c.content);
-        EXPECT_EQ(post.imageURL, "http://a.example/p.png");
+        EXPECT_EQ(post.imageURL, pictureURL());
         EXPECT_EQ(post.link, c.link);
         EXPECT_EQ(post.title, c.title);
         EXPECT_EQ(post.presenter.lock(), page);
@@ -141,10 +150,7 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
 TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
     const std::string path = "/pictures/article.png";
     const std::string picture = app->server.baseUrl() + path;
-    std::ifstream file(ns::Bundle::main().resourceRoot() / "images" / "placeholder@2x.png",
-                       std::ios::binary);
-    test::RouteReply reply{200, std::string(std::istreambuf_iterator<char>(file), {}),
-                           {{"Content-Type", "image/png"}}};
+    auto reply = pictureReply();
     // Still on its way while the targets below are tapped.
     reply.delaySeconds = 1;
     app->server.route(path, reply);
