@@ -171,7 +171,7 @@ void ProductViewController::webViewDidFinishLoad(const std::shared_ptr<ui::WebVi
 
 void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebView>& webView,
                                                  const std::string& error) {
-    ns::log("questionnaire page failed to load: " + error);
+    ns::log(ns::LogLevel::Warning, "questionnaire page failed to load: " + error);
     // Only the page on show matters; an older one has already been taken away.
     if (webView != webView_) return;
     // A page that cannot be shown would leave the user behind a blank gate: take the gate
