@@ -1,30 +1,34 @@
 // The application on a desktop.
 //
-//   vantoro [--scale S] [--screenshots DIR] [--seconds N] [--server URL]
+//   vantoro [--scale S] [--screenshots DIR] [--seconds N] [--server URL] [--verbose]
 //       Opens the phone's screen in a window when a display is available (X11 or Wayland), S
 //       pixels a point (2 by default, less when it would not fit the display), and runs until
 //       the window is closed (or for N seconds). The mouse is a finger, the wheel scrolls, the
 //       keyboard types; F12 or Ctrl+S writes a screenshot into DIR ("out/screenshots" by
 //       default) with the screen's description beside it; Ctrl+Left/Right turns the device.
-//       Without a display it says so and runs headless as below.
-//   vantoro --headless [--seconds N] [--out DIR] [--server URL]
-//       Runs the app for N seconds (8 by default); each time the screen changes, prints its
-//       description and writes DIR/NNN.png (DIR is "out" by default).
+//       Without a display (X11 or Wayland; SDL's off-screen and dummy drivers count only when
+//       SDL_VIDEODRIVER names them) it says so and runs headless as below.
+//   vantoro --headless [--seconds N] [--out DIR] [--server URL] [--verbose]
+//       Runs the app for N seconds (8 by default); each time the screen changes, writes
+//       DIR/NNN.png (DIR is "out" by default) and logs its name and, at debug level, the
+//       screen's description.
 //   vantoro --headless --script FILE --snapshots DIR [--server URL]
 //       Runs the script against the app on the manual clock, in the sandbox $VANTORO_HOME
 //       (kept afterwards) or, when it is not set, a fresh temporary one; the exit status is the
 //       script's (0 when every step passed).
 //
+// Everything the program writes goes through the log (platform/foundation/Log.h); --verbose
+// (or VANTORO_VERBOSE=1) adds its debug lines.
+//
 // Live runs (window and headless) keep the main loop's manual clock and move it with real
 // time, so the app runs on the same code that scripts and tests drive. Only the window plays
 // a video's sound.
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
-#include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -38,6 +42,8 @@
 #include "platform/desktop/HeadlessSource.h"
 #include "platform/desktop/LiveSession.h"
 #include "platform/desktop/PhoneWindow.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/LogStream.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
@@ -53,6 +59,7 @@ constexpr double kDefaultHeadlessSeconds = 8;
 
 struct Arguments {
     bool headless = false;
+    bool verbose = false;
     std::optional<std::string> script;
     std::string snapshots = ".";
     std::optional<std::string> server;
@@ -63,9 +70,11 @@ struct Arguments {
 };
 
 void usage() {
-    std::cerr << "usage: vantoro [--scale S] [--screenshots DIR] [--seconds N] [--server URL]\n"
-                 "       vantoro --headless [--seconds N] [--out DIR] [--server URL]\n"
-                 "       vantoro --headless --script FILE --snapshots DIR [--server URL]\n";
+    ns::log(ns::LogLevel::Error,
+            "usage: vantoro [--scale S] [--screenshots DIR] [--seconds N] [--server URL] "
+            "[--verbose]\n"
+            "       vantoro --headless [--seconds N] [--out DIR] [--server URL] [--verbose]\n"
+            "       vantoro --headless --script FILE --snapshots DIR [--server URL] [--verbose]");
 }
 
 std::optional<double> positiveNumber(const std::string& text, bool zeroAllowed) {
@@ -83,6 +92,10 @@ std::optional<Arguments> parse(int argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--headless") {
             arguments.headless = true;
+            continue;
+        }
+        if (flag == "--verbose") {
+            arguments.verbose = true;
             continue;
         }
         if (i + 1 >= argc) return std::nullopt;
@@ -128,15 +141,17 @@ int runScript(const Arguments& arguments) {
     automation::PlatformEnvironment environment(ui::Size{375, 667}, sandbox);
     automation::AppDriver driver(environment, options);
     if (!driver.launch()) {
-        std::cerr << "vantoro: no application delegate class named " << kDelegateClassName << "\n";
+        ns::log(ns::LogLevel::Error,
+                std::string("vantoro: no application delegate class named ") + kDelegateClassName);
         return 1;
     }
-    automation::ScriptRunner runner(driver, arguments.snapshots, std::cerr);
+    ns::LogStream errors(ns::LogLevel::Error);
+    automation::ScriptRunner runner(driver, arguments.snapshots, errors);
     return runner.runFile(*arguments.script);
 }
 
-// A headless run's pictures: each different screen printed as a tree of views and written to
-// a numbered PNG.
+// A headless run's pictures: each different screen written to a numbered PNG, its name logged
+// and, for a developer, the screen as a tree of views.
 class PrintingSink : public desktop::FrameSink {
   public:
     explicit PrintingSink(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -151,10 +166,12 @@ class PrintingSink : public desktop::FrameSink {
         std::ostringstream name;
         name << std::setw(3) << std::setfill('0') << frames_++ << ".png";
         const auto png = folder_ / name.str();
-        std::cout << "--- " << png.string() << " at " << std::fixed << std::setprecision(1)
-                  << ns::RunLoop::main().now() << " s\n"
-                  << screen << std::flush;
+        std::ostringstream line;
+        line << "picture " << png.string() << " at " << std::fixed << std::setprecision(1)
+             << ns::RunLoop::main().now() << " s";
         render::renderWindowToPng(window, png, 2);
+        ns::log(line.str());
+        ns::log(ns::LogLevel::Debug, screen);
     }
 
   private:
@@ -226,23 +243,34 @@ int runWindow(int argc, char** argv, const Arguments& arguments) {
     windowOptions.height = static_cast<int>(screen.height);
     windowOptions.scale = arguments.scale;
     std::string whyNot;
-    auto window = desktop::PhoneWindow::open(windowOptions, whyNot);
+    std::unique_ptr<desktop::PhoneWindow> window;
+    try {
+        window = desktop::PhoneWindow::open(windowOptions, whyNot);
+    } catch (const ns::ModuleError& error) {
+        whyNot = error.what();
+    }
     if (!window) {
-        std::cout << "No display (" << whyNot << "): running headless for "
-                  << arguments.seconds.value_or(kDefaultHeadlessSeconds) << " s, pictures in "
-                  << arguments.out << "/" << std::endl;
+        ns::log(ns::LogLevel::Debug, "no window: " + whyNot);
+        std::ostringstream line;
+        line << "no display: running headless for "
+             << arguments.seconds.value_or(kDefaultHeadlessSeconds) << " s, pictures in "
+             << arguments.out << "/";
+        ns::log(line.str());
         return runHeadless(argc, argv, arguments);
     }
     const auto screenshots = std::filesystem::absolute(arguments.screenshots);
-    std::cout << "Vantoro window: " << windowOptions.width << " x " << windowOptions.height
-              << " points at " << window->scale() << " pixels a point. Mouse: finger; wheel: "
-              << "scroll; F12 or Ctrl+S: screenshot into " << screenshots.string()
-              << "; Ctrl+Left/Right: turn the device." << std::endl;
+    std::ostringstream line;
+    line << "Vantoro window: " << windowOptions.width << " x " << windowOptions.height
+         << " points at " << window->scale() << " pixels a point. Mouse: finger; wheel: "
+         << "scroll; F12 or Ctrl+S: screenshot into " << screenshots.string()
+         << "; Ctrl+Left/Right: turn the device.";
+    ns::log(line.str());
+    ns::LogStream messages(ns::LogLevel::Info);
     desktop::LiveSession::Options options;
     options.screenshotFolder = screenshots;
     options.screenshotScale = arguments.scale;
     options.describeScreen = [](ui::Window& shown) { return automation::describeWindow(shown); };
-    options.messages = &std::cout;
+    options.messages = &messages;
     TimedWindowSource source(*window, arguments.seconds);
     return runLive(argc, argv, arguments, source, *window, options);
 }
@@ -255,6 +283,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    if (arguments->verbose) ns::setLogVerbose(true);
     if (arguments->script) return runScript(*arguments);
     if (arguments->headless) return runHeadless(argc, argv, *arguments);
     return runWindow(argc, argv, *arguments);

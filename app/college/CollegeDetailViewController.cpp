@@ -1,12 +1,18 @@
 #include "app/college/CollegeDetailViewController.h"
 
 #include "app/college/CollegeRotation.h"
+#include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+
+namespace {
+// Shown once when the course video cannot be played.
+constexpr const char* kVideoFailedMessage = "视频加载失败";
+}  // namespace
 
 void CollegeDetailViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -19,7 +25,10 @@ void CollegeDetailViewController::viewDidLoad() {
         if (auto page = weak.lock()) page->beginFullScreen();
     });
     ui::Application::shared().setStatusBarStyle(1, false);
-    if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
+    if (auto navigation = navigationController()) {
+        navigationBarWasHidden_ = navigation->isNavigationBarHidden();
+        navigation->setNavigationBarHidden(true, true);
+    }
     playVideo();
 
     const double W = view()->frame().width;
@@ -49,6 +58,9 @@ void CollegeDetailViewController::playVideo() {
             ns::log("切换为竖屏模式");
             if (auto page = weak.lock(); page && page->webView_) page->webView_->setHidden(false);
         };
+        videoController_->onFailedToLoad = [weak] {
+            if (auto page = weak.lock()) ServerReply::showMessage(page, kVideoFailedMessage);
+        };
         videoController_->showInView(view());
     }
     videoController_->playVideoItem(video_);
@@ -63,8 +75,10 @@ void CollegeDetailViewController::goBack() {
     // The app runs with the light status bar; the page leaves it as it found it.
     ui::Application::shared().setStatusBarStyle(1, false);
     if (auto navigation = navigationController()) {
+        // The bar goes back as the page found it before the pop: the pop runs the revealed
+        // screen's viewWillAppear at once, and that screen has the last word on its bars.
+        navigation->setNavigationBarHidden(navigationBarWasHidden_, true);
         navigation->popViewControllerAnimated(true);
-        navigation->setNavigationBarHidden(false, true);
     }
     ns::UserDefaults::standard().setObject(
         media::VideoPlayerController::kScreenLockDefaultsKey, 0);

@@ -34,4 +34,6 @@ class CollegeDetailViewController : public ui::ViewController {
     std::string videoUrl_;
     std::shared_ptr<media::VideoPlayerController> videoController_;
     std::shared_ptr<ui::WebView> webView_;
+    // The navigation bar as the page found it, put back when the page leaves.
+    bool navigationBarWasHidden_ = false;
 };

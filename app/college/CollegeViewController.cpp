@@ -181,6 +181,18 @@ void CollegeViewController::rightBtnAction() {
     ns::log("播放列表");
 }
 
+void CollegeViewController::pushPlayer(const std::shared_ptr<ui::Control>& sender) {
+    // Tags 1 to 4 name the categories in the buttons' order.
+    const int tag = sender ? sender->tag() : 0;
+    if (tag >= 1 && tag <= static_cast<int>(std::size(kCategories))) {
+        ns::log(kCategories[tag - 1].titles);
+    }
+}
+
+void CollegeViewController::leftBtnAction() {
+    ns::log("缓存列表");
+}
+
 void CollegeViewController::didSelectItemAtIndexPath(const std::shared_ptr<ui::CollectionView>&,
                                                      const ui::IndexPath& indexPath) {
     if (indexPath.item() == 0) return;

@@ -32,6 +32,11 @@ class CollegeViewController : public RootViewController,
     void push(const std::shared_ptr<ui::Control>& sender);
     // Opens the play records.
     void rightBtnAction();
+    // No control sends these two yet. The sender's tag (1 to 4) names a category in the log;
+    // any other tag does nothing.
+    void pushPlayer(const std::shared_ptr<ui::Control>& sender);
+    // Logs "缓存列表".
+    void leftBtnAction();
 
     const std::shared_ptr<ui::CollectionView>& myCollertionView() const {
         return myCollertionView_;

@@ -45,7 +45,7 @@ std::shared_ptr<VTVideoRequestTask> VTVideoRequestTask::create() {
 }
 
 VTVideoRequestTask::VTVideoRequestTask()
-    : file_(std::make_unique<VTVideoTempFile>(VTVideoCache::tempPath())) {}
+    : file_(std::make_unique<VTVideoTempFile>(VTVideoCache::cacheFolder())) {}
 
 VTVideoRequestTask::~VTVideoRequestTask() {
     cancel();
@@ -62,7 +62,8 @@ std::optional<std::string> VTVideoRequestTask::readStored(uint64_t at, size_t n)
 void VTVideoRequestTask::setUrl(const std::string& url, uint64_t offset) {
     url_ = url;
     offset_ = offset;
-    if (responseCount_ > 0 && !file_->clear()) ns::log("清空缓存失败");
+    // A restart begins a new file: the old one may already be a cached video.
+    if (responseCount_ > 0) file_ = std::make_unique<VTVideoTempFile>(VTVideoCache::cacheFolder());
     downloadingOffset_ = 0;
     start(offset);
 }
@@ -158,7 +159,7 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     ++responseCount_;
     if (!net::replyStartsAt(status, range, requestedFrom_)) {
         // An error page or a range other than the one asked for: none of it is video here.
-        ns::log("视频请求被拒绝: " + std::to_string(status));
+        ns::log(ns::LogLevel::Warning, "视频请求被拒绝: " + std::to_string(status));
         stopConnection();
         if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, kBadServerResponse);
         return;
@@ -175,7 +176,7 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
 void VTVideoRequestTask::didReceiveData(std::string_view data) {
     if (!responseAccepted_ || data.empty() || !file_->isOpen()) return;
     if (!file_->writeAt(downloadingOffset_, data)) {
-        ns::log("视频写入失败");
+        ns::log(ns::LogLevel::Warning, "视频写入失败");
         stopConnection();
         if (auto loader = delegate()) loader->didFailLoadingWithTask(*this, -1);
         return;
@@ -192,7 +193,7 @@ void VTVideoRequestTask::connectionDidFinishLoading() {
                        videoLength_ > 0 && downloadingOffset_ == videoLength_;
     if (whole) {
         isFinishLoad_ = true;
-        VTVideoCache::storeCopy(file_->path(), savePath_);
+        VTVideoCache::store(*file_, savePath_);
         ns::log("缓存成功----" + (VTVideoCache::cacheFolder() / savePath_).string());
     }
     if (auto loader = delegate()) loader->didFinishLoadingWithTask(*this);

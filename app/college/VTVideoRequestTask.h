@@ -24,15 +24,17 @@ class VTVideoRequestTaskDelegate {
     virtual void didFailLoadingWithTask(VTVideoRequestTask& task, long errorCode) = 0;
 };
 
-// One ranged download of a video into the cache folder's "temp.mp4", whose byte i is byte
-// `offset` + i of the video. Restarting at another offset empties the file (once anything was
-// received); a time-out is retried once, 1 s later, from the first byte not yet stored.
+// One ranged download of a video into a temporary file of its own in the cache folder, whose
+// byte i is byte `offset` + i of the video. Restarting at another offset starts a new, empty
+// file (once anything was received); a time-out is retried once, 1 s later, from the first byte
+// not yet stored.
 //
 // What the server answers is checked before a byte is written: only a 200 to a request from
 // offset 0 without a range, or a 206 whose "Content-Range" starts at the asked offset, is taken;
-// any other reply is a failure (-1011) and its body is dropped. The whole video is copied into
+// any other reply is a failure (-1011) and its body is dropped. The whole video is moved into
 // the cache only when one single reply brought all of it: status right, offset 0 and exactly
-// the announced length stored.
+// the announced length stored. Two tasks never share a file, so downloads that overlap each
+// store their own bytes.
 //
 // Requests go out with the address's own scheme when it was http or https (the player asks
 // with "streaming"), else with http. A restart before the length is known asks for an open
@@ -73,6 +75,7 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     // Whether the retry after a time-out has been used.
     bool once() const { return once_; }
     bool isFinishLoad() const { return isFinishLoad_; }
+    // Where this task's bytes are (the cached video once the whole of it was moved there).
     const std::string& tempPath() const;
     // Up to `n` stored bytes from byte `at` of the file (byte `offset` + `at` of the video);
     // nullopt when none can be read there.

@@ -3,25 +3,28 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <system_error>
+#include <vector>
 
-VTVideoTempFile::VTVideoTempFile(std::filesystem::path path) : path_(path.string()) {
+VTVideoTempFile::VTVideoTempFile(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::filesystem::remove(path, error);
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::filesystem::create_directories(folder, error);
+    const std::string pattern = (folder / (std::string(kNamePrefix) + "XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // Made with owner-only rights under a name nobody else holds.
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0) path_ = name.data();
 }
 
 VTVideoTempFile::~VTVideoTempFile() {
     if (fd_ >= 0) ::close(fd_);
-}
-
-bool VTVideoTempFile::clear() {
-    return fd_ < 0 || ::ftruncate(fd_, 0) == 0;
+    if (!moved_) remove();
 }
 
 bool VTVideoTempFile::writeAt(uint64_t at, std::string_view bytes) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || moved_) return false;
     const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at));
     return written == static_cast<ssize_t>(bytes.size());
 }
@@ -36,6 +39,18 @@ std::optional<std::string> VTVideoTempFile::read(uint64_t at, size_t n) const {
 }
 
 void VTVideoTempFile::remove() {
+    if (path_.empty() || moved_) return;
     std::error_code error;
     std::filesystem::remove(path_, error);
+}
+
+bool VTVideoTempFile::moveTo(const std::filesystem::path& destination) {
+    if (fd_ < 0 || moved_) return false;
+    // A link never replaces an existing file, as a rename would.
+    const bool linked = ::link(path_.c_str(), destination.c_str()) == 0;
+    remove();
+    if (!linked) return false;
+    moved_ = true;
+    path_ = destination.string();
+    return true;
 }

@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
-// The file a download writes its bytes into, open for reading and writing while this lives.
-// It starts empty: an older file of that name is removed first, and its folder is made when
-// missing. A file that could not be opened reads nothing and takes nothing.
+// The file one download writes its bytes into, open for reading and writing while this lives.
+// Each download has a file of its own, made empty under a name no other file has ("temp.mp4."
+// and six random characters) in the given folder, which is made when missing, so two downloads
+// never write into, or hand on, each other's bytes. The file is removed when this goes, unless
+// it was moved into the cache. A file that could not be made reads nothing and takes nothing.
 class VTVideoTempFile {
   public:
-    explicit VTVideoTempFile(std::filesystem::path path);
+    static constexpr const char* kNamePrefix = "temp.mp4.";
+
+    explicit VTVideoTempFile(const std::filesystem::path& folder);
     ~VTVideoTempFile();
     VTVideoTempFile(const VTVideoTempFile&) = delete;
     VTVideoTempFile& operator=(const VTVideoTempFile&) = delete;
@@ -19,16 +23,19 @@ class VTVideoTempFile {
     const std::string& path() const { return path_; }
     bool isOpen() const { return fd_ >= 0; }
 
-    // Empties the file; false only when an open file could not be emptied.
-    bool clear();
     // Writes all of `bytes` from byte `at`; whether they were all written.
     bool writeAt(uint64_t at, std::string_view bytes);
     // Up to `n` bytes from byte `at`; nullopt when none can be read there.
     std::optional<std::string> read(uint64_t at, size_t n) const;
     // Deletes the file; what is open stays readable and writable.
     void remove();
+    // Gives the file the name `destination` (in the same folder's file system) unless a file of
+    // that name exists, which is kept; the temporary name goes either way. Whether `destination`
+    // is now this file. Afterwards the file takes no more bytes: it is the cached video.
+    bool moveTo(const std::filesystem::path& destination);
 
   private:
     std::string path_;
     int fd_ = -1;
+    bool moved_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/frame/AppDelegate.h"
 #include "app/frame/Theme.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewWebImage.h"
 #include "platform/ui/Label.h"
 
 void GuidePageViewController::viewDidLoad() {
@@ -14,6 +15,8 @@ void GuidePageViewController::viewDidLoad() {
 
 void GuidePageViewController::createSc() {
     guideView_ = std::make_shared<GuidePageSC>(ui::Rect{0, 0, DesignScale::W(), DesignScale::H()});
+    // No picture has an address yet: these entries load nothing, and the pages show only their
+    // labels on white.
     guideView_->setScrollsAndImageArr({"1", "2", "3"});
     view()->addSubview(guideView_);
 }
@@ -37,8 +40,7 @@ void GuidePageSC::createScrollView(const std::vector<std::string>& images) {
         const double x = static_cast<double>(i) * W;
         auto image = std::make_shared<ui::ImageView>(ui::Rect{x, 0, W, H});
         image->setBackgroundColor(ui::Color::white());
-        // The entries are addresses for the image cache; the pages show their labels on white
-        // until real guide pictures exist.
+        ui::ImageViewWebImage::setImageWithURL(image, images[i]);
         pager_->addSubview(image);
 
         auto label = std::make_shared<ui::Label>(ui::Rect{x, H * 0.5 - 40, W, 80});

@@ -1,12 +1,12 @@
 #include "app/frame/RootTabBarController.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/frame/Theme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonValue.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -14,8 +14,7 @@
 namespace {
 
 [[noreturn]] void refuseToStart(const std::string& reason) {
-    std::fprintf(stderr, "Vantoro cannot build its tab bar: %s\n", reason.c_str());
-    std::fflush(stderr);
+    ns::log(ns::LogLevel::Error, "Vantoro cannot build its tab bar: " + reason);
     std::abort();
 }
 

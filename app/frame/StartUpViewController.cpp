@@ -148,7 +148,8 @@ void StartUpViewController::replaceSectionIfChanged(const StartPage::Section& se
     page.*(section.list) = list ? std::optional<nlohmann::json>(*list) : std::nullopt;
     page.*(section.version) = *version;
     if (!StartPage::write(page))
-        ns::log(std::string("Could not store the start-up section ") + section.listKey);
+        ns::log(ns::LogLevel::Warning,
+                std::string("Could not store the start-up section ") + section.listKey);
 }
 
 void StartUpViewController::getPersonData(const nlohmann::json& data) {
@@ -157,7 +158,7 @@ void StartUpViewController::getPersonData(const nlohmann::json& data) {
         return;
     }
     if (!UserInfo::write(UserInfo::fromServer(ns::objectValue(data, "userinfo")))) {
-        ns::log("Could not store the session");
+        ns::log(ns::LogLevel::Warning, "Could not store the session");
     }
     showTabBar();
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ImageViewWebImage.h"
 
 namespace {
 
@@ -208,7 +209,16 @@ void IndustryDetailsViewController::shareToWeibo(const std::shared_ptr<ui::Gestu
 }
 
 void IndustryDetailsViewController::prefetchSharePicture(const std::string& address) {
-    (void)address;
+    // Never shown: it only holds the load, which ends when the page goes.
+    if (!sharePicture_) sharePicture_ = std::make_shared<ui::ImageView>();
+    // Binding the same address again would drop the download under way and start another.
+    const bool fetchedOrUnderWay =
+        address == sharePictureAddress_ &&
+        (sharePicture_->image() ||
+         ui::ImageViewWebImage::loadingURL(sharePicture_) == address);
+    if (fetchedOrUnderWay) return;
+    sharePictureAddress_ = address;
+    ui::ImageViewWebImage::setImageWithURL(sharePicture_, address);
 }
 
 void IndustryDetailsViewController::shareButtonTapped(const std::shared_ptr<ui::Control>& button) {

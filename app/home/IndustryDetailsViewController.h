@@ -9,6 +9,7 @@
 #include "app/frame/BaseHeaderViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 
@@ -66,7 +67,8 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
   private:
     void showLiked(bool liked, const std::string& title);
     void shareTo(size_t target);
-    // Fetches the article's picture into the image cache, so that the client finds it there.
+    // Fetches the article's picture into the image cache, so that the client finds it there:
+    // once for each article reply, again at a share only when the first fetch failed.
     void prefetchSharePicture(const std::string& address);
 
     std::string detaileNewId_;
@@ -78,4 +80,6 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
     bool supportBtnState_ = false;
     std::shared_ptr<ui::Button> supportBtn_;
     std::shared_ptr<ui::WebView> webView_;
+    std::shared_ptr<ui::ImageView> sharePicture_;
+    std::string sharePictureAddress_;
 };

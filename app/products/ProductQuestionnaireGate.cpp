@@ -157,8 +157,10 @@ void ProductViewController::openQuestionnaire() {
 }
 
 void ProductViewController::webViewDidFinishLoad(const std::shared_ptr<ui::WebView>& webView) {
-    // Installed again for every document the page loads. The page's function must not keep
-    // the screen alive: the screen owns the page.
+    // Installed again for every document the page loads; the view offers it only to the top
+    // document of the questionnaire address's origin, so a page of another origin that the
+    // questionnaire leads to never gets it. The page's function must not keep the screen
+    // alive: the screen owns the page.
     webView->addScriptMessageHandler(
         kBridgeFunction, [weak = weak_from_this()](const std::vector<std::string>& arguments) {
             auto screen = std::static_pointer_cast<ProductViewController>(weak.lock());
@@ -169,7 +171,7 @@ void ProductViewController::webViewDidFinishLoad(const std::shared_ptr<ui::WebVi
 
 void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebView>& webView,
                                                  const std::string& error) {
-    ns::log("questionnaire page failed to load: " + error);
+    ns::log(ns::LogLevel::Warning, "questionnaire page failed to load: " + error);
     // Only the page on show matters; an older one has already been taken away.
     if (webView != webView_) return;
     // A page that cannot be shown would leave the user behind a blank gate: take the gate

@@ -5,7 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 
@@ -74,9 +79,79 @@ std::string capped(std::string_view line) {
     return shortened;
 }
 
+// Unknown until the first look, then whether debug lines are written.
+enum class Verbosity { Unknown, Quiet, Verbose };
+std::atomic<Verbosity> verbosity{Verbosity::Unknown};
+
+Verbosity verbosityFromEnvironment() {
+    const char* setting = std::getenv("VANTORO_VERBOSE");
+    const bool verbose = setting && *setting && std::string_view(setting) != "0";
+    return verbose ? Verbosity::Verbose : Verbosity::Quiet;
+}
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+// "21:47:02.123 [info] " for now.
+std::string linePrefix(LogLevel level) {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d.%03d [%s] ", local.tm_hour, local.tm_min,
+                  local.tm_sec, static_cast<int>(millis), levelName(level));
+    return prefix;
+}
+
+// Every line of the message with the prefix, so that no line leaves without it.
+std::string formatted(LogLevel level, std::string_view message) {
+    const std::string prefix = linePrefix(level);
+    std::string text;
+    size_t start = 0;
+    do {
+        const size_t end = std::min(message.find('\n', start), message.size());
+        text += prefix;
+        text += message.substr(start, end - start);
+        text += '\n';
+        start = end + 1;
+    } while (start < message.size());
+    return text;
+}
+
 }  // namespace
 
-void log(std::string_view whole) {
+void setLogVerbose(bool verbose) {
+    verbosity = verbose ? Verbosity::Verbose : Verbosity::Quiet;
+}
+
+bool logIsVerbose() {
+    auto current = verbosity.load();
+    if (current == Verbosity::Unknown) {
+        current = verbosityFromEnvironment();
+        verbosity = current;
+    }
+    return current == Verbosity::Verbose;
+}
+
+void log(std::string_view line) {
+    log(LogLevel::Info, line);
+}
+
+void log(LogLevel level, std::string_view whole) {
     std::string shortened;
     std::string_view line = whole;
     if (whole.size() > kMaxLogLineBytes) {
@@ -88,9 +163,9 @@ void log(std::string_view whole) {
         sink()(line);
         return;
     }
-    std::string withNewline(line);
-    withNewline += '\n';
-    std::cerr.write(withNewline.data(), static_cast<std::streamsize>(withNewline.size()));
+    if (level == LogLevel::Debug && !logIsVerbose()) return;
+    const std::string text = formatted(level, line);
+    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cerr.flush();
 }
 

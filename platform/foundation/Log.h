@@ -7,7 +7,14 @@
 
 namespace ns {
 
-// Console output: plain lines on standard error, one write per line, safe from any thread.
+// Console output: lines on standard error, safe from any thread, each in one form
+//
+//     21:47:02.123 [info] the message
+//
+// (local time to the millisecond, the level in brackets). A message of several lines becomes
+// that many log lines, written together. Debug lines are what only a developer wants; they are
+// written only when asked for: `setLogVerbose(true)` (the app's `--verbose`) or the environment
+// variable VANTORO_VERBOSE set to anything but "" or "0".
 //
 // Secrets never reach the log. A key counts as secret when it contains "token", "password",
 // "pwd" or "secret", in any letter case; its value is written as "***".
@@ -17,7 +24,14 @@ namespace ns {
 
 constexpr size_t kMaxLogLineBytes = 4096;
 
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// An info line.
 void log(std::string_view line);
+void log(LogLevel level, std::string_view line);
+
+void setLogVerbose(bool verbose);
+bool logIsVerbose();
 
 // A request form as a JSON object (keys in order) with the secret values masked.
 std::string redactForm(const std::map<std::string, std::string>& form);
@@ -31,7 +45,8 @@ std::string redactReply(std::string_view bytes);
 // Logs `prefix`, a blank and the redacted reply.
 void logReply(std::string_view prefix, std::string_view bytes);
 
-// Sends every line to `sink` instead of standard error; nullptr restores standard error.
+// Sends every message, debug ones included, unformatted, to `sink` instead of standard error;
+// nullptr restores standard error.
 void setLogSinkForTesting(std::function<void(std::string_view)> sink);
 
 }  // namespace ns

@@ -184,7 +184,7 @@ bool PlayerItem::seekTo(double seconds) {
     if (decoder_->frame()) currentFrame_ = decoder_->frame();
     currentSeconds_ = seconds;
     updateLoadedTimeRanges();
-    if (result == Decoder::Result::Failed) ns::log("media: seek failed");
+    if (result == Decoder::Result::Failed) ns::log(ns::LogLevel::Warning, "media: seek failed");
     return true;
 }
 

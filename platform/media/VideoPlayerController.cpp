@@ -48,8 +48,9 @@ void VideoPlayerController::setUp() {
                                        ui::ControlEvent::TouchUpInside);
     view_->lockButton->addTarget(weak, &VideoPlayerController::lockAction,
                                  ui::ControlEvent::TouchUpInside);
-    view_->slider->addTarget(weak, &VideoPlayerController::sliderReleased,
-                             ui::ControlEvent::TouchUpInside);
+    // The picture and the time follow the finger, and stay where it lets go.
+    for (auto event : {ui::ControlEvent::ValueChanged, ui::ControlEvent::TouchUpInside})
+        view_->slider->addTarget(weak, &VideoPlayerController::seekToSlider, event);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(weak, &VideoPlayerController::toggleBars);
     view_->addGestureRecognizer(tap);
@@ -60,6 +61,13 @@ void VideoPlayerController::setUp() {
         shared_from_this(), "UIDeviceOrientationDidChangeNotification",
         [weak](const ns::Notification&) {
             if (auto self = weak.lock()) self->deviceOrientationDidChange();
+        });
+    ns::NotificationCenter::defaultCenter().addObserver(
+        shared_from_this(), kPlayerItemDidPlayToEndTimeNotification,
+        [weak](const ns::Notification& note) {
+            auto self = weak.lock();
+            auto item = std::any_cast<std::shared_ptr<PlayerItem>>(&note.object);
+            if (self && item) self->itemDidPlayToEnd(*item);
         });
 }
 
@@ -86,6 +94,7 @@ void VideoPlayerController::showInView(const std::shared_ptr<ui::View>& view) {
 void VideoPlayerController::playVideoItem(const PlayerVideoItem& item) {
     stop();
     item_ = item;
+    failureReported_ = false;
     view_->titleLabel->setText(item.title);
     auto playerItem = PlayerItem::playerItemWithAsset(URLAsset::URLAssetWithURL(item.url));
     auto player = Player::playerWithPlayerItem(playerItem);
@@ -128,6 +137,14 @@ void VideoPlayerController::showProgress() {
     const double total = item->duration().seconds();
     const double now = item->currentTime().seconds();
     if (item->status() == PlayerItemStatus::ReadyToPlay) view_->spinner->stopAnimating();
+    if (item->status() == PlayerItemStatus::Failed) {
+        view_->spinner->stopAnimating();
+        showPlayState();
+        if (failureReported_) return;
+        failureReported_ = true;
+        if (auto handler = onFailedToLoad) handler();
+        return;
+    }
     if (std::isfinite(total) && total > 0) {
         view_->slider->setMaximumValue(total);
         if (!view_->slider->isTracking()) view_->slider->setValue(now, true);
@@ -175,12 +192,28 @@ void VideoPlayerController::playOrPauseAction() {
     if (player->rate() != 0) {
         player->pause();
     } else {
+        // A player standing at the end starts the video again.
+        if (standsAtEnd()) player->seekToTime(Time::zero());
         player->play();
     }
     showPlayState();
 }
 
-void VideoPlayerController::sliderReleased() {
+bool VideoPlayerController::standsAtEnd() const {
+    auto player = view_->player();
+    auto item = player ? player->currentItem() : nullptr;
+    if (!item || item->status() != PlayerItemStatus::ReadyToPlay) return false;
+    const double total = item->duration().seconds();
+    return std::isfinite(total) && item->currentTime().seconds() >= total - 1e-6;
+}
+
+void VideoPlayerController::itemDidPlayToEnd(const std::shared_ptr<PlayerItem>& item) {
+    auto player = view_->player();
+    if (!player || item != player->currentItem()) return;
+    showProgress();
+}
+
+void VideoPlayerController::seekToSlider() {
     auto player = view_->player();
     if (!player) return;
     player->seekToTime(Time::withSeconds(view_->slider->value()));

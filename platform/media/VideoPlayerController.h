@@ -14,6 +14,7 @@ class View;
 namespace media {
 
 class Player;
+class PlayerItem;
 class VideoPlayerView;
 
 // A player with its own control bar that a screen shows inside one of its views.
@@ -35,9 +36,16 @@ class VideoPlayerView;
 // ignored. The lock is remembered in the standard user defaults under kScreenLockDefaultsKey
 // (the number 1 or 0) and read when the controller is created.
 //
+// Seeking: dragging the slider seeks as it moves and releasing it seeks to where it stops; the
+// picture and the time show the target as soon as the seek lands. At the end of the item the
+// player stands there paused; play then starts again from the beginning, and a seek first
+// plays on from where it landed.
+//
 // Events (no arguments, on the main loop): `onGoBack` when the back control is used inline,
 // after playback stopped and the status bar was shown; `onWillEnterFullScreen` just before the
-// view takes the whole screen; `onWillLeaveFullScreen` just before it returns inline.
+// view takes the whole screen; `onWillLeaveFullScreen` just before it returns inline;
+// `onFailedToLoad` once per item that cannot be played (no address, an error reply, bytes that
+// do not decode), after the spinner stopped.
 class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerController> {
   public:
     static constexpr const char* kScreenLockDefaultsKey = "VideoPlayerScreenLocked";
@@ -48,6 +56,7 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     std::function<void()> onGoBack;
     std::function<void()> onWillEnterFullScreen;
     std::function<void()> onWillLeaveFullScreen;
+    std::function<void()> onFailedToLoad;
 
     // Adds the player's view to `view`, sets the light status-bar style, and goes full screen at
     // once when the device is already held in landscape (and the lock is off).
@@ -82,7 +91,9 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     void enterFullScreen();
     void leaveFullScreen();
     void deviceOrientationDidChange();
-    void sliderReleased();
+    void seekToSlider();
+    void itemDidPlayToEnd(const std::shared_ptr<PlayerItem>& item);
+    bool standsAtEnd() const;
     void toggleBars();
     void showProgress();
     void showPlayState();
@@ -94,6 +105,8 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     std::shared_ptr<void> timeObserver_;
     bool fullScreen_ = false;
     bool screenLocked_ = false;
+    // The current item's failure was reported.
+    bool failureReported_ = false;
 };
 
 }  // namespace media

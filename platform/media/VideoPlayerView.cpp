@@ -44,6 +44,8 @@ void VideoPlayerView::build() {
         return button;
     };
     backButton = makeButton("icon_return", "返回");
+    // Named for scripts and tests: the picture alone shows no text to find it by.
+    backButton->setAccessibilityIdentifier("video-back");
     playButton = makeButton("play", "播放");
     progressView = std::make_shared<ui::ProgressView>();
     progressView->setProgressTintColor(ui::Color::gray(0.8));

@@ -60,8 +60,8 @@ int Application::applicationMain(int, char**, const std::string& delegateClassNa
     auto delegate = std::dynamic_pointer_cast<ApplicationDelegate>(
         ClassRegistry::shared().create(delegateClassName));
     if (!delegate) {
-        ns::log("applicationMain: no application delegate class named \"" + delegateClassName +
-                "\"");
+        ns::log(ns::LogLevel::Error, "applicationMain: no application delegate class named \"" +
+                                         delegateClassName + "\"");
         return 1;
     }
     delegate_ = delegate;

@@ -126,11 +126,13 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes) {
     return nullptr;
 }
 
-std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string name) {
+std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string name,
+                                         double scale) {
     if (!surface) return nullptr;
     auto shared = adopt(cairo_surface_reference(surface));
     if (!shared) return nullptr;
-    return std::make_shared<Image>(std::move(shared), std::move(name), RenderingMode::Automatic);
+    return std::make_shared<Image>(std::move(shared), std::move(name), RenderingMode::Automatic,
+                                   scale);
 }
 
 Size Image::size() const {

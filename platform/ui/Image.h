@@ -40,8 +40,10 @@ class Image {
     static std::shared_ptr<Image> fromJpegData(std::string_view bytes);
     // PNG or JPEG bytes, told apart by their signature; nullptr for anything else.
     static std::shared_ptr<Image> fromData(std::string_view bytes);
-    // Pixels drawn in code; the image keeps its own reference to `surface`.
-    static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, std::string name = {});
+    // Pixels drawn in code, `scale` of them to the point; the image keeps its own reference to
+    // `surface`.
+    static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, std::string name = {},
+                                              double scale = 1);
 
     Size size() const;
     // Pixels per point.

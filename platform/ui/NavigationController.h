@@ -27,6 +27,11 @@ namespace ui {
 // transitions end at once; they are recorded in the AnimationRecorder ("push" / "pop", the
 // class name of the controller that arrives or leaves, 0.35 s).
 //
+// Bars around a pop follow from this: the revealed controller's viewWillAppear has run by the
+// time popViewControllerAnimated returns, so whatever it sets (the navigation bar, the status
+// bar) is what it wants. A screen that changed a bar for itself puts it back as it found it
+// BEFORE it pops; a bar call made after the pop overrides the revealed screen.
+//
 // The tab bar: each level of the stack remembers whether the tab bar was hidden when it was
 // shown. A push hides it when it is hidden now or when any controller in the stack, the pushed
 // one included, has `hidesBottomBarWhenPushed` at that moment; a pop brings back the state the

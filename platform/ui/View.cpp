@@ -60,6 +60,7 @@ View::View(const Rect& frame) : frame_(frame), bounds_{0, 0, frame.width, frame.
 // views' owners, so this covers them too.
 View::~View() {
     ns::assertMainThread("a view");
+    layer_->view_ = nullptr;
     for (const auto& subview : subviews_) {
         subview->superview_ = nullptr;
         // A subview that something else keeps alive has left the window with us: it hears so,

@@ -94,16 +94,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     void setCenter(Point center);
 
     // Look
-    const Color& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const Color& color) { backgroundColor_ = color; }
+    const Color& backgroundColor() const { return layer_->backgroundColor(); }
+    void setBackgroundColor(const Color& color) { layer_->setBackgroundColor(color); }
     double alpha() const { return alpha_; }
     void setAlpha(double alpha) { alpha_ = alpha; }
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
-    bool clipsToBounds() const { return layer_.masksToBounds(); }
-    void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
-    Layer& layer() { return layer_; }
-    const Layer& layer() const { return layer_; }
+    bool clipsToBounds() const { return layer_->masksToBounds(); }
+    void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+    // The view's own layer, made with it (see Layer.h).
+    Layer& layer() { return *layer_; }
+    const Layer& layer() const { return *layer_; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
     // The tint is inherited: a view without its own takes its superview's, and the root the
@@ -205,7 +206,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     Rect frame_;
     Rect bounds_;
-    Color backgroundColor_;
     double alpha_ = 1;
     bool hidden_ = false;
     bool userInteractionEnabled_ = true;
@@ -214,7 +214,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     std::string accessibilityIdentifier_;
     std::optional<std::string> accessibilityLabel_;
     bool accessibilityElementsHidden_ = false;
-    Layer layer_;
+    // Shared so that sublayers can find it as their superlayer; it forgets the view when the
+    // view goes.
+    std::shared_ptr<Layer> layer_{new Layer(this)};
     ContentMode contentMode_ = ContentMode::ScaleToFill;
     std::optional<Color> tintColor_;
     // Not owning: the superview owns this view and clears the pointer when it goes.

@@ -126,8 +126,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     auto self = weak_from_this().lock();
     if (!controller || !self || controller == self) return;
     if (!controller->presenting_.expired() || controller->parentViewController()) {
-        ns::log("Warning: " + controller->className() +
-                " is already presented or contained and cannot be presented by " + className());
+        ns::log(ns::LogLevel::Warning,
+                "Warning: " + controller->className() +
+                    " is already presented or contained and cannot be presented by " + className());
         return;
     }
 
@@ -141,9 +142,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         }
     }
     if (presenter->presented_) {
-        ns::log("Warning: attempt to present " + controller->className() + " on " +
-                presenter->className() + " which is already presenting " +
-                presenter->presented_->className());
+        ns::log(ns::LogLevel::Warning, "Warning: attempt to present " + controller->className() +
+                                           " on " + presenter->className() +
+                                           " which is already presenting " +
+                                           presenter->presented_->className());
         return;
     }
 

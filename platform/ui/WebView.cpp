@@ -105,7 +105,8 @@ void WebView::loadRequest(const std::string& url) {
 
 void WebView::loadRequestFromServer(const std::string& url) {
     if (!isWebAddress(url)) {
-        ns::log("web: not loading a server-given address that is not http or https");
+        ns::log(ns::LogLevel::Warning,
+                "web: not loading a server-given address that is not http or https");
         return;
     }
     loadRequest(url);

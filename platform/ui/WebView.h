@@ -100,8 +100,11 @@ class WebView : public View {
     void evaluateJavaScript(const std::string& script,
                             std::function<void(const ScriptResult&)> completion = nullptr);
     // Installs the global function `functionName` in the current document and again in every
-    // document loaded later; each call from the page reaches `handler` on the main loop with
-    // the call's arguments. The name must be a script identifier (letters, digits, '_', '$',
+    // document loaded later, as long as the document is the top document of the site this view
+    // was asked to load (the origin of the last load call's address, or of the base address of
+    // HTML given as text): a page of another origin reached by a redirect, a link or a script,
+    // and any frame, never sees it and cannot call it. Each call from the page reaches `handler`
+    // on the main loop with the call's arguments. The name must be a script identifier (letters, digits, '_', '$',
     // not starting with a digit); returns whether it was installed. Installing a name again
     // replaces its handler.
     bool addScriptMessageHandler(const std::string& functionName, ScriptMessageHandler handler);

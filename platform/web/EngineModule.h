@@ -50,7 +50,8 @@ class EnginePage {
     virtual std::string url() const = 0;
     virtual void evaluateScript(const std::string& script,
                                 std::function<void(const ScriptResult&)> completion) = 0;
-    // `name` is a script identifier and `function` is set.
+    // `name` is a script identifier and `function` is set. The function is offered only to the
+    // top document of the site of the last load call (see WebPage::addScriptFunction).
     virtual void addScriptFunction(const std::string& name, WebPage::ScriptFunction function) = 0;
     virtual void removeScriptFunction(const std::string& name) = 0;
     virtual void scrollTo(double x, double y) = 0;

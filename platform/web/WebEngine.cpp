@@ -13,7 +13,7 @@ Engine& WebEngine::shared() {
         EngineHost host;
         host.post = [](std::function<void()> task) { ns::RunLoop::main().post(std::move(task)); };
         host.wakeUp = [] { ns::RunLoop::main().wakeUp(); };
-        host.log = [](const std::string& line) { ns::log(line); };
+        host.log = [](const std::string& line) { ns::log(ns::LogLevel::Warning, line); };
         Engine& started = start(host);
         ns::RunLoop::main().addPassObserver([&started] { started.pump(); });
         started.pump();

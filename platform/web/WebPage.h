@@ -77,10 +77,15 @@ class WebPage {
     void evaluateScript(const std::string& script,
                         std::function<void(const ScriptResult&)> completion);
 
-    // Defines the global function `name` in every document this page shows from now on (and in
-    // the current one): each call reaches `function` with its arguments. Only names made of
-    // letters, digits, '_' and '$', not starting with a digit, are accepted; returns whether
-    // the function was installed. Installing a name again replaces its function.
+    // Defines the global function `name` in the top document of the opened site, from now on
+    // and in the current one: each call reaches `function` with its arguments. The opened site
+    // is the origin (scheme, host, port) of the address of the last `loadURL` or `loadHTML`
+    // (its base address; "about:blank" without one), or that whole address when it is neither
+    // http nor https. Documents of another site that the page reaches by itself (a redirect, a
+    // link, a script, a new window) and every frame never see the function, and a call is taken
+    // only when it comes from the site's top document. Nothing secret is handed to the page.
+    // Only names made of letters, digits, '_' and '$', not starting with a digit, are accepted;
+    // returns whether the function was installed. Installing a name again replaces its function.
     bool addScriptFunction(const std::string& name, ScriptFunction function);
     void removeScriptFunction(const std::string& name);
 

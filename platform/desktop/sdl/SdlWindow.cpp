@@ -3,12 +3,50 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "platform/desktop/WindowModule.h"
 
 namespace desktop {
 
 namespace {
+
+// SDL falls back on its off-screen or dummy driver when no display answers, and a window there
+// is never seen. Unless the user names drivers in SDL_VIDEODRIVER, only the displays the
+// environment points at are tried, in SDL's own order: X11 with DISPLAY, Wayland with
+// WAYLAND_DISPLAY. False, with `whyNot`, when there is none.
+bool chooseDisplayDrivers(std::string& whyNot) {
+    if (const char* named = SDL_getenv("SDL_VIDEODRIVER"); named && *named) return true;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view driver = SDL_GetVideoDriver(i);
+        const char* variable = driver == "x11"       ? "DISPLAY"
+                               : driver == "wayland" ? "WAYLAND_DISPLAY"
+                                                     : nullptr;
+        const char* value = variable ? SDL_getenv(variable) : nullptr;
+        if (!value || !*value) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += driver;
+    }
+    if (drivers.empty()) {
+        whyNot = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
+std::optional<SDL_Rect> usableBounds(int display) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return std::nullopt;
+    return usable;
+}
+
+// At most `scale` pixels a point, and few enough that `width` × `height` points fit `usable`.
+double scaleToFit(double scale, double width, double height, const SDL_Rect& usable) {
+    return std::min({scale, usable.w / width, usable.h / height});
+}
 
 bool controlHeld(const SDL_KeyboardEvent& key) {
     return (key.keysym.mod & KMOD_CTRL) != 0;
@@ -53,8 +91,11 @@ class SdlWindow : public DesktopWindow {
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
     double timeOf(uint32_t sdlTimestamp);
     void showTexture();
+    void takeShape(int width, int height);
 
     WindowOptions options_;
+    // The pixels a point at the start, which fit the upright screen on the display.
+    double openingScale_;
     double scale_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -73,6 +114,7 @@ class SdlWindow : public DesktopWindow {
 SdlWindow::SdlWindow(const WindowOptions& options, double scale, SDL_Window* window,
                      SDL_Renderer* renderer)
     : options_(options),
+      openingScale_(scale),
       scale_(scale),
       window_(window),
       renderer_(renderer),
@@ -186,11 +228,34 @@ void SdlWindow::show(const uint32_t* argb, int width, int height) {
         if (!texture_) return;
         textureWidth_ = width;
         textureHeight_ = height;
-        // The device turned: the window takes the screen's new shape.
-        SDL_SetWindowSize(window_, width, height);
+        takeShape(width, height);
     }
     SDL_UpdateTexture(texture_, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
     showTexture();
+}
+
+// The device turned: the window takes the screen's new shape around its old centre, with fewer
+// pixels a point when the shape would not fit the display at the opening scale, and moves
+// where it must so that all of it is on the display. The picture in hand is stretched to the
+// new size; the next one is drawn at the new scale.
+void SdlWindow::takeShape(int width, int height) {
+    const double widthPoints = width / scale_;
+    const double heightPoints = height / scale_;
+    const auto usable = usableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)));
+    if (usable) scale_ = scaleToFit(openingScale_, widthPoints, heightPoints, *usable);
+    const int newWidth = static_cast<int>(std::lround(widthPoints * scale_));
+    const int newHeight = static_cast<int>(std::lround(heightPoints * scale_));
+    int x = 0, y = 0, oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &oldWidth, &oldHeight);
+    x += (oldWidth - newWidth) / 2;
+    y += (oldHeight - newHeight) / 2;
+    if (usable) {
+        x = std::clamp(x, usable->x, std::max(usable->x, usable->x + usable->w - newWidth));
+        y = std::clamp(y, usable->y, std::max(usable->y, usable->y + usable->h - newHeight));
+    }
+    SDL_SetWindowSize(window_, newWidth, newHeight);
+    SDL_SetWindowPosition(window_, x, y);
 }
 
 void SdlWindow::showTexture() {
@@ -204,6 +269,7 @@ void SdlWindow::showTexture() {
 
 desktop::DesktopWindow* vantoroOpenWindow(const desktop::WindowOptions& options,
                                           std::string& whyNot) {
+    if (!desktop::chooseDisplayDrivers(whyNot)) return nullptr;
     // An input method shows its own candidates while it composes.
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -211,10 +277,8 @@ desktop::DesktopWindow* vantoroOpenWindow(const desktop::WindowOptions& options,
         return nullptr;
     }
     double scale = options.scale;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        scale = std::min({scale, static_cast<double>(usable.w) / options.width,
-                          static_cast<double>(usable.h) / options.height});
+    if (const auto usable = desktop::usableBounds(0)) {
+        scale = desktop::scaleToFit(scale, options.width, options.height, *usable);
     }
     auto* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

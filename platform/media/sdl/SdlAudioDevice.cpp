@@ -1,4 +1,5 @@
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include "platform/media/AudioModule.h"
 
@@ -6,9 +7,25 @@ namespace media {
 
 namespace {
 
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA, which SDL may try, writes its own diagnostics to standard error: a dozen lines on a
+// machine without a sound card. The program's console carries its log alone, and a device
+// that cannot be opened is reported by SDL anyway. The library is the one SDL opens later.
+void quietenAlsa() {
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto* setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(ignoreAlsaMessage);
+}
+
 // SDL's audio is set up once per process, by the first device asked for.
 bool audioSubsystemReady() {
-    static const bool ready = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    static const bool ready = [] {
+        quietenAlsa();
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }();
     return ready;
 }
 

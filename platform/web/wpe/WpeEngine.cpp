@@ -13,6 +13,11 @@ WpeEngine::WpeEngine(EngineHost host) : host_(std::move(host)), pump_(host_.wake
     // looks for a session bus.
     g_setenv("GIO_USE_VFS", "local", FALSE);
     g_setenv("GSETTINGS_BACKEND", "memory", FALSE);
+    // No accessibility bridge: the pages are drawn into our own views, so no assistive tool
+    // could reach them, and looking for the bus only warns on the console. This engine asks
+    // the session bus for the accessibility bus unless this variable gives the address (empty:
+    // none); it reads neither NO_AT_BRIDGE nor GTK_A11Y.
+    g_setenv("WEBKIT_A11Y_BUS_ADDRESS", "", FALSE);
     wpe_loader_init("libWPEBackend-fdo-1.0.so.1");
     if (!wpe_fdo_initialize_shm()) host_.log("web: the shared-memory view backend did not start");
     // Never released: the engine's processes end with ours.

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
-#include <random>
 
+#include "platform/web/wpe/PageBridge.h"
+#include "platform/web/wpe/ScriptValues.h"
 #include "platform/web/wpe/WpeEngine.h"
 
 namespace web {
@@ -19,7 +19,6 @@ namespace {
 // Our own scripts (page measurements) run in a world of their own, so the page's globals
 // cannot disturb them and they add none to the page.
 constexpr const char* kOwnWorld = "vantoro";
-constexpr const char* kBridgeHandler = "vantoroBridge";
 constexpr const char* kMetricsHandler = "vantoroMetrics";
 // How long a scroll waits for a frame of a page that draws nothing new.
 constexpr guint kScrollFrameWaitMs = 250;
@@ -52,37 +51,6 @@ constexpr const char* kMetricsScript = R"JS((function () {
 constexpr const char* kFinishScript =
     "[document.documentElement ? document.documentElement.scrollHeight : 0,"
     " document.body ? document.body.innerText : '', window.scrollX, window.scrollY]";
-
-std::string randomToken() {
-    std::random_device device;
-    static const char* digits = "0123456789abcdef";
-    std::string token;
-    for (int i = 0; i < 32; ++i)
-        token += digits[device() % 16];
-    return token;
-}
-
-std::string stringOf(JSCValue* value) {
-    if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value)) return "";
-    char* text = jsc_value_to_string(value);
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
-}
-
-double numberAt(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-    const double number = item && jsc_value_is_number(item) ? jsc_value_to_double(item) : 0;
-    if (item) g_object_unref(item);
-    return std::isfinite(number) ? number : 0;
-}
-
-std::string stringAt(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-    std::string text = stringOf(item);
-    if (item) g_object_unref(item);
-    return text;
-}
 
 std::string trimmed(const std::string& text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -122,9 +90,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     GCancellable* cancellable = nullptr;
     PageMetrics metrics;
     std::string text;
-    std::string token = randomToken();
-    std::map<std::string, WebPage::ScriptFunction> functions;
-    std::map<std::string, WebKitUserScript*> functionScripts;
+    std::unique_ptr<PageBridge> bridge;
     double scale = 1;
     // Whether the current document reported its start and has not ended yet.
     bool started = false;
@@ -163,7 +129,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
             target);
 
         content = webkit_user_content_manager_new();
-        webkit_user_content_manager_register_script_message_handler(content, kBridgeHandler);
+        bridge = std::make_unique<PageBridge>(content);
         webkit_user_content_manager_register_script_message_handler_in_world(
             content, kMetricsHandler, kOwnWorld);
         WebKitUserScript* metricsScript = webkit_user_script_new_for_world(
@@ -171,7 +137,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
         webkit_user_content_manager_add_script(content, metricsScript);
         webkit_user_script_unref(metricsScript);
-        g_signal_connect(content, (std::string("script-message-received::") + kBridgeHandler).c_str(),
+        g_signal_connect(content, (std::string("script-message-received::") + PageBridge::handlerName()).c_str(),
                          G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result,
                                         gpointer data) {
                              static_cast<Impl*>(data)->receiveBridgeCall(result);
@@ -227,8 +193,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         target->page = nullptr;
         webkit_web_view_try_close(view);
         g_object_unref(view);
-        for (auto& [name, script] : functionScripts)
-            webkit_user_script_unref(script);
+        bridge.reset();
         g_object_unref(content);
         view = nullptr;
     }
@@ -362,35 +327,15 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    // A call of an installed function: {t: token, f: name, a: [strings]}. Messages without the
-    // page's token come from elsewhere (another frame or world reaching the handler) and are
-    // dropped.
+    // A call of an installed function, taken only from the opened site's top document.
     void receiveBridgeCall(WebKitJavascriptResult* result) {
-        JSCValue* message = webkit_javascript_result_get_js_value(result);
-        if (!message || !jsc_value_is_object(message)) return;
-        auto property = [&](const char* name) { return jsc_value_object_get_property(message, name); };
-        JSCValue* tokenValue = property("t");
-        JSCValue* nameValue = property("f");
-        JSCValue* argumentsValue = property("a");
-        const std::string givenToken = stringOf(tokenValue);
-        const std::string name = stringOf(nameValue);
-        std::vector<std::string> arguments;
-        if (argumentsValue && jsc_value_is_array(argumentsValue)) {
-            JSCValue* length = jsc_value_object_get_property(argumentsValue, "length");
-            const int count = jsc_value_to_int32(length);
-            g_object_unref(length);
-            for (int i = 0; i < count; ++i)
-                arguments.push_back(stringAt(argumentsValue, static_cast<unsigned>(i)));
-        }
-        for (JSCValue* value : {tokenValue, nameValue, argumentsValue})
-            if (value) g_object_unref(value);
-        if (givenToken != token) return;
-        post([name, arguments = std::move(arguments)](Impl& self) {
-            auto found = self.functions.find(name);
-            if (found == self.functions.end()) return;
+        auto call = bridge->accept(webkit_javascript_result_get_js_value(result));
+        if (!call) return;
+        post([call = std::move(*call)](Impl& self) {
+            if (!self.bridge) return;
             // A copy: the function may replace or remove itself.
-            WebPage::ScriptFunction function = found->second;
-            function(arguments);
+            if (WebPage::ScriptFunction function = self.bridge->function(call.name))
+                function(call.arguments);
         });
     }
 
@@ -524,10 +469,13 @@ void WpePage::setViewSize(int width, int height, double scale) {
 }
 
 void WpePage::loadURL(const std::string& url) {
+    impl_->bridge->setOpenedAddress(url);
     webkit_web_view_load_uri(impl_->view, url.c_str());
 }
 
 void WpePage::loadHTML(const std::string& html, const std::string& baseURL) {
+    // The engine shows HTML without a base address as "about:blank".
+    impl_->bridge->setOpenedAddress(baseURL.empty() ? "about:blank" : baseURL);
     webkit_web_view_load_html(impl_->view, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
@@ -565,33 +513,13 @@ void WpePage::evaluateScript(const std::string& script,
 }
 
 void WpePage::addScriptFunction(const std::string& name, WebPage::ScriptFunction function) {
-    impl_->functions[name] = std::move(function);
-    if (impl_->functionScripts.count(name)) return;
-    // The page calls a function of its own world that hands every argument's string
-    // conversion to the native side, together with the page's token. The handler is taken at
-    // installation, so a page that later replaces `window.webkit` still reaches it.
-    const std::string source =
-        "(function () { var handler = window.webkit.messageHandlers." + std::string(kBridgeHandler) +
-        "; window." + name +
-        " = function () { var values = []; for (var i = 0; i < arguments.length; ++i)"
-        " values.push(String(arguments[i])); handler.postMessage({t: '" + impl_->token +
-        "', f: '" + name + "', a: values}); }; })();";
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(impl_->content, script);
-    impl_->functionScripts[name] = script;
-    // The current document gets it now; later ones from the user script.
-    impl_->runScript(source, nullptr, nullptr);
+    // The document on show gets it now (if it is the site's); later ones from the user scripts.
+    for (const auto& script : impl_->bridge->add(name, std::move(function)))
+        impl_->runScript(script.source, script.world, nullptr);
 }
 
 void WpePage::removeScriptFunction(const std::string& name) {
-    impl_->functions.erase(name);
-    auto found = impl_->functionScripts.find(name);
-    if (found == impl_->functionScripts.end()) return;
-    webkit_user_content_manager_remove_script(impl_->content, found->second);
-    webkit_user_script_unref(found->second);
-    impl_->functionScripts.erase(found);
+    impl_->bridge->remove(name);
 }
 
 void WpePage::scrollTo(double x, double y) {

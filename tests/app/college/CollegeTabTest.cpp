@@ -221,6 +221,80 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     expectListTakesTapsAfterItsPause(driver);
 }
 
+// Leaving a course page puts every bar back as it was: no navigation bar over the screen's own
+// title bar, and its list where it was, so that taps land where the user sees things.
+TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
+    auto& driver = launch();
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>()> openList;
+        std::function<std::string()> tapCourse;
+    };
+    const Case cases[] = {
+        {"from the college tab",
+         [&]() -> std::shared_ptr<ui::View> { return college()->myCollertionView(); },
+         [&] { return automation::tapItem(driver, 0, 1); }},
+        {"from a category list",
+         [&]() -> std::shared_ptr<ui::View> {
+             EXPECT_EQ(driver.tap(header()->optionView()->wealthFrontierBtn()).failure, "");
+             EXPECT_TRUE(driver.waitForText("课程t4p1-0", kPatience));
+             auto list = topAs<CollegeCategoryViewController>();
+             EXPECT_TRUE(list && settle(driver, list->paging()));
+             return list ? list->tableView() : nullptr;
+         },
+         [&] { return automation::tapRow(driver, 0, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = c.openList();
+        ASSERT_TRUE(list);
+        const auto before = list->convertRectToView(list->bounds(), nullptr);
+        const auto screen = top();
+        ASSERT_TRUE(stack()->isNavigationBarHidden());
+
+        ASSERT_EQ(c.tapCourse(), "");
+        ASSERT_TRUE(waitFor([&] { return topAs<CollegeDetailViewController>() != nullptr; }));
+        auto page = topAs<CollegeDetailViewController>();
+        auto& controls = static_cast<media::VideoPlayerView&>(*page->videoController()->view());
+        ASSERT_EQ(driver.tap(controls.backButton).failure, "");
+        page.reset();
+        driver.runPending();
+        driver.window()->layoutIfNeeded();
+
+        ASSERT_EQ(top(), screen);
+        EXPECT_TRUE(stack()->isNavigationBarHidden());
+        EXPECT_TRUE(driver.findByClass<ui::NavigationBar>().empty())
+            << "no navigation bar above the screen's own";
+        EXPECT_EQ(list->convertRectToView(list->bounds(), nullptr), before);
+        expectListTakesTapsAfterItsPause(driver);
+    }
+    // The list's first row still answers a tap where it is seen.
+    ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
+    EXPECT_TRUE(driver.waitForRequest("trade/video", 3, kPatience));
+    driver.runPending();
+    EXPECT_TRUE(topAs<CollegeDetailViewController>());
+    driver.advance(3.0);  // the list's pause after a course tap runs out
+}
+
+// A course whose video cannot be loaded stops the spinner and says so, once.
+TEST_F(CollegeTab, ACourseVideoThatCannotBeLoadedIsReportedOnce) {
+    courseData = [this](const test::RecordedRequest&) {
+        return nlohmann::json{{"video_url", app.server.baseUrl() + "/video/missing.mp4"},
+                              {"url", coursePageURL()}};
+    };
+    auto& driver = launch();
+    auto page = openCourse(driver, 1);
+    ASSERT_TRUE(page);
+    auto& controls = static_cast<media::VideoPlayerView&>(*page->videoController()->view());
+    ASSERT_TRUE(driver.waitForText("视频加载失败", kPatience));
+    EXPECT_FALSE(controls.spinner->isAnimating());
+    EXPECT_EQ(driver.findAll("视频加载失败").size(), 1u);
+    driver.advance(5.0);
+    driver.runPending();
+    EXPECT_TRUE(driver.findAll("视频加载失败").empty()) << "said once";
+    EXPECT_FALSE(controls.spinner->isAnimating());
+}
+
 TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {
     auto& driver = launch();
     auto page = openCourse(driver, 1);

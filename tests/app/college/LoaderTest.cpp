@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -39,8 +40,8 @@ class LoaderTest : public CollegeTest {
     // A loading request as the player makes it.
     std::shared_ptr<media::LoadingRequest> ask(int64_t offset, int64_t length, bool info = false) {
         auto request = std::make_shared<media::LoadingRequest>(url, info, offset, length);
-        request->onData = [request = request.get(), this](int64_t, std::string_view bytes) {
-            received[request] += bytes;
+        request->onData = [weak = std::weak_ptr(request), this](int64_t, std::string_view bytes) {
+            if (auto self = weak.lock()) received[self] += bytes;
         };
         loader->shouldWaitForLoadingOfRequestedResource(resourceLoader, request);
         return request;
@@ -53,9 +54,11 @@ class LoaderTest : public CollegeTest {
         return out;
     }
     uint64_t downloaded() const { return loader->task() ? loader->task()->downloadingOffset() : 0; }
-    static uint64_t tempSize() {
+    // The running download's own temporary file.
+    std::string tempPath() const { return loader->task() ? loader->task()->tempPath() : ""; }
+    uint64_t tempSize() const {
         std::error_code error;
-        const auto size = std::filesystem::file_size(VTVideoCache::tempPath(), error);
+        const auto size = std::filesystem::file_size(tempPath(), error);
         return error ? 0 : size;
     }
 
@@ -63,7 +66,9 @@ class LoaderTest : public CollegeTest {
     std::shared_ptr<LoaderEvents> events = std::make_shared<LoaderEvents>();
     std::shared_ptr<VTLoaderURLConnection> loader;
     std::string url;
-    std::map<media::LoadingRequest*, std::string> received;
+    // What each request received, held by the request itself: an address freed by one request
+    // may be taken by the next.
+    std::map<std::shared_ptr<media::LoadingRequest>, std::string> received;
 };
 
 TEST_F(LoaderTest, OneWholeDownloadAnswersEveryRangeAndIsCopiedIntoTheCache) {
@@ -78,10 +83,10 @@ TEST_F(LoaderTest, OneWholeDownloadAnswersEveryRangeAndIsCopiedIntoTheCache) {
     EXPECT_EQ(info->contentInformationRequest()->contentLength(), 900);
     EXPECT_EQ(info->contentInformationRequest()->contentType(), "public.mpeg-4");
     EXPECT_TRUE(info->contentInformationRequest()->isByteRangeAccessSupported());
-    EXPECT_EQ(received[info.get()], body.substr(0, 2));
-    EXPECT_EQ(received[middle.get()], body.substr(100, 50)) << "never past its range";
+    EXPECT_EQ(received[info], body.substr(0, 2));
+    EXPECT_EQ(received[middle], body.substr(100, 50)) << "never past its range";
     EXPECT_TRUE(middle->isFinished());
-    EXPECT_EQ(received[whole.get()], body);
+    EXPECT_EQ(received[whole], body);
     EXPECT_TRUE(loader->pendingRequests().empty());
     EXPECT_EQ(fileBytes(cached("v.mp4")), body);
     EXPECT_TRUE(loader->task()->isFinishLoad());
@@ -94,11 +99,78 @@ TEST_F(LoaderTest, AnswersComeFromItsOwnDownloadWhenAnotherOneStartsAfresh) {
     });
     ask(0, 2, true);
     ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
-    // Another player's download empties the temporary file for itself.
+    // Another player's download starts afresh beside this one.
     const auto other = VTVideoRequestTask::create();
     auto stored = ask(200, 100);
-    EXPECT_EQ(received[stored.get()], body.substr(200, 100));
+    EXPECT_EQ(received[stored], body.substr(200, 100));
     EXPECT_TRUE(stored->isFinished());
+}
+
+TEST_F(LoaderTest, OverlappingDownloadsEachCacheTheirOwnBytes) {
+    struct Case {
+        const char* name;
+        const char* secondPath;
+        const char* secondName;
+    };
+    const Case cases[] = {
+        {"two videos", "/videos/w.mp4", "w.mp4"},
+        // The same address twice: kept apart, the first whole copy stays.
+        {"one video twice", "/videos/v.mp4", "v.mp4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code error;
+        std::filesystem::remove_all(VTVideoCache::cacheFolder(), error);
+        // The first download is still running when the second starts and ends after it.
+        const std::string first = patternBytes(90'000);
+        std::string second = patternBytes(30'000);
+        std::reverse(second.begin(), second.end());
+        const bool sameAddress = std::string(c.secondPath) == "/videos/v.mp4";
+        if (sameAddress) second = first;
+        // The server answers on threads of its own.
+        auto served = std::make_shared<std::atomic<int>>(0);
+        server.route("/videos/v.mp4", [served, first](const test::RecordedRequest& r) {
+            auto reply = rangeReply(r, first);
+            if ((*served)++ == 0) reply.delaySeconds = 1.0;
+            return reply;
+        });
+        if (!sameAddress)
+            server.route(c.secondPath, [second](const test::RecordedRequest& r) {
+                return rangeReply(r, second);
+            });
+        loader = std::make_shared<VTLoaderURLConnection>();
+        loader->setDelegate(events);
+        loader->setSavePath("v.mp4");
+        events->finished = 0;
+        url = loader->getSchemeVideoURL(server.baseUrl() + "/videos/v.mp4");
+        const size_t askedBefore = server.requests("/videos/v.mp4").size();
+        ask(0, 2, true);
+        ASSERT_TRUE(waitFor(
+            [&] { return server.requests("/videos/v.mp4").size() == askedBefore + 1; }));
+
+        auto otherEvents = std::make_shared<LoaderEvents>();
+        auto other = std::make_shared<VTLoaderURLConnection>();
+        other->setDelegate(otherEvents);
+        other->setSavePath(c.secondName);
+        const std::string otherUrl = other->getSchemeVideoURL(server.baseUrl() + c.secondPath);
+        other->shouldWaitForLoadingOfRequestedResource(
+            resourceLoader, std::make_shared<media::LoadingRequest>(otherUrl, true, 0, 2));
+        ASSERT_TRUE(waitFor([&] { return otherEvents->finished == 1; }));
+        EXPECT_EQ(events->finished, 0) << "the first download is still running";
+        ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+
+        EXPECT_EQ(fileBytes(cached("v.mp4")), first);
+        EXPECT_EQ(fileBytes(cached(c.secondName)), second);
+        other.reset();
+        loader.reset();
+        pump();
+        // Nothing but the cached videos is left in the folder.
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(VTVideoCache::cacheFolder()))
+            ++files;
+        EXPECT_EQ(files, sameAddress ? 1u : 2u);
+    }
 }
 
 TEST_F(LoaderTest, ContentRangeGivesTheLengthAndARequestAtTheEndWaits) {
@@ -109,7 +181,7 @@ TEST_F(LoaderTest, ContentRangeGivesTheLengthAndARequestAtTheEndWaits) {
     ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
     EXPECT_EQ(loader->task()->videoLength(), 900u);
     EXPECT_EQ(info->contentInformationRequest()->contentLength(), 900);
-    EXPECT_TRUE(received[atEnd.get()].empty());
+    EXPECT_TRUE(received[atEnd].empty());
     EXPECT_FALSE(atEnd->isFinished());
     EXPECT_EQ(loader->pendingRequests().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "100 of 900 bytes is no video";
@@ -143,7 +215,7 @@ TEST_F(LoaderTest, RequestsFarAheadOrBehindRestartTheDownloadWithTheRightRange) 
     ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
     EXPECT_EQ(loader->task()->offset(), 10u);
     EXPECT_EQ(tempSize(), 1000u) << "each restart starts the temporary file again";
-    EXPECT_EQ(fileBytes(VTVideoCache::tempPath()), body.substr(10, 1000));
+    EXPECT_EQ(fileBytes(tempPath()), body.substr(10, 1000));
 }
 
 TEST_F(LoaderTest, RestartBeforeTheLengthIsKnownAsksForAnOpenRange) {
@@ -182,7 +254,7 @@ TEST_F(LoaderTest, ATimeOutIsRetriedOnceFromTheFirstMissingByte) {
     ASSERT_TRUE(waitFor([&] { return events->failures.size() == 2; }));
     EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=500-899", "bytes=600-899"}));
     EXPECT_EQ(downloaded(), 200u) << "the retry appends to what is stored";
-    EXPECT_EQ(fileBytes(VTVideoCache::tempPath()), body.substr(500, 200));
+    EXPECT_EQ(fileBytes(tempPath()), body.substr(500, 200));
 
     // A second time-out is only reported.
     ns::RunLoop::main().advance(5.0);
@@ -207,7 +279,7 @@ TEST_F(LoaderTest, AReplyPastItsOverallLimitGoesOnFromTheFirstMissingByte) {
     EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-899"}));
     EXPECT_TRUE(events->failures.empty()) << "no time-out is reported, and no retry is used up";
     EXPECT_FALSE(loader->task()->once());
-    EXPECT_EQ(received[request.get()], body);
+    EXPECT_EQ(received[request], body);
     EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "two replies make no cached copy";
 }
 
@@ -224,7 +296,7 @@ TEST_F(LoaderTest, ARestartedOrRetriedDownloadIsNeverCopied) {
     ns::RunLoop::main().advance(1.0);
     ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
     EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-899"}));
-    EXPECT_EQ(fileBytes(VTVideoCache::tempPath()), body) << "the whole video was stored";
+    EXPECT_EQ(fileBytes(tempPath()), body) << "the whole video was stored";
     EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "but by two replies";
     EXPECT_FALSE(loader->task()->isFinishLoad());
 }
@@ -242,7 +314,7 @@ TEST_F(LoaderTest, ErrorRepliesAreNeitherStoredNorCached) {
         pump();
         EXPECT_EQ(events->failures, std::vector<long>{VTVideoRequestTask::kBadServerResponse});
         EXPECT_EQ(tempSize(), 0u);
-        EXPECT_TRUE(received[request.get()].empty());
+        EXPECT_TRUE(received[request].empty());
         EXPECT_FALSE(std::filesystem::exists(cached("v.mp4")));
     }
 }
@@ -260,7 +332,7 @@ TEST_F(LoaderTest, AReplyFromAnotherOffsetIsRefused) {
     ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
     EXPECT_EQ(events->failures.back(), VTVideoRequestTask::kBadServerResponse);
     EXPECT_EQ(tempSize(), 0u) << "none of the refused reply was written";
-    EXPECT_TRUE(received[far.get()].empty());
+    EXPECT_TRUE(received[far].empty());
 }
 
 TEST_F(LoaderTest, HttpsAddressesAreFetchedWithHttps) {

@@ -301,6 +301,31 @@ TEST_F(GestureTest, HorizontalSwipeSeeksOnReleaseWithinTheVideo) {
     }
 }
 
+// After the end the view stands at the start; a swipe then shows the picture and the time at
+// its target at once, and play goes on from there.
+TEST_F(GestureTest, AfterTheEndASwipeShowsItsTargetAndPlayGoesOnFromThere) {
+    view->play();
+    ns::RunLoop::main().advance(mediatest::kVideoSeconds + 1);
+    pump();
+    ASSERT_FALSE(view->playback()->isPlay());
+    ASSERT_NEAR(view->currentTime(), 0, 1e-9);
+
+    swipe({100, 100}, 200, 5);  // 600 points span the video: 200 points is 2 s
+    auto reference = filePlayer();
+    reference->seekToTime(media::Time::withSeconds(2));
+    pump();
+    EXPECT_NEAR(view->currentTime(), 2.0, 1e-6);
+    EXPECT_EQ(pixels(view->playback()->vtPlayerItem()->currentFrame()),
+              pixels(reference->currentItem()->currentFrame()));
+    EXPECT_EQ(view->bottomMenuView()->timeLabel()->text(), "00:00:02/00:00:06");
+
+    view->play();
+    ns::RunLoop::main().advance(1.0);
+    EXPECT_NEAR(view->currentTime(), 3.0, 1e-6);
+    EXPECT_EQ(view->bottomMenuView()->timeLabel()->text(), "00:00:03/00:00:06");
+    view->pause();
+}
+
 TEST_F(GestureTest, ATapShowsOrHidesTheBarOnceNoSecondTapCameAndADoubleTapPlays) {
     auto tap = [&](ui::Point at) { Finger(window, at).lift(); };
     tap({187, 100});

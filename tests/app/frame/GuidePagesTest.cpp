@@ -4,6 +4,9 @@
 
 #include "app/frame/GuidePageViewController.h"
 #include "app/frame/StartUpViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/app/frame/FrameTestSupport.h"
 
@@ -34,6 +37,32 @@ TEST(GuidePages, ThreeLabelledPagesWithDots) {
     EXPECT_EQ(dots->numberOfPages(), 3);
     EXPECT_EQ(dots->tag(), 2);
     EXPECT_EQ(dots->frame(), (ui::Rect{0, 300, 375, 50}));
+}
+
+TEST(GuidePages, PagePicturesComeByAddressThroughTheImageCache) {
+    App app;
+    app.server.route("index/index", {200, success({{"userVersion", 0}})});
+    app.server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
+    const std::string address = app.server.baseUrl() + "/images/placeholder@2x.png";
+    auto& driver = app.launchAndStart();
+    auto guide = std::make_shared<GuidePageSC>(ui::Rect{0, 0, 375, 667});
+    guide->setScrollsAndImageArr({address, "2"});
+    driver.window()->addSubview(guide);
+    ASSERT_TRUE(driver.waitForContent());
+
+    std::vector<std::shared_ptr<ui::ImageView>> pages;
+    for (const auto& view : guide->pager()->subviews()) {
+        if (auto page = std::dynamic_pointer_cast<ui::ImageView>(view)) pages.push_back(page);
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    auto cached = ui::ImageCache::shared().imageFromMemoryCache(address);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(pages[0]->image(), cached);
+    // No address, no picture and no placeholder: the page stays white under its label.
+    EXPECT_FALSE(pages[1]->image());
+    EXPECT_EQ(pages[1]->backgroundColor(), ui::Color::white());
+    EXPECT_EQ(app.server.requests("/images/placeholder@2x.png").size(), 1u);
+    guide->removeFromSuperview();
 }
 
 TEST(GuidePages, DotsFollowTheNearestPage) {

@@ -73,6 +73,8 @@ TEST_F(IndustryInformation, OpensOnTheFirstTabAndPagesBySwipeAndTitleTap) {
 
     ASSERT_EQ(driver.tapText("所有"), "");
     EXPECT_EQ(driver.expectText("类1-0"), "");
+    // A list's second ask may still be on its way to the server.
+    ASSERT_TRUE(test::Environment::settleRequests());
     const auto types = [&] {
         std::vector<std::string> asked;
         for (const auto& request : app.server.requests("trade/consult"))

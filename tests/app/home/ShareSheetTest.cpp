@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "app/frame/AppConfig.h"
 #include "app/home/IndustryDetailsViewController.h"
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
 #include "tests/app/home/HomeTestSupport.h"
 
 namespace {
@@ -17,15 +22,18 @@ using hometest::success;
 
 const nlohmann::json kArticle{{"url", "http://a.example/news/7"},
                               {"title", "文章标题"},
-                              {"brief", "摘要"},
-                              {"img", "http://a.example/p.png"}};
+                              {"brief", "摘要"}};
 
 class ShareSheet : public testing::Test {
   protected:
     // The article page over the home tab, its reply handled.
-    void open(const std::set<std::string>& installedSchemes, std::string url = "") {
+    void open(const std::set<std::string>& installedSchemes, std::string url = "",
+              std::string img = "") {
         auto article = kArticle;
         if (!url.empty()) article["url"] = url;
+        // The page fetches its picture from the fixture server.
+        app->server.route(kPicturePath, pictureReply());
+        article["img"] = img.empty() ? pictureURL() : img;
         app->server.route("trade/news", {200, success(article)});
         auto& driver = app->launchSignedIn();
         ui::Application::shared().setInstalledSchemesForTesting(installedSchemes);
@@ -35,6 +43,14 @@ class ShareSheet : public testing::Test {
         app->tabBar()->selectedViewController()->presentViewController(page, true);
         ASSERT_TRUE(driver.waitForRequest("trade/news"));
         ASSERT_EQ(driver.tapText("分享"), "");
+    }
+    static constexpr const char* kPicturePath = "/pictures/p.png";
+    std::string pictureURL() const { return app->server.baseUrl() + kPicturePath; }
+    static test::RouteReply pictureReply() {
+        std::ifstream file(ns::Bundle::main().resourceRoot() / "images" / "placeholder@2x.png",
+                           std::ios::binary);
+        return {200, std::string(std::istreambuf_iterator<char>(file), {}),
+                {{"Content-Type", "image/png"}}};
     }
     // A new app for the next case; the old one goes first.
     void fresh() {
@@ -120,7 +136,7 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
         const auto& post = posts().back();
         EXPECT_EQ(post.shareTypes, std::vector<std::string>{c.type});
         EXPECT_EQ(post.content, c.content);
-        EXPECT_EQ(post.imageURL, "http://a.example/p.png");
+        EXPECT_EQ(post.imageURL, pictureURL());
         EXPECT_EQ(post.link, c.link);
         EXPECT_EQ(post.title, c.title);
         EXPECT_EQ(post.presenter.lock(), page);
@@ -129,6 +145,35 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
     }
     EXPECT_EQ(posts().size(), 4u);
     EXPECT_TRUE(ui::Application::shared().canOpenURL("wechat://" + sharing.weChatAppId));
+}
+
+TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
+    const std::string path = "/pictures/article.png";
+    const std::string picture = app->server.baseUrl() + path;
+    auto reply = pictureReply();
+    // Still on its way while the targets below are tapped.
+    reply.delaySeconds = 1;
+    app->server.route(path, reply);
+    open({"wechat", "mqqapi", "sinaweibosso"}, "", picture);
+    // The article's reply asks for it; no share has been made yet.
+    auto& loop = ns::RunLoop::main();
+    ASSERT_TRUE(loop.waitUntil([&] { return app->server.requests(path).size() == 1; }, 10));
+    EXPECT_TRUE(posts().empty());
+
+    // Every share asks for it again, and finds it in the cache or on its way there.
+    for (int imageTag : {1, 4}) tapTarget(imageTag);
+    ASSERT_EQ(posts().size(), 2u);
+    EXPECT_EQ(posts().back().imageURL, picture);
+    auto& cache = ui::ImageCache::shared();
+    ASSERT_TRUE(loop.waitUntil(
+        [&] { return cache.imageFromMemoryCache(picture) != nullptr; }, 10));
+    tapTarget(2);
+
+    bool answeredAtOnce = false;
+    cache.loadImage(picture,
+                    [&](const auto& image, const auto&) { answeredAtOnce = image != nullptr; });
+    EXPECT_TRUE(answeredAtOnce);
+    EXPECT_EQ(app->server.requests(path).size(), 1u);
 }
 
 TEST_F(ShareSheet, MissingClientsAreNamedAndNothingIsShared) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
@@ -175,4 +176,87 @@ TEST_F(QuestionnaireGate, AListReplyWithoutTheAskShowsNoPrompt) {
     });
     EXPECT_EQ(driver.find(kPrompt), nullptr);
     EXPECT_EQ(app.products()->backgroundViewOne(), nullptr);
+}
+
+TEST_F(QuestionnaireGate, PagesOfAnotherOriginTheQuestionnaireLeadsToCannotScore) {
+    // A second server is another origin. Its page tries the function when it has loaded, and
+    // again once the screen has handled its finish (and installed the function again).
+    test::FixtureServer other;
+    const std::string evil = other.baseUrl() + "/evil.html";
+    const std::string tryBridge = "try { sendToiOS('偷'); } catch (e) {}";
+    other.route("/evil.html",
+                test::RouteReply(200, "<p>别处</p><script>window.addEventListener('load', function () {" +
+                                          tryBridge + "});</script>",
+                                 {{"Content-Type", "text/html; charset=utf-8"}}));
+
+    // A questionnaire page that answers and then leaves by `leave`.
+    auto leavingPage = [&](ProductApp& app, const std::string& route, const std::string& leave) {
+        app.server.route(route, test::RouteReply(
+                                    200,
+                                    "<p>问卷</p><a id='go' href='" + evil +
+                                        "'>下一页</a><script>function answer() {"
+                                        " if (typeof sendToiOS !== 'function') { setTimeout(answer, 20); return; }"
+                                        " sendToiOS('问卷'); " + leave + " }"
+                                        " window.addEventListener('load', answer);</script>",
+                                    {{"Content-Type", "text/html; charset=utf-8"}}));
+        return app.server.baseUrl() + route;
+    };
+    struct Way {
+        const char* name;
+        std::function<std::string(ProductApp&)> questionnaire;
+        std::vector<std::string> answeredBeforeLeaving;
+    };
+    const std::vector<Way> ways = {
+        {"a redirect",
+         [&](ProductApp& app) {
+             app.server.route("/hop", test::RouteReply(302, "", {{"Location", evil}}));
+             return app.server.baseUrl() + "/hop";
+         },
+         {}},
+        {"location.href",
+         [&](ProductApp& app) {
+             return leavingPage(app, "/href.html", "location.href = '" + evil + "';");
+         },
+         {"问卷"}},
+        {"a link",
+         [&](ProductApp& app) {
+             return leavingPage(app, "/link.html", "document.getElementById('go').click();");
+         },
+         {"问卷"}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ProductApp app;
+        const std::string url = way.questionnaire(app);
+        app.server.route("evaluating/setscore",
+                         {200, success({{"type", "稳健型"}, {"content", "结果#msg#"}, {"img_url", ""}})});
+        auto& driver = app.launchOnProducts([url](const test::RecordedRequest&) {
+            return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
+        });
+        ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+        ASSERT_TRUE(driver.waitForText("别处", kPageSeconds));
+        driver.runPending();
+        auto page = app.products()->webView();
+        ASSERT_EQ(page->currentURL(), evil);
+        std::optional<std::string> seen;
+        page->evaluateJavaScript(tryBridge + " typeof sendToiOS",
+                                 [&](const ui::WebView::ScriptResult& result) { seen = result.value; });
+        ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return seen.has_value(); }, kPageSeconds));
+        EXPECT_EQ(*seen, "undefined");
+
+        // Back on the questionnaire's origin the page answers again; anything the other page had
+        // sent would have gone out before.
+        page->evaluateJavaScript("location.href = '" + app.pageURL("questionnaire.html?call=one") + "'");
+        const size_t expected = way.answeredBeforeLeaving.size() + 1;
+        ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", expected, kPageSeconds));
+        driver.runPending();
+        std::vector<std::string> answers;
+        for (const auto& request : app.server.requests("evaluating/setscore")) {
+            EXPECT_EQ(request.form.at("token"), kToken);
+            answers.push_back(request.form.at("answers"));
+        }
+        std::vector<std::string> wanted = way.answeredBeforeLeaving;
+        wanted.push_back("1:B,2:C");
+        EXPECT_EQ(answers, wanted);
+    }
 }

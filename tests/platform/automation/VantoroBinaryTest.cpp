@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -26,13 +27,20 @@ class VantoroBinaryTest : public test::EnvironmentTest {
         snapshots = folder / "snapshots";
     }
 
-    Outcome run(const std::filesystem::path& script, const std::string& home = "") const {
-        const auto errors = folder / "errors.txt";
+    Outcome run(const std::filesystem::path& script, const std::string& home = "",
+                const std::string& settings = "") const {
         const std::string homeSetting = home.empty() ? "" : "VANTORO_HOME='" + home + "' ";
-        const std::string command = homeSetting + "'" + VANTORO_BINARY + "' --headless --script '" +
-                                    script.string() + "' --snapshots '" + snapshots.string() +
-                                    "' --server '" + server.baseUrl() + "' > /dev/null 2> '" +
-                                    errors.string() + "'";
+        return runBinary(settings + homeSetting, "--headless --script '" + script.string() +
+                                                     "' --snapshots '" + snapshots.string() + "'");
+    }
+
+    // Runs the binary with `arguments` and the fixture server's address, after the shell words
+    // `before` (settings, a command that runs it); its standard output and error together.
+    Outcome runBinary(const std::string& before, const std::string& arguments) const {
+        const auto errors = folder / "errors.txt";
+        const std::string command = before + "'" + VANTORO_BINARY + "' " + arguments +
+                                    " --server '" + server.baseUrl() + "' > '" + errors.string() +
+                                    "' 2>&1";
         Outcome result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -43,16 +51,23 @@ class VantoroBinaryTest : public test::EnvironmentTest {
         return result;
     }
 
+    void signInWith(const std::string& token) {
+        server.route("index/index",
+                     test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
+        server.route(
+            "user/login",
+            test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{"token":")" + token +
+                                      R"(","user_name":"13800138000","nick_name":"",)"
+                                      R"("header_img":""}})"});
+    }
+
     test::FixtureServer server;
     std::filesystem::path folder;
     std::filesystem::path snapshots;
 };
 
 TEST_F(VantoroBinaryTest, TheSmokeScriptSignsInAndLeavesItsSnapshots) {
-    server.route("index/index", test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
-    server.route("user/login",
-                 test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{"token":"t-1",)"
-                                       R"("user_name":"13800138000","nick_name":"","header_img":""}})"});
+    signInWith("t-1");
 
     const auto result = run(VANTORO_SMOKE_SCRIPT);
 
@@ -102,6 +117,73 @@ TEST_F(VantoroBinaryTest, AFailingScriptMakesTheBinaryFail) {
     EXPECT_NE(result.errors.find("script line 2 failed: expect-text 不会出现的文字"),
               std::string::npos)
         << result.errors;
+}
+
+// Without a display the window's run becomes the headless one: it says so, pictures each
+// screen and ends after its seconds, however long the app would have run in a window.
+TEST_F(VantoroBinaryTest, WithoutADisplayItRunsHeadlessForItsSecondsAndPicturesTheLoginScreen) {
+    server.route("index/index",
+                 test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
+    const auto out = folder / "out";
+    // The seconds, and a margin for starting and ending a sanitised binary; `timeout` answers
+    // 124 when it had to end the run.
+    const auto result =
+        runBinary("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ",
+                  "--seconds 2 --verbose --out '" + out.string() + "'");
+
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("[info] no display: running headless for 2 s, pictures in " +
+                                 out.string() + "/\n"),
+              std::string::npos)
+        << result.errors;
+    // Each picture's line is followed by the screen it shows, at debug level.
+    const auto loginAt = result.errors.find("「快速注册」");
+    ASSERT_NE(loginAt, std::string::npos) << result.errors;
+    const auto pictureAt = result.errors.rfind("[info] picture ", loginAt);
+    ASSERT_NE(pictureAt, std::string::npos) << result.errors;
+    const auto nameAt = pictureAt + std::string("[info] picture ").size();
+    const std::filesystem::path png =
+        result.errors.substr(nameAt, result.errors.find(" at ", nameAt) - nameAt);
+    EXPECT_EQ(png.parent_path(), out);
+    std::error_code missing;
+    EXPECT_GT(std::filesystem::file_size(png, missing), 0u) << png;
+    EXPECT_FALSE(missing) << png;
+}
+
+// What a person sees on the console of a run from the login screen, through a web page (the
+// user agreement), to the home screen: log lines only, no warning about accessibility, and no
+// developer's lines unless asked for.
+TEST_F(VantoroBinaryTest, ARunToTheHomeScreenWritesOnlyLogLines) {
+    signInWith("t-2");
+    const auto script = folder / "home.script";
+    std::ofstream(script) << "wait-request index/index\n"
+                             "wait-text 快速注册\n"
+                             "tap-text 快速注册\n"
+                             "tap-text 点击注册表示您已阅读并同意《用户使用协议》\n"
+                             "wait-content\n"
+                             "tap-text 关闭\n"
+                             "tap-text 已有账户，去登录 >\n"
+                             "type 请输入手机号码 = 13800138000\n"
+                             "type 6-15位密码 = secret123\n"
+                             "tap-text 登录\n"
+                             "wait-request user/login\n"
+                             "wait-text 学院\n"
+                             "snapshot home\n";
+
+    // The leak checker's own report of the suppressions it used is not the app's.
+    const auto result =
+        run(script, "", "VANTORO_VERBOSE= LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" ");
+
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(std::filesystem::exists(snapshots / "home.png"));
+    const std::regex logLine(R"(\d\d:\d\d:\d\d\.\d{3} \[(info|warning|error)\] .*)");
+    std::istringstream lines(result.errors);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_TRUE(std::regex_match(line, logLine)) << line;
+        EXPECT_EQ(line.find("accessibility"), std::string::npos) << line;
+    }
+    EXPECT_GT(count, 0) << "the requests are logged";
 }
 
 }  // namespace

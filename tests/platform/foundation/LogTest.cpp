@@ -1,8 +1,12 @@
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogStream.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <iostream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +120,91 @@ TEST_F(LogTest, LinesFromManyThreadsArriveWhole) {
     ASSERT_EQ(lines.size(), size_t{kThreads * kLines});
     for (const auto& line : lines)
         EXPECT_EQ(line.size(), 8u) << line;
+}
+
+// What reaches standard error while it lives, with the verbosity it was given; both are put
+// back when it goes.
+class ConsoleCapture {
+  public:
+    explicit ConsoleCapture(bool verbose) : wasVerbose_(ns::logIsVerbose()) {
+        ns::setLogVerbose(verbose);
+        previous_ = std::cerr.rdbuf(written_.rdbuf());
+    }
+    ~ConsoleCapture() {
+        std::cerr.rdbuf(previous_);
+        ns::setLogVerbose(wasVerbose_);
+    }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> result;
+        std::istringstream in(written_.str());
+        for (std::string line; std::getline(in, line);)
+            result.push_back(line);
+        return result;
+    }
+
+  private:
+    bool wasVerbose_;
+    std::ostringstream written_;
+    std::streambuf* previous_ = nullptr;
+};
+
+// "21:47:02.123 [level] " and the text.
+testing::AssertionResult isLogLine(const std::string& line, const std::string& level,
+                                   const std::string& text) {
+    static const std::regex form(R"((\d\d):(\d\d):(\d\d)\.\d{3} \[([a-z]+)\] (.*))");
+    std::smatch parts;
+    if (!std::regex_match(line, parts, form)) return testing::AssertionFailure() << line;
+    if (std::stoi(parts[1]) > 23 || std::stoi(parts[2]) > 59 || std::stoi(parts[3]) > 60)
+        return testing::AssertionFailure() << "no time of day: " << line;
+    if (parts[4] != level || parts[5] != text) return testing::AssertionFailure() << line;
+    return testing::AssertionSuccess();
+}
+
+TEST(LogConsole, EveryLineCarriesTheTimeAndItsLevelAndDebugLinesOnlyWhenAsked) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        std::vector<std::string> lines;
+        {
+            ConsoleCapture console(verbose);
+            ns::log("plain");
+            ns::log(ns::LogLevel::Debug, "for a developer");
+            ns::log(ns::LogLevel::Warning, "odd");
+            ns::log(ns::LogLevel::Error, "bad");
+            // A message of several lines, as a screen's description: no line leaves bare.
+            ns::log(ns::LogLevel::Info, "first\n  second\n");
+            lines = console.lines();
+        }
+        std::vector<std::pair<std::string, std::string>> expected = {{"info", "plain"}};
+        if (verbose) expected.emplace_back("debug", "for a developer");
+        expected.insert(
+            expected.end(),
+            {{"warning", "odd"}, {"error", "bad"}, {"info", "first"}, {"info", "  second"}});
+        ASSERT_EQ(lines.size(), expected.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(isLogLine(lines[i], expected[i].first, expected[i].second));
+    }
+}
+
+TEST(LogConsole, AStreamLogsEachLineItIsGiven) {
+    std::vector<std::string> lines;
+    {
+        ConsoleCapture console(false);
+        {
+            ns::LogStream stream(ns::LogLevel::Warning);
+            stream << "one " << 1 << "\n\n"
+                   << "two" << std::endl
+                   << "left over";
+        }
+        lines = console.lines();
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(isLogLine(lines[0], "warning", "one 1"));
+    EXPECT_TRUE(isLogLine(lines[1], "warning", ""));
+    EXPECT_TRUE(isLogLine(lines[2], "warning", "two"));
+    EXPECT_TRUE(isLogLine(lines[3], "warning", "left over"));
 }
 
 }  // namespace

@@ -35,8 +35,11 @@ class VideoPlayerControllerTest : public MediaTest {
         window->sendTap(view->convertPointToView({b.width / 2, b.height / 2}, nullptr));
     }
 
+    static media::VideoPlayerView& viewOf(const media::VideoPlayerController& p) {
+        return static_cast<media::VideoPlayerView&>(*p.view());
+    }
     static media::VideoPlayerView& viewOf(const std::shared_ptr<media::VideoPlayerController>& p) {
-        return static_cast<media::VideoPlayerView&>(*p->view());
+        return viewOf(*p);
     }
 
     std::shared_ptr<ui::Window> window;
@@ -115,6 +118,112 @@ TEST_F(VideoPlayerControllerTest, PlaysTheItemAtOnceAndStopsWhenLeaving) {
     std::weak_ptr<media::VideoPlayerController> weak = player;
     player.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+// After the end, a seek shows the picture and the time at its target at once, and play plays
+// on from there; play at the end starts again from the beginning.
+TEST_F(VideoPlayerControllerTest, AfterTheEndSeeksShowTheirTargetAndPlayGoesOnFromThere) {
+    // Where a finger on the slider chooses about 2 s.
+    auto aboutTwo = [](const ui::Slider& slider) {
+        double x = 0;
+        while (x < slider.bounds().width && slider.valueForX(x) < 2.0)
+            x += 0.5;
+        return ui::Point{x, slider.bounds().height / 2};
+    };
+    // A finger on the slider, moved there and still down.
+    auto dragSliderToAboutTwo = [aboutTwo](media::VideoPlayerController& player) {
+        auto& slider = *viewOf(player).slider;
+        slider.beginTracking(slider.thumbRect().center());
+        slider.continueTracking(aboutTwo(slider));
+        return slider.value();
+    };
+    struct Case {
+        const char* name;
+        std::function<double(media::VideoPlayerController&)> seekToAboutTwo;
+        std::function<void(media::VideoPlayerController&)> release;
+    };
+    const Case cases[] = {
+        {"by program",
+         [](media::VideoPlayerController& player) {
+             player.player()->seekToTime(media::Time::withSeconds(2));
+             return 2.0;
+         },
+         [](media::VideoPlayerController&) {}},
+        // What shows while the finger is still down is checked before it lifts.
+        {"by slider", dragSliderToAboutTwo,
+         [aboutTwo](media::VideoPlayerController& player) {
+             auto& slider = *viewOf(player).slider;
+             slider.endTracking(aboutTwo(slider));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = makePlayer();
+        player->playVideoItem({"第一课", media::fileURLWithPath(kVideoPath)});
+        pump();
+        ns::RunLoop::main().advance(kVideoSeconds + 1);
+        pump();
+        ASSERT_EQ(player->player()->rate(), 0) << "the end pauses";
+        EXPECT_EQ(viewOf(*player).timeLabel->text(), "00:00:06/00:00:06");
+
+        const double target = c.seekToAboutTwo(*player);
+        pump();
+        auto reference = filePlayer();
+        reference->seekToTime(media::Time::withSeconds(target));
+        pump();
+        EXPECT_NEAR(player->player()->currentTime().seconds(), target, 1e-6);
+        EXPECT_EQ(pixels(player->player()->currentItem()->currentFrame()),
+                  pixels(reference->currentItem()->currentFrame()));
+        EXPECT_EQ(viewOf(*player).timeLabel->text(), "00:00:02/00:00:06");
+        EXPECT_NEAR(viewOf(*player).slider->value(), target, 1e-6);
+        c.release(*player);
+        pump();
+        EXPECT_NEAR(player->player()->currentTime().seconds(), target, 1e-6);
+
+        player->playOrPauseAction();
+        ns::RunLoop::main().advance(1.0);
+        EXPECT_NEAR(player->player()->currentTime().seconds(), target + 1, 1e-6);
+        EXPECT_EQ(viewOf(*player).timeLabel->text(), "00:00:03/00:00:06");
+
+        // Played to the end again, play starts from the beginning.
+        ns::RunLoop::main().advance(kVideoSeconds);
+        pump();
+        ASSERT_EQ(player->player()->rate(), 0);
+        player->playOrPauseAction();
+        ns::RunLoop::main().advance(0.5);
+        EXPECT_NEAR(player->player()->currentTime().seconds(), 0.5, 1e-6);
+        player->stop();
+    }
+}
+
+TEST_F(VideoPlayerControllerTest, AVideoThatCannotBePlayedStopsTheSpinnerAndSaysSoOnce) {
+    test::FixtureServer server;
+    const std::string garbage(4096, 'x');
+    server.route("/broken.mp4",
+                 [garbage](const test::RecordedRequest& r) { return rangeReply(r, garbage); });
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"no address", ""},
+        {"an error reply", server.baseUrl() + "/missing.mp4"},
+        {"bytes that do not decode", server.baseUrl() + "/broken.mp4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto player = makePlayer();
+        int failures = 0;
+        player->onFailedToLoad = [&] { ++failures; };
+        player->playVideoItem({"", c.url});
+        EXPECT_TRUE(viewOf(*player).spinner->isAnimating());
+        ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return failures > 0; }, 10));
+        ns::RunLoop::main().advance(2.0);
+        pump();
+        EXPECT_FALSE(viewOf(*player).spinner->isAnimating());
+        EXPECT_EQ(failures, 1);
+        player->stop();
+    }
 }
 
 }  // namespace

@@ -139,6 +139,48 @@ TEST_F(RendererTest, DrawsBorderInsideTheBoundsAboveSubviews) {
                           });
 }
 
+// A free layer filled with one colour.
+std::shared_ptr<ui::Layer> filledLayer(const Rect& frame, const Color& color,
+                                       ui::Layer& superlayer) {
+    auto layer = ui::Layer::layer();
+    layer->setFrame(frame);
+    layer->setBackgroundColor(color);
+    superlayer.addSublayer(layer);
+    return layer;
+}
+
+TEST_F(RendererTest, SublayersDrawAboveTheSubviewsInTheirParentsCoordinatesUnderTheBorder) {
+    const Color kYellow = Color::rgb(255, 255, 0);
+    auto panel = box({10, 10, 60, 60}, kRed, screen);
+    box({0, 0, 60, 60}, kGreen, panel);
+    panel->layer().setBorderWidth(2);
+    panel->layer().setBorderColor(kRed);
+    filledLayer({10, 10, 20, 20}, kBlue, panel->layer());
+    auto later = filledLayer({20, 20, 20, 20}, kYellow, panel->layer());
+    filledLayer({10, 10, 5, 5}, kBlack, *later);
+    filledLayer({-5, 30, 15, 10}, kBlue, panel->layer());
+    filledLayer({50, 50, 20, 20}, kBlue, panel->layer());
+
+    expectSamples(render::renderView(*screen, 2),
+                  {
+                      {"sublayer above the subview", 25, 35, kBlue},
+                      {"later sublayer on top", 35, 35, kYellow},
+                      {"a sublayer's sublayer, in its coordinates", 42, 42, kBlack},
+                      {"border above the sublayers", 10.5, 45, kRed},
+                      {"sublayer beside the border", 13, 45, kBlue},
+                      {"sublayer past the bounds of a view that does not clip", 75, 75, kBlue},
+                  });
+
+    panel->setClipsToBounds(true);
+    panel->setBounds({0, 10, 60, 60});
+    expectSamples(render::renderView(*screen, 2),
+                  {
+                      {"clipped with the content", 75, 75, kWhite},
+                      {"scrolled with the content", 25, 15, kBlue},
+                      {"where that sublayer was: the scrolled subview", 25, 35, kGreen},
+                  });
+}
+
 TEST_F(RendererTest, BoundsOriginScrollsTheSubviews) {
     auto scroller = box({0, 0, 100, 100}, kWhite, screen);
     box({0, 30, 100, 10}, kRed, scroller);

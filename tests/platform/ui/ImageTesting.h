@@ -31,16 +31,27 @@ inline std::string pngBytes(int width, int height, const ui::Color& color = ui::
     return bytes;
 }
 
-// The colour of one pixel of the image's own pixels (opaque pictures only).
-inline ui::Color pixelAt(const ui::Image& image, int x, int y) {
+// One of the image's own pixels as cairo keeps it: premultiplied, alpha in the top byte.
+inline uint32_t pixelWord(const ui::Image& image, int x, int y) {
     cairo_surface_t* surface = image.surface();
     cairo_surface_flush(surface);
     const unsigned char* row =
         cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     uint32_t pixel;
     std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+    return pixel;
+}
+
+// The colour of one pixel of the image's own pixels (opaque pictures only).
+inline ui::Color pixelAt(const ui::Image& image, int x, int y) {
+    const uint32_t pixel = pixelWord(image, x, y);
     return ui::Color::rgb(static_cast<int>((pixel >> 16) & 0xff),
                           static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff));
+}
+
+// The opacity of one pixel (of an ARGB picture).
+inline double alphaAt(const ui::Image& image, int x, int y) {
+    return (pixelWord(image, x, y) >> 24) / 255.0;
 }
 
 inline int pixelWidth(const ui::Image& image) {

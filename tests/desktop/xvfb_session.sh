@@ -1,0 +1,181 @@
+# Sourced by the window tests: the app in a window on a virtual X display, against the sample
+# server, used with the mouse and keyboard through xdotool. Every wait is bounded and waits for
+# what it needs (a line in a file, a window, a process's end); nothing sleeps.
+#
+#   start_session APP SAMPLE_SERVER SCREEN   SCREEN as WIDTHxHEIGHT
+#
+# sets work (a fresh folder, removed at exit unless KEEP_WORK is set), url, app_pid, wid (the
+# window) and scale (its pixels a point). Exits 77 (skipped) only when no virtual display can be
+# started.
+
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    for log in app.log server.log banner.log; do
+        [ -f "$work/$log" ] && { echo "--- $log (last lines)" >&2; tail -n 30 "$work/$log" >&2; }
+    done
+    exit 1
+}
+
+# wait_for_line SECONDS FILE PATTERN: until FILE holds a line that matches the extended regular
+# expression PATTERN.
+wait_for_line() {
+    wait_for_count "$1" "$2" "$3" 1
+}
+
+# wait_for_count SECONDS FILE PATTERN N: until FILE holds N lines that match PATTERN. The lines
+# are read as they come; the reader ends with the wait.
+wait_for_count() {
+    local feed feeder line seen=0
+    exec {feed}< <(exec timeout "$1" tail -n +1 -F "$2" 2>/dev/null)
+    feeder=$!
+    while ((seen < $4)) && IFS= read -r -u "$feed" line; do
+        if [[ $line =~ $3 ]]; then ((++seen)); fi
+    done
+    kill "$feeder" 2>/dev/null || true
+    exec {feed}<&-
+    ((seen >= $4))
+}
+
+# count_lines FILE PATTERN: how many lines of FILE match PATTERN.
+count_lines() {
+    awk -v pattern="$2" '$0 ~ pattern { ++seen } END { print seen + 0 }' "$1"
+}
+
+
+start_session() {
+    local app=$1 server=$2 screen=$3
+    command -v Xvfb >/dev/null || { echo "SKIPPED: Xvfb is not installed"; exit 77; }
+    command -v xdotool >/dev/null || fail "xdotool is not installed"
+    command -v convert >/dev/null || fail "ImageMagick is not installed"
+
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    pids+=($!)
+    if ! wait_for_line 15 "$work/display" '^[0-9]+$'; then
+        echo "SKIPPED: Xvfb could not start: $(tail -n 3 "$work/xvfb.log")"
+        exit 77
+    fi
+    export DISPLAY=":$(head -n 1 "$work/display")"
+
+    : >"$work/server.log"
+    "$server" --port 0 >"$work/server.log" 2>&1 &
+    pids+=($!)
+    wait_for_line 20 "$work/server.log" "listening on http" || fail "the sample server did not start"
+    url=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$work/server.log" | head -n 1)
+
+    # The app alone holds the writing end of this pipe: reading it ends when the app has ended.
+    mkfifo "$work/app.running"
+    : >"$work/app.log"
+    # The leak checker's report of the suppressions it used is not the app's console.
+    LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0" VANTORO_HOME="$work/home" \
+        "$app" --server "$url" --screenshots "$work/shots" \
+        >"$work/app.log" 2>&1 3>"$work/app.running" &
+    app_pid=$!
+    pids+=($app_pid)
+    exec 4<"$work/app.running"
+    wait_for_line 60 "$work/app.log" "\\] Vantoro window:" || fail "the window did not open"
+    scale=$(sed -n 's/.* points at \([0-9.]*\) pixels a point.*/\1/p' "$work/app.log")
+    wid=$(timeout 20 xdotool search --sync --name '^Vantoro$' 2>/dev/null | head -n 1) ||
+        fail "no window titled Vantoro"
+    [ -n "$wid" ] || fail "no window titled Vantoro"
+    xdotool windowfocus "$wid"
+}
+
+# screenshot: asks the app for one with its key and prints the PNG's path once it is written.
+screenshot() {
+    local before
+    before=$(count_lines "$work/app.log" "\\] Screenshot written to ")
+    xdotool key F12
+    wait_for_count 20 "$work/app.log" "\\] Screenshot written to " "$((before + 1))" ||
+        fail "no screenshot after F12"
+    grep "\] Screenshot written to " "$work/app.log" | tail -n 1 | sed 's/.*\] Screenshot written to //'
+}
+
+# screen_showing SECONDS TEXT: screenshots until the screen's description holds TEXT; prints the
+# PNG's path.
+screen_showing() {
+    local deadline=$((SECONDS + $1)) png
+    while :; do
+        png=$(screenshot)
+        grep -qF -- "$2" "${png%.png}.txt" && { echo "$png"; return 0; }
+        ((SECONDS < deadline)) || fail "the screen never showed $2 (last: ${png%.png}.txt)"
+    done
+}
+
+# frame_of DESCRIPTION TEXT: "x y width height" in points of the first view whose line holds TEXT.
+frame_of() {
+    grep -F -- "$2" "$1" | head -n 1 | sed -n 's/.*(\([-0-9.]*\),\([-0-9.]*\),\([0-9.]*\),\([0-9.]*\)).*/\1 \2 \3 \4/p'
+}
+
+# click_on DESCRIPTION TEXT: a left click at the centre of that view.
+click_on() {
+    local x y w h
+    read -r x y w h <<<"$(frame_of "$1" "$2")"
+    [ -n "$h" ] || fail "no view shows $2 in $1"
+    xdotool mousemove --window "$wid" "$(awk -v a="$x" -v b="$w" -v s="$scale" 'BEGIN{printf "%d", (a+b/2)*s}')" \
+        "$(awk -v a="$y" -v b="$h" -v s="$scale" 'BEGIN{printf "%d", (a+b/2)*s}')" click 1
+}
+
+# log_in: from the login screen, as the sample account, typing as a person would.
+log_in() {
+    local login typed deadline
+    login=$(screen_showing 60 "「请输入手机号码」")
+    click_on "${login%.png}.txt" "「请输入手机号码」"
+    xdotool type --delay 40 "13800138000"
+    screen_showing 20 "「13800138000」" >/dev/null
+    # Aimed at where the login screen first showed it: once the phone field is edited the form
+    # lifts, and one click on the password row must still move editing there.
+    click_on "${login%.png}.txt" "「6-15位密码」"
+    xdotool type --delay 40 "sample123"
+    # The caret blinks: one of the screenshots within a few seconds shows it after the dots.
+    deadline=$((SECONDS + 10))
+    until typed=$(screen_showing 20 "「•••••••••」") &&
+        caret_in "$typed" "${typed%.png}.txt" "「•••••••••」"; do
+        ((SECONDS < deadline)) || fail "no caret in the password field (last: $typed)"
+        sleep 0.15
+    done
+    echo "caret shown in the password field: $typed"
+    click_on "${typed%.png}.txt" "「登录」"
+    wait_for 30 grep -qF "route=user/login -> 200 0000" "$work/server.log" ||
+        fail "the login with the typed number and password did not succeed"
+}
+
+# caret_in PNG DESCRIPTION TEXT: the PNG shows the caret (the default tint, rgb(0,122,255)) inside
+# the view whose line holds TEXT.
+caret_in() {
+    local x y w h
+    read -r x y w h <<<"$(frame_of "$2" "$3")"
+    [ -n "$h" ] || return 1
+    convert "$1" -crop "$(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" \
+        'BEGIN{printf "%dx%d+%d+%d", w*2, h*2, x*2, y*2}')" +repage txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
+        awk '$1 < 60 && $2 > 90 && $2 < 160 && $3 > 220 { found = 1 } END { exit !found }'
+}
+
+# end_app: closing ends the app cleanly.
+end_app() {
+    local status=0
+    kill -TERM "$app_pid"
+    timeout 30 cat <&4 >/dev/null || fail "the app did not end"
+    exec 4<&-
+    wait "$app_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the app ended with status $status"
+}
+
+# console_is_log: every line the app wrote is a log line.
+console_is_log() {
+    local stray
+    stray=$(grep -Ev '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} \[(debug|info|warning|error)\] ' "$work/app.log" || true)
+    [ -z "$stray" ] || fail "lines outside the log: $(head -n 5 <<<"$stray")"
+}
