@@ -147,7 +147,7 @@ log_in() {
     done
     echo "caret shown in the password field: $typed"
     click_on "${typed%.png}.txt" "「登录」"
-    wait_for 30 grep -qF "route=user/login -> 200 0000" "$work/server.log" ||
+    wait_for_line 30 "$work/server.log" "route=user/login -> 200 0000" ||
         fail "the login with the typed number and password did not succeed"
 }
 
