@@ -585,7 +585,10 @@ bool pagePainted(const ui::WebView& page) {
 bool pageShown(const ui::WebView& page) {
     const bool asked = !page.lastRequestURL().empty() || !page.loadedHTML().empty();
     // The content height stays 0 until the first document has finished.
-    return !asked || (!page.isLoading() && page.contentHeight() > 0 && pagePainted(page));
+    // Settled, not only "not loading": between a load call and the engine's start the page is
+    // neither, and still shows the document before.
+    return !asked || (page.hasSettledLoad() && !page.isLoading() && page.contentHeight() > 0 &&
+                      pagePainted(page));
 }
 
 }  // namespace

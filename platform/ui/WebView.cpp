@@ -61,10 +61,12 @@ web::WebPage& WebView::page() {
     });
     callbacks.didFinish = withSelf([](WebView& self) {
         self.engineTextCurrent_ = true;
+        self.loadSettled_ = true;
         if (auto delegate = self.delegate())
             delegate->webViewDidFinishLoad(std::static_pointer_cast<WebView>(self.shared_from_this()));
     });
     callbacks.didFail = withSelf([](WebView& self, const std::string& error) {
+        self.loadSettled_ = true;
         if (auto delegate = self.delegate())
             delegate->didFailLoadWithError(
                 std::static_pointer_cast<WebView>(self.shared_from_this()), error);
@@ -100,6 +102,7 @@ void WebView::loadRequest(const std::string& url) {
     baseURL_ = url;
     engineTextCurrent_ = false;
     if (url.empty()) return;
+    loadSettled_ = false;
     page().loadURL(url);
 }
 
@@ -117,6 +120,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
     loadedHTML_ = html;
     baseURL_ = baseURL;
     engineTextCurrent_ = false;
+    loadSettled_ = false;
     page().loadHTML(html, baseURL);
 }
 
@@ -128,15 +132,19 @@ void WebView::loadFile(const std::filesystem::path& path) {
     loadedHTML_ = contents.str();
     baseURL_ = lastRequestURL_;
     engineTextCurrent_ = false;
+    loadSettled_ = false;
     page().loadURL(lastRequestURL_);
 }
 
 void WebView::stopLoading() {
     if (page_) page_->stopLoading();
+    loadSettled_ = true;
 }
 
 void WebView::reload() {
-    if (page_) page_->reload();
+    if (!page_) return;
+    loadSettled_ = false;
+    page_->reload();
 }
 
 bool WebView::isLoading() const {

@@ -66,6 +66,10 @@ class WebView : public View {
     void stopLoading();
     void reload();
     bool isLoading() const;
+    // Whether the document the last load call asked for has finished or failed (or the load was
+    // stopped). Unlike `isLoading()`, which follows the engine, this turns false at the call
+    // itself, before the engine has even started.
+    bool hasSettledLoad() const { return loadSettled_; }
 
     // What the last load call asked for: the address ("file://..." for a file; empty for HTML
     // given as text), the HTML given as text or read from the file, the base address.
@@ -143,6 +147,7 @@ class WebView : public View {
     std::string baseURL_;
     // Whether the engine has finished the document that the last load call asked for.
     bool engineTextCurrent_ = false;
+    bool loadSettled_ = true;
     web::PageMetrics metrics_;
     std::map<std::string, ScriptMessageHandler> scriptHandlers_;
     std::weak_ptr<WebViewDelegate> delegate_;

@@ -1,5 +1,6 @@
 // The home screens driven by scripts, as a tester writes them: the list steps find the page's
-// list by themselves, and waits let animations and delays end on the clock.
+// list by themselves, waits let animations and delays end on the clock, and a snapshot taken
+// after `wait-content` shows the web page.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "app/home/IndustryInformationVC.h"
 #include "platform/automation/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WebView.h"
 #include "tests/app/home/HomeTestSupport.h"
 
 namespace {
@@ -55,6 +63,34 @@ class HomeScript : public testing::Test {
         }
         return "";
     }
+    // Whether the snapshot shows text (dark pixels) inside the visible web view.
+    bool showsTextOfThePage(const std::filesystem::path& png) {
+        auto pages = app.driver().findByClass<ui::WebView>();
+        if (pages.empty()) return false;
+        const ui::Rect area = automation::visibleRectInWindow(*pages.front());
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+        bool dark = false;
+        if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+            const unsigned char* data = cairo_image_surface_get_data(picture);
+            const int stride = cairo_image_surface_get_stride(picture);
+            const int width = cairo_image_surface_get_width(picture);
+            const int height = cairo_image_surface_get_height(picture);
+            for (int y = static_cast<int>(area.minY() * 2); y < std::min(height, static_cast<int>(area.maxY() * 2)) && !dark; ++y) {
+                for (int x = static_cast<int>(area.minX() * 2); x < std::min(width, static_cast<int>(area.maxX() * 2)); ++x) {
+                    uint32_t pixel;
+                    std::memcpy(&pixel, data + y * stride + x * 4, 4);
+                    const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+                    if (r < 100 && g < 100 && b < 100) {
+                        dark = true;
+                        break;
+                    }
+                }
+            }
+        }
+        cairo_surface_destroy(picture);
+        return dark;
+    }
+
     HomeApp app;
     std::filesystem::path folder = frametest::snapshotFolder() / "home-script";
     std::ostringstream errors;
@@ -76,6 +112,18 @@ TEST_F(HomeScript, ScrollToEndFailsWhereNoListCanMove) {
     ASSERT_TRUE(driver.waitForRequest("index/index"));
     ASSERT_TRUE(driver.waitForText("登录"));
     EXPECT_TRUE(run({"scroll-to-end"}).starts_with("scroll-to-end: no visible list can scroll further down"));
+}
+
+TEST_F(HomeScript, AnArticlePageIsInTheSnapshotAfterWaitContentAlsoOnceTheShareSheetWent) {
+    launch();
+    ASSERT_EQ(run({"wait-text 类2p1-1", "tap 类2p1-1", "wait-request trade/news", "wait-content",
+                   "snapshot article"}),
+              "");
+    EXPECT_TRUE(showsTextOfThePage(folder / "article.png"));
+    ASSERT_EQ(run({"tap 分享", "wait-text 取消", "tap 取消", "wait-content", "expect-no-text 取消",
+                   "snapshot article-after-share", "advance 1"}),
+              "");
+    EXPECT_TRUE(showsTextOfThePage(folder / "article-after-share.png"));
 }
 
 TEST_F(HomeScript, APagingSwipeIsFollowedByItsRequestWithoutAdvancingTheClock) {
