@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/foundation/Bundle.h"
 
@@ -63,13 +64,53 @@ std::shared_ptr<cairo_surface_t> decodePng(std::string_view bytes) {
 
 }  // namespace
 
+// The pixels of one picture and of the variants made from it: decoded already, or the PNG
+// bytes of a bundle image with the size its header claims, decoded at the first look.
+class Image::Pixels {
+  public:
+    explicit Pixels(std::shared_ptr<cairo_surface_t> decoded)
+        : width_(cairo_image_surface_get_width(decoded.get())),
+          height_(cairo_image_surface_get_height(decoded.get())),
+          surface_(std::move(decoded)) {}
+    Pixels(std::string png, int width, int height)
+        : width_(width), height_(height), png_(std::move(png)) {}
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    cairo_surface_t* surface() {
+        std::call_once(decoded_, [this] {
+            if (surface_) return;
+            surface_ = decodePng(png_);
+            if (!surface_ || cairo_image_surface_get_width(surface_.get()) != width_ ||
+                cairo_image_surface_get_height(surface_.get()) != height_) {
+                surface_ = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+            }
+            png_ = std::string();
+        });
+        return surface_.get();
+    }
+
+  private:
+    const int width_;
+    const int height_;
+    std::string png_;
+    std::once_flag decoded_;
+    std::shared_ptr<cairo_surface_t> surface_;
+};
+
 bool Image::withinPixelBudget(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kMaxPixelsPerSide && height <= kMaxPixelsPerSide;
 }
 
 Image::Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode,
              double scale)
-    : surface_(std::move(surface)), name_(std::move(name)), renderingMode_(mode), scale_(scale) {}
+    : Image(std::make_shared<Pixels>(std::move(surface)), std::move(name), mode, scale) {}
+
+Image::Image(std::shared_ptr<Pixels> pixels, std::string name, RenderingMode mode, double scale)
+    : pixels_(std::move(pixels)), name_(std::move(name)), renderingMode_(mode), scale_(scale) {}
+
+cairo_surface_t* Image::surface() const { return pixels_->surface(); }
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -81,10 +122,13 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
     }
     if (!path) return nullptr;
     std::ifstream file(*path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    auto surface = decodePng(bytes);
-    if (!surface) return nullptr;
-    return std::make_shared<Image>(std::move(surface), name, RenderingMode::Automatic, scale);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (!pngWithinBudget(bytes)) return nullptr;
+    const int width = static_cast<int>(bigEndian32(bytes, 16));
+    const int height = static_cast<int>(bigEndian32(bytes, 20));
+    auto pixels = std::make_shared<Pixels>(std::move(bytes), width, height);
+    return std::shared_ptr<Image>(
+        new Image(std::move(pixels), name, RenderingMode::Automatic, scale));
 }
 
 std::shared_ptr<Image> Image::fromPngData(std::string_view bytes) {
@@ -135,13 +179,10 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string 
                                    scale);
 }
 
-Size Image::size() const {
-    return {cairo_image_surface_get_width(surface_.get()) / scale_,
-            cairo_image_surface_get_height(surface_.get()) / scale_};
-}
+Size Image::size() const { return {pixels_->width() / scale_, pixels_->height() / scale_}; }
 
 std::shared_ptr<Image> Image::imageWithRenderingMode(RenderingMode mode) const {
-    return std::make_shared<Image>(surface_, name_, mode, scale_);
+    return std::shared_ptr<Image>(new Image(pixels_, name_, mode, scale_));
 }
 
 }  // namespace ui

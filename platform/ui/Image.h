@@ -11,9 +11,14 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
 
-// A decoded picture. Its size is in points: a bundle image drawn for double-density screens
+// A picture. Its size is in points: a bundle image drawn for double-density screens
 // ("<name>@2x.png") has two pixels to the point, any other image one. Images are immutable and
 // shared; variants such as another rendering mode share the pixels.
+//
+// A bundle image is decoded when it is first drawn, not when it is named: a screen names every
+// picture it may show while it builds its views, and the launch's full-screen backgrounds alone
+// are two million pixels to inflate before anything needs them. Its size comes from the PNG's
+// header at once.
 //
 // Decoding keeps to a pixel budget: the size a picture's header claims is checked before
 // anything is allocated for its pixels, and a picture of more than kMaxPixelsPerSide pixels a
@@ -53,14 +58,18 @@ class Image {
     RenderingMode renderingMode() const { return renderingMode_; }
     std::shared_ptr<Image> imageWithRenderingMode(RenderingMode mode) const;
 
-    // For the renderer: an ARGB32 image surface.
-    cairo_surface_t* surface() const { return surface_.get(); }
+    // For the renderer: an ARGB32 image surface (a bundle image is decoded by the first call;
+    // one whose pixels turn out broken is transparent, at the size its header gave).
+    cairo_surface_t* surface() const;
 
     Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode,
           double scale = 1);
 
   private:
-    std::shared_ptr<cairo_surface_t> surface_;
+    class Pixels;
+    Image(std::shared_ptr<Pixels> pixels, std::string name, RenderingMode mode, double scale);
+
+    std::shared_ptr<Pixels> pixels_;
     std::string name_;
     RenderingMode renderingMode_ = RenderingMode::Automatic;
     double scale_ = 1;

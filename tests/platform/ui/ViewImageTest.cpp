@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -78,6 +80,37 @@ TEST_F(ImageTest, NoImageForAnEmptyMissingOrBrokenName) {
     EXPECT_EQ(Image::named("missing"), nullptr);
     EXPECT_EQ(Image::named("broken"), nullptr);
     EXPECT_EQ(Image::fromPngData("<html>"), nullptr);
+}
+
+// Bundle pictures are decoded when first drawn: what naming one tells comes from its header,
+// and pixels that turn out broken draw as nothing rather than as garbage or a crash.
+TEST_F(ImageTest, BundlePixelsAreDecodedAtTheFirstLookAndSharedByItsVariants) {
+    const std::string png = pngBytes(6, 4);
+    writeFile("whole.png", png);
+    writeFile("cut.png", png.substr(0, png.size() / 2));
+
+    auto whole = Image::named("whole");
+    ASSERT_NE(whole, nullptr);
+    auto variant = whole->imageWithRenderingMode(Image::RenderingMode::AlwaysTemplate);
+    EXPECT_EQ(variant->surface(), whole->surface());
+    const auto decoded = Image::fromPngData(png);
+    ASSERT_NE(decoded, nullptr);
+    const auto* expected = cairo_image_surface_get_data(decoded->surface());
+    const auto* shown = cairo_image_surface_get_data(whole->surface());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::memcmp(shown, expected, cairo_image_surface_get_stride(decoded->surface()) * 4),
+              0);
+
+    auto cut = Image::named("cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->size(), (Size{6, 4}));
+    cairo_surface_t* blank = cut->surface();
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(blank), 6);
+    EXPECT_EQ(cairo_image_surface_get_height(blank), 4);
+    const auto* pixels = cairo_image_surface_get_data(blank);
+    const int bytes = cairo_image_surface_get_stride(blank) * 4;
+    EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](unsigned char b) { return b == 0; }));
 }
 
 TEST_F(ImageTest, DownloadedBytesDecodeAndRenderingModeSharesThePixels) {
