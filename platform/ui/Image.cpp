@@ -110,7 +110,9 @@ Image::Image(std::shared_ptr<cairo_surface_t> surface, std::string name, Renderi
 Image::Image(std::shared_ptr<Pixels> pixels, std::string name, RenderingMode mode, double scale)
     : pixels_(std::move(pixels)), name_(std::move(name)), renderingMode_(mode), scale_(scale) {}
 
-cairo_surface_t* Image::surface() const { return pixels_->surface(); }
+cairo_surface_t* Image::surface() const {
+    return pixels_->surface();
+}
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -171,7 +173,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes) {
 }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string name,
-                                         double scale) {
+                                          double scale) {
     if (!surface) return nullptr;
     auto shared = adopt(cairo_surface_reference(surface));
     if (!shared) return nullptr;
@@ -179,7 +181,9 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string 
                                    scale);
 }
 
-Size Image::size() const { return {pixels_->width() / scale_, pixels_->height() / scale_}; }
+Size Image::size() const {
+    return {pixels_->width() / scale_, pixels_->height() / scale_};
+}
 
 std::shared_ptr<Image> Image::imageWithRenderingMode(RenderingMode mode) const {
     return std::shared_ptr<Image>(new Image(pixels_, name_, mode, scale_));
