@@ -1,5 +1,6 @@
 // Rendering one full phone screen of about forty views at 2 pixels per point: the cost of every
-// screenshot the driver takes.
+// screenshot the driver takes; and one frame halfway through a push, with two such screens
+// sliding: the cost of each frame the window draws while a screen slides in.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -7,11 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -43,13 +47,9 @@ std::shared_ptr<ui::Label> label(const std::string& text, const ui::Rect& frame,
 }
 
 // A title bar, a form, a list of news rows with pictures and a tab bar: 40-odd views.
-std::shared_ptr<ui::Window> fullScreen() {
-    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
-    window->setBackgroundColor(ui::Color::white());
-    window->makeKeyAndVisible();
+std::shared_ptr<ui::View> screenContent() {
     auto root = ui::View::initWithFrame({0, 0, 375, 667});
     root->setBackgroundColor(ui::Color::rgb(248, 248, 248));
-    window->addSubview(root);
 
     auto bar = ui::View::initWithFrame({0, 0, 375, 64});
     bar->setBackgroundColor(kThemeBlue);
@@ -102,8 +102,21 @@ std::shared_ptr<ui::Window> fullScreen() {
         tabBar->addSubview(item);
     }
     root->addSubview(tabBar);
+    return root;
+}
+
+std::shared_ptr<ui::Window> fullScreen() {
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    window->setBackgroundColor(ui::Color::white());
+    window->makeKeyAndVisible();
+    window->addSubview(screenContent());
     return window;
 }
+
+class ContentScreen : public ui::ViewController {
+  public:
+    void loadView() override { setView(screenContent()); }
+};
 
 void BM_RenderFullScreen(benchmark::State& state) {
     auto window = fullScreen();
@@ -116,5 +129,29 @@ void BM_RenderFullScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderFullScreen)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrameDuringPush(benchmark::State& state) {
+    auto& loop = ns::RunLoop::main();
+    loop.useManualClock(0);
+    auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    auto navigation =
+        ui::NavigationController::initWithRootViewController(std::make_shared<ContentScreen>());
+    navigation->setNavigationBarHidden(true, false);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->pushViewController(std::make_shared<ContentScreen>(), true);
+    // Halfway: both screens on screen, the title bar's contents fading.
+    loop.advance(0.175);
+    auto first = render::renderWindow(*window, 2);
+    if (const char* png = std::getenv("VANTORO_BENCH_PUSH_PNG")) first.writePng(png);
+    for (auto _ : state) {
+        render::Bitmap bitmap = render::renderWindow(*window, 2);
+        benchmark::DoNotOptimize(bitmap.argb.data());
+    }
+    window.reset();
+    navigation.reset();
+    loop.advance(1);
+}
+BENCHMARK(BM_RenderFrameDuringPush)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchDispatch.h"
@@ -203,6 +204,8 @@ std::string AppDriver::expectText(const std::string& text) const {
 // Acting
 
 TapResult AppDriver::tap(const std::shared_ptr<ui::View>& view) {
+    letContentRest();
+    letArrive(view);
     TapResult result;
     if (auto why = reachable(view); !why.empty()) {
         result.failure = why;
@@ -338,6 +341,7 @@ std::string AppDriver::choose(const std::string& title) {
 }
 
 void AppDriver::drag(const std::shared_ptr<ui::ScrollView>& scrollView, double dx, double dy) {
+    letContentRest();
     scrollView->userDrag(dx, dy);
     loop().runPending();
 }
@@ -349,6 +353,8 @@ std::string AppDriver::doubleTap(const std::shared_ptr<ui::View>& view) {
 }
 
 std::string AppDriver::longPress(const std::shared_ptr<ui::View>& view, double seconds) {
+    letContentRest();
+    letArrive(view);
     if (auto why = reachable(view); !why.empty()) return why;
     using Kind = desktop::InputEvent::Kind;
     const auto centre = visibleRectInWindow(*view).center();
@@ -363,6 +369,7 @@ std::string AppDriver::longPress(const std::shared_ptr<ui::View>& view, double s
 void AppDriver::drag(ui::Point from, ui::Point to, double seconds) {
     using Kind = desktop::InputEvent::Kind;
     if (!window()) return;
+    letContentRest();
     input_->handle(desktop::InputEvent::finger(Kind::FingerDown, from));
     loop().runPending();
     const int steps = std::max(1, static_cast<int>(std::lround(seconds * kMovesPerSecond)));
@@ -380,6 +387,8 @@ void AppDriver::drag(ui::Point from, ui::Point to, double seconds) {
 std::string AppDriver::swipe(SwipeWay way, const std::shared_ptr<ui::View>& view) {
     auto shown = window();
     if (!shown) return "there is no window";
+    letContentRest();
+    letArrive(view);
     ui::Point from = shown->bounds().center();
     if (view) {
         if (auto why = reachable(view); !why.empty()) return why;
@@ -535,7 +544,7 @@ bool AppDriver::scrollRectIntoView(const std::shared_ptr<ui::ScrollView>& scroll
         const ui::Point before = scrollView->contentOffset();
         // Moving the content down means the finger goes up.
         drag(scrollView, -dx, -dy);
-        if (scrollView->isDecelerating()) advance(ui::ScrollView::decelerationDuration());
+        letContentRest();
         if (scrollView->contentOffset() == before) return false;
     }
     return false;
@@ -546,6 +555,28 @@ bool AppDriver::rotate(ui::Orientation orientation) {
     application.setDeviceOrientation(orientation);
     loop().runPending();
     return application.interfaceOrientation() == orientation;
+}
+
+void AppDriver::letContentRest() {
+    if (!loop().hasManualClock()) return;
+    // Enough frames for the longest glide.
+    constexpr int kMostSteps = 2000;
+    const auto& motion = ui::Motion::shared();
+    for (int step = 0; step < kMostSteps && motion.frameMotions() > 0; ++step) {
+        const auto due = loop().nextDueTime();
+        if (!due) break;
+        loop().advance(std::max(0.0, *due - loop().now()));
+    }
+    loop().runPending();
+}
+
+void AppDriver::letArrive(const std::shared_ptr<ui::View>& view) {
+    if (!loop().hasManualClock() || !view) return;
+    // A view still on its way somewhere is tapped once it got there.
+    const auto& motion = ui::Motion::shared();
+    if (drawnRectInWindow(*view) == frameInWindow(*view)) return;
+    if (motion.animationsEnd() > loop().now()) loop().advance(motion.animationsEnd() - loop().now());
+    loop().runPending();
 }
 
 void AppDriver::advance(double seconds) {

@@ -165,6 +165,10 @@ class AppDriver {
     bool rotate(ui::Orientation orientation);
     void advance(double seconds);
     void runPending();
+    // A person lets a list finish gliding (springing back, settling on a page) before touching
+    // it again, since a touch would only stop it: on the manual clock, time runs until no
+    // content moves by the frame (see ui::Motion). Every finger step starts so.
+    void letContentRest();
 
     // Waiting (real time, bounded; the main loop is pumped meanwhile). While the application
     // waits on nothing from outside (no posted work, request, background job, picture or web
@@ -188,6 +192,10 @@ class AppDriver {
     bool snapshot(const std::filesystem::path& png, double scale = 2) const;
 
   private:
+
+    // A view drawn away from its place (its frame animated there) is touched once it arrived:
+    // time runs to the end of the animations under way.
+    void letArrive(const std::shared_ptr<ui::View>& view);
     // Whether the application waits on nothing from outside the main loop's clock: no posted
     // work, no request in flight, no background job, no picture or web page loading.
     bool waitsOnNothingOutside() const;

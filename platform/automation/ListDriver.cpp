@@ -65,7 +65,13 @@ bool dragUntil(AppDriver& driver, const std::shared_ptr<ui::ScrollView>& scrollV
         const double offset = scrollView->contentOffset().y;
         // Moving the content down the list means the finger goes up.
         driver.drag(scrollView, 0, -toward() * reach);
-        if (scrollView->contentOffset().y == offset) return arrived();  // it does not move
+        // Where the finger left the content counts: rows a load-more adds while the content
+        // settles do not send the finger on.
+        const bool there = arrived();
+        const bool moved = scrollView->contentOffset().y != offset;
+        driver.letContentRest();
+        if (there) return true;
+        if (!moved) return arrived();  // it does not move
     }
     return arrived();
 }
@@ -124,6 +130,7 @@ std::string pullToRefresh(AppDriver& driver, const std::string& locator) {
     dragUntil(driver, scrollView, [&] { return atTop(*scrollView); }, [] { return -1; });
     // Well past the header's height, as a thumb pulls.
     driver.drag(scrollView, 0, ui::RefreshHeader::kHeight * 3);
+    driver.letContentRest();
     if (!header->isRefreshing()) return "the list did not start refreshing";
     return "";
 }
@@ -184,6 +191,7 @@ std::string scrollToEnd(AppDriver& driver, const std::string& locator) {
     // Content shorter than the list: a drag up shows that there is no more.
     if (scrollView->maximumContentOffset().y <= scrollView->minimumContentOffset().y) {
         driver.drag(scrollView, 0, -scrollView->bounds().height * kDragShare / 2);
+        driver.letContentRest();
     }
     return "";
 }

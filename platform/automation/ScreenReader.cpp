@@ -84,6 +84,20 @@ ui::Rect frameInWindow(const ui::View& view) {
     return view.convertRectToView(view.bounds(), nullptr);
 }
 
+ui::Rect drawnRectInWindow(const ui::View& view) {
+    // The animated frames and bounds on their way, as hit testing finds them.
+    const ui::Rect bounds = view.presentationBounds();
+    ui::Point origin = bounds.origin();
+    std::shared_ptr<const ui::View> at = view.shared_from_this();
+    while (auto parent = at->superview()) {
+        const ui::Rect frame = at->presentationFrame();
+        const ui::Rect shown = at->presentationBounds();
+        origin = {origin.x - shown.x + frame.x, origin.y - shown.y + frame.y};
+        at = parent;
+    }
+    return {origin.x, origin.y, bounds.width, bounds.height};
+}
+
 ui::Rect visibleRectInWindow(const ui::View& view) {
     auto visible = frameInWindow(view);
     for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {

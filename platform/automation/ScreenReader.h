@@ -45,6 +45,9 @@ ui::Rect visibleRectInWindow(const ui::View& view);
 
 // The view's frame in window coordinates.
 ui::Rect frameInWindow(const ui::View& view);
+// Where the view is drawn now in window coordinates: the same, but with the frames and bounds
+// that animations are moving (see ui::View's presentation values).
+ui::Rect drawnRectInWindow(const ui::View& view);
 
 // "ui::View at (0,0,375,667)": the class and the frame in window coordinates.
 std::string describeFrame(const ui::View& view);

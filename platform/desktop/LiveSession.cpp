@@ -7,6 +7,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/Window.h"
 
 namespace desktop {
@@ -66,6 +67,11 @@ bool LiveSession::turn(double waitSeconds) {
     const auto work = loop().completedWork();
     changed = changed || work != workSeen_;
     workSeen_ = work;
+    // While anything is drawn moving, every turn shows a frame, and one more when it stopped,
+    // so that the last one is the picture at rest.
+    const bool moving = ui::Motion::shared().isMoving();
+    changed = changed || moving || wasMoving_;
+    wasMoving_ = moving;
     if (changed && !quit_) present();
     return !quit_;
 }

@@ -25,8 +25,9 @@ namespace desktop {
 // real speed, and everything below the source is the code that scripts and tests drive.
 //
 // The sink is shown the screen after the first turn and then whenever it may have changed:
-// input was handled, or the main loop ran posted work or fired timers (replies, page and video
-// frames, animations). A turn without either presents nothing.
+// input was handled, the main loop ran posted work or fired timers (replies, page and video
+// frames, gliding content), or something is drawn moving (see ui::Motion), so that motion is
+// shown at the turn rate, the display's. A turn without any of these presents nothing.
 class LiveSession {
   public:
     struct Options {
@@ -73,6 +74,7 @@ class LiveSession {
     // The main loop's clock minus the source's, fixed when the session starts.
     double clockOffset_ = 0;
     uint64_t workSeen_ = 0;
+    bool wasMoving_ = false;
     uint64_t framesPresented_ = 0;
     bool quit_ = false;
 };

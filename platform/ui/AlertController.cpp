@@ -253,6 +253,23 @@ void AlertController::actionButtonTapped(const std::shared_ptr<Control>& sender)
     runAction(static_cast<size_t>(found - actionButtons_.begin()));
 }
 
+void AlertController::addPresentationMotion(bool appearing, double duration) {
+    if (!isViewLoaded()) return;
+    const double from = appearing ? 0 : 1;
+    if (style_ == Style::Alert) {
+        view()->addTransitionMotion({}, {}, from, 1 - from, duration);
+        return;
+    }
+    dimmingView_->addTransitionMotion({}, {}, from, 1 - from, duration);
+    const Point below{0, view()->bounds().height};
+    for (const auto& card : {cardView_, cancelCardView_}) {
+        if (card) {
+            card->addTransitionMotion(appearing ? below : Point{}, appearing ? Point{} : below, 1,
+                                      1, duration);
+        }
+    }
+}
+
 void AlertController::dimmingViewTapped() {
     auto cancel = std::find_if(actions_.begin(), actions_.end(), [](const AlertAction& action) {
         return action.style == AlertActionStyle::Cancel;

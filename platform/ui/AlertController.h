@@ -68,6 +68,11 @@ class AlertController : public ViewController {
     // Places the card in the view's current bounds.
     void layoutCard();
 
+  protected:
+    // An alert fades in and out; an action sheet's dimming fades while its cards slide up from
+    // the bottom edge and back down.
+    void addPresentationMotion(bool appearing, double duration) override;
+
   private:
     void buildCard();
     void actionButtonTapped(const std::shared_ptr<Control>& sender);

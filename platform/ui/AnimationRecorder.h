@@ -9,10 +9,10 @@ namespace testing {
 class ScopedAnimationRecorder;
 }
 
-// Every animation ends at once, so what remains of it is the record that it ran: timed view
-// animations ("animate"), layer transitions ("transition") and the controllers' animated
-// transitions ("push", "pop", "present", "dismiss"). Tests read it to see what a screen asked
-// for. Main thread only.
+// The record of every animation a screen asked for, besides what it draws (see View's
+// presentation values): timed view animations ("animate"), layer transitions ("transition")
+// and the controllers' animated transitions ("push", "pop", "present", "dismiss"). Tests read
+// it to see what a screen asked for. Main thread only.
 class AnimationRecorder {
   public:
     struct Entry {

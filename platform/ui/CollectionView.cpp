@@ -296,7 +296,9 @@ void CollectionView::touchesMoved(const Touches& touches, const Event&) {
 }
 
 void CollectionView::touchesEnded(const Touches& touches, const Event&) {
-    if (auto chosen = touch_.ended(touched(touches))) userSelectItemAtIndexPath(*chosen);
+    const auto chosen = touch_.ended(touched(touches));
+    // A finger that stopped the content's motion only stopped it.
+    if (chosen && !touchCaughtMotion()) userSelectItemAtIndexPath(*chosen);
 }
 
 void CollectionView::touchesCancelled(const Touches&, const Event&) {

@@ -248,7 +248,10 @@ void PanGestureRecognizer::touchesMoved(const Touches&, const Event& event) {
     }
 }
 
-void PanGestureRecognizer::touchesEnded(const Touches&, const Event&) {
+void PanGestureRecognizer::touchesEnded(const Touches&, const Event& event) {
+    // A finger that held still before lifting lifts without speed.
+    constexpr double kStillBeforeLift = 0.1;
+    if (event.timestamp() - lastTime_ > kStillBeforeLift) velocity_ = {};
     if (numberOfTouches() > 0) {
         start_ = minus(locationInView(nullptr), translation_);
         lastCentroid_ = locationInView(nullptr);

@@ -235,7 +235,8 @@ class LongPressGestureRecognizer : public GestureRecognizer {
 
 // A finger dragged: Began once it has moved `hysteresis()` points from where it went down,
 // Changed at every move after, Ended when the last finger lifts. The translation counts from
-// where the fingers went down; the velocity is that of the last move, in points per second.
+// where the fingers went down; the velocity is that of the last move, in points per second, and
+// none once the fingers lift after holding still for a moment.
 class PanGestureRecognizer : public GestureRecognizer {
   public:
     using GestureRecognizer::GestureRecognizer;

@@ -15,8 +15,8 @@ namespace ui {
 
 class View;
 
-// A transition added to a layer ("cube" from "fromRight" over 0.5 s, "fade", ...). Transitions
-// end at once; they are kept so that tests and the renderer can see what was asked.
+// A transition added to a layer ("cube" from "fromRight" over 0.5 s, "fade", ...). Its content
+// change is shown at once; the transition is kept so that tests can see what was asked.
 struct Transition {
     std::string type;
     std::string subtype;

@@ -30,12 +30,13 @@ void drawBorder(const Layer& layer, cairo_t* cr, const Rect& box) {
 // What every layer draws in its own coordinates, `cr` already moved there: the background,
 // then, clipped when the layer masks, `content`, the sublayers (moved by the bounds origin
 // like the content they belong to) and the border on top. The clip stays on `cr`.
-void drawBody(const Layer& layer, cairo_t* cr, const std::function<void()>& content) {
-    const Rect bounds = layer.bounds();
+// `bounds` and `background` are what is drawn of them now.
+void drawBody(const Layer& layer, cairo_t* cr, const Rect& bounds, const Color& background,
+              const std::function<void()>& content) {
     const Rect box{0, 0, bounds.width, bounds.height};
-    if (!layer.backgroundColor().isClear() && !box.isEmpty()) {
+    if (!background.isClear() && !box.isEmpty()) {
         roundedRectPath(cr, box, layer.cornerRadius());
-        setSourceColor(cr, layer.backgroundColor());
+        setSourceColor(cr, background);
         cairo_fill(cr);
     }
     if (layer.masksToBounds()) {
@@ -58,17 +59,23 @@ void drawBody(const Layer& layer, cairo_t* cr, const std::function<void()>& cont
 }  // namespace
 
 void drawView(const View& view, cairo_t* cr) {
-    if (view.isHidden() || view.alpha() <= kInvisibleAlpha) return;
-    const Rect frame = view.frame();
-    const Rect bounds = view.bounds();
+    if (view.isHidden()) return;
+    // What is drawn now: the presentation values, moved by a transition under way.
+    const double alpha = view.presentationOpacity();
+    if (alpha <= kInvisibleAlpha) return;
+    const Rect frame = view.presentationFrame();
+    const Rect bounds = view.presentationBounds();
+    const Point shift = view.presentationOffset();
+    const auto departing = view.departingViews();
 
     cairo_save(cr);
-    cairo_translate(cr, frame.x, frame.y);
-    const bool translucent = view.alpha() < 1;
+    cairo_translate(cr, frame.x + shift.x, frame.y + shift.y);
+    const bool translucent = alpha < 1;
     if (translucent) {
         // A view with nothing beside its own drawing cannot draw outside its bounds, so its
         // group is kept small.
-        const bool staysInside = view.subviews().empty() && view.layer().sublayers().empty();
+        const bool staysInside = view.subviews().empty() && view.layer().sublayers().empty() &&
+                                 departing.empty();
         if (staysInside && !bounds.isEmpty()) {
             cairo_rectangle(cr, 0, 0, bounds.width, bounds.height);
             cairo_clip(cr);
@@ -76,20 +83,26 @@ void drawView(const View& view, cairo_t* cr) {
         cairo_push_group(cr);
     }
 
-    drawBody(view.layer(), cr, [&] {
+    drawBody(view.layer(), cr, bounds, view.presentationBackgroundColor(), [&] {
         cairo_save(cr);
         view.drawContent(cr);
         cairo_restore(cr);
-        if (view.subviews().empty()) return;
+        const auto& subviews = view.subviews();
+        if (subviews.empty() && departing.empty()) return;
         // The bounds origin scrolls the content.
         cairo_translate(cr, -bounds.x, -bounds.y);
-        for (const auto& subview : view.subviews())
-            drawView(*subview, cr);
+        // Views leaving in a transition are drawn at their place in the order.
+        for (size_t index = 0; index <= subviews.size(); ++index) {
+            for (auto kept = departing.begin(); kept != departing.end(); ++kept) {
+                if (std::min(kept->index, subviews.size()) == index) drawView(*kept->view, cr);
+            }
+            if (index < subviews.size()) drawView(*subviews[index], cr);
+        }
     });
 
     if (translucent) {
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, view.alpha());
+        cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
 }
@@ -102,7 +115,7 @@ void drawLayer(const Layer& layer, cairo_t* cr) {
     const Rect frame = layer.frame();
     cairo_save(cr);
     cairo_translate(cr, frame.x, frame.y);
-    drawBody(layer, cr, [&] { layer.display(cr); });
+    drawBody(layer, cr, layer.bounds(), layer.backgroundColor(), [&] { layer.display(cr); });
     cairo_restore(cr);
 }
 

@@ -45,6 +45,30 @@ void NavigationBar::setTitle(const std::string& title) {
     titleLabel_->setText(title);
 }
 
+void NavigationBar::crossFadeContents(double duration) {
+    attachParts();
+    // What the bar shows now, left behind to fade: the title and, while shown, the chevron.
+    auto outgoing = std::make_shared<View>(bounds());
+    auto oldTitle = std::make_shared<Label>(titleLabel_->frame());
+    oldTitle->setText(titleLabel_->text());
+    oldTitle->setFont(titleLabel_->font());
+    oldTitle->setTextColor(titleLabel_->textColor());
+    oldTitle->setTextAlignment(text::Alignment::Center);
+    outgoing->addSubview(oldTitle);
+    if (!backButton_->isHidden()) {
+        auto oldBack = std::make_shared<Label>(backButton_->frame());
+        oldBack->setText(backButton_->titleLabel()->text());
+        oldBack->setFont(backButton_->titleLabel()->font());
+        oldBack->setTextColor(backButton_->tintColor());
+        oldBack->setTextAlignment(text::Alignment::Center);
+        outgoing->addSubview(oldBack);
+    }
+    outgoing->addTransitionMotion({}, {}, 1, 0, duration);
+    keepDrawingRemovedView(outgoing, subviews().size(), duration);
+    titleLabel_->addTransitionMotion({}, {}, 0, 1, duration);
+    backButton_->addTransitionMotion({}, {}, 0, 1, duration);
+}
+
 void NavigationBar::layoutSubviews() {
     attachParts();
     View::layoutSubviews();

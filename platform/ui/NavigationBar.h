@@ -30,6 +30,10 @@ class NavigationBar : public View {
 
     void layoutSubviews() override;
 
+    // The contents about to change (a push or a pop) cross-fade over `duration`: what shows now
+    // fades out while what comes next fades in. Only drawn; the bar's model is the new one.
+    void crossFadeContents(double duration);
+
   protected:
     void didMoveToSuperview() override { attachParts(); }
 

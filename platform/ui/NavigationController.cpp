@@ -13,6 +13,8 @@ namespace ui {
 namespace {
 
 constexpr double kPushDuration = 0.35;
+// How far the screen underneath moves while another slides over it, as a share of the width.
+constexpr double kUnderneathShift = 0.3;
 
 // The stack's own view: keeps the bar and the top view placed when its size changes.
 class NavigationContainerView : public View {
@@ -82,11 +84,24 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
         if (previous) leaving.push_back(previous);
         arriving.push_back(controller);
     }
+    const bool slides = animated && view()->window();
+    if (slides) navigationBar_->crossFadeContents(kPushDuration);
     transitionAppearance(leaving, arriving, animated, [&] {
         installTopView(controller);
         if (previous && previous->isViewLoaded()) previous->view()->removeFromSuperview();
         layoutContent();
     });
+    if (slides) {
+        // The new screen slides in from the right over the one it covers, which moves a
+        // little to the left and is drawn until the slide ends.
+        const double width = view()->bounds().width;
+        controller->view()->addTransitionMotion({width, 0}, {}, 1, 1, kPushDuration);
+        if (previous && previous->isViewLoaded()) {
+            const auto& covered = previous->view();
+            covered->addTransitionMotion({}, {-width * kUnderneathShift, 0}, 1, 1, kPushDuration);
+            view()->keepDrawingRemovedView(covered, 0, kPushDuration);
+        }
+    }
     Application::shared().recheckOrientationAfterTransition();
 }
 
@@ -140,11 +155,25 @@ void NavigationController::revealTop(const std::vector<std::shared_ptr<ViewContr
         leaving.push_back(popped.back());
         arriving.push_back(revealed);
     }
+    const bool slides = animated && view()->window();
+    if (slides) navigationBar_->crossFadeContents(kPushDuration);
     transitionAppearance(leaving, arriving, animated, [&] {
         installTopView(revealed);
         forget();
         layoutContent();
     });
+    if (slides) {
+        // The top screen slides out to the right, drawn above the revealed one (and below the
+        // bar), which comes back from the left.
+        const double width = view()->bounds().width;
+        const auto& top = popped.back();
+        revealed->view()->addTransitionMotion({-width * kUnderneathShift, 0}, {}, 1, 1,
+                                              kPushDuration);
+        if (top->isViewLoaded() && !top->view()->superview()) {
+            top->view()->addTransitionMotion({}, {width, 0}, 1, 1, kPushDuration);
+            view()->keepDrawingRemovedView(top->view(), 1, kPushDuration);
+        }
+    }
     Application::shared().recheckOrientationAfterTransition();
 }
 

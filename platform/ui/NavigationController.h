@@ -23,9 +23,13 @@ namespace ui {
 //   5. viewDidDisappear of the one that left,
 //   6. viewDidAppear of the one that arrived.
 // These calls are made only while the container itself is shown; a hidden container just
-// changes its views, and the controller on top appears when the container does. Animated
-// transitions end at once; they are recorded in the AnimationRecorder ("push" / "pop", the
-// class name of the controller that arrives or leaves, 0.35 s).
+// changes its views, and the controller on top appears when the container does. An animated
+// transition is final in the model at once, like everything above; only the drawing moves
+// afterwards, on the main loop's clock: in a window, a push slides the new screen in from the
+// right over 0.35 s on the default curve while the covered one moves a third as far to the
+// left, a pop the other way, and the bar's contents cross-fade. The screen that left is drawn
+// until the slide ends but takes no touches. Each is recorded in the AnimationRecorder ("push"
+// / "pop", the class name of the controller that arrives or leaves, 0.35 s).
 //
 // Bars around a pop follow from this: the revealed controller's viewWillAppear has run by the
 // time popViewControllerAnimated returns, so whatever it sets (the navigation bar, the status

@@ -93,7 +93,12 @@ bool RefreshFooter::shouldLoad(const ScrollView& scrollView) const {
 }
 
 void RefreshFooter::scrollViewDidScroll(ScrollView& scrollView) {
-    if (shouldLoad(scrollView)) beginRefreshing();
+    // Only content going on towards the end asks for more: content springing back from past
+    // the end (after a failed load, say) asks again only when pulled again.
+    const double offset = scrollView.contentOffset().y;
+    const bool goingBack = offset < lastOffset_;
+    lastOffset_ = offset;
+    if (!goingBack && shouldLoad(scrollView)) beginRefreshing();
 }
 
 void RefreshFooter::scrollViewContentSizeDidChange(ScrollView&) {

@@ -49,6 +49,8 @@ class RefreshFooter : public RefreshComponent {
     void setState(RefreshState state) override;
 
   private:
+    // The offset at the last scroll, to tell which way the content moves.
+    double lastOffset_ = 0;
     bool shouldLoad(const ScrollView& scrollView) const;
     void place();
     void applyInset(bool shown);

@@ -179,7 +179,11 @@ void RefreshHeader::setState(RefreshState state) {
                 EdgeInsets inset = originalInset_;
                 inset.top += kHeight;
                 scrollView->setContentInset(inset);
-                scrollView->setContentOffset({scrollView->contentOffset().x, -inset.top});
+                // Content springing back after the pull comes to rest on the new inset by
+                // itself.
+                if (!scrollView->isDecelerating()) {
+                    scrollView->setContentOffset({scrollView->contentOffset().x, -inset.top});
+                }
             }
             break;
         case RefreshState::Pulling:

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/TouchDispatch.h"
 
 namespace ui {
@@ -13,11 +15,22 @@ namespace ui {
 namespace {
 
 constexpr double kAnimatedScrollDuration = 0.3;
-// How far momentum carries free (unpaged) content: the release velocity times this.
-constexpr double kMomentumSeconds = 0.5;
+// Content gliding past an edge loses its speed this fast (per second, exponentially) ...
+constexpr double kOvershootDamping = 15;
+// ... and turns back once it is this slow (points per second).
+constexpr double kTurningSpeed = 50;
+// The last frame of a timed settling lands on its end, not a rounding error after it.
+constexpr double kFrameSlack = 1e-6;
+
+// How fast gliding content's velocity decays: v(t) = v·e^(−k·t) with k = −1000·ln r.
+double glideDamping() {
+    return -1000 * std::log(ScrollView::decelerationRate());
+}
 
 // The scroll view's own pan: it begins only along an axis the view can scroll, so that nested
-// scroll views share the drags by direction.
+// scroll views share the drags by direction; a finger going down stops a glide.
+}  // namespace
+
 class ScrollViewPan : public PanGestureRecognizer {
   protected:
     bool canBegin() override {
@@ -27,7 +40,17 @@ class ScrollViewPan : public PanGestureRecognizer {
         return std::abs(moved.x) >= std::abs(moved.y) ? scrollView->canScrollHorizontally()
                                                       : scrollView->canScrollVertically();
     }
+    void touchesBegan(const Touches& touches, const Event& event) override {
+        if (numberOfTouches() == touches.size()) {
+            if (auto scrollView = std::dynamic_pointer_cast<ScrollView>(view())) {
+                scrollView->touchWentDown();
+            }
+        }
+        PanGestureRecognizer::touchesBegan(touches, event);
+    }
 };
+
+namespace {
 
 double pageFor(double offset, double start, double velocity, double pageSize) {
     if (pageSize <= 0) return offset;
@@ -56,7 +79,10 @@ ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<S
 }
 
 ScrollView::~ScrollView() {
-    if (decelerationEnd_) decelerationEnd_->invalidate();
+    if (decelerating_) {
+        stopFrames();
+        Motion::shared().frameMotionEnded();
+    }
 }
 
 std::shared_ptr<ScrollView> ScrollView::initWithFrame(const Rect& frame) {
@@ -73,11 +99,16 @@ void ScrollView::setScrollEnabled(bool enabled) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
-    if (animated) AnimationRecorder::shared().record({"animate", "", "", kAnimatedScrollDuration});
+    // Set from outside, the offset wins over the content's own motion.
+    if (decelerating_ && !movingByFrame_) finishDecelerating();
     Rect moved = bounds();
     moved.x = offset.x;
     moved.y = offset.y;
-    setBounds(moved);
+    if (!animated) {
+        setBounds(moved);
+        return;
+    }
+    animateWithDuration(kAnimatedScrollDuration, [&] { setBounds(moved); });
 }
 
 void ScrollView::setBounds(const Rect& bounds) {
@@ -119,7 +150,8 @@ void ScrollView::notifyObservers(void (ScrollViewObserver::*event)(ScrollView&))
 }
 
 Point ScrollView::minimumContentOffset() const {
-    return {-contentInset_.left, -contentInset_.top};
+    // 0 − inset, so that no inset gives 0, not −0.
+    return {0.0 - contentInset_.left, 0.0 - contentInset_.top};
 }
 
 Point ScrollView::maximumContentOffset() const {
@@ -183,45 +215,222 @@ void ScrollView::dragTo(Point translation) {
 }
 
 Point ScrollView::restingOffset(Point offset, Point velocity) const {
-    Point target;
-    if (pagingEnabled_) {
-        target = {pageFor(offset.x, dragStart_.x, velocity.x, bounds().width),
-                  pageFor(offset.y, dragStart_.y, velocity.y, bounds().height)};
-    } else {
-        target = {offset.x + velocity.x * kMomentumSeconds,
-                  offset.y + velocity.y * kMomentumSeconds};
-    }
     const Point minimum = minimumContentOffset();
     const Point maximum = maximumContentOffset();
-    return {std::clamp(target.x, minimum.x, maximum.x), std::clamp(target.y, minimum.y, maximum.y)};
+    if (pagingEnabled_) {
+        const Point page{pageFor(offset.x, dragStart_.x, velocity.x, bounds().width),
+                         pageFor(offset.y, dragStart_.y, velocity.y, bounds().height)};
+        return {std::clamp(page.x, minimum.x, maximum.x), std::clamp(page.y, minimum.y, maximum.y)};
+    }
+    // Where a glide stops: it covers (|v| − restingSpeed) / k, or nothing when slower.
+    auto glide = [](double at, double speed, double low, double high) {
+        if (at < low || at > high) return std::clamp(at, low, high);
+        if (std::abs(speed) <= restingSpeed()) return at;
+        const double reach = (std::abs(speed) - restingSpeed()) / glideDamping();
+        return std::clamp(at + (speed > 0 ? reach : -reach), low, high);
+    };
+    return {glide(offset.x, velocity.x, minimum.x, maximum.x),
+            glide(offset.y, velocity.y, minimum.y, maximum.y)};
 }
 
 void ScrollView::endDragging(Point velocity) {
     auto me = self();
-    Point target = restingOffset(contentOffset(), velocity);
+    const Point released = contentOffset();
+    const Point natural = restingOffset(released, velocity);
+    Point target = natural;
     if (auto delegate = this->delegate()) {
         delegate->scrollViewWillEndDragging(me, velocity, &target);
     }
     dragging_ = false;
-    const bool decelerates = target != contentOffset();
+    const Point minimum = minimumContentOffset();
+    const Point maximum = maximumContentOffset();
+    // A target the delegate chose is settled on like a page; otherwise the content glides.
+    const bool chosen = target != natural;
+    motionX_ = motionFrom(released.x, chosen || pagingEnabled_ ? 0 : velocity.x, target.x,
+                          minimum.x, maximum.x);
+    motionY_ = motionFrom(released.y, chosen || pagingEnabled_ ? 0 : velocity.y, target.y,
+                          minimum.y, maximum.y);
+    using Phase = AxisMotion::Phase;
+    const bool decelerates =
+        motionX_.phase != Phase::Resting || motionY_.phase != Phase::Resting;
     if (auto delegate = this->delegate()) delegate->scrollViewDidEndDragging(me, decelerates);
-    if (!decelerates) return;
+    if (!decelerates || decelerating_) return;
     decelerating_ = true;
-    setContentOffset(target);
-    std::weak_ptr<ScrollView> weak = me;
-    decelerationEnd_ = ns::RunLoop::main().performAfterDelay(decelerationDuration(), [weak] {
+    Motion::shared().frameMotionBegan();
+    scheduleFrame();
+}
+
+ScrollView::AxisMotion ScrollView::motionFrom(double offset, double velocity, double target,
+                                              double low, double high) const {
+    AxisMotion axis;
+    axis.start = Motion::now();
+    axis.from = offset;
+    axis.target = target;
+    const bool outside = offset < low || offset > high;
+    if (!outside && std::abs(velocity) > restingSpeed()) {
+        axis.phase = AxisMotion::Phase::Gliding;
+        axis.velocity = velocity;
+    } else if (target != offset) {
+        axis.phase = AxisMotion::Phase::Settling;
+        if (target == low && offset < low) axis.edge = AxisMotion::Edge::Low;
+        if (target == high && offset > high) axis.edge = AxisMotion::Edge::High;
+    }
+    return axis;
+}
+
+double ScrollView::advanceAxis(AxisMotion& axis, double now, double low, double high) const {
+    using Phase = AxisMotion::Phase;
+    // Each pass either answers or moves on to a later phase.
+    for (int pass = 0; pass < 4; ++pass) {
+        const double t = now - axis.start;
+        switch (axis.phase) {
+            case Phase::Resting:
+                return axis.from;
+            case Phase::Gliding: {
+                const double k = glideDamping();
+                const double v = axis.velocity;
+                const double speed = std::abs(v);
+                const double reach = (v > 0 ? 1 : -1) * (speed - restingSpeed()) / k;
+                // Into an edge before it would stop: past it when the view bounces, else held.
+                const double edge = v > 0 ? high : low;
+                const double toEdge = edge - axis.from;
+                if (std::abs(reach) >= std::abs(toEdge)) {
+                    const double crossing = -std::log(1 - toEdge * k / v) / k;
+                    if (t >= crossing) {
+                        const double start = axis.start + crossing;
+                        const double atEdge = v - toEdge * k;
+                        axis = {};
+                        axis.from = edge;
+                        axis.start = start;
+                        if (bounces_) {
+                            axis.phase = Phase::Overshooting;
+                            axis.velocity = atEdge;
+                            axis.target = edge;
+                            axis.edge = v > 0 ? AxisMotion::Edge::High : AxisMotion::Edge::Low;
+                        }
+                        continue;
+                    }
+                } else if (t >= std::log(speed / restingSpeed()) / k) {
+                    axis.from += reach;
+                    axis.phase = Phase::Resting;
+                    continue;
+                }
+                return axis.from + v * (1 - std::exp(-k * t)) / k;
+            }
+            case Phase::Overshooting: {
+                const double v = axis.velocity;
+                const double turn = std::abs(v) > kTurningSpeed
+                                        ? std::log(std::abs(v) / kTurningSpeed) / kOvershootDamping
+                                        : 0;
+                auto at = [&](double time) {
+                    return axis.from + v * (1 - std::exp(-kOvershootDamping * time)) /
+                                           kOvershootDamping;
+                };
+                if (t < turn) return at(t);
+                axis.from = at(turn);
+                axis.start += turn;
+                axis.velocity = 0;
+                axis.phase = Phase::Settling;
+                continue;
+            }
+            case Phase::Settling: {
+                // Settling back onto an edge follows the edge (a refresh header's inset), as
+                // far as where the content came from: content that more rows reach past stays.
+                if (axis.edge != AxisMotion::Edge::None) {
+                    axis.target = std::clamp(axis.from, low, std::max(low, high));
+                }
+                const double duration = decelerationDuration();
+                if (t >= duration - kFrameSlack) {
+                    axis.from = axis.target;
+                    axis.phase = Phase::Resting;
+                    continue;
+                }
+                return axis.from + (axis.target - axis.from) * easeOut(t / duration);
+            }
+        }
+    }
+    return axis.from;
+}
+
+void ScrollView::scheduleFrame() {
+    const double now = Motion::now();
+    double delay = frameInterval();
+    // A timed settling ends on a frame of its own.
+    for (const AxisMotion* axis : {&motionX_, &motionY_}) {
+        if (axis->phase == AxisMotion::Phase::Settling) {
+            const double end = axis->start + decelerationDuration() - now - kFrameSlack / 2;
+            if (end > 0) delay = std::min(delay, end);
+        }
+    }
+    std::weak_ptr<ScrollView> weak = self();
+    nextFrame_ = ns::RunLoop::main().performAfterDelay(delay, [weak] {
         if (auto scrollView = weak.lock(); scrollView && scrollView->decelerating_) {
-            scrollView->finishDecelerating();
+            scrollView->moveOneFrame();
         }
     });
 }
 
-void ScrollView::finishDecelerating() {
-    if (decelerationEnd_) {
-        decelerationEnd_->invalidate();
-        decelerationEnd_.reset();
+void ScrollView::moveOneFrame() {
+    nextFrame_.reset();
+    auto me = self();
+    const double now = Motion::now();
+    const Point minimum = minimumContentOffset();
+    const Point maximum = maximumContentOffset();
+    const Point at{advanceAxis(motionX_, now, minimum.x, maximum.x),
+                   advanceAxis(motionY_, now, minimum.y, maximum.y)};
+    movingByFrame_ = true;
+    setContentOffset(at);
+    movingByFrame_ = false;
+    // What was told of the move may have stopped it (a finger, an offset set from outside).
+    if (!decelerating_) return;
+    using Phase = AxisMotion::Phase;
+    if (motionX_.phase == Phase::Resting && motionY_.phase == Phase::Resting) {
+        finishDecelerating();
+    } else {
+        scheduleFrame();
     }
+}
+
+void ScrollView::stopFrames() {
+    if (nextFrame_) {
+        nextFrame_->invalidate();
+        nextFrame_.reset();
+    }
+}
+
+void ScrollView::touchWentDown() {
+    touchCaughtMotion_ = decelerating_;
+    if (!decelerating_) return;
+    // The finger catches gliding content where it is; content settling onto an edge or a page
+    // goes on.
+    const double now = Motion::now();
+    const Point minimum = minimumContentOffset();
+    const Point maximum = maximumContentOffset();
+    using Phase = AxisMotion::Phase;
+    for (auto [axis, low, high] : {std::tuple{&motionX_, minimum.x, maximum.x},
+                                   std::tuple{&motionY_, minimum.y, maximum.y}}) {
+        if (axis->phase != Phase::Gliding) continue;
+        const double at = advanceAxis(*axis, now, low, high);
+        if (axis->phase == Phase::Gliding) {
+            axis->from = at;
+            axis->phase = Phase::Resting;
+        }
+    }
+    if (motionX_.phase == Phase::Resting && motionY_.phase == Phase::Resting) {
+        movingByFrame_ = true;
+        setContentOffset({motionX_.from, motionY_.from});
+        movingByFrame_ = false;
+        finishDecelerating();
+    }
+}
+
+void ScrollView::finishDecelerating() {
+    stopFrames();
+    motionX_ = {};
+    motionY_ = {};
+    if (!decelerating_) return;
     decelerating_ = false;
+    Motion::shared().frameMotionEnded();
     if (auto delegate = this->delegate()) delegate->scrollViewDidEndDecelerating(self());
 }
 

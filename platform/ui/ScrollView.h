@@ -16,8 +16,8 @@ class ScrollView;
 
 // Every method is optional. A drag reports, in order: willBeginDragging, didScroll at every
 // move, willEndDragging (with the offset the content will come to rest at, which the delegate
-// may change), didEndDragging (whether the content moves on), then didScroll to the resting
-// offset and, after `ScrollView::decelerationDuration()` on the clock, didEndDecelerating.
+// may change), didEndDragging (whether the content moves on), then didScroll at every frame
+// while the content glides or settles and, once it is at rest, didEndDecelerating.
 class ScrollViewDelegate {
   public:
     virtual ~ScrollViewDelegate() = default;
@@ -44,17 +44,26 @@ class ScrollViewObserver {
 
 // A view whose content is larger than its bounds. The content offset is the bounds origin, so
 // subviews are placed in content coordinates. An animated offset change is final when the call
-// returns (and recorded as a 0.3 s animation).
+// returns and drawn moving over 0.3 s (see View::animateWithDuration; recorded as a 0.3 s
+// animation).
 //
 // A finger moves the content through the scroll view's own pan recogniser: the content follows
 // the finger on each axis that can scroll, past the edges when the view bounces (else held at
-// them). On release it comes to rest at once: where the momentum would carry it, inside the
-// resting range, and with paging on a page (the bounds' size) at most one page from where the
-// drag began, the next one when flicked, else the nearest. Its end is reported after
-// `decelerationDuration()` on the main loop's clock. The pan begins only in a direction the
-// view can scroll, so a horizontal pager inside a vertical list takes the horizontal drags and
-// the list the vertical ones. Its recogniser claims the touch: a button inside gets
-// touchesCancelled when a drag begins.
+// them). On release the content moves on by the frame (`frameInterval()`) on the main loop's
+// clock, the offset changing and the delegate and observers told at every frame:
+//   - unpaged, it keeps the finger's velocity v (points per second) and decelerates at the
+//     platform's normal rate r = `decelerationRate()` per millisecond, so t seconds later its
+//     velocity is v·r^(1000t) and it has gone v·(1 − r^(1000t)) / k, with k = −1000·ln r; it
+//     stops when its speed falls below `restingSpeed()`, having gone (|v| − restingSpeed)/k;
+//   - gliding into an edge of a bouncing view, it runs past it, slows hard and springs back;
+//   - released past an edge, it springs back to the edge; with paging it settles on a page
+//     (the bounds' size) at most one page from where the drag began, the next one when flicked,
+//     else the nearest; both over `decelerationDuration()`, easing out.
+// A finger going down while the content moves stops a glide where it is (an edge's or a
+// page's settling goes on), and that touch selects nothing in a list.
+// The pan begins only in a direction the view can scroll, so a horizontal pager inside a
+// vertical list takes the horizontal drags and the list the vertical ones. Its recogniser
+// claims the touch: a button inside gets touchesCancelled when a drag begins.
 class ScrollView : public View {
   public:
     ScrollView();
@@ -100,7 +109,16 @@ class ScrollView : public View {
     bool canScrollHorizontally() const;
     bool canScrollVertically() const;
 
+    // How long content takes to settle onto a page or spring back to an edge.
     static constexpr double decelerationDuration() { return 0.3; }
+    // The share of its velocity gliding content keeps per millisecond.
+    static constexpr double decelerationRate() { return 0.998; }
+    // Gliding content slower than this (points per second) is at rest.
+    static constexpr double restingSpeed() { return 5; }
+    static constexpr double frameInterval() { return 1.0 / 60; }
+    // Whether the touch that went down last found the content moving (and stopped its glide):
+    // such a touch selects no row.
+    bool touchCaughtMotion() const { return touchCaughtMotion_; }
     // A release faster than this (points per second) turns the page.
     static constexpr double pageFlickVelocity() { return 500; }
 
@@ -125,12 +143,34 @@ class ScrollView : public View {
     virtual void didScroll();
 
   private:
+    friend class ScrollViewPan;
+    // How one axis of the content moves after release.
+    struct AxisMotion {
+        enum class Phase { Resting, Gliding, Overshooting, Settling } phase = Phase::Resting;
+        double start = 0;     // when the phase began, on the loop's clock
+        double from = 0;      // the offset then
+        double velocity = 0;  // points per second then
+        double target = 0;    // Settling: where it comes to rest
+        // Settling on an edge: which one, followed when it moves (a refresh header's inset).
+        enum class Edge { None, Low, High } edge = Edge::None;
+    };
+
     std::shared_ptr<ScrollView> self();
     void handlePan(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void touchWentDown();
     void dragTo(Point translation);
     void endDragging(Point velocity);
     void finishDecelerating();
     Point restingOffset(Point offset, Point velocity) const;
+    // Starts the motion of one axis from `offset` with `velocity` towards a rest at `target`
+    // (the edges of [low, high]).
+    AxisMotion motionFrom(double offset, double velocity, double target, double low,
+                          double high) const;
+    // Where the axis is at `now`, moving its phases on; Resting once it arrived.
+    double advanceAxis(AxisMotion& axis, double now, double low, double high) const;
+    void scheduleFrame();
+    void moveOneFrame();
+    void stopFrames();
     void notifyObservers(void (ScrollViewObserver::*event)(ScrollView&));
 
     Size contentSize_;
@@ -147,7 +187,12 @@ class ScrollView : public View {
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     Point dragStart_;
-    std::shared_ptr<ns::Timer> decelerationEnd_;
+    AxisMotion motionX_;
+    AxisMotion motionY_;
+    bool touchCaughtMotion_ = false;
+    // The offset is being set by the motion's own frame (any other setting stops the motion).
+    bool movingByFrame_ = false;
+    std::shared_ptr<ns::Timer> nextFrame_;
     std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
 };
 

@@ -585,7 +585,9 @@ void TableView::touchesMoved(const Touches& touches, const Event&) {
 }
 
 void TableView::touchesEnded(const Touches& touches, const Event&) {
-    if (auto chosen = touch_.ended(touched(touches))) userSelectRowAtIndexPath(*chosen);
+    const auto chosen = touch_.ended(touched(touches));
+    // A finger that stopped the content's motion only stopped it.
+    if (chosen && !touchCaughtMotion()) userSelectRowAtIndexPath(*chosen);
 }
 
 void TableView::touchesCancelled(const Touches&, const Event&) {

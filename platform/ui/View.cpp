@@ -8,6 +8,7 @@
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 
@@ -22,6 +23,47 @@ Point toSuperview(const View& view, Point point) {
 
 Point fromSuperview(const View& view, Point point) {
     return {point.x - view.frame().x + view.bounds().x, point.y - view.frame().y + view.bounds().y};
+}
+
+// The same with the geometry that is drawn: hit testing finds a view animated to a new place
+// where the finger sees it. A transition's slide is left out, as a screen is final once it
+// was pushed or presented.
+Point fromSuperviewDrawn(const View& view, Point point) {
+    const Rect frame = view.presentationFrame();
+    const Rect bounds = view.presentationBounds();
+    return {point.x - frame.x + bounds.x, point.y - frame.y + bounds.y};
+}
+
+double mix(double from, double to, double share) {
+    return from + (to - from) * share;
+}
+
+Rect mix(const Rect& from, const Rect& to, double share) {
+    return {mix(from.x, to.x, share), mix(from.y, to.y, share), mix(from.width, to.width, share),
+            mix(from.height, to.height, share)};
+}
+
+Point mix(Point from, Point to, double share) {
+    return {mix(from.x, to.x, share), mix(from.y, to.y, share)};
+}
+
+Color mix(const Color& from, const Color& to, double share) {
+    return {mix(from.r, to.r, share), mix(from.g, to.g, share), mix(from.b, to.b, share),
+            mix(from.a, to.a, share)};
+}
+
+// One property drawn on its way from `from` to the model's value.
+template <class T>
+struct Animated {
+    T from;
+    MotionTiming timing;
+};
+
+template <class T>
+T drawn(const std::optional<Animated<T>>& animated, const T& model) {
+    if (!animated) return model;
+    const double share = animated->timing.progress(Motion::now());
+    return share >= 1 ? model : mix(animated->from, model, share);
 }
 
 const View* rootOf(const View* view) {
@@ -47,6 +89,28 @@ Point fromScreen(const View* view, Point point) {
 }
 
 }  // namespace
+
+struct View::Animations {
+    std::optional<Animated<Rect>> frame;
+    std::optional<Animated<Rect>> bounds;
+    std::optional<Animated<double>> alpha;
+    std::optional<Animated<Color>> background;
+    struct Transition {
+        Point from, to;
+        double fromFactor = 1, toFactor = 1;
+        MotionTiming timing;
+    };
+    std::optional<Transition> transition;
+    std::vector<DepartingView> departing;
+
+    bool runningAt(double now) const {
+        auto running = [now](const auto& animated) {
+            return animated && animated->timing.isRunning(now);
+        };
+        return running(frame) || running(bounds) || running(alpha) || running(background) ||
+               running(transition);
+    }
+};
 
 View::View() {
     ns::assertMainThread("a view");
@@ -96,14 +160,17 @@ std::shared_ptr<View> View::superview() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    const auto drawnBefore = drawnGeometryIfAnimating();
     const bool resized = frame.size() != frame_.size();
     frame_ = frame;
     bounds_.width = frame.width;
     bounds_.height = frame.height;
     if (resized) setNeedsLayout();
+    animateGeometryFrom(drawnBefore);
 }
 
 void View::setBounds(const Rect& bounds) {
+    const auto drawnBefore = drawnGeometryIfAnimating();
     const bool resized = bounds.size() != bounds_.size();
     // The size changes around the centre, as the frame follows the bounds.
     const Point center = frame_.center();
@@ -111,11 +178,147 @@ void View::setBounds(const Rect& bounds) {
     frame_ = {center.x - bounds.width / 2, center.y - bounds.height / 2, bounds.width,
               bounds.height};
     if (resized) setNeedsLayout();
+    animateGeometryFrom(drawnBefore);
 }
 
 void View::setCenter(Point center) {
+    const auto drawnBefore = drawnGeometryIfAnimating();
     frame_.x = center.x - frame_.width / 2;
     frame_.y = center.y - frame_.height / 2;
+    animateGeometryFrom(drawnBefore);
+}
+
+void View::setAlpha(double alpha) {
+    if (auto timing = Motion::shared().openTiming(); timing && alpha != alpha_) {
+        animations().alpha = Animated<double>{presentationAlpha(), *timing};
+        Motion::shared().noteAnimationUntil(timing->end());
+    }
+    alpha_ = alpha;
+}
+
+void View::setBackgroundColor(const Color& color) {
+    if (auto timing = Motion::shared().openTiming(); timing && color != backgroundColor()) {
+        animations().background = Animated<Color>{presentationBackgroundColor(), *timing};
+        Motion::shared().noteAnimationUntil(timing->end());
+    }
+    layer_->setBackgroundColor(color);
+}
+
+// Presentation
+
+View::Animations& View::animations() {
+    if (!animations_) animations_ = std::make_unique<Animations>();
+    return *animations_;
+}
+
+std::optional<std::pair<Rect, Rect>> View::drawnGeometryIfAnimating() const {
+    if (!Motion::shared().openTiming()) return std::nullopt;
+    return std::pair{presentationFrame(), presentationBounds()};
+}
+
+void View::animateGeometryFrom(const std::optional<std::pair<Rect, Rect>>& drawnBefore) {
+    if (!drawnBefore) return;
+    const auto timing = Motion::shared().openTiming();
+    const auto& [frame, bounds] = *drawnBefore;
+    bool animated = false;
+    if (frame != frame_) {
+        animations().frame = Animated<Rect>{frame, *timing};
+        animated = true;
+    }
+    if (bounds != bounds_) {
+        animations().bounds = Animated<Rect>{bounds, *timing};
+        animated = true;
+    }
+    if (animated) Motion::shared().noteAnimationUntil(timing->end());
+}
+
+Rect View::presentationFrame() const {
+    return animations_ ? drawn(animations_->frame, frame_) : frame_;
+}
+
+Rect View::presentationBounds() const {
+    return animations_ ? drawn(animations_->bounds, bounds_) : bounds_;
+}
+
+double View::presentationAlpha() const {
+    return animations_ ? drawn(animations_->alpha, alpha_) : alpha_;
+}
+
+Color View::presentationBackgroundColor() const {
+    return animations_ ? drawn(animations_->background, layer_->backgroundColor())
+                       : layer_->backgroundColor();
+}
+
+void View::addTransitionMotion(Point from, Point to, double fromFactor, double toFactor,
+                               double duration) {
+    if (duration <= 0) return;
+    const MotionTiming timing{Motion::now(), duration};
+    animations().transition = Animations::Transition{from, to, fromFactor, toFactor, timing};
+    Motion::shared().noteAnimationUntil(timing.end());
+}
+
+Point View::presentationOffset() const {
+    if (!animations_ || !animations_->transition) return {};
+    const auto& transition = *animations_->transition;
+    const double now = Motion::now();
+    if (!transition.timing.isRunning(now)) return {};
+    return mix(transition.from, transition.to, transition.timing.progress(now));
+}
+
+double View::presentationOpacity() const {
+    const double alpha = presentationAlpha();
+    if (!animations_ || !animations_->transition) return alpha;
+    const auto& transition = *animations_->transition;
+    const double now = Motion::now();
+    if (!transition.timing.isRunning(now)) return alpha;
+    return alpha *
+           mix(transition.fromFactor, transition.toFactor, transition.timing.progress(now));
+}
+
+void View::keepDrawingRemovedView(const std::shared_ptr<View>& view, size_t index,
+                                  double seconds) {
+    if (!view || seconds <= 0 || view->superview_) return;
+    auto& departing = animations().departing;
+    std::erase_if(departing, [&](const auto& kept) { return kept.view == view; });
+    const double until = Motion::now() + seconds;
+    departing.push_back({view, index, until});
+    Motion::shared().noteAnimationUntil(until);
+}
+
+std::vector<View::DepartingView> View::departingViews() const {
+    std::vector<DepartingView> shown;
+    if (!animations_ || animations_->departing.empty()) return shown;
+    const double now = Motion::now();
+    for (const auto& kept : animations_->departing) {
+        if (now < kept.until) shown.push_back(kept);
+    }
+    return shown;
+}
+
+bool View::hasRunningAnimations() const {
+    if (!animations_) return false;
+    const double now = Motion::now();
+    if (animations_->runningAt(now)) return true;
+    return std::any_of(animations_->departing.begin(), animations_->departing.end(),
+                       [now](const auto& kept) { return now < kept.until; });
+}
+
+void View::forgetFinishedAnimations() {
+    const double now = Motion::now();
+    auto& running = *animations_;
+    auto forget = [now](auto& animated) {
+        if (animated && !animated->timing.isRunning(now)) animated.reset();
+    };
+    forget(running.frame);
+    forget(running.bounds);
+    forget(running.alpha);
+    forget(running.background);
+    forget(running.transition);
+    std::erase_if(running.departing, [now](const auto& kept) { return now >= kept.until; });
+    if (!running.frame && !running.bounds && !running.alpha && !running.background &&
+        !running.transition && running.departing.empty()) {
+        animations_.reset();
+    }
 }
 
 Color View::tintColor() const {
@@ -158,6 +361,10 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
         return;
     }
     if (view->superview_) view->removeFromSuperview();
+    // Back in the model: no longer drawn as leaving.
+    if (animations_) {
+        std::erase_if(animations_->departing, [&](const auto& kept) { return kept.view == view; });
+    }
     const auto oldWindow = view->window();
     subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
     view->superview_ = this;
@@ -220,6 +427,7 @@ void View::notifyMovedToWindow() {
 // Layout
 
 void View::layoutIfNeeded() {
+    if (animations_) forgetFinishedAnimations();
     // A view that makes constraints on its subviews in its own layoutSubviews (after the base
     // solved the old ones) asks for layout again; a few rounds settle it.
     constexpr int kMaximumRounds = 4;
@@ -285,18 +493,20 @@ Point View::convertPointFromView(Point point, const View* view) const {
 // Touches
 
 std::shared_ptr<View> View::hitTest(Point point) {
+    // Where it is drawn, but whether it takes touches at all is the model's: a view fading in
+    // takes them from the start.
     if (hidden_ || !userInteractionEnabled_ || alpha_ <= 0.01) return nullptr;
     if (!pointInside(point)) return nullptr;
     // Topmost first; a copy, since nothing here should see the list change under it.
     const auto subviews = subviews_;
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-        if (auto hit = (*it)->hitTest(fromSuperview(**it, point))) return hit;
+        if (auto hit = (*it)->hitTest(fromSuperviewDrawn(**it, point))) return hit;
     }
     return weak_from_this().lock();
 }
 
 bool View::pointInside(Point point) const {
-    return bounds_.contains(point);
+    return presentationBounds().contains(point);
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
@@ -331,7 +541,12 @@ bool View::endEditing(bool force) {
 void View::animateWithDuration(double duration, const std::function<void()>& animations,
                                std::function<void(bool)> completion) {
     AnimationRecorder::shared().record({"animate", "", "", duration});
-    if (animations) animations();
+    if (animations) {
+        auto& motion = Motion::shared();
+        if (duration > 0) motion.openBlock({Motion::now(), duration});
+        animations();
+        if (duration > 0) motion.closeBlock();
+    }
     if (!completion) return;
     if (duration <= 0) {
         completion(true);

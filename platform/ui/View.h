@@ -95,9 +95,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
     // Look
     const Color& backgroundColor() const { return layer_->backgroundColor(); }
-    void setBackgroundColor(const Color& color) { layer_->setBackgroundColor(color); }
+    void setBackgroundColor(const Color& color);
     double alpha() const { return alpha_; }
-    void setAlpha(double alpha) { alpha_ = alpha; }
+    void setAlpha(double alpha);
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
     bool clipsToBounds() const { return layer_->masksToBounds(); }
@@ -177,10 +177,44 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Ends editing in this view and its subviews: the first responder among them resigns.
     bool endEditing(bool force);
 
-    // Timed animations: the final values are set at once; `completion(true)` runs after
-    // `duration` on the main loop's clock (at once for 0). Every call is recorded.
+    // Timed animations: the final values are set at once, so a getter reads them right after
+    // the call; `completion(true)` runs after `duration` on the main loop's clock (at once for
+    // 0). What is drawn moves: every frame, bounds (so a scroll view's content offset), centre,
+    // alpha and background colour changed inside `animations` is drawn going from what was
+    // drawn before to the new value over `duration` on the default ease-in-out curve (see the
+    // presentation values below). Every call is recorded.
     static void animateWithDuration(double duration, const std::function<void()>& animations,
                                     std::function<void(bool)> completion = nullptr);
+
+    // Presentation values: what is drawn now, on the main loop's clock. The renderer, hit
+    // testing and snapshots use them; without an animation in flight they are the model's.
+    Rect presentationFrame() const;
+    Rect presentationBounds() const;
+    double presentationAlpha() const;
+    Color presentationBackgroundColor() const;
+    // A move that is only drawn, as the platform's transitions make: the view is drawn shifted
+    // by an offset going from `from` to `to` and its alpha multiplied by a factor going from
+    // `fromFactor` to `toFactor` over `duration` on the default curve. It replaces the one
+    // before; once over it leaves no trace.
+    void addTransitionMotion(Point from, Point to, double fromFactor, double toFactor,
+                             double duration);
+    // The transition's shift and the alpha drawn (the presentation alpha times its factor).
+    Point presentationOffset() const;
+    double presentationOpacity() const;
+    // A subview taken out (a screen that a transition removes) that is still drawn for
+    // `seconds`, at its last frame and at draw position `index` among the subviews (0: below
+    // all, their count: above all). It is only drawn: neither touched nor found. A view added
+    // back here is no longer drawn as departing.
+    struct DepartingView {
+        std::shared_ptr<View> view;
+        size_t index = 0;
+        double until = 0;
+    };
+    void keepDrawingRemovedView(const std::shared_ptr<View>& view, size_t index, double seconds);
+    // Those still to be drawn now.
+    std::vector<DepartingView> departingViews() const;
+    // Whether anything of this view (not its subviews) is still drawn moving.
+    bool hasRunningAnimations() const;
 
     // Responder chain: the controller of this view, else the superview.
     std::shared_ptr<Responder> nextResponder() const override;
@@ -202,7 +236,14 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     virtual void willRemoveSubview(const std::shared_ptr<View>&) {}
 
   private:
+    struct Animations;
     void notifyMovedToWindow();
+    Animations& animations();
+    // After a geometry change: animates from what was drawn when a block is open.
+    void animateGeometryFrom(const std::optional<std::pair<Rect, Rect>>& drawn);
+    std::optional<std::pair<Rect, Rect>> drawnGeometryIfAnimating() const;
+    // Forgets animations that are over (called from layout, which runs after every pass).
+    void forgetFinishedAnimations();
 
     Rect frame_;
     Rect bounds_;
@@ -225,6 +266,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     std::weak_ptr<ViewController> viewController_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::unique_ptr<ConstraintSet> constraints_;
+    // Only while something is drawn moving.
+    std::unique_ptr<Animations> animations_;
 };
 
 // The first responder in the tree under `root` (depth-first, `root` included), or nullptr.

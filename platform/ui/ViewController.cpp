@@ -170,6 +170,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         controller->loadViewIfNeeded();
         if (window) window->placePresentedViewController(controller);
     });
+    if (animated && window) controller->addPresentationMotion(true, kPresentationDuration);
     if (completion) completion();
     Application::shared().recheckOrientationAfterTransition();
 }
@@ -212,12 +213,30 @@ void ViewController::dismissChain(const std::shared_ptr<ViewController>& present
     }
     transitionAppearance(leaving, arriving, animated, [&] {
         for (const auto& link : chain) {
+            // Where the view was among the window's, for drawing it while it leaves.
+            std::optional<size_t> place;
+            if (window && animated && link->view_ && link->view_->superview() == window) {
+                const auto& shown = window->subviews();
+                place = static_cast<size_t>(
+                    std::find(shown.begin(), shown.end(), link->view_) - shown.begin());
+            }
             if (window) window->removePresentedViewController(link);
+            if (place && !link->view_->superview()) {
+                window->keepDrawingRemovedView(link->view_, *place, kPresentationDuration);
+                link->addPresentationMotion(false, kPresentationDuration);
+            }
             link->presenting_.reset();
             link->presented_.reset();
         }
         presenter->presented_.reset();
     });
+}
+
+void ViewController::addPresentationMotion(bool appearing, double duration) {
+    if (!view_) return;
+    const Point below{0, view_->bounds().height};
+    view_->addTransitionMotion(appearing ? below : Point{}, appearing ? Point{} : below, 1, 1,
+                               duration);
 }
 
 bool ViewController::isViewVisible() const {

@@ -123,6 +123,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
 
   protected:
     virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const;
+    // How an animated presentation (`appearing`) or dismissal of this controller is drawn over
+    // `duration`; the model is final already, this only moves what is drawn. The view slides
+    // up from the bottom edge and back down; alerts fade.
+    virtual void addPresentationMotion(bool appearing, double duration);
 
   private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

@@ -91,6 +91,7 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     driver.advance(ui::ScrollView::decelerationDuration());
     // 20 design points past the last page bounce back.
     driver.drag(pager, -20, 0);
+    driver.advance(ui::ScrollView::decelerationDuration());
     EXPECT_EQ(app.root(), guide);
     EXPECT_EQ(pager->contentOffset().x, 750);
 

@@ -21,6 +21,7 @@
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/Theme.h"
 #include "app/frame/UserInfo.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
@@ -540,11 +541,13 @@ TEST(SignInOffline, EveryRequestButtonShowsTheTransportMessageForOneSecondAndCha
         const size_t sent = s.app.server.requests(c.route).size();
 
         s.tapOffline(c.button);
+        // From the tap on (the finger may have waited for the button to finish moving).
+        const double tapped = ns::RunLoop::main().now();
         EXPECT_EQ(s.message(), "您的网络存在异常");
         EXPECT_TRUE(s.nothingInFlight());
         s.driver.advance(0.99);
         EXPECT_EQ(s.message(), "您的网络存在异常");
-        s.driver.advance(0.01);
+        s.driver.advance(tapped + 1.0 - ns::RunLoop::main().now());
         EXPECT_EQ(s.messageBox(), nullptr);
 
         // Nothing went out and nothing follows: no countdown, no session, no new screen.

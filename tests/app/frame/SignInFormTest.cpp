@@ -14,7 +14,9 @@
 #include "app/frame/NewPasswordViewController.h"
 #include "app/frame/NoCopyTextField.h"
 #include "app/frame/RegisterViewController.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatch.h"
 #include "tests/support/TestEnvironment.h"
@@ -93,6 +95,9 @@ ui::Rect frameInRoot(const ui::View& view, const ui::View& root) {
 
 // A finger on the middle of `view`, through hit testing from the screen's root view.
 ui::TapResult tapOn(const Form& form, const ui::View& view) {
+    // A finger waits for the form to finish lifting.
+    ns::RunLoop::main().advance(
+        std::max(0.0, ui::Motion::shared().animationsEnd() - ns::RunLoop::main().now()));
     form.root()->layoutIfNeeded();
     return ui::tap(form.root(), frameInRoot(view, *form.root()).center());
 }

@@ -76,6 +76,10 @@ TEST(Snapshots, StartScreenShowsTheStartImageOverTheWholeScreen) {
     driver.waitForRequest("index/index");
 }
 
+// How long a push slides the new screen in, and a message box fades in.
+constexpr double kPushSlide = 0.35;
+constexpr double kFade = 0.3;
+
 TEST(Snapshots, TabBarThenATitleBarPageThenAMessageBox) {
     App app;
     app.server.route("index/index",
@@ -90,6 +94,8 @@ TEST(Snapshots, TabBarThenATitleBarPageThenAMessageBox) {
     homeRoot->setHidesBottomBarWhenPushed(true);
     home->pushViewController(page, true);
     homeRoot->setHidesBottomBarWhenPushed(false);
+    // Once it has slid in.
+    driver.advance(kPushSlide);
 
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "frame-title-bar.png"));
     auto bitmap = render::renderWindow(*driver.window(), 1);
@@ -102,6 +108,7 @@ TEST(Snapshots, TabBarThenATitleBarPageThenAMessageBox) {
     EXPECT_TRUE(driver.find("消息"));
 
     AlertRegMessage::disMiss(AlertRegMessage::setViewController(page, "手机号码格式不正确"), 1.5);
+    driver.advance(kFade);
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "frame-message-box.png"));
     bitmap = render::renderWindow(*driver.window(), 1);
     EXPECT_PIXEL(bitmap, 187, 333, ui::Color::white());  // the card in the middle

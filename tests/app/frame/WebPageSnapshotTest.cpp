@@ -89,6 +89,8 @@ TEST(WebPageSnapshot, PagePixelsShowUnderTheTitleBar) {
     auto page = std::make_shared<WebPageScreen>(app.server.baseUrl() + "/message.html");
     page->setHidesBottomBarWhenPushed(true);
     home->pushViewController(page, true);
+    // Once it has slid in (0.35 s).
+    driver.advance(0.35);
 
     ASSERT_TRUE(waitForPagePixel(*page->webView, 2 * 90, 2 * 50, 0xff00c000));
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "web-page-under-title-bar.png"));

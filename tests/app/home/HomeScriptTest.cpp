@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,26 @@ TEST_F(HomeScript, AnArticlePageIsInTheSnapshotAfterWaitContentAlsoOnceTheShareS
                    "snapshot article-after-share", "advance 1"}),
               "");
     EXPECT_TRUE(showsTextOfThePage(folder / "article-after-share.png"));
+}
+
+// A snapshot shows the screen at the clock's time: a tenth of a second after the tap the
+// article page is still sliding up; a second later it is the finished page, as it stays.
+TEST_F(HomeScript, ASnapshotDuringTheArticlesPresentationShowsItMoving) {
+    launch();
+    ASSERT_EQ(run({"wait-text 类2p1-1", "tap 类2p1-1", "advance 0.1", "snapshot sliding",
+                   "advance 1", "wait-request trade/news", "wait-content", "snapshot arrived",
+                   "advance 1", "wait-content", "snapshot later"}),
+              "");
+    auto bytes = [&](const char* name) {
+        std::ifstream file(folder / (std::string(name) + ".png"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string sliding = bytes("sliding");
+    const std::string arrived = bytes("arrived");
+    ASSERT_FALSE(sliding.empty());
+    EXPECT_NE(sliding, arrived);
+    EXPECT_EQ(arrived, bytes("later"));
+    EXPECT_TRUE(showsTextOfThePage(folder / "arrived.png"));
 }
 
 TEST_F(HomeScript, APagingSwipeIsFollowedByItsRequestWithoutAdvancingTheClock) {

@@ -57,8 +57,8 @@ TEST_F(IndustryInformation, OpensOnTheFirstTabAndPagesBySwipeAndTitleTap) {
 
     // Most of a page: the page settles into place, and the title follows once it has.
     driver.drag(screen->mainScrollView(), -300, 0);
-    EXPECT_EQ(screen->mainScrollView()->contentOffset().x, 375);
     driver.advance(ui::ScrollView::decelerationDuration());
+    EXPECT_EQ(screen->mainScrollView()->contentOffset().x, 375);
     EXPECT_EQ(screen->topTitleView()->selectedTitleLabel()->text(), "最热");
     ASSERT_TRUE(driver.waitForText("类2-0"));
 

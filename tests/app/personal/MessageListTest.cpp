@@ -87,7 +87,8 @@ struct OpenedList {
     // checks it could see it turn.
     void pullDown() {
         app.driver().drag(list->tableView(), 0, list->tableView()->contentSize().height + 200);
-        app.driver().runPending();
+        // The header starts as the content springs back.
+        app.driver().letContentRest();
     }
 
     PersonalApp app;

@@ -96,6 +96,8 @@ class ProductApp : public frametest::App {
     void pullDown() {
         auto table = products()->tableView();
         driver().drag(table, 0, table->contentSize().height + 200);
+        // The header starts as the content springs back.
+        driver().letContentRest();
     }
 };
 

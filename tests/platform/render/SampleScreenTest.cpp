@@ -79,10 +79,15 @@ class SampleScreenTest : public test::EnvironmentTest {
         window->makeKeyAndVisible();
         window->setRootViewController(screen);
     }
+    // How long a message box takes to fade in or out.
+    static constexpr double kFade = 0.3;
+
     std::shared_ptr<ui::AlertController> showMessageBox() {
         auto box = ui::AlertController::alertControllerWithTitle("", "请输入正确的手机号",
                                                                  ui::AlertController::Style::Alert);
         screen->presentViewController(box, true);
+        // Past its fade-in.
+        ns::RunLoop::main().advance(kFade);
         return box;
     }
 
@@ -169,6 +174,9 @@ TEST_F(SampleScreenTest, ClosedMessageBoxLeavesTheScreenAsItWas) {
     ASSERT_NE(render::renderWindow(*window, 2).argb, before.argb);
     box->dismissViewController(true);
     ns::RunLoop::main().runPending();
+    // It fades out, and then nothing of it is left.
+    EXPECT_NE(render::renderWindow(*window, 2).argb, before.argb);
+    ns::RunLoop::main().advance(kFade);
     EXPECT_EQ(render::renderWindow(*window, 2).argb, before.argb);
 }
 

@@ -441,14 +441,17 @@ class NestedScrollTest : public GestureTest {
 
 TEST_F(NestedScrollTest, APanOnThePagerMovesOnlyWhatItsDirectionScrolls) {
     drag({250, 100}, {100, 110});
+    advance(ScrollView::decelerationDuration());
     EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
     EXPECT_EQ(list->contentOffset(), (Point{0, 0}));
-    advance(ScrollView::decelerationDuration());
 
     drag({200, 150}, {190, 50});
     EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
+    EXPECT_GE(list->contentOffset().y, 100);
+    // The list glides on; gliding content comes to rest within seconds.
+    advance(5);
     EXPECT_GT(list->contentOffset().y, 100);
-    advance(ScrollView::decelerationDuration());
+    EXPECT_FALSE(list->isDecelerating());
 }
 
 TEST_F(NestedScrollTest, ADragThatPagesTellsTheDelegateInOrder) {
@@ -475,8 +478,8 @@ TEST_F(NestedScrollTest, AWillEndDraggingDelegateChoosesWhereTheContentRests) {
     auto snap = std::make_shared<Snap>();
     pager->setDelegate(snap);
     drag({250, 100}, {150, 100});
-    EXPECT_EQ(pager->contentOffset(), (Point{640, 0}));
     advance(ScrollView::decelerationDuration());
+    EXPECT_EQ(pager->contentOffset(), (Point{640, 0}));
 }
 
 TEST_F(NestedScrollTest, ACoveredScrollViewCannotBeDragged) {
@@ -498,15 +501,25 @@ TEST_F(NestedScrollTest, ATouchOnDeceleratingContentEndsTheDeceleration) {
     auto delegate = std::make_shared<ScrollLog>(log);
     pager->setDelegate(delegate);
     drag({250, 100}, {100, 100});
+    // Halfway onto the second page a finger catches the content where it is.
+    advance(ScrollView::decelerationDuration() / 2);
+    const double caught = pager->contentOffset().x;
+    EXPECT_GT(caught, 150);
+    EXPECT_LT(caught, 320);
     drag({250, 100}, {100, 100});
     advance(ScrollView::decelerationDuration());
 
-    const Log ends{"didEndDecelerating 320", "didEndDecelerating 640"};
-    Log reported;
+    // The second drag ended the first settling on its way (the finger moved a little before
+    // the drag began), and turned the page from there.
+    std::vector<double> ends;
     for (const auto& entry : *log) {
-        if (entry.starts_with("didEndDecelerating")) reported.push_back(entry);
+        if (entry.starts_with("didEndDecelerating "))
+            ends.push_back(std::stod(entry.substr(std::string("didEndDecelerating ").size())));
     }
-    EXPECT_EQ(reported, ends);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_GE(ends[0], caught);
+    EXPECT_LT(ends[0], 320);
+    EXPECT_EQ(ends[1], 640);
 }
 
 TEST_F(NestedScrollTest, AListReleasedMidDragIsLeftAlone) {

@@ -4,6 +4,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -118,6 +119,33 @@ TEST_F(RefreshControlTest, EndingBeforeTheLoopComesRoundCancelsTheAction) {
     EXPECT_EQ(header->state(), RefreshState::Idle);
 }
 
+TEST_F(RefreshControlTest, APullLetGoWhileTheFingerStillMovesRefreshesAsTheContentSettles) {
+    show();
+    auto header = installHeader();
+    turn();
+
+    ui::Finger finger(window);
+    finger.down({100, 100});
+    for (int frame = 1; frame <= 8; ++frame) {
+        ns::RunLoop::main().advance(ui::ScrollView::frameInterval());
+        finger.moveTo({100, 100 + 20.0 * frame});
+    }
+    EXPECT_EQ(header->state(), RefreshState::Pulling);
+    finger.up();
+    EXPECT_EQ(screen->headerActions, 0);
+
+    // The content moves back by the frame, and the header starts as it moves.
+    ns::RunLoop::main().advance(ui::ScrollView::frameInterval());
+    EXPECT_EQ(header->state(), RefreshState::Refreshing);
+    turn();
+    EXPECT_EQ(screen->headerActions, 1);
+    EXPECT_LT(table->contentOffset().y, -ui::RefreshHeader::kHeight);
+    ns::RunLoop::main().advance(ui::ScrollView::decelerationDuration());
+    EXPECT_FALSE(table->isDecelerating());
+    EXPECT_EQ(table->contentOffset().y, -ui::RefreshHeader::kHeight);
+    EXPECT_EQ(screen->headerActions, 1);
+}
+
 TEST_F(RefreshControlTest, PullingPastTheHeaderAndLettingGoRefreshes) {
     show();
     auto header = installHeader();
@@ -127,11 +155,13 @@ TEST_F(RefreshControlTest, PullingPastTheHeaderAndLettingGoRefreshes) {
 
     // Not far enough: back to rest, nothing happens.
     table->userDrag(0, 50);
+    ns::RunLoop::main().advance(ui::ScrollView::decelerationDuration());
     turn();
     EXPECT_EQ(screen->headerActions, 0);
     EXPECT_EQ(header->state(), RefreshState::Idle);
 
     table->userDrag(0, 80);
+    ns::RunLoop::main().advance(ui::ScrollView::decelerationDuration());
     turn();
     EXPECT_EQ(screen->headerActions, 1);
     EXPECT_EQ(header->state(), RefreshState::Refreshing);

@@ -54,13 +54,15 @@ TEST_F(ScrollViewTest, SwipeToTheNextPageTellsTheDelegateInOrder) {
     ns::RunLoop::main().advance(ScrollView::decelerationDuration());
 
     EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
-    EXPECT_EQ(log->calls, (std::vector<std::string>{
-                              "willBeginDragging",
-                              "didScroll (200,0)",
-                              "didEndDragging true",
-                              "didScroll (320,0)",
-                              "didEndDecelerating (320,0)",
-                          }));
+    // The content settles by the frame: a didScroll at each, the last on the page.
+    ASSERT_GT(log->calls.size(), 6u);
+    EXPECT_EQ(std::vector(log->calls.begin(), log->calls.begin() + 3),
+              (std::vector<std::string>{"willBeginDragging", "didScroll (200,0)",
+                                        "didEndDragging true"}));
+    EXPECT_EQ(std::vector(log->calls.end() - 2, log->calls.end()),
+              (std::vector<std::string>{"didScroll (320,0)", "didEndDecelerating (320,0)"}));
+    for (auto call = log->calls.begin() + 3; call != log->calls.end() - 1; ++call)
+        EXPECT_TRUE(call->starts_with("didScroll")) << *call;
 }
 
 struct DragCase {
@@ -84,14 +86,30 @@ TEST_P(ScrollViewDragTest, ContentComesToRestWhereThePlatformWouldLeaveIt) {
     pager->userDrag(c.dx, 0);
     ns::RunLoop::main().advance(ScrollView::decelerationDuration());
 
-    std::vector<std::string> scrolls;
-    for (double x : c.scrolledTo)
-        scrolls.push_back("didScroll " + describe({x, 0}));
+    // The offsets told: where the finger left the content, then frames on the way to where it
+    // rests, each nearer than the one before.
     std::vector<std::string> reported;
     for (const std::string& call : log->calls) {
         if (call.starts_with("didScroll")) reported.push_back(call);
     }
-    EXPECT_EQ(reported, scrolls);
+    std::vector<std::string> ends;
+    if (!reported.empty()) ends.push_back(reported.front());
+    if (reported.size() > 1) ends.push_back(reported.back());
+    std::vector<std::string> scrolls;
+    for (double x : c.scrolledTo)
+        scrolls.push_back("didScroll " + describe({x, 0}));
+    EXPECT_EQ(ends, scrolls);
+    if (c.scrolledTo.size() == 2) {
+        EXPECT_GT(reported.size(), 2u);
+        const double from = c.scrolledTo.front();
+        const double to = c.scrolledTo.back();
+        double last = from;
+        for (const std::string& call : reported) {
+            const double x = std::stod(call.substr(call.find('(') + 1));
+            EXPECT_LE(std::abs(to - x), std::abs(to - last)) << call;
+            last = x;
+        }
+    }
     const double rest = c.scrolledTo.empty() ? c.startX : c.scrolledTo.back();
     EXPECT_EQ(pager->contentOffset(), (Point{rest, 0}));
     // Content released where it rests does not decelerate.
@@ -123,8 +141,8 @@ TEST_F(ScrollViewTest, AnAxisWithoutRoomDoesNotMove) {
     log->calls.clear();
     pager->userDrag(0, -100);
     EXPECT_EQ(log->calls.at(1), "didScroll (0,100)");
-    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
     ns::RunLoop::main().advance(ScrollView::decelerationDuration());
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetIsFinalAtOnceAndRecorded) {
@@ -156,8 +174,8 @@ TEST_F(ScrollViewTest, ContentInsetWidensTheRestingRange) {
     EXPECT_EQ(pager->minimumContentOffset(), (Point{0, -60}));
     EXPECT_EQ(pager->maximumContentOffset(), (Point{0, 560}));
     pager->userDrag(0, 500);
-    EXPECT_EQ(pager->contentOffset(), (Point{0, -60}));
     ns::RunLoop::main().advance(ScrollView::decelerationDuration());
+    EXPECT_EQ(pager->contentOffset(), (Point{0, -60}));
 }
 
 }  // namespace
