@@ -1,8 +1,10 @@
 // The web view's costs that a user feels, each beside the bare engine's in the same run and on
 // the same loopback server (the bare views' benchmarks have "Bare" in their names): from the
-// load call to the first picture of a styled page with a picture, and loading another page of
-// a server the engine has already talked to (from the load call to the finished report). And
-// taking one full-screen picture of a page (750 × 1334 pixels) into the view tree.
+// load call to the first picture of a styled page with a picture (the app shows a page first
+// when it is styled and its pictures in view are in; the bare view's match is its first picture
+// after the page finished loading), and loading another page of a server the engine has
+// already talked to (from the load call to the finished report). And taking one full-screen
+// picture of a page (750 × 1334 pixels) into the view tree.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -136,7 +138,10 @@ void BM_FirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FirstPaintBare(benchmark::State& state) {
+// The bare view to the picture that matches the app's first: the first after the page finished
+// loading (styled, its picture in); and, for comparison, to its very first picture after the
+// commit, which may still lack the picture.
+void firstPaintBare(benchmark::State& state, bool complete) {
     startEngines(state);
     auto before = bareView();
     before->load(server().baseUrl() + "/a.html");
@@ -150,7 +155,8 @@ void BM_FirstPaintBare(benchmark::State& state) {
             server().baseUrl() + (++page % 2 ? "/article-b.html" : "/article-a.html");
         auto view = bareView(before.get());
         view->load(url);
-        if (!view->waitForFirstFrame(kTimeout)) {
+        if (!(complete ? view->waitForFirstCompleteFrame(kTimeout)
+                       : view->waitForFirstFrame(kTimeout))) {
             state.SkipWithError("a bare page showed no picture");
             break;
         }
@@ -159,7 +165,16 @@ void BM_FirstPaintBare(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_FirstPaintBare(benchmark::State& state) {
+    firstPaintBare(state, true);
+}
 BENCHMARK(BM_FirstPaintBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstFrameAfterCommitBare(benchmark::State& state) {
+    firstPaintBare(state, false);
+}
+BENCHMARK(BM_FirstFrameAfterCommitBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SecondLoadOnTheSameOrigin(benchmark::State& state) {
     startEngines(state);

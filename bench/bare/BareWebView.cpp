@@ -22,6 +22,7 @@ struct BareWebView::State {
     // Counted from the last load call.
     bool committed = false;
     int framesSinceCommit = 0;
+    int framesSinceFinish = 0;
     bool finished = false;
     bool failed = false;
 
@@ -56,6 +57,7 @@ BareWebView::BareWebView(int width, int height, double scale, const BareWebView*
         [](void* data, wpe_fdo_shm_exported_buffer* buffer) {
             auto* target = static_cast<Export*>(data);
             if (target->state && target->state->committed) ++target->state->framesSinceCommit;
+            if (target->state && target->state->finished) ++target->state->framesSinceFinish;
             wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(target->exportable,
                                                                                  buffer);
             wpe_view_backend_exportable_fdo_dispatch_frame_complete(target->exportable);
@@ -110,6 +112,7 @@ BareWebView::~BareWebView() {
 void BareWebView::load(const std::string& url) {
     state_->committed = false;
     state_->framesSinceCommit = 0;
+    state_->framesSinceFinish = 0;
     state_->finished = false;
     state_->failed = false;
     webkit_web_view_load_uri(state_->view, url.c_str());
@@ -117,6 +120,10 @@ void BareWebView::load(const std::string& url) {
 
 bool BareWebView::waitForFirstFrame(double timeoutSeconds) {
     return state_->waitFor([this] { return state_->framesSinceCommit > 0; }, timeoutSeconds);
+}
+
+bool BareWebView::waitForFirstCompleteFrame(double timeoutSeconds) {
+    return state_->waitFor([this] { return state_->framesSinceFinish > 0; }, timeoutSeconds);
 }
 
 bool BareWebView::waitForFinish(double timeoutSeconds) {

@@ -19,8 +19,11 @@ class BareWebView {
 
     void load(const std::string& url);
     // Iterate the main context until the document of the last `load` has drawn its first
-    // picture, or has finished loading; false after `timeoutSeconds` or on a failure.
+    // picture, has drawn its first picture after it finished loading (with its style sheets and
+    // pictures all in: what the app's view waits for before it shows a page), or has finished
+    // loading; false after `timeoutSeconds` or on a failure.
     bool waitForFirstFrame(double timeoutSeconds);
+    bool waitForFirstCompleteFrame(double timeoutSeconds);
     bool waitForFinish(double timeoutSeconds);
 
     struct State;
