@@ -230,6 +230,7 @@ class TimedWindowSource : public desktop::EventSource {
         return events;
     }
     double now() const override { return window_.now(); }
+    void interrupt() override { window_.interrupt(); }
 
   private:
     desktop::EventSource& window_;

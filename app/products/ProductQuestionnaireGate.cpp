@@ -147,6 +147,8 @@ void ProductViewController::openQuestionnaire() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     // 44 rather than the tab bar's 49: the page's last 5 points lie under the tab bar.
+    // A page left open before this one closes first.
+    if (webView_) webView_->removeFromSuperview();
     webView_ = ui::WebView::initWithFrame({0, 64, W, H - 64 - 44});
     // Opaque like any page: the list must not show through where the page paints nothing.
     webView_->setBackgroundColor(ui::Color::white());
@@ -210,6 +212,8 @@ void ProductViewController::closeGate() {
                                  std::static_pointer_cast<ui::View>(webView_)}) {
         if (gateView) gateView->removeFromSuperview();
     }
+    // The page goes with the gate: its engine page closes now and gives its memory back.
+    webView_.reset();
 }
 
 void ProductViewController::btnClickssss(const std::shared_ptr<ui::Control>& sender) {

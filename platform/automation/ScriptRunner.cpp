@@ -9,6 +9,7 @@
 
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
+#include "platform/core/RunLoop.h"
 
 namespace automation {
 
@@ -124,6 +125,12 @@ std::string ScriptRunner::runCommand(const std::string& line) {
         const auto seconds = parseNumber(argument);
         if (!seconds || *seconds < 0) return "expected a number of seconds, not " + quoted(argument);
         driver_.advance(*seconds);
+        return "";
+    }
+    if (command == "pause") {
+        const auto seconds = parseNumber(argument);
+        if (!seconds || *seconds < 0) return "expected a number of seconds, not " + quoted(argument);
+        ns::RunLoop::main().waitUntil([] { return false; }, *seconds);
         return "";
     }
     if (command == "wait-request") {

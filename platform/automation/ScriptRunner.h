@@ -28,6 +28,9 @@ class AppDriver;
 //   type FIELD = TEXT       tap the text field whose placeholder or text is FIELD (or #ID) and
 //                           type TEXT
 //   advance SECONDS         advance the manual clock
+//   pause SECONDS           pump the main loop for SECONDS of real time, the clock standing
+//                           still: what runs outside the app (the web engine's processes)
+//                           settles, and can be measured from outside meanwhile
 //   wait-request ROUTE      pump until another request with that "route" was answered: the
 //                           n-th wait for a route waits for n answers since launch
 //   wait-content            pump (at most 10 s) until no picture is loading and every visible web

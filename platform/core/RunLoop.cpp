@@ -179,6 +179,21 @@ void RunLoop::post(Task task) {
         posted_.push_back(std::move(task));
     }
     wake_.notify_all();
+    interruptWaiter();
+}
+
+void RunLoop::setWaitInterrupter(Task interrupter) {
+    std::lock_guard lock(mutex_);
+    waitInterrupter_ = interrupter ? std::make_shared<const Task>(std::move(interrupter)) : nullptr;
+}
+
+void RunLoop::interruptWaiter() {
+    std::shared_ptr<const Task> interrupter;
+    {
+        std::lock_guard lock(mutex_);
+        interrupter = waitInterrupter_;
+    }
+    if (interrupter) (*interrupter)();
 }
 
 std::shared_ptr<Timer> RunLoop::performAfterDelay(double seconds, Task task) {
@@ -405,6 +420,7 @@ void RunLoop::wakeUp() {
         wakeUpRequested_ = true;
     }
     wake_.notify_all();
+    interruptWaiter();
 }
 
 bool RunLoop::takeWakeUp() {

@@ -91,6 +91,13 @@ class RunLoop {
     // observer (the web engine's), so they leave nothing queued on the loop.
     void wakeUp();
 
+    // For a waiter outside the loop: something on the main thread that waits for events of its
+    // own (a desktop window's queue) and runs the loop between waits. From now on `interrupter`
+    // is called, from whichever thread, whenever a task is posted or a wake-up asked for, so
+    // that the wait ends at once and the work runs without waiting out the wait's timeout.
+    // Null removes it.
+    void setWaitInterrupter(Task interrupter);
+
     // Real-clock main loop for the app; returns after `stop()`.
     void run();
     void stop();
@@ -137,6 +144,9 @@ class RunLoop {
     bool wakeUpRequested_ = false;
     std::thread::id mainThread_;
     std::unique_ptr<BackgroundTimerThread> backgroundTimers_;
+    std::shared_ptr<const Task> waitInterrupter_;
+    // Calls the waiter's interrupter, if there is one; without `mutex_` held.
+    void interruptWaiter();
 };
 
 // A main-loop timer, one-shot or repeating. The loop retains it while it is scheduled; the

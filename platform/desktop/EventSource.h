@@ -18,6 +18,9 @@ class EventSource {
     virtual std::vector<InputEvent> waitForEvents(double timeoutSeconds) = 0;
     // Seconds since the source was made, on the clock of its events' times.
     virtual double now() const = 0;
+    // Ends a `waitForEvents` in progress, or the next one, at once; safe from any thread. A
+    // source that waits on the main loop itself needs nothing.
+    virtual void interrupt() {}
 };
 
 }  // namespace desktop

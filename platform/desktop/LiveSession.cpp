@@ -35,9 +35,13 @@ LiveSession::LiveSession(EventSource& source, FrameSink& sink, Options options)
     : source_(source), sink_(sink), options_(std::move(options)) {
     clockOffset_ = loop().now() - source_.now();
     workSeen_ = loop().completedWork();
+    // Work that arrives while the source waits for input (a reply, a page's picture) ends the
+    // wait, so that it is handled and shown at once rather than after the turn's interval.
+    loop().setWaitInterrupter([&source] { source.interrupt(); });
 }
 
 LiveSession::~LiveSession() {
+    loop().setWaitInterrupter(nullptr);
     input_.cancelFinger();
 }
 

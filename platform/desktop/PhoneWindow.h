@@ -42,6 +42,7 @@ class PhoneWindow : public EventSource, public FrameSink {
 
     std::vector<InputEvent> waitForEvents(double timeoutSeconds) override;
     double now() const override;
+    void interrupt() override { window_->interrupt(); }
     void present(ui::Window& window) override;
 
   private:

@@ -35,6 +35,8 @@ class DesktopWindow {
     virtual double scale() const = 0;
     virtual std::vector<InputEvent> waitForEvents(double timeoutSeconds) = 0;
     virtual double now() const = 0;
+    // Ends a `waitForEvents` in progress, or the next one, at once; safe from any thread.
+    virtual void interrupt() = 0;
     // Shows a picture of the screen, `width` × `height` pixels of 0xAARRGGBB in rows; the
     // window takes the picture's shape.
     virtual void show(const uint32_t* argb, int width, int height) = 0;

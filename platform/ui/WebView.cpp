@@ -350,9 +350,11 @@ void WebView::drawContent(cairo_t* cr) const {
         cairo_paint(cr);
         return;
     }
-    // Until the engine has drawn, the text of the HTML the view was given stands in.
+    // Until the engine has drawn, the text of the HTML the view was given stands in; never the
+    // engine's own text of a page, which would show the page unstyled.
+    if (page_ && page_->frame().surface()) return;
     text::Paragraph paragraph;
-    paragraph.utf8 = documentText();
+    paragraph.utf8 = textOfHtml(loadedHTML_);
     paragraph.font.size = kWebPageFontSize;
     paragraph.maxWidth = std::max(1.0, box.width - 2 * kWebPageMargin);
     paragraph.numberOfLines = 0;

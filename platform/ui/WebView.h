@@ -85,8 +85,10 @@ class WebView : public View {
 
     // Each non-empty line of the document text.
     std::vector<std::string> shownTexts() const override;
-    // The engine's latest picture of the page, scaled into the view; until the engine has
-    // drawn one at the view's size, the text of the HTML it was given.
+    // The engine's latest picture of the page, scaled into the view, nothing while that picture
+    // was made for another size. The engine shows a document only once it is styled and the
+    // pictures in view are in (see web::WebPage). Before its first picture, the text of HTML the
+    // view was given itself stands in; a page loaded by address stays blank.
     void drawContent(cairo_t* cr) const override;
 
     // Touches go to the page (see WebView.cpp): a tap clicks, a drag scrolls.

@@ -46,7 +46,9 @@ class WebPage {
         std::function<void()> didStart;
         std::function<void()> didFinish;
         std::function<void(const std::string& error)> didFail;
-        // A new frame has been copied into `frame()`.
+        // A new frame has been copied into `frame()`. A new document's first frame is the one
+        // that shows it styled, with the pictures in view loaded (or its load event past); the
+        // frames before it are never copied, so `frame()` keeps the document before until then.
         std::function<void()> didDraw;
         // The content height or the scroll position changed.
         std::function<void(const PageMetrics&)> metricsChanged;

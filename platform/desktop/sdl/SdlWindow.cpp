@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -84,6 +85,7 @@ class SdlWindow : public DesktopWindow {
     double scale() const override { return scale_; }
     std::vector<InputEvent> waitForEvents(double timeoutSeconds) override;
     double now() const override;
+    void interrupt() override;
     void show(const uint32_t* argb, int width, int height) override;
 
   private:
@@ -105,6 +107,10 @@ class SdlWindow : public DesktopWindow {
     uint64_t startTicks_;
     double lastTime_ = 0;
     bool fingerDown_ = false;
+    // The event that ends a wait from another thread, and whether one is on its way (one is
+    // enough however many ask).
+    uint32_t interruptEvent_ = SDL_RegisterEvents(1);
+    std::atomic<bool> interruptQueued_ = false;
     double lastPointX_ = 0;
     double lastPointY_ = 0;
 };
@@ -154,8 +160,20 @@ std::vector<InputEvent> SdlWindow::waitForEvents(double timeoutSeconds) {
     return events;
 }
 
+void SdlWindow::interrupt() {
+    if (interruptEvent_ == static_cast<uint32_t>(-1) || interruptQueued_.exchange(true)) return;
+    SDL_Event event{};
+    event.type = interruptEvent_;
+    if (SDL_PushEvent(&event) != 1) interruptQueued_ = false;
+}
+
 void SdlWindow::translate(const SDL_Event& event, std::vector<InputEvent>& events) {
     using Kind = InputEvent::Kind;
+    if (event.type == interruptEvent_) {
+        // Taken: work queued after this point asks again.
+        interruptQueued_ = false;
+        return;
+    }
     const auto add = [&](Kind kind) -> InputEvent& {
         InputEvent input;
         input.kind = kind;

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -73,21 +74,40 @@ class MainContextPump::Watcher {
                 timeoutMs = timeoutMs_;
             }
             polled.push_back({interrupt_, POLLIN, 0});
-            const int ready = poll(polled.data(), polled.size(), timeoutMs);
+            if (!pollUntilDue(polled, timeoutMs, seen)) return;
+        }
+    }
+
+    // Polls one set until one of its descriptors is ready or the context's timeout expires,
+    // then wakes the loop; returns early, without waking it, when a newer set arrives. The
+    // interruption that came with this very set is taken and the set polled on: waking the
+    // loop for it would only bring the same set back, again and again. False when stopping.
+    bool pollUntilDue(std::vector<pollfd>& polled, int timeoutMs, uint64_t seen) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        for (;;) {
+            int waitMs = -1;
+            if (timeoutMs >= 0) {
+                waitMs = static_cast<int>(std::max<int64_t>(
+                    0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+            }
+            for (pollfd& fd : polled)
+                fd.revents = 0;
+            const int ready = poll(polled.data(), polled.size(), waitMs);
+            if (ready < 0) continue;  // interrupted by a signal
             if (polled.back().revents & POLLIN) {
                 uint64_t count;
                 ssize_t got = read(interrupt_, &count, sizeof count);
                 (void)got;
-                // Stopping, or a newer set arrived while polling: poll that one.
                 std::lock_guard lock(mutex_);
-                if (stopping_) return;
-                if (generation_ != seen) continue;
+                if (stopping_) return false;
+                if (generation_ != seen) return true;
+                if (ready == 1) continue;
             }
-            if (ready != 0 || timeoutMs >= 0) {
-                // Something is ready or a GLib timeout is due: the next pass dispatches it and
-                // hands over a new set.
-                wakeUp_();
-            }
+            // Something is ready or a GLib timeout is due: the next pass dispatches it and
+            // hands over a new set.
+            wakeUp_();
+            return true;
         }
     }
 

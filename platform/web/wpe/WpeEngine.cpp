@@ -22,7 +22,9 @@ WpeEngine::WpeEngine(EngineHost host) : host_(std::move(host)), pump_(host_.wake
     if (!wpe_fdo_initialize_shm()) host_.log("web: the shared-memory view backend did not start");
     // Never released: the engine's processes end with ours.
     context_ = webkit_web_context_new_ephemeral();
-    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // The app views one document at a time and never goes back through a history: no page
+    // cache, small memory caches, and no web process kept for later.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 }
 
 std::unique_ptr<EnginePage> WpeEngine::createPage(PageClient client) {

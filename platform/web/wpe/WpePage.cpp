@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "platform/web/wpe/PageBridge.h"
 #include "platform/web/wpe/ScriptValues.h"
@@ -26,17 +27,27 @@ constexpr guint kScrollFrameWaitMs = 250;
 constexpr guint kScrollConfirmMs = 300;
 
 constexpr const char* kMetricsScript = R"JS((function () {
+    var handler = window.webkit.messageHandlers.vantoroMetrics;
     var last = '';
-    function report() {
+    function values() {
         var root = document.documentElement;
-        var values = [root ? root.scrollHeight : 0, window.scrollX, window.scrollY];
-        var key = values.join(',');
+        return [root ? root.scrollHeight : 0, window.scrollX, window.scrollY];
+    }
+    function report() {
+        var now = values();
+        var key = now.join(',');
         if (key === last) return;
         last = key;
-        window.webkit.messageHandlers.vantoroMetrics.postMessage(values);
+        handler.postMessage(now);
     }
     window.addEventListener('scroll', report, {passive: true});
-    window.addEventListener('load', report);
+    // The finished document's height and text travel with its load event, ahead of the
+    // engine's finish, so that the finish need not wait for a measurement of its own.
+    window.addEventListener('load', function () {
+        var now = values();
+        last = now.join(',');
+        handler.postMessage(now.concat([document.body ? document.body.innerText : '']));
+    });
     function observe() {
         report();
         if (window.ResizeObserver && document.documentElement)
@@ -48,9 +59,52 @@ constexpr const char* kMetricsScript = R"JS((function () {
         observe();
 })();)JS";
 
+// Tells when the document first looks as its author meant: parsed, its style sheets and fonts
+// in, the pictures in view loaded (or failed), or else its load event past. Checked at the
+// start of each of the engine's rendering updates; the one that finds it so paints that state,
+// and two updates later, when that update's picture has had the time to come out of the
+// engine's compositor, it posts "painted".
+constexpr const char* kPaintScript = R"JS((function () {
+    var handler = window.webkit.messageHandlers.vantoroMetrics;
+    var loaded = false;
+    window.addEventListener('load', function () { loaded = true; });
+    function styled() {
+        var links = document.querySelectorAll('link[rel~="stylesheet"]');
+        for (var i = 0; i < links.length; ++i)
+            if (!links[i].sheet && !links[i].disabled) return false;
+        return !document.fonts || document.fonts.status === 'loaded';
+    }
+    function picturesInView() {
+        var width = window.innerWidth, height = window.innerHeight;
+        for (var i = 0; i < document.images.length; ++i) {
+            var image = document.images[i];
+            if (image.complete) continue;
+            var box = image.getBoundingClientRect();
+            if (box.bottom >= 0 && box.top <= height && box.right >= 0 && box.left <= width)
+                return false;
+        }
+        return true;
+    }
+    function ready() {
+        return loaded || (document.readyState !== 'loading' && document.body && styled() &&
+                          picturesInView());
+    }
+    function check() {
+        if (!ready()) {
+            requestAnimationFrame(check);
+            return;
+        }
+        requestAnimationFrame(function () {
+            requestAnimationFrame(function () { handler.postMessage('painted'); });
+        });
+    }
+    requestAnimationFrame(check);
+})();)JS";
+
+// The same, asked for when a finish came without its document's load report.
 constexpr const char* kFinishScript =
     "[document.documentElement ? document.documentElement.scrollHeight : 0,"
-    " document.body ? document.body.innerText : '', window.scrollX, window.scrollY]";
+    " window.scrollX, window.scrollY, document.body ? document.body.innerText : '']";
 
 std::string trimmed(const std::string& text) {
     const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -96,6 +150,17 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     bool started = false;
     bool failed = false;
     std::string startedURL;
+
+    // A new document's pictures are held back until it looks as its author meant (see
+    // kPaintScript): the page keeps showing what it showed, and never the document half styled.
+    enum class Paint {
+        Holding,   // since the commit: each picture is kept here, none shown
+        Showing,   // every picture shows as it comes
+    } paint = Paint::Holding;  // a new page's empty pictures before its first document too
+    std::vector<uint8_t> held;
+    int heldWidth = 0, heldHeight = 0, heldStride = 0;
+    // The current document's height, scroll position and text from its load event.
+    bool loadReported = false;
 
     // Runs `task` on the main loop unless the page has gone by then.
     void post(std::function<void(Impl&)> task) {
@@ -143,17 +208,27 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
                              static_cast<Impl*>(data)->receiveBridgeCall(result);
                          }),
                          this);
+        WebKitUserScript* paintScript = webkit_user_script_new_for_world(
+            kPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, paintScript);
+        webkit_user_script_unref(paintScript);
         g_signal_connect(content, (std::string("script-message-received::") + kMetricsHandler).c_str(),
                          G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result,
                                         gpointer data) {
-                             static_cast<Impl*>(data)->receiveMetrics(
+                             static_cast<Impl*>(data)->receiveReport(
                                  webkit_javascript_result_get_js_value(result));
                          }),
                          this);
 
+        // Related to a page that is open, the new one joins its web process rather than
+        // starting one of its own; it keeps its own content manager, so its scripts and
+        // handlers stay its own.
         view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend,
                                             "web-context", engine.context(),
+                                            "related-view", engine.openView(),
                                             "user-content-manager", content, nullptr));
+        engine.viewOpened(view);
         // Scrolls land at once, where the finger put them: animated scrolls are the engine's
         // own idea and lost their way when they began before the page's first picture.
         webkit_settings_set_enable_smooth_scrolling(webkit_web_view_get_settings(view), FALSE);
@@ -191,6 +266,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(content, this);
         target->page = nullptr;
+        engine.viewClosed(view);
         webkit_web_view_try_close(view);
         g_object_unref(view);
         bridge.reset();
@@ -206,27 +282,60 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
 
     void receiveFrame(wpe_fdo_shm_exported_buffer* buffer) {
         wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+        bool shown = false;
         if (shm) {
             wl_shm_buffer_begin_access(shm);
-            if (copyFrame) {
-                copyFrame(static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)),
-                          wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                          wl_shm_buffer_get_stride(shm));
+            const auto* pixels = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
+            const int width = wl_shm_buffer_get_width(shm);
+            const int height = wl_shm_buffer_get_height(shm);
+            const int stride = wl_shm_buffer_get_stride(shm);
+            if (paint == Paint::Holding) {
+                hold(pixels, width, height, stride);
+            } else {
+                if (copyFrame) copyFrame(pixels, width, height, stride);
+                shown = true;
             }
             wl_shm_buffer_end_access(shm);
         }
         releaseFrame(target, buffer);
         frameSinceScroll = true;
         flushScroll();
+        if (shown) postDraw();
+    }
+
+    void hold(const uint8_t* pixels, int width, int height, int stride) {
+        held.assign(pixels, pixels + static_cast<size_t>(stride) * height);
+        heldWidth = width;
+        heldHeight = height;
+        heldStride = stride;
+    }
+
+    void postDraw() {
         post([](Impl& self) {
             if (self.callbacks.didDraw) self.callbacks.didDraw();
         });
+    }
+
+    // The page script's word that the styled state was painted a few updates ago: its picture
+    // has come by now (pictures travel apart from the word, a little behind), and the last
+    // picture kept shows it, or a later state. From now on every picture shows.
+    void paintProgressed(const std::string& stage) {
+        if (stage != "painted" || paint != Paint::Holding) return;
+        paint = Paint::Showing;
+        if (!held.empty() && copyFrame) {
+            copyFrame(held.data(), heldWidth, heldHeight, heldStride);
+            postDraw();
+        }
+        held = {};
     }
 
     void loadChanged(WebKitLoadEvent event) {
         if (event == WEBKIT_LOAD_COMMITTED) {
             // The new document has not been drawn yet.
             frameSinceScroll = false;
+            paint = Paint::Holding;
+            held = {};
+            loadReported = false;
         } else if (event == WEBKIT_LOAD_STARTED) {
             started = true;
             failed = false;
@@ -252,7 +361,11 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
                     return;
                 }
             }
-            measureThenFinish();
+            if (loadReported) {
+                postFinish();
+            } else {
+                measureThenFinish();
+            }
         }
     }
 
@@ -269,19 +382,26 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    // The finish waits for the document's height and text.
+    // A finish whose document sent no load report waits for its height and text.
     void measureThenFinish() {
         runScript(kFinishScript, kOwnWorld, [](Impl& self, JSCValue* value, const std::string&) {
-            if (value && jsc_value_is_array(value)) {
-                self.metrics.contentHeight = numberAt(value, 0);
-                self.text = trimmed(stringAt(value, 1));
-                self.metrics.scrollX = numberAt(value, 2);
-                self.metrics.scrollY = numberAt(value, 3);
-            }
-            self.post([](Impl& page) {
-                if (page.callbacks.metricsChanged) page.callbacks.metricsChanged(page.metrics);
-                if (page.callbacks.didFinish) page.callbacks.didFinish();
-            });
+            if (value && jsc_value_is_array(value)) self.takeLoadReport(value);
+            self.postFinish();
+        });
+    }
+
+    // [height, scrollX, scrollY, text]
+    void takeLoadReport(JSCValue* report) {
+        metrics.contentHeight = numberAt(report, 0);
+        metrics.scrollX = numberAt(report, 1);
+        metrics.scrollY = numberAt(report, 2);
+        text = trimmed(stringAt(report, 3));
+    }
+
+    void postFinish() {
+        post([](Impl& page) {
+            if (page.callbacks.metricsChanged) page.callbacks.metricsChanged(page.metrics);
+            if (page.callbacks.didFinish) page.callbacks.didFinish();
         });
     }
 
@@ -315,8 +435,23 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
-    void receiveMetrics(JSCValue* value) {
-        if (!value || !jsc_value_is_array(value)) return;
+    // What the page's own-world scripts report: a paint stage, the metrics, or at the load
+    // event the metrics with the document's text.
+    void receiveReport(JSCValue* value) {
+        if (!value) return;
+        if (jsc_value_is_string(value)) {
+            paintProgressed(stringOf(value));
+            return;
+        }
+        if (!jsc_value_is_array(value)) return;
+        JSCValue* length = jsc_value_object_get_property(value, "length");
+        const int count = jsc_value_to_int32(length);
+        g_object_unref(length);
+        if (count >= 4) {
+            takeLoadReport(value);
+            loadReported = true;
+            return;
+        }
         if (numberAt(value, 1) != metrics.scrollX || numberAt(value, 2) != metrics.scrollY)
             confirmScroll();
         metrics.contentHeight = numberAt(value, 0);

@@ -80,7 +80,8 @@ TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     ASSERT_EQ(driver.tapText("确定"), "");
     EXPECT_EQ(driver.find(result), nullptr);
     EXPECT_EQ(screen->backgroundViewOne()->superview(), nullptr);
-    EXPECT_EQ(screen->webView()->superview(), nullptr);
+    // The page is closed, not only hidden.
+    EXPECT_EQ(screen->webView(), nullptr);
     EXPECT_EQ(app.server.requests("product/list").size(), 2u);
     EXPECT_TRUE(driver.tap(driver.find("产品1")).ok());
 }
@@ -166,7 +167,8 @@ TEST_F(QuestionnaireGate, APageThatFailsToLoadIsTakenAwayAndTheUserTold) {
     ASSERT_TRUE(driver.waitForText("问卷加载失败,请稍后重试"));
     driver.advance(1.5);
     EXPECT_EQ(driver.find(kPrompt), nullptr);
-    EXPECT_EQ(app.products()->webView()->superview(), nullptr);
+    // The page is closed, not only hidden.
+    EXPECT_EQ(app.products()->webView(), nullptr);
     EXPECT_TRUE(driver.tap(driver.find("产品1")).ok());
 }
 

@@ -68,7 +68,9 @@ TEST_F(WebViewPageTest, ScrollsByOffsetAndKnowsWhereItIs) {
     ASSERT_TRUE(waitFor([&] { return view->contentOffset().y == 500; }));
     waitForScript(*view, "window.scrollY", "500");
     // Scrolled up by 500 points, the block has left the top of the frame.
-    ASSERT_TRUE(waitFor([&] { return view->pageFrame()->pixel(140, 110) == kWhite; }));
+    // The page's picture may follow its finish.
+    ASSERT_TRUE(waitFor(
+        [&] { return view->pageFrame() && view->pageFrame()->pixel(140, 110) == kWhite; }));
 }
 
 TEST_F(WebViewPageTest, ContentHeightFollowsThePage) {
