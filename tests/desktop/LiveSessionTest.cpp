@@ -10,6 +10,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
 #include "tests/desktop/DesktopTestScene.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -130,6 +131,22 @@ TEST_F(LiveSessionTest, ShowsTheScreenOnlyWhenSomethingMayHaveChangedIt) {
     source.at(source.now() + 0.05, wheel);
     EXPECT_EQ(framesAfterTurn(), 4u) << "input that scrolled the list";
     EXPECT_EQ(list->contentOffset().y, 40);
+}
+
+TEST_F(LiveSessionTest, ShowsEveryTurnWhileSomethingMovesAndOneMoreWhenItStopped) {
+    auto box = ui::View::initWithFrame({0, 0, 10, 10});
+    window->addSubview(box);
+    LiveSession session(source, sink, options());
+    session.turn(0.1);
+    session.turn(0.1);
+    ASSERT_EQ(sink.frames.size(), 1u);
+
+    // A fade of 0.35 s, with no timer behind it: the turns at 0.1, 0.2 and 0.3 s in show it,
+    // the one at 0.4 s shows where it stopped, and after that nothing is shown.
+    ui::View::animateWithDuration(0.35, [&] { box->setAlpha(0.5); });
+    for (int turn = 0; turn < 6; ++turn)
+        session.turn(0.1);
+    EXPECT_EQ(sink.frames.size(), 5u);
 }
 
 TEST_F(LiveSessionTest, ScreenshotsTakeTheNextFreeNumberWithTheirDescriptionBeside) {
