@@ -73,7 +73,9 @@ TEST(ArticleFirstPicture, IsTheStyledPageWithItsPictureEvenWhenBothComeLate) {
     auto& driver = app.launchSignedIn();
     auto page = std::make_shared<IndustryDetailsViewController>();
     page->setDetaileNewId("n-1");
-    app.tabBar()->selectedViewController()->presentViewController(page, true);
+    // Shown without its slide: the picture is taken on the engine's clock, while the loop's
+    // clock, which moves the slide, stands still.
+    app.tabBar()->selectedViewController()->presentViewController(page, false);
     ASSERT_TRUE(driver.waitForRequest("trade/news"));
 
     // The first moment the view has a picture of the page at its size to draw.
