@@ -328,8 +328,9 @@ TEST_F(SampleServerTest, EveryAddressItHandsOutAnswers) {
         auto [status, body] = server.get(address);
         EXPECT_EQ(status, 200) << address;
         EXPECT_FALSE(body.empty()) << address;
-        if (address.ends_with(".html"))
+        if (address.ends_with(".html")) {
             EXPECT_EQ(body.find("{{"), std::string::npos) << address << " has an unfilled placeholder";
+        }
     }
     EXPECT_EQ(server.post("trade/news", {{"newsId", "999"}}).resMsg, "文章不存在");
 }

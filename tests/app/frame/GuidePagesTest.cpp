@@ -19,6 +19,9 @@ using frametest::success;
 std::shared_ptr<GuidePageViewController> showGuide(App& app) {
     app.server.route("index/index", {200, success({{"userVersion", 0}})});
     auto& driver = app.launchAndStart();
+    // The start screen's reply must have come: arriving later, it would put the login screen
+    // over the guide.
+    EXPECT_TRUE(driver.waitForText("快速注册"));
     auto guide = std::make_shared<GuidePageViewController>();
     driver.window()->setRootViewController(guide);
     driver.runPending();
