@@ -545,12 +545,14 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         auto axis = [&](double points) { return points == 0 ? 0.0 : -points * scale; };
         event.x_axis = axis(pendingScroll.dx);
         event.y_axis = axis(pendingScroll.dy);
-        unconfirmedScroll = {pendingScroll.x, pendingScroll.y, pendingScroll.dx, pendingScroll.dy};
+        unconfirmedScroll = {metrics.scrollX, metrics.scrollY, pendingScroll.dx, pendingScroll.dy};
         pendingScroll.dx = pendingScroll.dy = 0;
         frameSinceScroll = false;
         wpe_view_backend_dispatch_axis_event(backend, &event.base);
         // Now and then the engine lets an axis event go unanswered (seen on pages that had not
-        // drawn their first picture yet); the page then scrolls by script instead.
+        // drawn their first picture yet); the page then scrolls by script instead. A busy engine
+        // can also answer late, so the script moves the page only if it still stands where it
+        // stood when the event went out: a late answer must not scroll it twice.
         if (scrollCheck) g_source_remove(scrollCheck);
         scrollCheck = g_timeout_add(
             kScrollConfirmMs,
@@ -560,7 +562,9 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
                 const PendingScroll missed = self->unconfirmedScroll;
                 self->unconfirmedScroll = {};
                 if (missed.dx != 0 || missed.dy != 0) {
-                    self->runScript("window.scrollBy(" + std::to_string(missed.dx) + ", " +
+                    self->runScript("if (window.scrollX == " + std::to_string(missed.x) +
+                                        " && window.scrollY == " + std::to_string(missed.y) +
+                                        ") window.scrollBy(" + std::to_string(missed.dx) + ", " +
                                         std::to_string(missed.dy) + ")",
                                     kOwnWorld, nullptr);
                 }
