@@ -63,7 +63,7 @@ void BM_ApplyHundredArticlePage(benchmark::State& state) {
     for (auto _ : state) {
         const auto reply = ns::decodeReply(body);
         rows->paging.accept(rows->paging.reload(), IndustryBaseModel::modelsFromList(
-                                                       ns::arrayValue(reply.data, "consult")));
+                                                       ns::arrayValue(*reply.data, "consult")));
         table->reloadData();
         table->layoutIfNeeded();
         benchmark::DoNotOptimize(table->visibleCells().size());

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using nlohmann::json;
@@ -35,7 +37,7 @@ void BM_DecodeListReply(benchmark::State& state) {
     for (auto _ : state) {
         const ns::Reply reply = ns::decodeReply(body);
         size_t characters = 0;
-        for (const json& entry : ns::arrayValue(reply.data, "list")) {
+        for (const json& entry : ns::arrayValue(*reply.data, "list")) {
             for (const char* field : kFields) {
                 characters += ns::textValue(entry, field).value_or("").size();
             }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 void readEverything(const nlohmann::json& object, int depth) {
@@ -27,12 +29,12 @@ void readEverything(const nlohmann::json& object, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const ns::Reply reply = ns::decodeReply(bytes);
-    readEverything(reply.data, 0);
+    readEverything(*reply.data, 0);
     (void)ns::integerValue(std::string(bytes));
 
     // A token in the reply reaches the log only as "***".
     const std::string logged = ns::redactReply(bytes);
-    if (reply.decoded && reply.root.contains("token")) {
+    if (reply.decoded && reply.root->contains("token")) {
         const auto back = ns::parseJson(logged);
         if (!back || back->value("token", std::string()) != "***") __builtin_trap();
     }

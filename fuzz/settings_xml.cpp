@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 // A NaN read back is the same NaN, and text need not be UTF-8: compared as text, they are.

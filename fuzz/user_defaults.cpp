@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto tree = ns::PropertyList::decode({reinterpret_cast<const char*>(data), size});
     if (!tree || !tree->is_object()) return 0;

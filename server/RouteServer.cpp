@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/net/FormEncoding.h"
 #include "server/GuardedHttpServer.h"
 

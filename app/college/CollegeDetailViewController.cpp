@@ -1,5 +1,7 @@
 #include "app/college/CollegeDetailViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/college/CollegeRotation.h"
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"

@@ -1,5 +1,7 @@
 #include "app/college/CollegeViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/college/CollegeCollectionViewCellHeader.h"
 #include "app/college/CollegeCategoryViewController.h"
 #include "app/college/CollegeGridCells.h"

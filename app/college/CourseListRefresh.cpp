@@ -1,5 +1,7 @@
 #include "app/college/CourseListRefresh.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/PagedRequest.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
@@ -17,12 +19,12 @@ void postPage(const std::shared_ptr<ui::ViewController>& screen, Paging& paging,
         screen, paging, request, form, {},
         {.records =
              [](const ns::Reply& reply) {
-                 return VideoModel::modelsFromList(ns::arrayValue(reply.data, "video"));
+                 return VideoModel::modelsFromList(ns::arrayValue(*reply.data, "video"));
              },
          .settled = std::move(settled),
          .replied =
              [](const ns::Reply& reply) {
-                 if (reply.success) ns::logReply("", reply.root.dump());
+                 if (reply.success) ns::logReply("", reply.root->dump());
              }});
 }
 

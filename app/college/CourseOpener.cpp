@@ -1,5 +1,7 @@
 #include "app/college/CourseOpener.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/college/CollegeDetailViewController.h"
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
@@ -50,9 +52,9 @@ bool CourseOpener::open(const std::shared_ptr<ui::ViewController>& screen, const
                 ServerReply::showMessage(screen, reply.resMsg);
                 return;
             }
-            if (!reply.root.contains("data") || !reply.data.is_object() || reply.data.empty()) return;
-            ns::log(reply.data.dump());
-            pushCourse(screen, reply.data);
+            if (!reply.root->contains("data") || !reply.data->is_object() || reply.data->empty()) return;
+            ns::log(reply.data->dump());
+            pushCourse(screen, *reply.data);
         },
         [opening](const std::string& description) {
             *opening = false;

@@ -1,5 +1,7 @@
 #include "app/college/VideoModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/JsonValue.h"
 
 void VideoModel::setValuesForKeysWithDictionary(const nlohmann::json& dictionary) {

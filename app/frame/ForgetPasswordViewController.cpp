@@ -1,5 +1,7 @@
 #include "app/frame/ForgetPasswordViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/ButtonCountDown.h"
 #include "app/frame/Network.h"
@@ -53,7 +55,7 @@ void ForgetPasswordViewController::countDownMessage(const std::shared_ptr<ui::Co
     ServerReply::post(self, form, ServerReply::Message::Always, ServerReply::Failure::Silent,
                       [self, button](const ns::Reply& reply) {
                           // Never shown: it only travels on to the new-password screen.
-                          self->confirm_code_ = ns::textValue(reply.data, "confirm_code");
+                          self->confirm_code_ = ns::textValue(*reply.data, "confirm_code");
                           if (button)
                               ButtonCountDown::startWithTime(button, 60, "发送验证码", "s",
                                                              ThemeBlue(), ThemeBlue());

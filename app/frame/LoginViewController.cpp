@@ -1,5 +1,7 @@
 #include "app/frame/LoginViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/ForgetPasswordViewController.h"
 #include "app/frame/Md5.h"
 #include "app/frame/Network.h"
@@ -67,7 +69,7 @@ void LoginViewController::loginBtn() {
         [self = weak_from_this()](const ns::Reply& reply) {
             // An acceptance without a session, or a session that cannot be kept, signs nobody
             // in: it fails like a refusal.
-            const auto info = UserInfo::signedInFrom(reply.data);
+            const auto info = UserInfo::signedInFrom(*reply.data);
             if (!info || !UserInfo::write(*info)) {
                 if (auto screen = self.lock()) ServerReply::showMessage(screen, reply.resMsg);
                 return;

@@ -1,5 +1,7 @@
 #include "app/frame/NewPasswordViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Md5.h"
 #include "app/frame/Network.h"
 #include "app/frame/NoCopyTextField.h"

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/ButtonCountDown.h"
 #include "app/frame/LoginViewController.h"
 #include "app/frame/Md5.h"
@@ -115,7 +117,7 @@ void RegisterViewController::registerBtns() {
                       [self](const ns::Reply& reply) {
                           // The server's message is already up; an acceptance without a
                           // session, or one that cannot be kept, goes no further.
-                          const auto info = UserInfo::signedInFrom(reply.data);
+                          const auto info = UserInfo::signedInFrom(*reply.data);
                           if (!info || !UserInfo::write(*info)) return;
                           // The screen stays until the tab bar takes over, whatever the user
                           // does meanwhile.

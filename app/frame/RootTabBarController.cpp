@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Theme.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JsonValue.h"

@@ -1,5 +1,7 @@
 #include "app/frame/ServerReply.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AlertRegMessage.h"
 #include "app/frame/AppConfig.h"
 #include "platform/foundation/Log.h"

@@ -2,12 +2,13 @@
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
 // Declaration order, which is also the encoding order (the college list comes before its
 // version).
-constexpr std::array<std::pair<const char*, std::optional<nlohmann::json> StartPage::*>, 8> kFields{
+constexpr std::array<std::pair<const char*, ns::JsonBox StartPage::*>, 8> kFields{
     {
         {"consultVersion", &StartPage::consultVersion},
         {"consult", &StartPage::consult},
@@ -48,13 +49,13 @@ StartPage StartPage::initWithCoder(const ns::ArchivedObject& archive) {
     return page;
 }
 
-const nlohmann::json& StartPage::listOrEmpty(const std::optional<nlohmann::json>& list) {
+const nlohmann::json& StartPage::listOrEmpty(const ns::JsonBox& list) {
     static const nlohmann::json empty = nlohmann::json::array();
     return list && list->is_array() ? *list : empty;
 }
 
 const nlohmann::json& StartPage::listOrEmpty(const std::optional<StartPage>& record,
-                                             std::optional<nlohmann::json> StartPage::*list) {
+                                             ns::JsonBox StartPage::*list) {
     static const nlohmann::json empty = nlohmann::json::array();
     return record ? listOrEmpty((*record).*list) : empty;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LoginViewController.h"
@@ -89,8 +91,8 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
         showLogin();
         return;
     }
-    if (!asksForUpdate(reply.data)) {
-        applySectionsAndContinue(reply.data);
+    if (!asksForUpdate(*reply.data)) {
+        applySectionsAndContinue(*reply.data);
         return;
     }
     // Nothing is stored and no root changes until the user has seen the notice. The alert is
@@ -100,7 +102,7 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     notice->addAction(ui::AlertAction::actionWithTitle(
         "确定", ui::AlertActionStyle::Cancel,
-        [weakSelf, data = reply.data](const ui::AlertAction&) {
+        [weakSelf, data = *reply.data](const ui::AlertAction&) {
             if (auto self = std::static_pointer_cast<StartUpViewController>(weakSelf.lock())) {
                 self->applySectionsAndContinue(data);
             }
@@ -145,7 +147,7 @@ void StartUpViewController::replaceSectionIfChanged(const StartPage::Section& se
     if (stored == ns::integerValue(*version)) return;
 
     const nlohmann::json* list = sentValue(data, section.listKey);
-    page.*(section.list) = list ? std::optional<nlohmann::json>(*list) : std::nullopt;
+    page.*(section.list) = list ? ns::JsonBox(*list) : ns::JsonBox();
     page.*(section.version) = *version;
     if (!StartPage::write(page))
         ns::log(ns::LogLevel::Warning,

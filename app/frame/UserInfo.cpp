@@ -1,5 +1,7 @@
 #include "app/frame/UserInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"

@@ -1,5 +1,7 @@
 #include "app/home/BrandIntroductionVC.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
@@ -30,7 +32,7 @@ void BrandIntroductionVC::dataRequest() {
                           self->webView_ = ui::WebView::initWithFrame({0, 64, W, H - 64});
                           self->webView_->setBackgroundColor(ui::Color::white());
                           // An address that is missing or no text loads nothing.
-                          if (auto url = ns::textValue(reply.data, "brand_url"))
+                          if (auto url = ns::textValue(*reply.data, "brand_url"))
                               self->webView_->loadRequestFromServer(*url);
                           self->view()->addSubview(self->webView_);
                       });

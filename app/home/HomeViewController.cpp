@@ -1,5 +1,7 @@
 #include "app/home/HomeViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/ScreenFactories.h"
 #include "app/frame/StartPage.h"

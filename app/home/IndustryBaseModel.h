@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One article of a news list, filled by key from one entry of the reply's "consult" list. Every
 // field is text as the server sent it; a key the entry lacks leaves its field empty, and keys

@@ -1,5 +1,7 @@
 #include "app/home/IndustryBaseTableViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/Constraints.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ImageViewWebImage.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -229,10 +230,10 @@ void IndustryDetailsViewController::shareButtonTapped(const std::shared_ptr<ui::
 
 void IndustryDetailsViewController::shareTo(size_t index) {
     const auto& target = shareTargets()[index];
-    const std::string title = ns::textValue(dicData_, "title").value_or("");
-    const std::string img = ns::textValue(dicData_, "img").value_or("");
-    const std::string brief = ns::textValue(dicData_, "brief").value_or("");
-    const std::string url = ns::textValue(dicData_, "url").value_or("");
+    const std::string title = ns::textValue(*dicData_, "title").value_or("");
+    const std::string img = ns::textValue(*dicData_, "img").value_or("");
+    const std::string brief = ns::textValue(*dicData_, "brief").value_or("");
+    const std::string url = ns::textValue(*dicData_, "url").value_or("");
     prefetchSharePicture(img);
 
     if (!clientInstalled(target.client)) {

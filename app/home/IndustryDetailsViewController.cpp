@@ -10,6 +10,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/Image.h"
+#include <nlohmann/json.hpp>
 
 void IndustryDetailsViewController::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
@@ -26,10 +27,10 @@ void IndustryDetailsViewController::createDataSource() {
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
-                          self->dicData_ = reply.data;
+                          self->dicData_ = *reply.data;
                           self->prefetchSharePicture(
-                              ns::textValue(reply.data, "img").value_or(""));
-                          self->is_liked_ = ns::textValue(reply.data, "is_liked").value_or("");
+                              ns::textValue(*reply.data, "img").value_or(""));
+                          self->is_liked_ = ns::textValue(*reply.data, "is_liked").value_or("");
                           self->creatUI();
                       });
 }
@@ -41,7 +42,7 @@ void IndustryDetailsViewController::creatUI() {
     auto page = view();
 
     webView_ = std::make_shared<ui::WebView>();
-    webView_->loadRequestFromServer(ns::textValue(dicData_, "url").value_or(""));
+    webView_->loadRequestFromServer(ns::textValue(*dicData_, "url").value_or(""));
     page->addSubview(webView_);
 
     auto bar = std::make_shared<ui::View>();

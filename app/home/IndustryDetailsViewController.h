@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/JsonValue.h"
 
 #include "app/frame/BaseHeaderViewController.h"
 #include "platform/ui/Button.h"
@@ -57,7 +59,7 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
 
     bool isSupport() const { return isSupport_; }
     bool supportBtnState() const { return supportBtnState_; }
-    const nlohmann::json& dicData() const { return dicData_; }
+    const nlohmann::json& dicData() const { return *dicData_; }
     const std::shared_ptr<ui::Button>& supportBtn() const { return supportBtn_; }
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
 
@@ -75,7 +77,7 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
     std::string count_;
     std::function<void(bool)> supportBlock_;
     bool isSupport_ = false;
-    nlohmann::json dicData_ = nlohmann::json::object();
+    ns::JsonBox dicData_ = ns::emptyJsonObject();  // never absent
     std::string is_liked_;
     bool supportBtnState_ = false;
     std::shared_ptr<ui::Button> supportBtn_;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"

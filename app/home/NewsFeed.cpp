@@ -1,5 +1,7 @@
 #include "app/home/NewsFeed.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Network.h"
 #include "app/frame/PagedRequest.h"
 #include "platform/foundation/JsonValue.h"
@@ -41,7 +43,7 @@ void NewsFeed::post(const Paging::Request& request) {
         {.logged = options_.logsFailures, .presentsNoNetwork = options_.presentsNoNetwork},
         {.records =
              [](const ns::Reply& reply) {
-                 return IndustryBaseModel::modelsFromList(ns::arrayValue(reply.data, "consult"));
+                 return IndustryBaseModel::modelsFromList(ns::arrayValue(*reply.data, "consult"));
              },
          .settled = [this] { settle(true); }});
 }

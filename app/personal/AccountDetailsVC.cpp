@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
@@ -162,8 +164,8 @@ void AccountDetailsVC::requestData() {
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
                           // A reply without a text address keeps the one stored.
-                          const auto found = reply.data.find("header_img");
-                          if (found == reply.data.end() || !found->is_string()) return;
+                          const auto found = reply.data->find("header_img");
+                          if (found == reply.data->end() || !found->is_string()) return;
                           UserInfo info = UserInfo::read().value_or(UserInfo{});
                           info.header_img = found->get<std::string>();
                           UserInfo::write(info);

@@ -1,5 +1,7 @@
 #include "app/personal/ChangeNickNameVC.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/LabelExtend.h"
 #include "app/frame/Md5.h"

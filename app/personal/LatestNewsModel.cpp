@@ -1,5 +1,7 @@
 #include "app/personal/LatestNewsModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/JsonValue.h"
 
 LatestNewsModel LatestNewsModel::fromServer(const nlohmann::json& record) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One of the user's messages as the server sends it in "personal/msglist", fields named as the
 // server's keys. Absent values are empty texts; numbers (a numeric "msg_id" or "time") become

@@ -1,5 +1,7 @@
 #include "app/personal/LatestNewsVC.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Network.h"
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/PagedRequest.h"
@@ -69,7 +71,7 @@ void LatestNewsVC::postData(const Paging::Request& request) {
         {.records =
              [](const ns::Reply& reply) {
                  std::vector<LatestNewsModel> messages;
-                 for (const auto& record : ns::arrayValue(reply.data, "msg")) {
+                 for (const auto& record : ns::arrayValue(*reply.data, "msg")) {
                      if (record.is_object()) messages.push_back(LatestNewsModel::fromServer(record));
                  }
                  return messages;

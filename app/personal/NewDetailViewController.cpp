@@ -1,5 +1,7 @@
 #include "app/personal/NewDetailViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
@@ -31,7 +33,7 @@ void NewDetailViewController::dataRequest() {
     auto self = std::static_pointer_cast<NewDetailViewController>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
-                          self->showPage(ns::textValue(reply.data, "msgdetail_url").value_or(""));
+                          self->showPage(ns::textValue(*reply.data, "msgdetail_url").value_or(""));
                       });
 }
 

@@ -1,5 +1,7 @@
 #include "app/personal/PasswordChange.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/ServerReply.h"

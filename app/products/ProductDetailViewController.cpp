@@ -1,5 +1,7 @@
 #include "app/products/ProductDetailViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
@@ -33,7 +35,7 @@ void ProductDetailViewController::requestData() {
     auto page = std::static_pointer_cast<ProductDetailViewController>(shared_from_this());
     ServerReply::post(page, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [page](const ns::Reply& reply) {
-                          page->setUrlH5(ns::textValue(reply.data, "url").value_or(""));
+                          page->setUrlH5(ns::textValue(*reply.data, "url").value_or(""));
                           // The address came from the server: only a web address is loaded.
                           if (page->webView_) page->webView_->loadRequestFromServer(page->urlH5_);
                       });

@@ -1,5 +1,7 @@
 #include "app/products/ProductModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/JsonValue.h"
 
 ProductModel ProductModel::fromDictionary(const nlohmann::json& dictionary) {

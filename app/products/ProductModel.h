@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One product as the server sends it in "product/list", its fields named as the server's keys.
 // A key the reply lacks (or holds as null, an object or an array) stays absent.

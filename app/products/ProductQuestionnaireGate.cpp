@@ -12,6 +12,7 @@
 #include "platform/ui/Constraints.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageViewWebImage.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -197,12 +198,12 @@ void ProductViewController::createEvaluationTranslation(const std::string& answe
 }
 
 void ProductViewController::showScore(const ns::Reply& reply) {
-    jieguoDic_ = reply.data;
-    ns::logReply("evaluating/setscore data: ", jieguoDic_.dump());
-    const std::string type = ns::textValue(reply.data, "type").value_or("");
-    const std::string content = ns::textValue(reply.data, "content").value_or("");
+    scoreResult_ = *reply.data;
+    ns::logReply("evaluating/setscore data: ", scoreResult_->dump());
+    const std::string type = ns::textValue(*reply.data, "type").value_or("");
+    const std::string content = ns::textValue(*reply.data, "content").value_or("");
     guardWithTypes(replaceAll(content, "#msg#", type),
-                   ns::textValue(reply.data, "img_url").value_or(""));
+                   ns::textValue(*reply.data, "img_url").value_or(""));
 }
 
 // Closing

@@ -1,5 +1,7 @@
 #include "app/products/ProductViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Network.h"
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/PagedRequest.h"
@@ -77,7 +79,7 @@ void ProductViewController::createSource(const PagedList<ProductModel>::Request&
         {.records =
              [](const ns::Reply& reply) {
                  std::vector<ProductModel> products;
-                 for (const auto& entry : ns::arrayValue(reply.data, "list")) {
+                 for (const auto& entry : ns::arrayValue(*reply.data, "list")) {
                      if (entry.is_object()) products.push_back(ProductModel::fromDictionary(entry));
                  }
                  return products;
@@ -91,8 +93,8 @@ void ProductViewController::createSource(const PagedList<ProductModel>::Request&
 // Replies
 
 void ProductViewController::showPromptIfAsked(const ns::Reply& reply) {
-    if (ns::textValue(reply.data, "is_evaluate") != "0") return;
-    h5Url_ = ns::textValue(reply.data, "evaluate_url").value_or("");
+    if (ns::textValue(*reply.data, "is_evaluate") != "0") return;
+    h5Url_ = ns::textValue(*reply.data, "evaluate_url").value_or("");
     guardWithType(kEvaluatePrompt, "icon_text");
 }
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/JsonValue.h"
 
 #include "app/frame/HeaderView.h"
 #include "app/frame/PagedList.h"
@@ -92,7 +94,8 @@ class ProductViewController : public RootViewController,
 
     const std::string& h5Url() const { return h5Url_; }
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
-    const nlohmann::json& jieguoDic() const { return jieguoDic_; }
+    // What the questionnaire's score reply said about the user (type, score, ...).
+    const nlohmann::json& scoreResult() const { return *scoreResult_; }
     const std::shared_ptr<ui::View>& backgroundViewOne() const { return backgroundViewOne_; }
     const std::shared_ptr<ui::View>& backgroundViewTwo() const { return backgroundViewTwo_; }
 
@@ -116,7 +119,7 @@ class ProductViewController : public RootViewController,
     PagedList<ProductModel> paging_;
     std::string h5Url_;
     std::shared_ptr<ui::WebView> webView_;
-    nlohmann::json jieguoDic_ = nlohmann::json::object();
+    ns::JsonBox scoreResult_ = ns::emptyJsonObject();  // never absent
     std::shared_ptr<ui::View> backgroundViewTwo_;
     std::shared_ptr<ui::View> backgroundViewOne_;
     // Prompts laid before the newest one: only a page that fails to load takes them away.

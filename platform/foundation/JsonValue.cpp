@@ -1,8 +1,11 @@
 #include "platform/foundation/JsonValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace ns {
 namespace {
@@ -20,6 +23,38 @@ bool isSpace(char c) {
 }
 
 }  // namespace
+
+JsonBox::JsonBox() noexcept = default;
+JsonBox::JsonBox(const json& value) : value_(std::make_unique<json>(value)) {}
+JsonBox::JsonBox(json&& value) : value_(std::make_unique<json>(std::move(value))) {}
+JsonBox::JsonBox(const char* text) : value_(std::make_unique<json>(text)) {}
+JsonBox::JsonBox(std::nullopt_t) noexcept {}
+JsonBox::JsonBox(const JsonBox& other)
+    : value_(other.value_ ? std::make_unique<json>(*other.value_) : nullptr) {}
+JsonBox::JsonBox(JsonBox&& other) noexcept = default;
+JsonBox& JsonBox::operator=(const JsonBox& other) {
+    if (this != &other) value_ = other.value_ ? std::make_unique<json>(*other.value_) : nullptr;
+    return *this;
+}
+JsonBox& JsonBox::operator=(JsonBox&& other) noexcept = default;
+JsonBox::~JsonBox() = default;
+
+void JsonBox::reset() noexcept {
+    value_.reset();
+}
+
+bool operator==(const JsonBox& a, const JsonBox& b) {
+    if (!a.has_value() || !b.has_value()) return a.has_value() == b.has_value();
+    return *a == *b;
+}
+
+std::ostream& operator<<(std::ostream& out, const JsonBox& box) {
+    return box ? out << box->dump() : out << "(absent)";
+}
+
+JsonBox emptyJsonObject() {
+    return json::object();
+}
 
 std::optional<json> parseJson(std::string_view bytes) {
     // The parser itself does not recurse; the callback sees each container open with the depth
@@ -156,10 +191,10 @@ Reply decodeReply(std::string_view bytes) {
     if (!root) return reply;
     reply.decoded = true;
     reply.root = std::move(*root);
-    const json* code = member(reply.root, "resCode");
+    const json* code = member(*reply.root, "resCode");
     reply.success = code && code->is_string() && code->get_ref<const std::string&>() == "0000";
-    reply.resMsg = textValue(reply.root, "resMsg");
-    reply.data = objectValue(reply.root, "data");
+    reply.resMsg = textValue(*reply.root, "resMsg");
+    reply.data = objectValue(*reply.root, "data");
     return reply;
 }
 

@@ -1,12 +1,48 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ns {
+
+// A JSON value that may be absent, held by pointer so that a header can keep one while only
+// the library's forward header is known there; it reads like std::optional<nlohmann::json>.
+// Copies are deep.
+class JsonBox {
+  public:
+    JsonBox() noexcept;
+    JsonBox(const nlohmann::json& value);  // NOLINT(google-explicit-constructor): a drop-in
+    JsonBox(nlohmann::json&& value);       // NOLINT(google-explicit-constructor)
+    JsonBox(const char* text);             // NOLINT(google-explicit-constructor): a JSON string
+    JsonBox(std::nullopt_t) noexcept;      // NOLINT(google-explicit-constructor): absent
+    JsonBox(const JsonBox& other);
+    JsonBox(JsonBox&& other) noexcept;
+    JsonBox& operator=(const JsonBox& other);
+    JsonBox& operator=(JsonBox&& other) noexcept;
+    ~JsonBox();
+
+    bool has_value() const { return value_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    void reset() noexcept;
+
+    const nlohmann::json& operator*() const { return *value_; }
+    nlohmann::json& operator*() { return *value_; }
+    const nlohmann::json* operator->() const { return value_.get(); }
+    nlohmann::json* operator->() { return value_.get(); }
+
+    // Both absent, or both present and equal.
+    friend bool operator==(const JsonBox& a, const JsonBox& b);
+    // The value as compact JSON, or "(absent)".
+    friend std::ostream& operator<<(std::ostream& out, const JsonBox& box);
+
+  private:
+    std::unique_ptr<nlohmann::json> value_;
+};
 
 // Typed reading of server values. Nothing here throws: a value of an unexpected kind reads as
 // absent, zero or empty.
@@ -45,13 +81,16 @@ long long integerValue(const nlohmann::json& object, std::string_view key);
 const nlohmann::json& objectValue(const nlohmann::json& object, std::string_view key);
 const nlohmann::json& arrayValue(const nlohmann::json& object, std::string_view key);
 
+// A present, empty JSON object.
+JsonBox emptyJsonObject();
+
 // The reply envelope every route answers with.
 struct Reply {
     bool decoded = false;                            // the body was a JSON object
     bool success = false;                            // "resCode" is the text "0000"
     std::optional<std::string> resMsg;               // "resMsg" as text
-    nlohmann::json data = nlohmann::json::object();  // "data" when it is an object, else empty
-    nlohmann::json root = nlohmann::json::object();  // the whole object (empty if undecoded)
+    JsonBox data = emptyJsonObject();  // "data" when it is an object, else empty; never absent
+    JsonBox root = emptyJsonObject();  // the whole object (empty if undecoded); never absent
 };
 
 Reply decodeReply(std::string_view bytes);

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 namespace ns {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace ns {
 namespace {
@@ -45,7 +46,7 @@ void UserDefaults::loadIfNeeded() {
 bool UserDefaults::write() {
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : values_)
-        object[key] = value;
+        object[key] = *value;
     const std::string xml = PropertyList::encodeXml(object);
     return AtomicFile::write(defaultsFile(),
                              {reinterpret_cast<const uint8_t*>(xml.data()), xml.size()});
@@ -67,7 +68,7 @@ std::optional<nlohmann::json> UserDefaults::objectForKey(const std::string& key)
     loadIfNeeded();
     const auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
-    return it->second;
+    return *it->second;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {

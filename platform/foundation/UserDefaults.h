@@ -1,6 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/JsonValue.h"
 
 #include <map>
 #include <mutex>
@@ -51,7 +53,7 @@ class UserDefaults {
 
     std::mutex mutex_;
     bool loaded_ = false;
-    std::map<std::string, nlohmann::json> values_;
+    std::map<std::string, JsonBox> values_;  // never an absent or null box
 };
 
 }  // namespace ns

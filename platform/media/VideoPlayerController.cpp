@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Player.h"

@@ -1,10 +1,12 @@
 #include "platform/store/ArchivedObject.h"
 
+#include <nlohmann/json.hpp>
+
 namespace ns {
 
 const nlohmann::json* ArchivedObject::field(std::string_view key) const {
     for (const auto& [name, value] : fields) {
-        if (name == key) return &value;
+        if (name == key) return &*value;
     }
     return nullptr;
 }

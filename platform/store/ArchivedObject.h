@@ -1,6 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/foundation/JsonValue.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ namespace ns {
 // absent is simply not listed; a field holding JSON null is present and null.
 struct ArchivedObject {
     std::string className;
-    std::vector<std::pair<std::string, nlohmann::json>> fields;  // in encoding order
+    std::vector<std::pair<std::string, JsonBox>> fields;  // in encoding order; never absent
 
     // The field's value, or nullptr when absent.
     const nlohmann::json* field(std::string_view key) const;

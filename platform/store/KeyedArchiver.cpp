@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <nlohmann/json.hpp>
 
 namespace ns {
 namespace {
@@ -58,7 +59,7 @@ class Encoder {
         const uint64_t rootUid = append(root);
         for (const auto& [key, value] : object.fields) {
             if (unwritable(key)) return std::nullopt;
-            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(value, 1)));
+            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(*value, 1)));
         }
         if (refused_) return std::nullopt;
         plist_dict_set_item(root, "$class", plist_new_uid(classUid(object.className)));

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/TextLayout.h"

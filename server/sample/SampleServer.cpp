@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/JsonValue.h"
 #include "server/sample/UploadedPicture.h"
 

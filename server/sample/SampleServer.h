@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "server/RouteServer.h"
 #include "server/sample/AccountBook.h"

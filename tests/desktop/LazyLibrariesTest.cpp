@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/ModuleLibrary.h"
 #include "platform/desktop/PhoneWindow.h"
 #include "platform/media/Player.h"

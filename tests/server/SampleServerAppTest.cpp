@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"

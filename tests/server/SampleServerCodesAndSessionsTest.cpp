@@ -7,6 +7,8 @@
 #include <chrono>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/server/SampleServerTestSupport.h"
 
 namespace {
@@ -155,7 +157,7 @@ TEST(SampleServerSessions, ANewPasswordEndsEverySessionOfTheAccount) {
              return server.post("user/resetpassword",
                                 {{"password", newHash},
                                  {"repassword", newHash},
-                                 {"confirm_code", ns::textValue(sent.data, "confirm_code").value_or("")}});
+                                 {"confirm_code", ns::textValue(*sent.data, "confirm_code").value_or("")}});
          }},
     };
     for (const auto& [how, apply] : changes) {
@@ -166,7 +168,7 @@ TEST(SampleServerSessions, ANewPasswordEndsEverySessionOfTheAccount) {
         ASSERT_TRUE(apply(server, used, passwordHash("renewed1")).success);
         for (const auto& old : {used, other}) {
             EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", old}})), "1002");
-            EXPECT_EQ(ns::integerValue(server.post("index/index", {{"token", old}}).data, "userVersion"), 0);
+            EXPECT_EQ(ns::integerValue(*server.post("index/index", {{"token", old}}).data, "userVersion"), 0);
         }
         const std::string fresh = server.login(kSampleMobile, "renewed1");
         EXPECT_TRUE(server.post("personal/msglist", {{"token", fresh}}).success);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/server/RawConnection.h"
 #include "tests/server/SampleServerTestSupport.h"
 
@@ -36,7 +38,7 @@ class SampleServerFilesTest : public ::testing::Test {
     std::string upload(const std::string& token, const std::string& picture) {
         auto reply = server.post("personal/uploadbase64", {{"upfile", picture}, {"token", token}});
         EXPECT_TRUE(reply.success) << resCode(reply);
-        return ns::textValue(reply.data, "header_img").value_or("");
+        return ns::textValue(*reply.data, "header_img").value_or("");
     }
 
     httplib::Result get(const std::string& address) {
@@ -61,7 +63,7 @@ TEST_F(SampleServerFilesTest, ASecondHeadImageReplacesTheFirst) {
     EXPECT_EQ(kept->status, 200);
     EXPECT_EQ(kept->get_header_value("Content-Type"), "image/jpeg");
     auto start = server.post("index/index", {{"token", token}});
-    EXPECT_EQ(ns::textValue(ns::objectValue(start.data, "userinfo"), "header_img"), second);
+    EXPECT_EQ(ns::textValue(ns::objectValue(*start.data, "userinfo"), "header_img"), second);
 
     // Another account's picture is its own.
     const std::string mobile = "13712345678";
@@ -69,7 +71,7 @@ TEST_F(SampleServerFilesTest, ASecondHeadImageReplacesTheFirst) {
     auto registered = server.post("user/register", {{"mobile", mobile},
                                                      {"password", servertest::passwordHash("fresh123")},
                                                      {"code", server.lastCode(mobile)}});
-    const std::string theirs = upload(ns::textValue(registered.data, "token").value_or(""), kPng);
+    const std::string theirs = upload(ns::textValue(*registered.data, "token").value_or(""), kPng);
     EXPECT_EQ(get(theirs)->status, 200);
     EXPECT_EQ(get(second)->status, 200);
 }

@@ -13,6 +13,8 @@
 
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/server/RawConnection.h"
 
 namespace {

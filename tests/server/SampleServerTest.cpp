@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/server/SampleServerTestSupport.h"
 
 namespace {
@@ -37,8 +39,8 @@ TEST_F(SampleServerTest, RegistrationNeedsTheCodeItSentAndThenSignsIn) {
     auto registered =
         server.post("user/register", {{"mobile", mobile}, {"password", hash}, {"code", code}});
     ASSERT_TRUE(registered.success) << resCode(registered);
-    EXPECT_EQ(ns::textValue(registered.data, "user_name"), mobile);
-    EXPECT_EQ(ns::textValue(registered.data, "token").value_or("").size(), 32u);
+    EXPECT_EQ(ns::textValue(*registered.data, "user_name"), mobile);
+    EXPECT_EQ(ns::textValue(*registered.data, "token").value_or("").size(), 32u);
 
     auto again = server.post("user/register", {{"mobile", mobile}, {"password", hash}, {"code", code}});
     EXPECT_FALSE(again.success) << "a number registers once";
@@ -64,14 +66,14 @@ TEST_F(SampleServerTest, LoginChecksTheDoubleHashedPassword) {
         auto reply = server.post("user/login", {{"mobile", mobile}, {"password", password}});
         EXPECT_FALSE(reply.success) << what;
         EXPECT_EQ(reply.resMsg, "手机号或密码错误") << what;
-        EXPECT_FALSE(reply.data.contains("token")) << what;
+        EXPECT_FALSE(reply.data->contains("token")) << what;
     }
 }
 
 TEST_F(SampleServerTest, ForgottenPasswordResetsOnlyAfterTheCodeWasChecked) {
     auto sent = server.post("user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}});
     ASSERT_TRUE(sent.success) << resCode(sent);
-    const std::string confirm = ns::textValue(sent.data, "confirm_code").value_or("");
+    const std::string confirm = ns::textValue(*sent.data, "confirm_code").value_or("");
     ASSERT_FALSE(confirm.empty());
     const std::string newHash = passwordHash("changed99");
     auto reset = [&](const std::string& repassword) {
@@ -127,16 +129,16 @@ TEST_F(SampleServerTest, SignedInRoutesRefuseMissingAndUnknownTokens) {
 TEST_F(SampleServerTest, StartUpTellsWhetherTheStoredTokenStillCounts) {
     auto anonymous = server.post("index/index", {{"token", "stale"}});
     ASSERT_TRUE(anonymous.success);
-    EXPECT_EQ(ns::integerValue(anonymous.data, "userVersion"), 0);
-    EXPECT_FALSE(anonymous.data.contains("userinfo"));
+    EXPECT_EQ(ns::integerValue(*anonymous.data, "userVersion"), 0);
+    EXPECT_FALSE(anonymous.data->contains("userinfo"));
     for (const char* list : {"consult", "index", "notice", "college"})
-        EXPECT_FALSE(ns::arrayValue(anonymous.data, list).empty()) << list;
+        EXPECT_FALSE(ns::arrayValue(*anonymous.data, list).empty()) << list;
 
     const std::string token = server.login();
     auto signedIn = server.post("index/index", {{"token", token}});
-    EXPECT_EQ(ns::integerValue(signedIn.data, "userVersion"), 1);
-    EXPECT_EQ(ns::textValue(ns::objectValue(signedIn.data, "userinfo"), "user_name"), kSampleMobile);
-    EXPECT_EQ(ns::textValue(ns::objectValue(signedIn.data, "userinfo"), "token"), token);
+    EXPECT_EQ(ns::integerValue(*signedIn.data, "userVersion"), 1);
+    EXPECT_EQ(ns::textValue(ns::objectValue(*signedIn.data, "userinfo"), "user_name"), kSampleMobile);
+    EXPECT_EQ(ns::textValue(ns::objectValue(*signedIn.data, "userinfo"), "token"), token);
 }
 
 // Each list walked page by page holds exactly the records the data gives it, in order.
@@ -191,7 +193,7 @@ TEST_F(SampleServerTest, ListsPageThroughTheirRecordsToAShortLastPage) {
             request["token"] = token;
             auto reply = server.post(route, request);
             ASSERT_TRUE(reply.success) << resCode(reply);
-            const auto& entries = ns::arrayValue(reply.data, listKey);
+            const auto& entries = ns::arrayValue(*reply.data, listKey);
             lastPageSize = entries.size();
             for (const auto& entry : entries) {
                 walked.push_back(ns::textValue(entry, idKey).value_or(""));
@@ -215,7 +217,7 @@ TEST_F(SampleServerTest, AccountChangesAreKeptForLaterSessions) {
     const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
     auto upload = server.post("personal/uploadbase64", {{"upfile", png}, {"token", token}});
     ASSERT_TRUE(upload.success) << resCode(upload);
-    const std::string address = ns::textValue(upload.data, "header_img").value_or("");
+    const std::string address = ns::textValue(*upload.data, "header_img").value_or("");
     auto [status, body] = server.get(address);
     EXPECT_EQ(status, 200) << address;
     EXPECT_TRUE(body.starts_with("\x89PNG")) << "the upload is served back as sent";
@@ -247,7 +249,7 @@ TEST_F(SampleServerTest, AccountChangesAreKeptForLaterSessions) {
     token = server.login(kSampleMobile, "third33");
     ASSERT_FALSE(token.empty());
     auto start = server.post("index/index", {{"token", token}});
-    const auto& info = ns::objectValue(start.data, "userinfo");
+    const auto& info = ns::objectValue(*start.data, "userinfo");
     EXPECT_EQ(ns::textValue(info, "nick_name"), "小万");
     EXPECT_EQ(ns::textValue(info, "header_img"), address);
 }
@@ -256,8 +258,8 @@ TEST_F(SampleServerTest, ALikeCountsOncePerAccount) {
     const std::string token = server.login();
     auto likes = [&] {
         auto article = server.post("trade/news", {{"newsId", "1"}, {"token", token}});
-        return std::make_pair(ns::textValue(article.data, "is_liked").value_or(""),
-                              ns::integerValue(article.data, "liked_num"));
+        return std::make_pair(ns::textValue(*article.data, "is_liked").value_or(""),
+                              ns::integerValue(*article.data, "liked_num"));
     };
     const auto [likedBefore, countBefore] = likes();
     EXPECT_EQ(likedBefore, "0");
@@ -270,13 +272,13 @@ TEST_F(SampleServerTest, ALikeCountsOncePerAccount) {
     EXPECT_EQ(likedAfter, "1");
     EXPECT_EQ(countAfter, countBefore + 1);
     auto list = server.post("trade/consult", {{"consultType", "1"}, {"page", "1"}, {"pagesize", "10"}});
-    EXPECT_EQ(ns::integerValue(ns::arrayValue(list.data, "consult").at(0), "liked_num"), countAfter);
+    EXPECT_EQ(ns::integerValue(ns::arrayValue(*list.data, "consult").at(0), "liked_num"), countAfter);
 }
 
 TEST_F(SampleServerTest, TheQuestionnaireIsScoredAndRemembered) {
     const std::string token = server.login();
     auto products = [&] { return server.post("product/list", {{"page", "1"}, {"token", token}}); };
-    EXPECT_EQ(ns::textValue(products().data, "is_evaluate"), "0");
+    EXPECT_EQ(ns::textValue(*products().data, "is_evaluate"), "0");
 
     struct Case {
         const char* answers;
@@ -285,13 +287,13 @@ TEST_F(SampleServerTest, TheQuestionnaireIsScoredAndRemembered) {
     for (const auto& [answers, type] : cases) {
         auto scored = server.post("evaluating/setscore", {{"answers", answers}, {"token", token}});
         ASSERT_TRUE(scored.success) << answers;
-        EXPECT_EQ(ns::textValue(scored.data, "type"), type) << answers;
+        EXPECT_EQ(ns::textValue(*scored.data, "type"), type) << answers;
         // The app colours the three characters after the first eight: the type goes there.
-        const std::string content = ns::textValue(scored.data, "content").value_or("");
+        const std::string content = ns::textValue(*scored.data, "content").value_or("");
         EXPECT_EQ(content.find("#msg#"), std::string("风险评测结果为:").size()) << content;
     }
     EXPECT_FALSE(server.post("evaluating/setscore", {{"answers", ""}, {"token", token}}).success);
-    EXPECT_EQ(ns::textValue(products().data, "is_evaluate"), "1");
+    EXPECT_EQ(ns::textValue(*products().data, "is_evaluate"), "1");
 }
 
 // Every address in a reply leads back to this server and answers: pictures, pages, the video.
@@ -305,23 +307,23 @@ TEST_F(SampleServerTest, EveryAddressItHandsOutAnswers) {
             for (const auto& item : value) collect(item);
     };
     const auto data = server.data();
-    collect(server.post("index/index", {{"token", token}}).data);
-    collect(server.post("brand/introduce").data);
-    collect(server.post("product/list", {{"page", "1"}, {"pagesize", "50"}, {"token", token}}).data);
-    collect(server.post("evaluating/setscore", {{"answers", "A"}, {"token", token}}).data);
+    collect(*server.post("index/index", {{"token", token}}).data);
+    collect(*server.post("brand/introduce").data);
+    collect(*server.post("product/list", {{"page", "1"}, {"pagesize", "50"}, {"token", token}}).data);
+    collect(*server.post("evaluating/setscore", {{"answers", "A"}, {"token", token}}).data);
     for (const char* type : {"1", "2", "3", "4", "5"})
-        collect(server.post("trade/consult", {{"consultType", type}, {"page", "1"}, {"pagesize", "50"}}).data);
+        collect(*server.post("trade/consult", {{"consultType", type}, {"page", "1"}, {"pagesize", "50"}}).data);
     for (const auto& article : data.articles)
-        collect(server.post("trade/news", {{"newsId", article.value("news_id", "")}}).data);
+        collect(*server.post("trade/news", {{"newsId", article.value("news_id", "")}}).data);
     for (const auto& product : data.products)
-        collect(server.post("product/detail", {{"product_id", product.value("product_id", "")}}).data);
+        collect(*server.post("product/detail", {{"product_id", product.value("product_id", "")}}).data);
     for (const char* type : {"1", "3", "4", "5", "6"})
-        collect(server.post("trade/videos", {{"videoType", type}, {"page", "1"}, {"pagesize", "50"}}).data);
+        collect(*server.post("trade/videos", {{"videoType", type}, {"page", "1"}, {"pagesize", "50"}}).data);
     for (const auto& course : data.courses)
-        collect(server.post("trade/video", {{"videoId", course.value("video_id", "")}}).data);
-    collect(server.post("personal/msglist", {{"page", "1"}, {"token", token}}).data);
+        collect(*server.post("trade/video", {{"videoId", course.value("video_id", "")}}).data);
+    collect(*server.post("personal/msglist", {{"page", "1"}, {"token", token}}).data);
     for (const auto& message : data.messages)
-        collect(server.post("personal/msgdetail", {{"id", message.value("msg_id", "")}, {"token", token}}).data);
+        collect(*server.post("personal/msgdetail", {{"id", message.value("msg_id", "")}, {"token", token}}).data);
 
     EXPECT_GT(addresses.size(), 60u);
     for (const auto& address : addresses) {

@@ -107,7 +107,7 @@ class RunningSampleServer {
     std::string login(const std::string& mobile = kSampleMobile,
                       const std::string& password = kSamplePassword) {
         auto reply = post("user/login", {{"mobile", mobile}, {"password", passwordHash(password)}});
-        return ns::textValue(reply.data, "token").value_or("");
+        return ns::textValue(*reply.data, "token").value_or("");
     }
 
   private:
@@ -120,7 +120,7 @@ class RunningSampleServer {
 };
 
 inline std::string resCode(const ns::Reply& reply) {
-    return ns::textValue(reply.root, "resCode").value_or("(no reply)");
+    return ns::textValue(*reply.root, "resCode").value_or("(no reply)");
 }
 
 }  // namespace servertest

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace test {
 
 // A binary property list put together object by object, for shapes no well-behaved writer

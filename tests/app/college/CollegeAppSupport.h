@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/college/CollegeViewController.h"
 #include "app/college/CourseListRefresh.h"
 #include "app/frame/HeaderView.h"

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/college/CollegeCollectionViewCellHeader.h"
 #include "app/college/CollegeDetailViewController.h"
 #include "app/college/CollegeCategoryViewController.h"

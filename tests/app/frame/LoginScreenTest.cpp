@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/LoginViewController.h"
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/UserInfo.h"

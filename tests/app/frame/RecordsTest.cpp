@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/Md5.h"
 #include "app/frame/NoCopyTextField.h"
 #include "app/frame/StartPage.h"
@@ -88,7 +90,7 @@ TEST_P(CorruptRecord, ReadsAsNoRecord) {
 }
 
 std::string archiveOfAnotherClass() {
-    auto bytes = ns::KeyedArchiver::archivedData({"SomethingElse", {{"token", "x"}}});
+    auto bytes = ns::KeyedArchiver::archivedData({"SomethingElse", {{"token", nlohmann::json("x")}}});
     return std::string(bytes.begin(), bytes.end());
 }
 

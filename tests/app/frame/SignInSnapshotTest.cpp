@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/ForgetPasswordViewController.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/LoginViewController.h"
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/StartUpViewController.h"
@@ -193,9 +195,8 @@ TEST_P(StartScreenVersions, ComparesVersionsAsWholeNumbers) {
         EXPECT_EQ(page->notice, json::array({"new"}));
         EXPECT_EQ(page->noticeVersion, param.received);
     } else {
-        EXPECT_EQ(page->notice,
-                  param.stored ? std::optional<json>(json::array({"old"})) : std::nullopt);
-        EXPECT_EQ(page->noticeVersion, param.stored);
+        EXPECT_EQ(page->notice, param.stored ? ns::JsonBox(json::array({"old"})) : ns::JsonBox());
+        EXPECT_EQ(page->noticeVersion, param.stored ? ns::JsonBox(*param.stored) : ns::JsonBox());
     }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppWiring.h"
 #include "app/college/CollegeViewController.h"
 #include "app/frame/AppDelegate.h"

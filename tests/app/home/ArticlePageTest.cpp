@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/home/IndustryDetailsViewController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/home/BrandIntroductionVC.h"
 #include "app/home/HomeViewController.h"
 #include "app/home/IndustryDetailsViewController.h"

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "app/home/IndustryInformationVC.h"
 #include "platform/automation/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/AppConfig.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "platform/core/RunLoop.h"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/personal/AccountDetailsVC.h"
 #include "app/personal/ChangeNickNameVC.h"
 #include "app/personal/HeadTableViewCell.h"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/frame/ScreenFactories.h"
 #include "app/personal/LatestNewsVC.h"
 #include "app/personal/NewDetailViewController.h"

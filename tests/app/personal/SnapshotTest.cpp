@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangeNickNameVC.h"
 #include "tests/app/personal/PersonalTestSupport.h"

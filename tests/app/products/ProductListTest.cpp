@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/products/ProductCardCell.h"
 #include "app/products/ProductDetailViewController.h"
 #include "platform/net/Reachability.h"

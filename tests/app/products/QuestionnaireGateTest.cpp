@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 #include "tests/app/products/ProductsTestSupport.h"
+#include <nlohmann/json.hpp>
 
 using namespace producttest;
 
@@ -74,7 +75,7 @@ TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     ASSERT_EQ(label->colorRanges().size(), 1u);
     EXPECT_EQ(label->colorRanges()[0].location, 8u);
     EXPECT_EQ(label->colorRanges()[0].length, 3u);
-    EXPECT_EQ(screen->jieguoDic().at("type"), "稳健型");
+    EXPECT_EQ(screen->scoreResult().at("type"), "稳健型");
 
     // "确定" closes the gate and shows the list as it was, without asking again.
     ASSERT_EQ(driver.tapText("确定"), "");

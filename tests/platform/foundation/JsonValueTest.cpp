@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using nlohmann::json;
@@ -156,8 +158,8 @@ TEST(JsonValue, DecodeReplyReadsTheEnvelope) {
         EXPECT_EQ(reply.decoded, c.decoded) << c.body;
         EXPECT_EQ(reply.success, c.success) << c.body;
         EXPECT_EQ(reply.resMsg, c.resMsg) << c.body;
-        EXPECT_EQ(reply.data, c.data) << c.body;
-        EXPECT_TRUE(reply.root.is_object()) << c.body;
+        EXPECT_EQ(*reply.data, c.data) << c.body;
+        EXPECT_TRUE(reply.root->is_object()) << c.body;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/RunLoop.h"
 #include "platform/net/FormEncoding.h"
 #include "tests/platform/net/Exchange.h"

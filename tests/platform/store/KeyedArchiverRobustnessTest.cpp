@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -68,6 +70,14 @@ Bytes keyedArchive(std::initializer_list<plist_t> objects, uint64_t root = 1,
                           {"$objects", list}}));
 }
 
+// The fields as plain values, so a whole record compares against a literal list.
+std::vector<std::pair<std::string, json>> plainFields(const ns::ArchivedObject& record) {
+    std::vector<std::pair<std::string, json>> fields;
+    for (const auto& [key, value] : record.fields)
+        fields.emplace_back(key, *value);
+    return fields;
+}
+
 std::optional<ns::ArchivedObject> read(const Bytes& bytes) {
     return ns::KeyedArchiver::unarchiveObjectWithData(bytes);
 }
@@ -105,7 +115,7 @@ TEST(KeyedArchiverReading, AcceptsMutableClassesInlineValuesAndNullReferences) {
         {"tags", {"13800138000", nullptr, true}},
         {"map", {{"phone", "13800138000"}}},
     };
-    EXPECT_EQ(record->fields, expected);
+    EXPECT_EQ(plainFields(*record), expected);
 }
 
 TEST(KeyedArchiverReading, ForeignAndBrokenArchivesReadAsNothing) {
@@ -223,7 +233,7 @@ TEST(KeyedArchiverReading, HostileRecordFilesReadAsNothingWithoutTakingTheProces
     // The same layout with a plain key is a record.
     const auto plain = read(test::keyedArchiveWithKey(u"é-x"));
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->fields, (std::vector<std::pair<std::string, json>>{{"é-x", "v"}}));
+    EXPECT_EQ(plainFields(*plain), (std::vector<std::pair<std::string, json>>{{"é-x", "v"}}));
 }
 
 // Lists nested `levels` deep, the innermost holding one text.
@@ -282,7 +292,7 @@ TEST(KeyedArchiverReading, A80000EntryListReadsBackWhole) {
     ASSERT_TRUE(read);
     ASSERT_EQ(read->fields.size(), 1u);
     EXPECT_EQ(read->fields[0].first, "consult");
-    EXPECT_EQ(read->fields[0].second, json(texts));
+    EXPECT_EQ(*read->fields[0].second, json(texts));
 }
 
 }  // namespace

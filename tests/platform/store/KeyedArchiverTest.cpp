@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,7 +43,7 @@ void expectSameRecord(const ns::ArchivedObject& actual, const ns::ArchivedObject
     ASSERT_EQ(actual.fields.size(), expected.fields.size());
     for (size_t i = 0; i < expected.fields.size(); ++i) {
         EXPECT_EQ(actual.fields[i].first, expected.fields[i].first) << "field " << i;
-        EXPECT_EQ(actual.fields[i].second, expected.fields[i].second) << expected.fields[i].first;
+        EXPECT_EQ(*actual.fields[i].second, *expected.fields[i].second) << expected.fields[i].first;
     }
 }
 
@@ -101,7 +103,7 @@ TEST_F(KeyedArchiverTest, EditingOneFieldKeepsTheOthersAndTheirOrder) {
                                                      ns::FileProtection::OwnerOnly));
 
     auto expected = sessionRecord();
-    expected.fields[2].second = "小明";
+    expected.fields[2].second = nlohmann::json("小明");
     const auto read = ns::KeyedArchiver::unarchiveObjectWithFile(sessionPath());
     ASSERT_TRUE(read);
     expectSameRecord(*read, expected);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/BackgroundPool.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunLoop.h"
