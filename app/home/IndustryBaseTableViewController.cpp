@@ -15,11 +15,6 @@
 
 namespace {
 
-std::shared_ptr<ui::Window> lastWindow() {
-    const auto& windows = ui::Application::shared().windows();
-    return windows.empty() ? nullptr : windows.back();
-}
-
 NewsFeed::Options newsTabOptions() {
     NewsFeed::Options options;
     options.policy = NewsFeed::Paging::Policy::EmptyOnRefusedReload;
@@ -62,7 +57,7 @@ void IndustryBaseTableViewController::viewDidLoad() {
 
 void IndustryBaseTableViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (auto window = lastWindow()) {
+    if (auto window = ui::Application::shared().lastWindow()) {
         for (const auto& view : window->subviews()) view->setHidden(false);
     }
 }
@@ -131,7 +126,7 @@ void IndustryBaseTableViewController::didSelectRowAtIndexPath(
     // What lies on the last window now (the screen's back button among it) is hidden under the
     // article page until a list shows again.
     std::vector<std::shared_ptr<ui::View>> covered;
-    if (auto window = lastWindow()) covered = window->subviews();
+    if (auto window = ui::Application::shared().lastWindow()) covered = window->subviews();
     presentViewController(page, true);
     for (const auto& view : covered) view->setHidden(true);
 }

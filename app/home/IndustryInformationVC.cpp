@@ -9,15 +9,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
-namespace {
-
-std::shared_ptr<ui::Window> lastWindow() {
-    const auto& windows = ui::Application::shared().windows();
-    return windows.empty() ? nullptr : windows.back();
-}
-
-}  // namespace
-
 void IndustryInformationVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto page = view();
@@ -60,7 +51,7 @@ void IndustryInformationVC::creatHeadView() {
     head_->leftBtnHidden();
     view()->addSubview(head_);
 
-    auto window = lastWindow();
+    auto window = ui::Application::shared().lastWindow();
     if (!window) return;
     banckBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     banckBtn_->setBackgroundColor(ui::Color::clear());

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/automation/AppDriver.h"
+#include "platform/automation/ScreenReader.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
@@ -19,10 +20,6 @@ constexpr int kMostDrags = 400;
 // Part of the list's height one drag covers, so the finger stays on the list.
 constexpr double kDragShare = 0.6;
 constexpr double kSlack = 0.5;
-
-std::string quoted(const std::string& text) {
-    return "「" + text + "」";
-}
 
 template <class List>
 std::shared_ptr<List> frontmost(const AppDriver& driver) {

@@ -73,6 +73,10 @@ std::string rectText(const ui::Rect& rect) {
 
 }  // namespace
 
+std::string quoted(const std::string& text) {
+    return "「" + text + "」";
+}
+
 std::vector<std::string> textsShownBy(const ui::View& view) {
     for (const ui::View* v = &view; v; v = v->superview().get()) {
         if (v->accessibilityElementsHidden()) return {};
@@ -142,7 +146,7 @@ std::string describeFrame(const ui::View& view) {
 
 std::string describeView(const ui::View& view) {
     const auto texts = textsShownBy(view);
-    return texts.empty() ? describeFrame(view) : "「" + texts.front() + "」";
+    return texts.empty() ? describeFrame(view) : quoted(texts.front());
 }
 
 std::string describeWindow(ui::Window& window) {
@@ -151,7 +155,7 @@ std::string describeWindow(ui::Window& window) {
         tree += std::string(static_cast<size_t>(depth) * 2, ' ') + view->className() + " " +
                 rectText(frameInWindow(*view));
         for (const auto& text : textsShownBy(*view))
-            tree += " 「" + text + "」";
+            tree += " " + quoted(text);
         tree += "\n";
     });
     return tree;

@@ -52,6 +52,9 @@ ui::Rect drawnRectInWindow(const ui::View& view);
 // "ui::View at (0,0,375,667)": the class and the frame in window coordinates.
 std::string describeFrame(const ui::View& view);
 
+// "「登录」": a text as the driver's reports quote it.
+std::string quoted(const std::string& text);
+
 // "「登录」" for a view that shows a text, else `describeFrame`.
 std::string describeView(const ui::View& view);
 

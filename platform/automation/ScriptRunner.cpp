@@ -9,6 +9,7 @@
 
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
+#include "platform/automation/ScreenReader.h"
 #include "platform/core/RunLoop.h"
 
 namespace automation {
@@ -22,10 +23,6 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos) return "";
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
-}
-
-std::string quoted(const std::string& text) {
-    return "「" + text + "」";
 }
 
 std::optional<double> parseNumber(const std::string& text) {

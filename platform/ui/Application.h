@@ -88,6 +88,10 @@ class Application {
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
     // In the order they first became key; the application keeps them.
     const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+    // The newest of them, which screens that cover everything add their views to.
+    std::shared_ptr<Window> lastWindow() const {
+        return windows_.empty() ? nullptr : windows_.back();
+    }
 
     // A URL opened into the application from outside: handed to the delegate; its answer.
     bool openURLFromOutside(const std::string& url, const std::string& sourceApplication = "");

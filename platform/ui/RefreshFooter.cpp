@@ -7,8 +7,8 @@ namespace ui {
 
 namespace {
 
-constexpr double kIndicatorSize = 20;
-constexpr double kIndicatorGap = 10;
+constexpr double kFooterIndicatorSize = 20;
+constexpr double kFooterIndicatorGap = 10;
 // Rounding slack when comparing offsets.
 constexpr double kSlack = 0.5;
 
@@ -113,8 +113,8 @@ void RefreshFooter::place() {
     stateLabel()->setFrame({0, 0, width, kHeight});
     const double textWidth =
         stateLabel()->text().empty() ? 0 : text::measure(stateLabel()->paragraph(0)).width;
-    indicator()->setFrame({width / 2 - textWidth / 2 - kIndicatorGap - kIndicatorSize,
-                           (kHeight - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize});
+    indicator()->setFrame({width / 2 - textWidth / 2 - kFooterIndicatorGap - kFooterIndicatorSize,
+                           (kHeight - kFooterIndicatorSize) / 2, kFooterIndicatorSize, kFooterIndicatorSize});
 }
 
 void RefreshFooter::layoutSubviews() {

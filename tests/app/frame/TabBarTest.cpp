@@ -60,7 +60,7 @@ class BundleWithTabList {
     std::filesystem::path folder_;
 };
 
-const std::string kSignedIn = success({{"userVersion", 1}, {"userinfo", {{"token", "t"}}}});
+const std::string kSignedInReply = success({{"userVersion", 1}, {"userinfo", {{"token", "t"}}}});
 
 std::shared_ptr<ui::NavigationController> tab(const RootTabBarController& tabs, size_t index) {
     return std::dynamic_pointer_cast<ui::NavigationController>(tabs.viewControllers().at(index));
@@ -74,7 +74,7 @@ TEST(TabBar, TabsComeInTheFixedOrderWhateverTheListsOrder) {
                  {"Home", entry("HomeViewController", "主页", "tab_home")}};
     BundleWithTabList bundle(ns::PropertyList::encodeXml(list));
     App app;
-    app.server.route("index/index", {200, kSignedIn});
+    app.server.route("index/index", {200, kSignedInReply});
     app.launchAndStart();
 
     auto tabs = app.rootAs<RootTabBarController>();
@@ -121,7 +121,7 @@ TEST(TabBar, TabsComeInTheFixedOrderWhateverTheListsOrder) {
 
 TEST(TabBar, TappingTheSecondTabShowsTheCollegeScreenAndTurnsRotationOff) {
     App app;
-    app.server.route("index/index", {200, kSignedIn});
+    app.server.route("index/index", {200, kSignedInReply});
     auto& driver = app.launchAndStart();
     auto tabs = app.rootAs<RootTabBarController>();
     ASSERT_TRUE(tabs);
@@ -151,7 +151,7 @@ class PageShowingTheBar : public ui::ViewController {
 
 TEST(TabBar, ARootHidesTheNavigationBarAgainWhenAPageIsPoppedBackToIt) {
     App app;
-    app.server.route("index/index", {200, kSignedIn});
+    app.server.route("index/index", {200, kSignedInReply});
     app.launchAndStart();
     auto home = tab(*app.rootAs<RootTabBarController>(), 0);
     EXPECT_TRUE(home->isNavigationBarHidden());
@@ -164,7 +164,7 @@ TEST(TabBar, ARootHidesTheNavigationBarAgainWhenAPageIsPoppedBackToIt) {
 
 TEST(TabBar, ANewTabBarHasFreshRootScreens) {
     App app;
-    app.server.route("index/index", {200, kSignedIn});
+    app.server.route("index/index", {200, kSignedInReply});
     auto& driver = app.launchAndStart();
     auto first = app.rootAs<RootTabBarController>();
     std::weak_ptr<ui::ViewController> firstHome = tab(*first, 0)->viewControllers().at(0);

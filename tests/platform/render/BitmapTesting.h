@@ -20,6 +20,13 @@ inline void PrintTo(const Color& c, std::ostream* os) {
 
 namespace render::testing {
 
+// The colours the drawing tests paint with and look for.
+inline const ui::Color kRed = ui::Color::rgb(255, 0, 0);
+inline const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
+inline const ui::Color kBlue = ui::Color::rgb(0, 0, 255);
+inline const ui::Color kWhite = ui::Color::white();
+inline const ui::Color kPlaceholderGray = ui::Color::rgb(199, 199, 205);  // a field's placeholder
+
 // Pixels come back through 8-bit channels and antialiasing, so colours match within a few
 // steps of 255.
 MATCHER_P2(IsColorWithin, expected, tolerance,

@@ -14,23 +14,23 @@ namespace {
 
 using render::testing::IsColor;
 
-const ui::Color kRed = ui::Color::rgb(230, 60, 50);
-const ui::Color kGreen = ui::Color::rgb(40, 160, 80);
-const ui::Color kWhite = ui::Color::white();
+const ui::Color kCarouselRed = ui::Color::rgb(230, 60, 50);
+const ui::Color kCarouselGreen = ui::Color::rgb(40, 160, 80);
+using render::testing::kWhite;
 const ui::Color kLightGray = ui::Color::gray(2.0 / 3);
 
 class CarouselDrawing : public test::EnvironmentTest {
   protected:
     std::shared_ptr<ui::View> screenWith(const std::shared_ptr<ui::View>& content) {
         auto screen = ui::View::initWithFrame({0, 0, 375, 250});
-        screen->setBackgroundColor(kGreen);
+        screen->setBackgroundColor(kCarouselGreen);
         screen->addSubview(content);
         return screen;
     }
 };
 
 TEST_F(CarouselDrawing, ABannerDrawsItsPageAndTenPointDotsAtTheRight) {
-    auto placeholder = ui::Image::fromPngData(uitest::pngBytes(375, 190, kRed));
+    auto placeholder = ui::Image::fromPngData(uitest::pngBytes(375, 190, kCarouselRed));
     auto banner = ui::Carousel::initWithFrame({0, 0, 375, 190}, {}, placeholder);
     banner->setPageControlAlignment(ui::CarouselPageControlAlignment::Right);
     banner->setImageURLStringsGroup(
@@ -42,13 +42,13 @@ TEST_F(CarouselDrawing, ABannerDrawsItsPageAndTenPointDotsAtTheRight) {
     EXPECT_THAT(bitmap.pixel(375 - 10 - 5, 175), IsColor(kLightGray));
     EXPECT_THAT(bitmap.pixel(375 - 10 - 18 - 5, 175), IsColor(kLightGray));
     EXPECT_THAT(bitmap.pixel(375 - 10 - 36 - 5, 175), IsColor(kWhite));
-    EXPECT_THAT(bitmap.pixel(375 - 10 - 10 - 4, 175), IsColor(kRed)) << "between two dots";
-    EXPECT_THAT(bitmap.pixel(100, 100), IsColor(kRed)) << "the page shows its placeholder";
-    EXPECT_THAT(bitmap.pixel(100, 220), IsColor(kGreen)) << "nothing spills out of the banner";
+    EXPECT_THAT(bitmap.pixel(375 - 10 - 10 - 4, 175), IsColor(kCarouselRed)) << "between two dots";
+    EXPECT_THAT(bitmap.pixel(100, 100), IsColor(kCarouselRed)) << "the page shows its placeholder";
+    EXPECT_THAT(bitmap.pixel(100, 220), IsColor(kCarouselGreen)) << "nothing spills out of the banner";
     // Nothing answers at those addresses: the loads end in failure before the test does.
     EXPECT_TRUE(ns::RunLoop::main().waitUntil(
         [] { return ui::ImageCache::shared().downloadCount() == 0; }, 10));
-    EXPECT_THAT(render::renderView(*screenWith(banner), 2).pixel(100, 100), IsColor(kRed))
+    EXPECT_THAT(render::renderView(*screenWith(banner), 2).pixel(100, 100), IsColor(kCarouselRed))
         << "a picture that failed leaves the placeholder";
 }
 
@@ -61,8 +61,8 @@ TEST_F(CarouselDrawing, ATickerIsClearAndShowsOnlyItsCurrentLine) {
     ticker->setTitlesGroup({"第一条公告", "第二条公告"});
     auto bitmap = render::renderView(*screenWith(ticker), 2);
 
-    EXPECT_THAT(bitmap.pixel(2, 210), IsColor(kGreen)) << "the indent shows what is beneath";
-    EXPECT_THAT(bitmap.pixel(310, 230), IsColor(kGreen)) << "the next line stays hidden";
+    EXPECT_THAT(bitmap.pixel(2, 210), IsColor(kCarouselGreen)) << "the indent shows what is beneath";
+    EXPECT_THAT(bitmap.pixel(310, 230), IsColor(kCarouselGreen)) << "the next line stays hidden";
     int dark = 0;
     for (double x = 20; x < 120; x += 0.5) {
         if (bitmap.pixel(x, 210).r < 0.3) ++dark;

@@ -23,7 +23,7 @@ using render::testing::near;
 
 const ui::Color kSeparator = ui::Color::rgb(200, 199, 204);
 const ui::Color kSelected = ui::Color::rgb(217, 217, 217);
-const ui::Color kBlue = ui::Color::rgb(0, 122, 255);
+const ui::Color kTintBlue = ui::Color::rgb(0, 122, 255);
 const ui::Color kGrey = ui::Color::rgb(128, 128, 128);
 
 // Price rows: a name at the left, a value at the right.
@@ -91,7 +91,7 @@ TEST_F(ListDrawingTest, EditingRowsShowSelectionCircles) {
     auto bitmap = renderAndSave("list-editing.png");
 
     // A filled blue circle before the selected row, a hollow one before the others.
-    EXPECT_THAT(bitmap.pixel(12.5, 44 + 22), IsColor(kBlue));
+    EXPECT_THAT(bitmap.pixel(12.5, 44 + 22), IsColor(kTintBlue));
     EXPECT_THAT(bitmap.pixel(19, 22 + 6), IsColor(ui::Color::white()));
     EXPECT_TRUE(findInk(bitmap, {8, 11, 22, 22}, [](const ui::Color& c) {
                     return near(c, ui::Color::rgb(199, 199, 204), 0.08);

@@ -15,9 +15,9 @@ namespace {
 
 using render::testing::IsColor;
 
-const ui::Color kRed = ui::Color::rgb(255, 0, 0);
-const ui::Color kBlue = ui::Color::rgb(0, 0, 255);
-const ui::Color kGreen = ui::Color::rgb(0, 255, 0);
+using render::testing::kBlue;
+using render::testing::kGreen;
+using render::testing::kRed;
 
 std::shared_ptr<ui::ViewController> screenOf(const ui::Color& color) {
     auto screen = std::make_shared<ui::ViewController>();

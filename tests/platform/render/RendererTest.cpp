@@ -15,10 +15,10 @@ using ui::Color;
 using ui::Rect;
 using ui::View;
 
-const Color kRed = Color::rgb(255, 0, 0);
-const Color kGreen = Color::rgb(0, 255, 0);
-const Color kBlue = Color::rgb(0, 0, 255);
-const Color kWhite = Color::white();
+using render::testing::kBlue;
+using render::testing::kGreen;
+using render::testing::kRed;
+using render::testing::kWhite;
 const Color kBlack = Color::black();
 
 std::shared_ptr<View> box(const Rect& frame, const Color& color,

@@ -26,7 +26,7 @@ using ui::Color;
 using ui::Rect;
 
 const Color kThemeBlue = Color::rgb(80, 140, 238);
-const Color kPlaceholderGray = Color::rgb(199, 199, 205);
+using render::testing::kPlaceholderGray;
 const Rect kScreen{0, 0, 375, 667};
 const Rect kTitleBar{0, 0, 375, 64};
 const Rect kTitle{87.5, 27, 200, 20};

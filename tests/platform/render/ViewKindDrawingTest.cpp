@@ -23,11 +23,11 @@ using render::testing::isDark;
 using ui::Color;
 using ui::Rect;
 
-const Color kRed = Color::rgb(255, 0, 0);
-const Color kGreen = Color::rgb(0, 255, 0);
-const Color kBlue = Color::rgb(0, 0, 255);
-const Color kWhite = Color::white();
-const Color kPlaceholderGray = Color::rgb(199, 199, 205);
+using render::testing::kBlue;
+using render::testing::kGreen;
+using render::testing::kPlaceholderGray;
+using render::testing::kRed;
+using render::testing::kWhite;
 
 // An image of square 10 × 10 blocks side by side, one colour each: wide enough that smoothing
 // only touches the seams.
