@@ -160,7 +160,9 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
         EXPECT_EQ(one.list->tableView()->numberOfRowsInSection(0), static_cast<int>(c.rows));
         EXPECT_EQ(footer->isHidden(), c.hidden);
         EXPECT_FALSE(footer->isRefreshing());
-        if (!c.hidden) EXPECT_EQ(footer->stateLabel()->text(), c.title);
+        if (!c.hidden) {
+            EXPECT_EQ(footer->stateLabel()->text(), c.title);
+        }
         const size_t before = one.asked();
         one.scrollToEnd();
         test::Environment::settleRequests();

@@ -60,8 +60,12 @@ TEST_F(OldPasswordScreen, RefusesPasswordsOfTheWrongLength) {
         for (auto* field : {"请输入原密码", "请输入新密码"}) {
             if (auto f = app.driver().findField(field)) f->setText("");
         }
-        if (!c.oldPassword.empty()) ASSERT_EQ(app.driver().typeInto("请输入原密码", c.oldPassword), "");
-        if (!c.newPassword.empty()) ASSERT_EQ(app.driver().typeInto("请输入新密码", c.newPassword), "");
+        if (!c.oldPassword.empty()) {
+            ASSERT_EQ(app.driver().typeInto("请输入原密码", c.oldPassword), "");
+        }
+        if (!c.newPassword.empty()) {
+            ASSERT_EQ(app.driver().typeInto("请输入新密码", c.newPassword), "");
+        }
         ASSERT_EQ(app.driver().tapText("确认修改"), "");
         EXPECT_EQ(app.shownMessage(), kLengthMessage);
         app.driver().advance(1.5);
@@ -172,7 +176,9 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
         EXPECT_EQ(button->currentTitle(), step.title);
         EXPECT_EQ(button->isUserInteractionEnabled(), step.takesTaps);
         // A finger on the counting button reaches nothing, not even the row behind it.
-        if (!step.takesTaps) EXPECT_NE(app.driver().tapText(step.title), "");
+        if (!step.takesTaps) {
+            EXPECT_NE(app.driver().tapText(step.title), "");
+        }
     }
     EXPECT_EQ(app.server.requests("user/sendmsg").size(), 2u);
     EXPECT_EQ(button->backgroundColor(), ThemeBlue());
@@ -217,8 +223,12 @@ TEST_F(CodePasswordScreen, ChecksTheCodeFirstThenThePassword) {
         for (auto* placeholder : {"验证码", "新密码"}) {
             if (auto f = app.driver().findField(placeholder)) f->setText("");
         }
-        if (!c.code.empty()) ASSERT_EQ(app.driver().typeInto("验证码", c.code), "");
-        if (!c.password.empty()) ASSERT_EQ(app.driver().typeInto("新密码", c.password), "");
+        if (!c.code.empty()) {
+            ASSERT_EQ(app.driver().typeInto("验证码", c.code), "");
+        }
+        if (!c.password.empty()) {
+            ASSERT_EQ(app.driver().typeInto("新密码", c.password), "");
+        }
         ASSERT_EQ(app.driver().tapText("确认修改"), "");
         EXPECT_EQ(app.shownMessage(), c.message);
         app.driver().advance(1.5);

@@ -164,7 +164,9 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
         } else {
             ASSERT_TRUE(driver.waitForRequest("product/list", 3));
         }
-        if (c.outcome == Outcome::Refused) EXPECT_EQ(driver.expectText("服务繁忙"), "");
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_EQ(driver.expectText("服务繁忙"), "");
+        }
         EXPECT_FALSE(header->isRefreshing());
         EXPECT_FALSE(screen->footer()->isRefreshing());
         driver.advance(1.5);
