@@ -22,6 +22,11 @@ std::shared_ptr<GuidePageViewController> showGuide(App& app) {
     // The start screen's reply must have come: arriving later, it would put the login screen
     // over the guide.
     EXPECT_TRUE(driver.waitForText("快速注册"));
+    // The start screen the guide leaves for is answered a little later, so that its reply
+    // cannot put the login screen up before a test has seen the start screen.
+    test::RouteReply later(200, success({{"userVersion", 0}}));
+    later.delaySeconds = 0.3;
+    app.server.route("index/index", later);
     auto guide = std::make_shared<GuidePageViewController>();
     driver.window()->setRootViewController(guide);
     driver.runPending();
