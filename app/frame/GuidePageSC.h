@@ -9,7 +9,8 @@
 
 // Full-screen guide pages that the user swipes through, with page dots. Pulling the last page
 // on by more than 30 design points leaves the guide: a new application delegate installs the
-// start screen in the key window, once, however many scroll reports follow.
+// start screen in the key window, once, however many scroll reports follow. The 30 points are
+// the page's own way past the end; as pages resist there, the finger goes about twice as far.
 class GuidePageSC : public ui::ScrollView, public ui::ScrollViewDelegate {
   public:
     using ui::ScrollView::ScrollView;

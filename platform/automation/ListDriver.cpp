@@ -20,6 +20,8 @@ constexpr int kMostDrags = 400;
 // Part of the list's height one drag covers, so the finger stays on the list.
 constexpr double kDragShare = 0.6;
 constexpr double kSlack = 0.5;
+// How far a pull takes the content past the top, in refresh header heights.
+constexpr double kPullShare = 1.5;
 
 template <class List>
 std::shared_ptr<List> frontmost(const AppDriver& driver) {
@@ -125,8 +127,15 @@ std::string pullToRefresh(AppDriver& driver, const std::string& locator) {
     auto header = ui::ScrollViewRefresh::header(*scrollView);
     if (header->isRefreshing()) return "the list is already refreshing";
     dragUntil(driver, scrollView, [&] { return atTop(*scrollView); }, [] { return -1; });
-    // Well past the header's height, as a thumb pulls.
-    driver.drag(scrollView, 0, ui::RefreshHeader::kHeight * 3);
+    // Past the top the content resists, so the finger travels further than the header is
+    // high: as far as takes the content half as far again past the header's whole height, as
+    // a thumb pulls.
+    const double pastTop = ui::ScrollView::rubberBandDistance(
+        ui::RefreshHeader::kHeight * kPullShare, scrollView->bounds().height);
+    if (!std::isfinite(pastTop)) return "the list is too short to pull its header into view";
+    // The content rests at the top, or within a rounding of it.
+    const double toTop = scrollView->contentOffset().y - scrollView->minimumContentOffset().y;
+    driver.drag(scrollView, 0, std::max(0.0, toTop) + pastTop);
     driver.letContentRest();
     if (!header->isRefreshing()) return "the list did not start refreshing";
     return "";

@@ -13,7 +13,9 @@ namespace ui {
 // ("下拉刷新" idle, "松开刷新" pulled far enough, "加载中 ..." refreshing, until set otherwise),
 // a last-updated line under it and an arrow or spinner beside them.
 //
-// Pulling the content down by more than the header's height and letting go starts refreshing:
+// Pulling the content down by more than the header's height (the content's way past the top,
+// which resists: on a list the height of a phone's screen, the finger goes about twice as far)
+// and letting go starts refreshing:
 // the header stays in view (the scroll view's top inset grows by its height) and its action
 // runs on the next loop turn. `endRefreshing` gives the inset back and notes the time.
 //

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "platform/core/RunLoop.h"
@@ -21,6 +22,9 @@ constexpr double kOvershootDamping = 15;
 constexpr double kTurningSpeed = 50;
 // The last frame of a timed settling lands on its end, not a rounding error after it.
 constexpr double kFrameSlack = 1e-6;
+// How hard content dragged past an edge resists: right at the edge it moves this share of the
+// finger's way, and less the further out it is.
+constexpr double kRubberBand = 0.55;
 
 // How fast gliding content's velocity decays: v(t) = v·e^(−k·t) with k = −1000·ln r.
 double glideDamping() {
@@ -65,6 +69,17 @@ double pageFor(double offset, double start, double velocity, double pageSize) {
 }
 
 }  // namespace
+
+double ScrollView::rubberBandOffset(double distance, double extent) {
+    if (distance <= 0 || extent <= 0) return 0;
+    return (1 - 1 / (distance * kRubberBand / extent + 1)) * extent;
+}
+
+double ScrollView::rubberBandDistance(double overshoot, double extent) {
+    if (overshoot <= 0) return 0;
+    if (overshoot >= extent) return std::numeric_limits<double>::infinity();
+    return overshoot * extent / (kRubberBand * (extent - overshoot));
+}
 
 ScrollView::ScrollView() : ScrollView(Rect{}) {}
 
@@ -181,6 +196,8 @@ void ScrollView::handlePan(const std::shared_ptr<GestureRecognizer>& recognizer)
             if (decelerating_) finishDecelerating();
             dragging_ = true;
             dragStart_ = contentOffset();
+            dragX_ = {};
+            dragY_ = {};
             if (auto delegate = this->delegate()) delegate->scrollViewWillBeginDragging(me);
             dragTo(pan.translationInView(this));
             break;
@@ -203,15 +220,67 @@ void ScrollView::handlePan(const std::shared_ptr<GestureRecognizer>& recognizer)
 }
 
 void ScrollView::dragTo(Point translation) {
-    Point dragged{canScrollHorizontally() ? dragStart_.x - translation.x : dragStart_.x,
-                  canScrollVertically() ? dragStart_.y - translation.y : dragStart_.y};
+    const Point minimum = minimumContentOffset();
+    const Point maximum = maximumContentOffset();
+    const bool horizontal = canScrollHorizontally();
+    const bool vertical = canScrollVertically();
+    Point dragged{horizontal ? dragStart_.x - translation.x : dragStart_.x,
+                  vertical ? dragStart_.y - translation.y : dragStart_.y};
     if (!bounces_) {
-        const Point minimum = minimumContentOffset();
-        const Point maximum = maximumContentOffset();
         dragged = {std::clamp(dragged.x, minimum.x, maximum.x),
                    std::clamp(dragged.y, minimum.y, maximum.y)};
+        setContentOffset(dragged);
+        return;
+    }
+    const Point at = contentOffset();
+    const Rect box = bounds();
+    for (auto [axis, can, move, now, low, high, extent, result] :
+         {std::tuple{&dragX_, horizontal, translation.x, at.x, minimum.x, maximum.x, box.width,
+                     &dragged.x},
+          std::tuple{&dragY_, vertical, translation.y, at.y, minimum.y, maximum.y, box.height,
+                     &dragged.y}}) {
+        if (can) {
+            *result = dragAxis(*axis, move, now, low, high, extent);
+        } else {
+            // Should the axis become scrollable later in the drag, it starts from here.
+            axis->anchored = false;
+            axis->translation = move;
+        }
     }
     setContentOffset(dragged);
+}
+
+double ScrollView::dragAxis(DragAxis& axis, double translation, double at, double low, double high,
+                            double extent) const {
+    const double previous = axis.translation;
+    axis.translation = translation;
+    if (!axis.anchored || at != axis.placed || low != axis.low || high != axis.high) {
+        axis.low = low;
+        axis.high = high;
+        const double past = at < low ? low - at : at > high ? at - high : 0;
+        const double unresisted = rubberBandDistance(past, extent);
+        if (!std::isfinite(unresisted)) {
+            // Further out than a finger could pull it (a glide ran it there): it comes in with
+            // the finger one to one, and goes no further out, until the curve reaches it.
+            const double next = at - (translation - previous);
+            axis.anchored = false;
+            axis.placed = at < low ? std::max(next, at) : std::min(next, at);
+            return axis.placed;
+        }
+        axis.finger = at < low ? low - unresisted : at > high ? high + unresisted : at;
+        axis.anchor = previous;
+        axis.anchored = true;
+    }
+    // The content moves against the finger.
+    const double finger = axis.finger - (translation - axis.anchor);
+    double next = finger;
+    if (finger < low) {
+        next = low - rubberBandOffset(low - finger, extent);
+    } else if (finger > high) {
+        next = high + rubberBandOffset(finger - high, extent);
+    }
+    axis.placed = next;
+    return next;
 }
 
 Point ScrollView::restingOffset(Point offset, Point velocity) const {

@@ -48,9 +48,12 @@ class ScrollViewObserver {
 // animation).
 //
 // A finger moves the content through the scroll view's own pan recogniser: the content follows
-// the finger on each axis that can scroll, past the edges when the view bounces (else held at
-// them). On release the content moves on by the frame (`frameInterval()`) on the main loop's
-// clock, the offset changing and the delegate and observers told at every frame:
+// the finger on each axis that can scroll, one to one between the edges. Past an edge a
+// bouncing view resists (see `rubberBandOffset`): the content goes past it by less than the
+// finger and less than the view's size on that axis, and comes back with the finger along the
+// same curve; a view that does not bounce holds the content at the edge. On release the content
+// moves on by the frame (`frameInterval()`) on the main loop's clock, the offset changing and the
+// delegate and observers told at every frame:
 //   - unpaged, it keeps the finger's velocity v (points per second) and decelerates at the
 //     platform's normal rate r = `decelerationRate()` per millisecond, so t seconds later its
 //     velocity is v·r^(1000t) and it has gone v·(1 − r^(1000t)) / k, with k = −1000·ln r; it
@@ -121,6 +124,14 @@ class ScrollView : public View {
     bool touchCaughtMotion() const { return touchCaughtMotion_; }
     // A release faster than this (points per second) turns the page.
     static constexpr double pageFlickVelocity() { return 500; }
+    // How far past an edge a finger puts the content: a finger `distance` points past it puts
+    // the content c = (1 − 1/(distance·0.55/extent + 1))·extent points past, `extent` being
+    // the view's size on that axis (its height for the top and bottom edges, its width for the
+    // left and right). c grows with the distance and stays under both it and the extent.
+    static double rubberBandOffset(double distance, double extent);
+    // The finger travel past an edge that puts the content `overshoot` points past it (the
+    // inverse of `rubberBandOffset`); infinite for the whole extent or more.
+    static double rubberBandDistance(double overshoot, double extent);
 
     // The offsets the content rests between: from -inset to content + inset - bounds, and no
     // further than the origin where the content fits.
@@ -155,10 +166,29 @@ class ScrollView : public View {
         enum class Edge { None, Low, High } edge = Edge::None;
     };
 
+    // How a drag moves one axis of the content. The finger's place is kept in unresisted
+    // terms: where the content would be if it followed one to one, as it does between the
+    // edges. It is worked out again from the content whenever the content was moved by anything
+    // else or the edges moved (rows appended, a refresh header's inset), so the content never
+    // jumps; only its way on changes.
+    struct DragAxis {
+        double finger = 0;       // the unresisted offset at `anchor`
+        double anchor = 0;       // the pan's translation then
+        double translation = 0;  // the pan's translation at the last move
+        double placed = 0;       // where the last move put the content
+        double low = 0;          // the edges then
+        double high = 0;
+        bool anchored = false;
+    };
+
     std::shared_ptr<ScrollView> self();
     void handlePan(const std::shared_ptr<GestureRecognizer>& recognizer);
     void touchWentDown();
     void dragTo(Point translation);
+    // Where the content goes on one axis for the pan's translation `translation` along it,
+    // from `at`, between `low` and `high`, the view being `extent` long on that axis.
+    double dragAxis(DragAxis& axis, double translation, double at, double low, double high,
+                    double extent) const;
     void endDragging(Point velocity);
     void finishDecelerating();
     Point restingOffset(Point offset, Point velocity) const;
@@ -187,6 +217,8 @@ class ScrollView : public View {
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<PanGestureRecognizer> pan_;
     Point dragStart_;
+    DragAxis dragX_;
+    DragAxis dragY_;
     AxisMotion motionX_;
     AxisMotion motionY_;
     bool touchCaughtMotion_ = false;

@@ -22,6 +22,11 @@ std::shared_ptr<GuidePageViewController> showGuide(App& app) {
     // The start screen's reply must have come: arriving later, it would put the login screen
     // over the guide.
     EXPECT_TRUE(driver.waitForText("快速注册"));
+    // The start screen the guide leaves for is answered a little later, so that its reply
+    // cannot put the login screen up before a test has seen the start screen.
+    test::RouteReply later(200, success({{"userVersion", 0}}));
+    later.delaySeconds = 0.3;
+    app.server.route("index/index", later);
     auto guide = std::make_shared<GuidePageViewController>();
     driver.window()->setRootViewController(guide);
     driver.runPending();
@@ -92,13 +97,15 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     driver.drag(pager, -375, 0);
     driver.drag(pager, -375, 0);
     driver.advance(ui::ScrollView::decelerationDuration());
-    // 20 design points past the last page bounce back.
-    driver.drag(pager, -20, 0);
+    // Past the last page the pages resist: the finger goes as far as takes them 20 design
+    // points past it (about 38 points), and they bounce back.
+    driver.drag(pager, -ui::ScrollView::rubberBandDistance(20, 375), 0);
     driver.advance(ui::ScrollView::decelerationDuration());
     EXPECT_EQ(app.root(), guide);
     EXPECT_EQ(pager->contentOffset().x, 750);
 
-    driver.drag(pager, -31, 0);
+    // 31 points past it (about 61 points of the finger's way) leave for the start screen.
+    driver.drag(pager, -ui::ScrollView::rubberBandDistance(31, 375), 0);
     auto start = app.rootAs<StartUpViewController>();
     ASSERT_TRUE(start);
     // Later reports past the line (the bounce back among them) make no second start screen.
@@ -108,6 +115,21 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     ASSERT_TRUE(driver.waitForRequest("index/index", 2));
     driver.runPending();
     EXPECT_EQ(app.server.requests("index/index").size(), 2u);
+}
+
+// A thumb's quick stroke of 150 points across the last page (below the dots) is far enough,
+// resistance and all.
+TEST(GuidePages, ASwipeOnTheLastPageLeavesForTheStartScreen) {
+    App app;
+    auto guide = showGuide(app);
+    auto& driver = app.driver();
+    guide->guideView()->pager()->setContentOffset({750, 0});
+    driver.drag({300, 500}, {150, 500}, 0.1);
+    // The new start screen asks the server again (and its answer may already have put the
+    // login screen up).
+    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    driver.runPending();
+    EXPECT_NE(app.root(), guide);
 }
 
 }  // namespace

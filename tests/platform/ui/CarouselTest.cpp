@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/ImageTesting.h"
@@ -275,6 +277,57 @@ TEST_F(CarouselTest, DraggingPagesByHandInBothDirectionsAndRestartsTheInterval) 
     EXPECT_EQ(carousel->scrollView()->contentOffset(), restingOffset(*carousel, 2));
     EXPECT_EQ(reports->shown, (std::vector<int>{1, 0, 2}));
 }
+
+// Without the loop the first and last pages are edges, and pages dragged past them resist as
+// any scroll view's content does: a finger `distance` points past puts them
+// (1 − 1/(distance·0.55/extent + 1))·extent past, extent being the page's length.
+struct CarouselEdgeCase {
+    const char* name;
+    bool textOnly;
+    int item;      // the page the finger starts on
+    Point finger;  // where the finger goes down, in the window
+    Point move;    // how far it moves, past the edge all the way
+};
+
+class CarouselEdgeTest : public CarouselTest,
+                         public ::testing::WithParamInterface<CarouselEdgeCase> {};
+
+TEST_P(CarouselEdgeTest, PagesDraggedPastTheEndResistAndComeBack) {
+    const CarouselEdgeCase& c = GetParam();
+    auto carousel = c.textOnly ? ticker({"一", "二", "三"}) : banner(3);
+    carousel->setInfiniteLoop(false);
+    onScreen(carousel);
+    carousel->scrollToIndex(c.item);
+    const Point rest = carousel->scrollView()->contentOffset();
+    const Size page = carousel->bounds().size();
+
+    Finger finger(window);
+    finger.down(c.finger);
+    for (int step = 1; step <= 3; ++step) {
+        loop().advance(ScrollView::frameInterval());
+        finger.moveTo({c.finger.x + c.move.x * step / 3, c.finger.y + c.move.y * step / 3});
+    }
+    auto past = [](double distance, double extent) {
+        return (distance < 0 ? -1 : 1) * (1 - 1 / (std::abs(distance) * 0.55 / extent + 1)) *
+               extent;
+    };
+    // The content moves against the finger.
+    const Point offset = carousel->scrollView()->contentOffset();
+    EXPECT_NEAR(offset.x, rest.x - past(c.move.x, page.width), 1e-9);
+    EXPECT_NEAR(offset.y, rest.y - past(c.move.y, page.height), 1e-9);
+
+    finger.up();
+    loop().advance(ScrollView::decelerationDuration());
+    EXPECT_EQ(carousel->scrollView()->contentOffset(), rest);
+    EXPECT_EQ(carousel->currentIndex(), c.item);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CarouselEdgeTest,
+    ::testing::Values(CarouselEdgeCase{"BannerBeforeTheFirst", false, 0, {100, 100}, {100, 0}},
+                      CarouselEdgeCase{"BannerAfterTheLast", false, 2, {300, 100}, {-150, 0}},
+                      CarouselEdgeCase{"TickerAfterTheLast", true, 2, {100, 25}, {0, -30}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui

@@ -153,14 +153,17 @@ TEST_F(RefreshControlTest, PullingPastTheHeaderAndLettingGoRefreshes) {
     turn();
     EXPECT_EQ(header->stateLabel()->text(), "拉我");
 
-    // Not far enough: back to rest, nothing happens.
-    table->userDrag(0, 50);
+    // The content resists past the top: the finger goes as far as takes the content 50 points
+    // (not far enough: back to rest, nothing happens), then 80 points past it.
+    const double height = table->bounds().height;
+    table->userDrag(0, ui::ScrollView::rubberBandDistance(50, height));
+    EXPECT_NEAR(table->contentOffset().y, -50, 1e-9);
     ns::RunLoop::main().advance(ui::ScrollView::decelerationDuration());
     turn();
     EXPECT_EQ(screen->headerActions, 0);
     EXPECT_EQ(header->state(), RefreshState::Idle);
 
-    table->userDrag(0, 80);
+    table->userDrag(0, ui::ScrollView::rubberBandDistance(80, height));
     ns::RunLoop::main().advance(ui::ScrollView::decelerationDuration());
     turn();
     EXPECT_EQ(screen->headerActions, 1);

@@ -33,6 +33,12 @@ double glided(double from, double v, double t) {
     return from + v * (1 - std::pow(r, 1000 * t)) / (-1000 * std::log(r));
 }
 
+// How far past an edge content goes for a finger `distance` points past it, in a view
+// `extent` points long on that axis.
+double damped(double distance, double extent) {
+    return (1 - 1 / (distance * 0.55 / extent + 1)) * extent;
+}
+
 // Lets content move until it rests; a bound keeps a fault from running forever.
 void settle(const ScrollView& view) {
     for (int frame = 0; frame < 2000 && view.isDecelerating(); ++frame)
@@ -102,12 +108,13 @@ TEST_F(ScrollMotionTest, AFlickGlidesOnTheDecelerationCurveAndRestsWhereItSays) 
 
 TEST_F(ScrollMotionTest, ADragPastTheTopSpringsBackToZeroAfterRelease) {
     list->userDrag(0, 100);
-    EXPECT_EQ(list->contentOffset().y, -100);
+    const double released = -damped(100, 480);
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, released);
     EXPECT_TRUE(list->isDecelerating());
 
     advance(0.1);
     const double partWay = list->contentOffset().y;
-    EXPECT_GT(partWay, -100);
+    EXPECT_GT(partWay, released);
     EXPECT_LT(partWay, 0);
     advance(ScrollView::decelerationDuration() - 0.1);
     EXPECT_EQ(list->contentOffset().y, 0);
@@ -151,6 +158,131 @@ TEST_F(ScrollMotionTest, AFingerHeldStillBeforeLiftingLeavesTheContentWhereItIs)
     finger.up();
     EXPECT_FALSE(list->isDecelerating());
     EXPECT_EQ(list->contentOffset().y, 100);
+}
+
+// Content dragged past an edge resists: a finger some way past the edge puts the content
+// damped(distance, extent) past it, and brings it back along the same curve.
+struct RubberBandCase {
+    const char* name;
+    ui::Point edge;                 // the offset at the edge
+    ui::Point inward;               // a unit step from the edge into the content, in content offset
+    double extent;                  // the view's size along the axis
+    std::vector<double> distances;  // how far past the edge the finger goes, growing
+};
+
+// A 320 × 480 view over 640 × 960 of content, so that it scrolls on both axes; the finger
+// starts 100 points inside the edge, so that it crosses it.
+class RubberBandTest : public listtest::ListTest,
+                       public ::testing::WithParamInterface<RubberBandCase> {
+  protected:
+    void SetUp() override {
+        view->setContentSize({640, 960});
+        root->addSubview(view);
+    }
+
+    std::shared_ptr<ui::View> root = ui::View::initWithFrame({0, 0, 320, 480});
+    std::shared_ptr<ScrollView> view = ScrollView::initWithFrame({0, 0, 320, 480});
+};
+
+TEST_P(RubberBandTest, PastTheEdgeTheContentLagsTheFingerAndComesBackWithIt) {
+    const RubberBandCase& c = GetParam();
+    auto at = [&](double inside) {
+        return ui::Point{c.edge.x + c.inward.x * inside, c.edge.y + c.inward.y * inside};
+    };
+    // The content moves against the finger: taking the content outwards, the finger moves
+    // the way `inward` points.
+    const ui::Point start{160, 240};
+    auto finger = [&](double outwards) {
+        return ui::Point{start.x + c.inward.x * outwards, start.y + c.inward.y * outwards};
+    };
+    view->setContentOffset(at(100));
+    ui::Finger touch(root);
+    touch.down(start);
+    double previous = 0;
+    for (double distance : c.distances) {
+        // A few moves on the way, as a finger makes them.
+        for (int step = 1; step <= 4; ++step) {
+            advance(ScrollView::frameInterval());
+            touch.moveTo(finger(100 + previous + (distance - previous) * step / 4));
+        }
+        previous = distance;
+        const double past = damped(distance, c.extent);
+        ASSERT_LT(past, distance);
+        ASSERT_LT(past, c.extent);
+        const ui::Point expected = at(-past);
+        EXPECT_NEAR(view->contentOffset().x, expected.x, 1e-9) << distance;
+        EXPECT_NEAR(view->contentOffset().y, expected.y, 1e-9) << distance;
+    }
+
+    // Back to the edge and 60 points in: the content comes back along the curve, then follows
+    // the finger one to one.
+    for (double outwards : {c.distances.back() / 2, 0.0, -60.0}) {
+        advance(ScrollView::frameInterval());
+        touch.moveTo(finger(100 + outwards));
+        const ui::Point expected = at(outwards > 0 ? -damped(outwards, c.extent) : -outwards);
+        EXPECT_NEAR(view->contentOffset().x, expected.x, 1e-9) << outwards;
+        EXPECT_NEAR(view->contentOffset().y, expected.y, 1e-9) << outwards;
+    }
+    touch.up();
+    settle(*view);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, RubberBandTest,
+    ::testing::Values(RubberBandCase{"Top", {0, 0}, {0, 1}, 480, {20, 100, 300, 1000}},
+                      RubberBandCase{"Bottom", {0, 480}, {0, -1}, 480, {20, 100, 300, 1000}},
+                      RubberBandCase{"Left", {0, 0}, {1, 0}, 320, {20, 100, 300, 1000}},
+                      RubberBandCase{"Right", {320, 0}, {-1, 0}, 320, {20, 100, 300, 1000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollMotionTest, AFingerCatchingContentOnItsWayBackMovesItFromWhereItIs) {
+    list->userDrag(0, 200);
+    advance(0.1);
+    const double caught = list->contentOffset().y;
+    ASSERT_LT(caught, 0);
+    ASSERT_GT(caught, -damped(200, 480));
+
+    // A finger going down takes the content where it was caught and pulls it on along the
+    // curve from there: one point more of the finger moves it less than 0.55 points (the
+    // curve's slope at the edge).
+    ui::Finger finger(root);
+    finger.down({160, 200});
+    advance(ScrollView::frameInterval());
+    finger.moveTo({160, 240});
+    advance(ScrollView::frameInterval());
+    const double held = list->contentOffset().y;
+    finger.moveTo({160, 241});
+    EXPECT_LT(list->contentOffset().y, held);
+    EXPECT_GT(list->contentOffset().y, held - 0.55);
+    // Pushing the content back in takes it one to one once it is inside.
+    finger.moveTo({160, 0});
+    EXPECT_NEAR(list->contentOffset().y, 240 - ScrollView::rubberBandDistance(-held, 480), 1e-9);
+    finger.up();
+    settle(*list);
+}
+
+TEST_F(ScrollMotionTest, ContentFurtherOutThanAFingerCouldPullItComesInOneToOne) {
+    list->setContentOffset({0, -600});
+    ui::Finger finger(root);
+    finger.down({160, 200});
+    advance(ScrollView::frameInterval());
+    finger.moveTo({160, 240});
+    EXPECT_EQ(list->contentOffset().y, -600) << "no further out";
+    advance(ScrollView::frameInterval());
+    finger.moveTo({160, 140});
+    EXPECT_EQ(list->contentOffset().y, -500);
+    // Within the curve's reach it follows the curve from where it is.
+    advance(ScrollView::frameInterval());
+    finger.moveTo({160, 40});
+    const double inReach = list->contentOffset().y;
+    EXPECT_EQ(inReach, -400);
+    advance(ScrollView::frameInterval());
+    finger.moveTo({160, 0});
+    EXPECT_GT(list->contentOffset().y, inReach);
+    EXPECT_LT(list->contentOffset().y, inReach + 40 * 0.55);
+    finger.up();
+    settle(*list);
+    EXPECT_EQ(list->contentOffset().y, 0);
 }
 
 // A table of 30 rows in a window: a tap on a row while the list glides stops it and selects

@@ -12,6 +12,12 @@
 namespace ui {
 namespace {
 
+// How far past an edge content goes for a finger `distance` points past it, in a view
+// `extent` points long on that axis.
+double damped(double distance, double extent) {
+    return (1 - 1 / (distance * 0.55 / extent + 1)) * extent;
+}
+
 std::string describe(Point p) {
     char text[64];
     std::snprintf(text, sizeof text, "(%g,%g)", p.x, p.y);
@@ -101,11 +107,14 @@ TEST_P(ScrollViewDragTest, ContentComesToRestWhereThePlatformWouldLeaveIt) {
     EXPECT_EQ(ends, scrolls);
     if (c.scrolledTo.size() == 2) {
         EXPECT_GT(reported.size(), 2u);
-        const double from = c.scrolledTo.front();
         const double to = c.scrolledTo.back();
-        double last = from;
+        // Read back as told (to six digits), each against the one before.
+        auto told = [](const std::string& call) {
+            return std::stod(call.substr(call.find('(') + 1));
+        };
+        double last = told(reported.front());
         for (const std::string& call : reported) {
-            const double x = std::stod(call.substr(call.find('(') + 1));
+            const double x = told(call);
             EXPECT_LE(std::abs(to - x), std::abs(to - last)) << call;
             last = x;
         }
@@ -121,16 +130,22 @@ TEST_P(ScrollViewDragTest, ContentComesToRestWhereThePlatformWouldLeaveIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dragging, ScrollViewDragTest,
-    ::testing::Values(DragCase{"ShortSwipeReturnsToThePage", 0, -100, true, true, {100, 0}},
-                      DragCase{"PastHalfAPageGoesOn", 0, -170, true, true, {170, 320}},
-                      DragCase{"BackwardsToThePreviousPage", 640, 300, true, true, {340, 320}},
-                      DragCase{"PullPastTheLastPageBouncesBack", 640, -60, true, true, {700, 640}},
-                      DragCase{"PullBeforeTheFirstPageBouncesBack", 0, 50, true, true, {-50, 0}},
-                      DragCase{"WithoutBouncingTheEndHolds", 640, -60, true, false, {}},
-                      DragCase{"ExactlyOnAPageStaysThere", 0, -320, true, true, {320}},
-                      DragCase{"WithoutPagingRestsWhereReleased", 0, -100, false, true, {100}},
-                      DragCase{
-                          "WithoutPagingStaysInsideTheContent", 0, -900, false, true, {900, 640}}),
+    ::testing::Values(
+        DragCase{"ShortSwipeReturnsToThePage", 0, -100, true, true, {100, 0}},
+        DragCase{"PastHalfAPageGoesOn", 0, -170, true, true, {170, 320}},
+        DragCase{"BackwardsToThePreviousPage", 640, 300, true, true, {340, 320}},
+        DragCase{
+            "PullPastTheLastPageBouncesBack", 640, -60, true, true, {640 + damped(60, 320), 640}},
+        DragCase{"PullBeforeTheFirstPageBouncesBack", 0, 50, true, true, {-damped(50, 320), 0}},
+        DragCase{"WithoutBouncingTheEndHolds", 640, -60, true, false, {}},
+        DragCase{"ExactlyOnAPageStaysThere", 0, -320, true, true, {320}},
+        DragCase{"WithoutPagingRestsWhereReleased", 0, -100, false, true, {100}},
+        DragCase{"WithoutPagingStaysInsideTheContent",
+                 0,
+                 -900,
+                 false,
+                 true,
+                 {640 + damped(260, 320), 640}}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollViewTest, AnAxisWithoutRoomDoesNotMove) {
@@ -140,7 +155,8 @@ TEST_F(ScrollViewTest, AnAxisWithoutRoomDoesNotMove) {
     pager->setAlwaysBounceVertical(true);
     log->calls.clear();
     pager->userDrag(0, -100);
-    EXPECT_EQ(log->calls.at(1), "didScroll (0,100)");
+    // Content that fits goes past its end at once, and resists.
+    EXPECT_EQ(log->calls.at(1), "didScroll " + describe({0, damped(100, 480)}));
     ns::RunLoop::main().advance(ScrollView::decelerationDuration());
     EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
 }
