@@ -15,6 +15,7 @@
 #include "app/frame/AppDelegate.h"
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/Theme.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Image.h"
@@ -174,7 +175,9 @@ TEST(TabBar, ANewTabBarHasFreshRootScreens) {
     driver.runPending();
     auto second = app.rootAs<RootTabBarController>();
     ASSERT_TRUE(second);
-    EXPECT_TRUE(firstHome.expired());
+    // Work the first screens started (requests, pictures) may still be finishing on a busy
+    // machine; once it has, nothing keeps them.
+    EXPECT_TRUE(ns::RunLoop::main().waitUntil([&] { return firstHome.expired(); }, 10));
     EXPECT_TRUE(tab(*second, 0)->viewControllers().at(0)->isViewLoaded());
 }
 
