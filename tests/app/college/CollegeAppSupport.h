@@ -51,6 +51,8 @@ class CollegeApp : public testing::Test {
     std::function<int(const test::RecordedRequest&)> coursesOnPage = [](const auto& request) {
         return request.form.at("page") == "1" ? 10 : 3;
     };
+    // How long a "trade/videos" reply for a page after the first takes, in real seconds.
+    double laterPagesDelay = 0;
     // The "data" of a "trade/video" reply; by default the test video and the course page.
     std::function<nlohmann::json(const test::RecordedRequest&)> courseData = [this](const auto&) {
         return nlohmann::json{{"video_url", videoURL()}, {"url", coursePageURL()}};
@@ -66,8 +68,10 @@ class CollegeApp : public testing::Test {
         app.server.route("trade/videos", [this](const test::RecordedRequest& request) {
             const std::string prefix =
                 "t" + request.form.at("videoType") + "p" + request.form.at("page") + "-";
-            return test::RouteReply(
+            test::RouteReply reply(
                 200, success({{"video", courses(coursesOnPage(request), prefix, pictureURL())}}));
+            if (request.form.at("page") != "1") reply.delaySeconds = laterPagesDelay;
+            return reply;
         });
         app.server.route("trade/video", [this](const test::RecordedRequest& request) {
             return test::RouteReply(200, success(courseData(request)));

@@ -70,6 +70,10 @@ class CollegeTab : public CollegeApp {
 };
 
 TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
+    // The next page comes once the list has come back from past its end, as it does for a
+    // person; arriving while the content is still out there, three courses leave the list at
+    // its new end, and the footer rightly asks for one more page.
+    laterPagesDelay = 0.3;
     auto& driver = launch();
     ASSERT_TRUE(header());
     EXPECT_EQ(header()->bannerView()->imageURLStringsGroup(),
@@ -100,7 +104,9 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     ASSERT_EQ(automation::scrollToEnd(driver), "");
     ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
+    ASSERT_TRUE(waitFor([&] { return !college()->footer()->isRefreshing(); }));
     driver.runPending();
+    EXPECT_EQ(app.server.requests("trade/videos").size(), 3u);
     EXPECT_EQ(college()->paging().records().size(), 13u);
     EXPECT_EQ(college()->paging().records().back().video_name, "课程t1p2-2");
     EXPECT_EQ(college()->footer()->titleForState(ui::RefreshState::Idle), "没有更多");

@@ -13,6 +13,7 @@
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
 #include "platform/automation/ListDriver.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
@@ -44,8 +45,13 @@ class HomeScreen : public testing::Test {
         app->answerConsult([rows](const test::RecordedRequest& request) {
             auto it = rows.find(request.form.at("page"));
             const int count = it == rows.end() ? 0 : it->second;
-            return test::RouteReply(
+            test::RouteReply reply(
                 200, consultPage(hometest::articles(count, "p" + request.form.at("page") + "-")));
+            // A later page comes once the list has come back from past its end, as it does for
+            // a person; arriving while the content is still out there, a short page leaves the
+            // list at its new end, and the footer rightly asks for one more.
+            if (request.form.at("page") != "1") reply.delaySeconds = 0.3;
+            return reply;
         });
     }
     automation::AppDriver& launch() {
@@ -75,6 +81,8 @@ class HomeScreen : public testing::Test {
         if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
         ASSERT_EQ(automation::scrollToEnd(app->driver(), "#home-list"), "");
         ASSERT_TRUE(app->driver().waitForRequest("trade/consult", requestsSoFar + 1));
+        ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return !home()->footer()->isRefreshing(); },
+                                                  10));
         app->driver().runPending();
     }
 
