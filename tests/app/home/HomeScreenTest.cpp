@@ -38,6 +38,11 @@ StartPage startContent(const std::string& imageBase) {
     return page;
 }
 
+// A later page comes once the list has come back from past its end, as it does for a person.
+// Arriving while the content is still out there, a page can leave the list at its new end, and
+// the footer then rightly asks for one more, which these tests do not expect.
+constexpr double kLaterPageDelay = 0.3;
+
 class HomeScreen : public testing::Test {
   protected:
     // Answers each page from `rows` ("page" → number of articles; missing pages are empty).
@@ -47,10 +52,7 @@ class HomeScreen : public testing::Test {
             const int count = it == rows.end() ? 0 : it->second;
             test::RouteReply reply(
                 200, consultPage(hometest::articles(count, "p" + request.form.at("page") + "-")));
-            // A later page comes once the list has come back from past its end, as it does for
-            // a person; arriving while the content is still out there, a short page leaves the
-            // list at its new end, and the footer rightly asks for one more.
-            if (request.form.at("page") != "1") reply.delaySeconds = 0.3;
+            if (request.form.at("page") != "1") reply.delaySeconds = kLaterPageDelay;
             return reply;
         });
     }
@@ -200,7 +202,9 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
             late.delaySeconds = 1.0;
             return late;
         }
-        return test::RouteReply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+        test::RouteReply reply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+        if (page != "1") reply.delaySeconds = kLaterPageDelay;
+        return reply;
     });
     auto& driver = app->launchSignedIn();
     // The header's page 1 overtakes the delayed first one.
@@ -219,7 +223,9 @@ TEST_F(HomeScreen, FailedLoadMoreAsksForTheSamePageAgain) {
     app->answerConsult([secondPageReplies](const test::RecordedRequest& request) {
         const std::string page = request.form.at("page");
         if (page == "2" && (*secondPageReplies)++ == 0) return test::RouteReply(500, "down");
-        return test::RouteReply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+        test::RouteReply reply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+        if (page != "1") reply.delaySeconds = kLaterPageDelay;
+        return reply;
     });
     launch();
     loadNextPage(2);
