@@ -28,8 +28,9 @@ mark_open() { printf 'pause 1\nsnapshot open-%02d\npause 2\n' "$1"; }
     for round in $(seq 1 12); do
         printf 'tap-text %s\nwait-request trade/news\nwait-content\n' "$article"
         mark_open "$round"
-        # The title bar's back button.
-        printf 'drag 30 37 30 37 0.05\nwait-text %s\n' "$article"
+        # The title bar's back button, once the page has slid in; the list is back when its
+        # own title row shows (the article's title is on both).
+        printf 'advance 1\ndrag 30 37 30 37 0.05\nadvance 1\nwait-text 热门文章\n'
         mark "$round"
     done
     printf 'tap-text 产品\nwait-request product/list\nwait-text 好的,去填问卷\n'
