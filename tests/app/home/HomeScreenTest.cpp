@@ -194,20 +194,19 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndKeepsTheRows) {
 }
 
 TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
+    // The two first-page requests can reach the server in either order, so both get the same
+    // rows: were the late one taken after page two, the list would be back at ten rows.
     auto firstPageReplies = std::make_shared<int>(0);
     app->answerConsult([firstPageReplies](const test::RecordedRequest& request) {
         const std::string page = request.form.at("page");
-        if (page == "1" && (*firstPageReplies)++ == 0) {
-            test::RouteReply late(200, consultPage(hometest::articles(3, "old")));
-            late.delaySeconds = 1.0;
-            return late;
-        }
         test::RouteReply reply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+        if (page == "1" && (*firstPageReplies)++ == 0) reply.delaySeconds = 1.0;
         if (page != "1") reply.delaySeconds = kLaterPageDelay;
         return reply;
     });
     auto& driver = app->launchSignedIn();
-    // The header's page 1 overtakes the delayed first one.
+    // The header's page 1 overtakes the delayed first one (or, had they crossed on the way,
+    // the late one is the newest and is shown when it comes).
     ASSERT_TRUE(driver.waitForText("p1-0"));
     home()->tableView()->setAccessibilityIdentifier("home-list");
     loadNextPage(2);
