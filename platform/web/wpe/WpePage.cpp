@@ -513,7 +513,10 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     } pendingScroll;
     bool frameSinceScroll = false;
     guint scrollRetry = 0;
-    PendingScroll unconfirmedScroll;
+    // The last scroll sent and where the page stood when it went.
+    struct SentScroll {
+        double fromX = 0, fromY = 0, dx = 0, dy = 0;
+    } unconfirmedScroll;
     guint scrollCheck = 0;
 
     void flushScroll() {
@@ -559,11 +562,11 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
             [](gpointer data) -> gboolean {
                 auto* self = static_cast<Impl*>(data);
                 self->scrollCheck = 0;
-                const PendingScroll missed = self->unconfirmedScroll;
+                const SentScroll missed = self->unconfirmedScroll;
                 self->unconfirmedScroll = {};
                 if (missed.dx != 0 || missed.dy != 0) {
-                    self->runScript("if (window.scrollX == " + std::to_string(missed.x) +
-                                        " && window.scrollY == " + std::to_string(missed.y) +
+                    self->runScript("if (window.scrollX == " + std::to_string(missed.fromX) +
+                                        " && window.scrollY == " + std::to_string(missed.fromY) +
                                         ") window.scrollBy(" + std::to_string(missed.dx) + ", " +
                                         std::to_string(missed.dy) + ")",
                                     kOwnWorld, nullptr);

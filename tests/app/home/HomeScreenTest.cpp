@@ -38,10 +38,15 @@ StartPage startContent(const std::string& imageBase) {
     return page;
 }
 
-// A later page comes once the list has come back from past its end, as it does for a person.
-// Arriving while the content is still out there, a page can leave the list at its new end, and
-// the footer then rightly asks for one more, which these tests do not expect.
-constexpr double kLaterPageDelay = 0.3;
+// `count` articles named "p<page>-<i>" as the reply to `page`. A later page comes a moment
+// after it was asked for, once the list has come back from past its end, as it does for a
+// person: arriving while the content is still out there, a page can leave the list at its new
+// end, and the footer then rightly asks for one more, which these tests do not expect.
+test::RouteReply pageReply(const std::string& page, int count) {
+    test::RouteReply reply(200, consultPage(hometest::articles(count, "p" + page + "-")));
+    if (page != "1") reply.delaySeconds = 0.3;
+    return reply;
+}
 
 class HomeScreen : public testing::Test {
   protected:
@@ -50,10 +55,7 @@ class HomeScreen : public testing::Test {
         app->answerConsult([rows](const test::RecordedRequest& request) {
             auto it = rows.find(request.form.at("page"));
             const int count = it == rows.end() ? 0 : it->second;
-            test::RouteReply reply(
-                200, consultPage(hometest::articles(count, "p" + request.form.at("page") + "-")));
-            if (request.form.at("page") != "1") reply.delaySeconds = kLaterPageDelay;
-            return reply;
+            return pageReply(request.form.at("page"), count);
         });
     }
     automation::AppDriver& launch() {
@@ -199,9 +201,8 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     auto firstPageReplies = std::make_shared<int>(0);
     app->answerConsult([firstPageReplies](const test::RecordedRequest& request) {
         const std::string page = request.form.at("page");
-        test::RouteReply reply(200, consultPage(hometest::articles(10, "p" + page + "-")));
+        test::RouteReply reply = pageReply(page, 10);
         if (page == "1" && (*firstPageReplies)++ == 0) reply.delaySeconds = 1.0;
-        if (page != "1") reply.delaySeconds = kLaterPageDelay;
         return reply;
     });
     auto& driver = app->launchSignedIn();
@@ -222,9 +223,7 @@ TEST_F(HomeScreen, FailedLoadMoreAsksForTheSamePageAgain) {
     app->answerConsult([secondPageReplies](const test::RecordedRequest& request) {
         const std::string page = request.form.at("page");
         if (page == "2" && (*secondPageReplies)++ == 0) return test::RouteReply(500, "down");
-        test::RouteReply reply(200, consultPage(hometest::articles(10, "p" + page + "-")));
-        if (page != "1") reply.delaySeconds = kLaterPageDelay;
-        return reply;
+        return pageReply(page, 10);
     });
     launch();
     loadNextPage(2);
