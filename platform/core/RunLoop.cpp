@@ -189,11 +189,47 @@ void RunLoop::setWaitInterrupter(Task interrupter) {
 
 void RunLoop::interruptWaiter() {
     std::shared_ptr<const Task> interrupter;
+    std::shared_ptr<const IdleWaiter> idle;
     {
         std::lock_guard lock(mutex_);
         interrupter = waitInterrupter_;
+        idle = idleWaiter_;
     }
     if (interrupter) (*interrupter)();
+    if (idle) idle->interrupt();
+}
+
+void RunLoop::interruptIdleWait() {
+    std::shared_ptr<const IdleWaiter> idle;
+    {
+        std::lock_guard lock(mutex_);
+        idle = idleWaiter_;
+    }
+    if (idle) idle->interrupt();
+}
+
+void RunLoop::setIdleWaiter(std::shared_ptr<const IdleWaiter> waiter) {
+    std::lock_guard lock(mutex_);
+    idleWaiter_ = std::move(waiter);
+}
+
+bool RunLoop::waitsItself() const {
+    std::lock_guard lock(mutex_);
+    return !waitInterrupter_;
+}
+
+void RunLoop::waitIdle(std::unique_lock<std::mutex>& lock,
+                       std::chrono::steady_clock::time_point until) {
+    if (!idleWaiter_) {
+        wake_.wait_until(lock, until);
+        return;
+    }
+    // Kept alive through the wait, whoever replaces it meanwhile.
+    auto waiter = idleWaiter_;
+    lock.unlock();
+    waiter->wait(std::max(0.0, std::chrono::duration<double>(
+                                   until - std::chrono::steady_clock::now()).count()));
+    lock.lock();
 }
 
 std::shared_ptr<Timer> RunLoop::performAfterDelay(double seconds, Task task) {
@@ -244,6 +280,8 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer, double fireTime) {
         timer->key_ = key;
     }
     wake_.notify_all();
+    // The main thread, if it schedules it, is not waiting.
+    if (!isMainThread()) interruptIdleWait();
 }
 
 void RunLoop::schedule(const std::shared_ptr<TimerSource>& source, double fireTime) {
@@ -390,7 +428,7 @@ bool RunLoop::waitUntil(const std::function<bool()>& done, double timeoutSeconds
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(dueIn));
             }
         }
-        wake_.wait_until(lock, wakeAt);
+        waitIdle(lock, wakeAt);
     }
 }
 
@@ -410,7 +448,9 @@ void RunLoop::run() {
         });
         if (next != scheduled_.end())
             waitSeconds = std::max(0.0, next->first.first - (manual_ ? manualNow_ : realNow()));
-        wake_.wait_for(lock, std::chrono::duration<double>(waitSeconds));
+        waitIdle(lock, std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(waitSeconds)));
     }
 }
 
@@ -435,6 +475,7 @@ void RunLoop::stop() {
         stopRequested_ = true;
     }
     wake_.notify_all();
+    interruptIdleWait();
 }
 
 // Timer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -98,6 +99,22 @@ class RunLoop {
     // Null removes it.
     void setWaitInterrupter(Task interrupter);
 
+    // Something on the main thread with descriptors of its own to wait on (the web engine's):
+    // while `run` or `waitUntil` has nothing to do, it waits in `wait(seconds)` instead of on
+    // its own, so that work on those descriptors runs the moment it is ready, without a thread
+    // of theirs having to wake the loop. `wait` returns when one of its descriptors is ready,
+    // after `seconds`, or at once after `interrupt` (called from any thread whenever a task is
+    // posted or a wake-up asked for, and possibly before `wait` began).
+    struct IdleWaiter {
+        std::function<void(double seconds)> wait;
+        std::function<void()> interrupt;
+    };
+    // Null gives the loop its own wait back. Main thread only.
+    void setIdleWaiter(std::shared_ptr<const IdleWaiter> waiter);
+    // Whether the loop waits on its own (or through its idle waiter), rather than something
+    // outside it that set a wait interrupter.
+    bool waitsItself() const;
+
     // Real-clock main loop for the app; returns after `stop()`.
     void run();
     void stop();
@@ -145,8 +162,13 @@ class RunLoop {
     std::thread::id mainThread_;
     std::unique_ptr<BackgroundTimerThread> backgroundTimers_;
     std::shared_ptr<const Task> waitInterrupter_;
+    std::shared_ptr<const IdleWaiter> idleWaiter_;
+    // Waits on the condition (whose lock `lock` holds) or in the idle waiter, until `until` at
+    // the latest.
+    void waitIdle(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point until);
     // Calls the waiter's interrupter, if there is one; without `mutex_` held.
     void interruptWaiter();
+    void interruptIdleWait();
 };
 
 // A main-loop timer, one-shot or repeating. The loop retains it while it is scheduled; the

@@ -24,6 +24,10 @@ struct EngineHost {
     std::function<void(std::function<void()>)> post;
     // Makes a waiting main loop take another pass (which pumps the engine); safe from any thread.
     std::function<void()> wakeUp;
+    // Whether the main loop does its idle waits in `Engine::waitIdle`; when it does not
+    // (something outside it waits, a desktop window's queue), the engine watches its
+    // descriptors on a thread of its own and calls `wakeUp`. Main thread only.
+    std::function<bool()> loopWaitsItself;
     std::function<void(const std::string& line)> log;
 };
 
@@ -72,6 +76,11 @@ class Engine {
     // Dispatches what the engine has ready, within a small time budget, and watches for more:
     // the program runs it after every pass of the main loop. Main thread only.
     virtual void pump() = 0;
+    // The main loop's idle wait: returns when the engine has work ready, after `seconds`, or at
+    // once after `interruptWait` (from any thread, possibly before the wait began). Main thread
+    // only, after `pump`.
+    virtual void waitIdle(double seconds) = 0;
+    virtual void interruptWait() = 0;
 };
 
 // The module's entry: the engine, started on the first call with `host` (later calls return

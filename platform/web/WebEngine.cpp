@@ -13,9 +13,15 @@ Engine& WebEngine::shared() {
         EngineHost host;
         host.post = [](std::function<void()> task) { ns::RunLoop::main().post(std::move(task)); };
         host.wakeUp = [] { ns::RunLoop::main().wakeUp(); };
+        host.loopWaitsItself = [] { return ns::RunLoop::main().waitsItself(); };
         host.log = [](const std::string& line) { ns::log(ns::LogLevel::Warning, line); };
         Engine& started = start(host);
         ns::RunLoop::main().addPassObserver([&started] { started.pump(); });
+        // The loop waits on the engine's descriptors itself: the engine's work then runs on the
+        // main thread the moment it is ready, with no other thread in between.
+        ns::RunLoop::main().setIdleWaiter(std::make_shared<const ns::RunLoop::IdleWaiter>(
+            ns::RunLoop::IdleWaiter{[&started](double seconds) { started.waitIdle(seconds); },
+                                    [&started] { started.interruptWait(); }}));
         started.pump();
         return started;
     }();

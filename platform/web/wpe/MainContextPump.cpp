@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -122,10 +123,15 @@ class MainContextPump::Watcher {
     std::thread thread_;
 };
 
-MainContextPump::MainContextPump(std::function<void()> wakeUp)
-    : watcher_(std::make_unique<Watcher>(std::move(wakeUp))) {}
+MainContextPump::MainContextPump(std::function<void()> wakeUp,
+                                 std::function<bool()> loopWaitsItself)
+    : loopWaitsItself_(std::move(loopWaitsItself)),
+      watcher_(std::make_unique<Watcher>(std::move(wakeUp))),
+      interrupt_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-MainContextPump::~MainContextPump() = default;
+MainContextPump::~MainContextPump() {
+    close(interrupt_);
+}
 
 void MainContextPump::pump() {
     GMainContext* context = g_main_context_default();
@@ -157,7 +163,39 @@ void MainContextPump::pump() {
         }
     }
     dispatching_ = false;
-    watcher_->watch(std::vector<GPollFD>(fds_.begin(), fds_.begin() + count), timeoutMs);
+    fdCount_ = count;
+    timeoutMs_ = timeoutMs;
+    if (!loopWaitsItself_ || !loopWaitsItself_()) {
+        watcher_->watch(std::vector<GPollFD>(fds_.begin(), fds_.begin() + count), timeoutMs);
+        watcherPolls_ = true;
+    } else if (watcherPolls_) {
+        watcher_->watch({}, -1);
+        watcherPolls_ = false;
+    }
+}
+
+void MainContextPump::waitIdle(double seconds) {
+    int timeoutMs = static_cast<int>(std::min(std::ceil(std::max(seconds, 0.0) * 1000), 3.6e6));
+    // A wait inside a dispatch (a GLib source that pumps the run loop) cannot dispatch the
+    // context, so its descriptors would only keep it from waiting at all.
+    const int count = dispatching_ ? 0 : fdCount_;
+    if (count > 0 && timeoutMs_ >= 0) timeoutMs = std::min(timeoutMs, timeoutMs_);
+    waited_.assign(fds_.begin(), fds_.begin() + count);
+    waited_.push_back({interrupt_, G_IO_IN, 0});
+    for (GPollFD& fd : waited_)
+        fd.revents = 0;
+    poll(reinterpret_cast<pollfd*>(waited_.data()), waited_.size(), timeoutMs);
+    if (waited_.back().revents & G_IO_IN) {
+        uint64_t interruptions;
+        ssize_t got = read(interrupt_, &interruptions, sizeof interruptions);
+        (void)got;
+    }
+}
+
+void MainContextPump::interruptWait() {
+    const uint64_t one = 1;
+    ssize_t written = write(interrupt_, &one, sizeof one);
+    (void)written;
 }
 
 }  // namespace web

@@ -8,7 +8,7 @@
 
 namespace web {
 
-WpeEngine::WpeEngine(EngineHost host) : host_(std::move(host)), pump_(host_.wakeUp) {
+WpeEngine::WpeEngine(EngineHost host) : host_(std::move(host)), pump_(host_.wakeUp, host_.loopWaitsItself) {
     // No desktop services: files are local and settings live in memory, so neither process
     // looks for a session bus.
     g_setenv("GIO_USE_VFS", "local", FALSE);

@@ -20,6 +20,8 @@ class WpeEngine : public Engine {
 
     std::unique_ptr<EnginePage> createPage(PageClient client) override;
     void pump() override { pump_.pump(); }
+    void waitIdle(double seconds) override { pump_.waitIdle(seconds); }
+    void interruptWait() override { pump_.interruptWait(); }
 
     const EngineHost& host() const { return host_; }
     WebKitWebContext* context() const { return context_; }

@@ -60,14 +60,20 @@ constexpr const char* kMetricsScript = R"JS((function () {
 })();)JS";
 
 // Tells when the document first looks as its author meant: parsed, its style sheets and fonts
-// in, the pictures in view loaded (or failed), or else its load event past. Checked at the
-// start of each of the engine's rendering updates; the one that finds it so paints that state,
-// and two updates later, when that update's picture has had the time to come out of the
-// engine's compositor, it posts "painted".
+// in, the pictures in view loaded (or failed), or else its load event past. Asked again whenever
+// one of those comes in, never on a timer or at every frame: each frame asked for costs the
+// engine a whole composite while it is still loading the page.
+//
+// The state found is drawn at the next rendering update. The engine runs each update's
+// animation callbacks only after its compositor has delivered a picture, but that picture may
+// predate the update before. So the second update's callback posts "ready": every picture
+// composited from then on shows the state found (or a later one), and the next picture to
+// arrive is the first of those. The third posts "painted": its picture has come already, for a
+// state that drew nothing new and so sends no further picture.
 constexpr const char* kPaintScript = R"JS((function () {
     var handler = window.webkit.messageHandlers.vantoroMetrics;
     var loaded = false;
-    window.addEventListener('load', function () { loaded = true; });
+    var found = false;
     function styled() {
         var links = document.querySelectorAll('link[rel~="stylesheet"]');
         for (var i = 0; i < links.length; ++i)
@@ -90,15 +96,25 @@ constexpr const char* kPaintScript = R"JS((function () {
                           picturesInView());
     }
     function check() {
-        if (!ready()) {
-            requestAnimationFrame(check);
-            return;
-        }
+        if (found || !ready()) return;
+        found = true;
         requestAnimationFrame(function () {
-            requestAnimationFrame(function () { handler.postMessage('painted'); });
+            requestAnimationFrame(function () {
+                handler.postMessage('ready');
+                requestAnimationFrame(function () { handler.postMessage('painted'); });
+            });
         });
     }
-    requestAnimationFrame(check);
+    window.addEventListener('load', function () {
+        loaded = true;
+        check();
+    });
+    document.addEventListener('DOMContentLoaded', check);
+    // Style sheets' and pictures' own load and error events do not bubble; they are caught on
+    // their way down.
+    document.addEventListener('load', check, true);
+    document.addEventListener('error', check, true);
+    if (document.fonts) document.fonts.addEventListener('loadingdone', check);
 })();)JS";
 
 // The same, asked for when a finish came without its document's load report.
@@ -154,11 +170,14 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     // A new document's pictures are held back until it looks as its author meant (see
     // kPaintScript): the page keeps showing what it showed, and never the document half styled.
     enum class Paint {
-        Holding,   // since the commit: each picture is kept here, none shown
+        Holding,   // since the commit: the newest picture is kept here, none shown
+        Ready,     // the next picture shows the document as meant, and every one after it
         Showing,   // every picture shows as it comes
     } paint = Paint::Holding;  // a new page's empty pictures before its first document too
-    std::vector<uint8_t> held;
-    int heldWidth = 0, heldHeight = 0, heldStride = 0;
+    // The newest picture while holding, kept in the engine's own buffer rather than copied: a
+    // picture copied on the main thread delays the engine's next one, and most held pictures
+    // are never shown. The engine draws into its other buffers meanwhile.
+    wpe_fdo_shm_exported_buffer* held = nullptr;
     // The current document's height, scroll position and text from its load event.
     bool loadReported = false;
 
@@ -265,6 +284,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         g_object_unref(cancellable);
         g_signal_handlers_disconnect_by_data(view, this);
         g_signal_handlers_disconnect_by_data(content, this);
+        dropHeld();
         target->page = nullptr;
         engine.viewClosed(view);
         webkit_web_view_try_close(view);
@@ -281,33 +301,42 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void receiveFrame(wpe_fdo_shm_exported_buffer* buffer) {
-        wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
         bool shown = false;
-        if (shm) {
-            wl_shm_buffer_begin_access(shm);
-            const auto* pixels = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
-            const int width = wl_shm_buffer_get_width(shm);
-            const int height = wl_shm_buffer_get_height(shm);
-            const int stride = wl_shm_buffer_get_stride(shm);
-            if (paint == Paint::Holding) {
-                hold(pixels, width, height, stride);
-            } else {
-                if (copyFrame) copyFrame(pixels, width, height, stride);
-                shown = true;
-            }
-            wl_shm_buffer_end_access(shm);
+        if (paint == Paint::Holding) {
+            dropHeld();
+            held = buffer;
+            wpe_view_backend_exportable_fdo_dispatch_frame_complete(target->exportable);
+        } else {
+            dropHeld();
+            paint = Paint::Showing;
+            shown = show(buffer);
+            releaseFrame(target, buffer);
         }
-        releaseFrame(target, buffer);
         frameSinceScroll = true;
         flushScroll();
         if (shown) postDraw();
     }
 
-    void hold(const uint8_t* pixels, int width, int height, int stride) {
-        held.assign(pixels, pixels + static_cast<size_t>(stride) * height);
-        heldWidth = width;
-        heldHeight = height;
-        heldStride = stride;
+    // Copies the picture into the program's frame; false when the buffer holds none.
+    bool show(wpe_fdo_shm_exported_buffer* buffer) {
+        wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
+        if (!shm) return false;
+        wl_shm_buffer_begin_access(shm);
+        if (copyFrame) {
+            copyFrame(static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)),
+                      wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
+                      wl_shm_buffer_get_stride(shm));
+        }
+        wl_shm_buffer_end_access(shm);
+        return true;
+    }
+
+    // Gives the held buffer back to the engine unshown.
+    void dropHeld() {
+        if (!held) return;
+        wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(target->exportable,
+                                                                             held);
+        held = nullptr;
     }
 
     void postDraw() {
@@ -316,17 +345,16 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         });
     }
 
-    // The page script's word that the styled state was painted a few updates ago: its picture
-    // has come by now (pictures travel apart from the word, a little behind), and the last
-    // picture kept shows it, or a later state. From now on every picture shows.
+    // The paint script's word (see kPaintScript). A document that had drawn nothing yet by
+    // "painted" (its engine waits for enough content to show) shows its first picture.
     void paintProgressed(const std::string& stage) {
-        if (stage != "painted" || paint != Paint::Holding) return;
-        paint = Paint::Showing;
-        if (!held.empty() && copyFrame) {
-            copyFrame(held.data(), heldWidth, heldHeight, heldStride);
-            postDraw();
+        if (stage == "ready" && paint == Paint::Holding) {
+            paint = Paint::Ready;
+        } else if (stage == "painted" && paint == Paint::Ready && held) {
+            paint = Paint::Showing;
+            if (show(held)) postDraw();
+            dropHeld();
         }
-        held = {};
     }
 
     void loadChanged(WebKitLoadEvent event) {
@@ -334,7 +362,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
             // The new document has not been drawn yet.
             frameSinceScroll = false;
             paint = Paint::Holding;
-            held = {};
+            dropHeld();
             loadReported = false;
         } else if (event == WEBKIT_LOAD_STARTED) {
             started = true;

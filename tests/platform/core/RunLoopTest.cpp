@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +205,67 @@ TEST(RunLoopRealClock, BackgroundSourceAndTimersRunWithTheRealClock) {
     bool fired = false;
     loop.performAfterDelay(0.02, [&] { fired = true; });
     EXPECT_TRUE(loop.waitUntil([&] { return fired && ticks == 3; }, 5));
+}
+
+// Stands in for an event source with descriptors of its own (the web engine's): its wait lasts
+// as long as the loop allows, or until interrupted; interruptions before the wait count too.
+class RecordingIdleWaiter {
+  public:
+    void wait(double seconds) {
+        std::unique_lock lock(mutex_);
+        allowed.push_back(seconds);
+        changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return pending_; });
+        pending_ = false;
+    }
+    void interrupt() {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = true;
+            ++interruptions;
+        }
+        changed_.notify_all();
+    }
+    // Written by the waiting main thread, read when it is done.
+    std::vector<double> allowed;
+    std::atomic<int> interruptions{0};
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool pending_ = false;
+};
+
+TEST(RunLoopIdleWaiter, TheLoopWaitsInItNoLongerThanItMayAndWorkFromElsewhereEndsTheWait) {
+    test::Environment environment;
+    auto& loop = RunLoop::main();
+    loop.useRealClock();
+    auto recorder = std::make_shared<RecordingIdleWaiter>();
+    loop.setIdleWaiter(std::make_shared<const RunLoop::IdleWaiter>(
+        RunLoop::IdleWaiter{[recorder](double seconds) { recorder->wait(seconds); },
+                            [recorder] { recorder->interrupt(); }}));
+    EXPECT_TRUE(loop.waitsItself());
+
+    // Nothing to do: the loop waits in the waiter, never past its own limit.
+    EXPECT_FALSE(loop.waitUntil([] { return false; }, 0.05));
+    ASSERT_FALSE(recorder->allowed.empty());
+    for (double seconds : recorder->allowed)
+        EXPECT_LE(seconds, 0.05);
+
+    // A task posted and a wake-up asked for from another thread interrupt it.
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        loop.post([&] { ran = true; });
+        loop.wakeUp();
+    });
+    EXPECT_TRUE(loop.waitUntil([&] { return ran.load(); }, 5));
+    worker.join();
+    EXPECT_GE(recorder->interruptions, 2);
+
+    // A window that waits for its own events takes the waiting over.
+    loop.setWaitInterrupter([] {});
+    EXPECT_FALSE(loop.waitsItself());
+    loop.setWaitInterrupter(nullptr);
+    loop.setIdleWaiter(nullptr);
 }
 
 }  // namespace
