@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/web/Prefault.h"
+
 namespace web {
 
 PageFrame::~PageFrame() {
@@ -23,6 +25,8 @@ void PageFrame::copyFrom(const uint8_t* pixels, int width, int height, int strid
     if (!surface_ || width != width_ || height != height_) {
         clear();
         surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        prefaultPages(cairo_image_surface_get_data(surface_),
+                      static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * height, true);
         width_ = width;
         height_ = height;
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/web/Prefault.h"
 #include "platform/web/wpe/PageBridge.h"
 #include "platform/web/wpe/ScriptValues.h"
 #include "platform/web/wpe/WpeEngine.h"
@@ -323,9 +324,12 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         if (!shm) return false;
         wl_shm_buffer_begin_access(shm);
         if (copyFrame) {
-            copyFrame(static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)),
-                      wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
-                      wl_shm_buffer_get_stride(shm));
+            const auto* pixels = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
+            const int height = wl_shm_buffer_get_height(shm);
+            const int stride = wl_shm_buffer_get_stride(shm);
+            // The engine's buffers are new to this process until first read.
+            prefaultPages(pixels, static_cast<size_t>(stride) * height, false);
+            copyFrame(pixels, wl_shm_buffer_get_width(shm), height, stride);
         }
         wl_shm_buffer_end_access(shm);
         return true;
