@@ -179,6 +179,9 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     // picture copied on the main thread delays the engine's next one, and most held pictures
     // are never shown. The engine draws into its other buffers meanwhile.
     wpe_fdo_shm_exported_buffer* held = nullptr;
+    // The engine's buffers read lately.
+    static constexpr size_t kReadBuffersKept = 8;
+    std::vector<const uint8_t*> readBuffers;
     // The current document's height, scroll position and text from its load event.
     bool loadReported = false;
 
@@ -327,8 +330,13 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
             const auto* pixels = static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm));
             const int height = wl_shm_buffer_get_height(shm);
             const int stride = wl_shm_buffer_get_stride(shm);
-            // The engine's buffers are new to this process until first read.
-            prefaultPages(pixels, static_cast<size_t>(stride) * height, false);
+            // The engine draws into a few buffers in turn, each new to this process until
+            // first read; once read, its pages stay mapped.
+            if (std::find(readBuffers.begin(), readBuffers.end(), pixels) == readBuffers.end()) {
+                if (readBuffers.size() == kReadBuffersKept) readBuffers.erase(readBuffers.begin());
+                readBuffers.push_back(pixels);
+                prefaultPages(pixels, static_cast<size_t>(stride) * height, false);
+            }
             copyFrame(pixels, wl_shm_buffer_get_width(shm), height, stride);
         }
         wl_shm_buffer_end_access(shm);
