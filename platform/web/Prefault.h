@@ -14,6 +14,7 @@ namespace web {
 // Only whole pages inside the range are touched; a kernel without the call leaves them to fault
 // as before.
 inline void prefaultPages(const void* data, size_t bytes, bool forWriting) {
+    if (!data) return;
     static const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     uintptr_t start = reinterpret_cast<uintptr_t>(data);
     uintptr_t end = start + bytes;

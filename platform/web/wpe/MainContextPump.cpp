@@ -179,7 +179,8 @@ void MainContextPump::waitIdle(double seconds) {
     // A wait inside a dispatch (a GLib source that pumps the run loop) cannot dispatch the
     // context, so its descriptors would only keep it from waiting at all.
     const int count = dispatching_ ? 0 : fdCount_;
-    if (count > 0 && timeoutMs_ >= 0) timeoutMs = std::min(timeoutMs, timeoutMs_);
+    // A GLib timeout falls due whether or not the context has descriptors.
+    if (!dispatching_ && timeoutMs_ >= 0) timeoutMs = std::min(timeoutMs, timeoutMs_);
     waited_.assign(fds_.begin(), fds_.begin() + count);
     waited_.push_back({interrupt_, G_IO_IN, 0});
     for (GPollFD& fd : waited_)
