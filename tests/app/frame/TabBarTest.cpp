@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,11 @@ class BundleWithTabList {
   public:
     explicit BundleWithTabList(const std::string& tabListXml)
         : original_(ns::Bundle::main().resourceRoot()) {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("vantoro-bundle-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(folder_);
+        // A name of its own each time: a death test's child never removes its copy, and a later
+        // process may be given the same id.
+        std::string name = (std::filesystem::temp_directory_path() / "vantoro-bundle-XXXXXX").string();
+        if (!::mkdtemp(name.data())) throw std::runtime_error("cannot make a bundle folder");
+        folder_ = name;
         std::filesystem::create_directory_symlink(original_ / "images", folder_ / "images");
         std::ofstream(folder_ / "Vantoro.plist") << tabListXml;
         ns::Bundle::main().setResourceRoot(folder_);
@@ -53,10 +56,6 @@ class BundleWithTabList {
     }
 
   private:
-    static int& counter() {
-        static int value = 0;
-        return value;
-    }
     std::filesystem::path original_;
     std::filesystem::path folder_;
 };
