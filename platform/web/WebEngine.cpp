@@ -1,5 +1,7 @@
 #include "platform/web/WebEngine.h"
 
+#include <cstdlib>
+
 #include "platform/core/ModuleLibrary.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Log.h"
@@ -22,6 +24,9 @@ Engine& WebEngine::shared() {
         ns::RunLoop::main().setIdleWaiter(std::make_shared<const ns::RunLoop::IdleWaiter>(
             ns::RunLoop::IdleWaiter{[&started](double seconds) { started.waitIdle(seconds); },
                                     [&started] { started.interruptWait(); }}));
+        // The engine is destroyed at exit, after this handler has run: a post from another
+        // thread while the process ends must not reach it.
+        std::atexit([] { ns::RunLoop::main().setIdleWaiter(nullptr); });
         started.pump();
         return started;
     }();
