@@ -189,14 +189,12 @@ void RunLoop::setWaitInterrupter(Task interrupter) {
 
 void RunLoop::interruptWaiter() {
     std::shared_ptr<const Task> interrupter;
-    std::shared_ptr<const IdleWaiter> idle;
     {
         std::lock_guard lock(mutex_);
         interrupter = waitInterrupter_;
-        idle = idleWaiter_;
     }
     if (interrupter) (*interrupter)();
-    if (idle) idle->interrupt();
+    interruptIdleWait();
 }
 
 void RunLoop::interruptIdleWait() {
@@ -272,8 +270,10 @@ uint64_t RunLoop::clockEpoch() const {
 }
 
 void RunLoop::schedule(const std::shared_ptr<Timer>& timer, double fireTime) {
+    bool fromMainThread;
     {
         std::lock_guard lock(mutex_);
+        fromMainThread = std::this_thread::get_id() == mainThread_;
         Key key{fireTime, ++sequence_};
         scheduled_[key] = Scheduled{timer, {}};
         retained_[key] = timer;
@@ -281,7 +281,7 @@ void RunLoop::schedule(const std::shared_ptr<Timer>& timer, double fireTime) {
     }
     wake_.notify_all();
     // The main thread, if it schedules it, is not waiting.
-    if (!isMainThread()) interruptIdleWait();
+    if (!fromMainThread) interruptIdleWait();
 }
 
 void RunLoop::schedule(const std::shared_ptr<TimerSource>& source, double fireTime) {
