@@ -127,6 +127,7 @@ GuardedHttpServer::Limits limitsOf(const RouteServer::Options& options) {
     limits.requestDeadline = std::chrono::milliseconds(
         static_cast<long long>(options.requestDeadlineSeconds * 1000));
     limits.workers = options.workers;
+    limits.maxBodyBytes = options.maxBodyBytes;
     return limits;
 }
 

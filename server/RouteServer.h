@@ -71,7 +71,8 @@ struct RouteReply {
 // control character (400), a compressed body (415), and a body longer than the limit (413),
 // from its Content-Length before a byte of it is read, else as soon as the reading passes the
 // limit. A connection that has not sent its request and taken its reply by the deadline is
-// closed; the waits a reply asks for do not count.
+// closed; the waits a reply asks for do not count. Requests are gathered from every connection
+// at once before a worker takes them, so clients that send slowly keep no one else waiting.
 class RouteServer {
   public:
     using Handler = std::function<RouteReply(const RecordedRequest&)>;
@@ -86,7 +87,8 @@ class RouteServer {
         size_t maxBodyBytes = 4 * 1024 * 1024;
         // Real seconds a connection may take, from its first byte to the last of its reply.
         double requestDeadlineSeconds = 15;
-        // Connections served at once; more wait in the listen queue.
+        // Requests answered at once; more wait for a worker. A connection takes one only once its
+        // request has arrived, so slow clients hold none.
         size_t workers = 32;
     };
 

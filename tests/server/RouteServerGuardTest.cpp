@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <memory>
+#include <vector>
 
 #include "server/RouteServer.h"
 #include "tests/server/RawConnection.h"
@@ -94,6 +96,31 @@ TEST(RouteServerDeadline, AClientThatKeepsTricklingIsCutOffAtTheDeadline) {
         closed = client.heardWithin(0.1) || !client.send("a");
     }
     EXPECT_TRUE(closed) << "the connection was still open after ten seconds";
+}
+
+// Many more slow clients than workers, each with half a request sent: a whole request is answered
+// while every one of them is still open, so none of them held a worker.
+TEST(RouteServerSlowClients, HalfSentRequestsHoldNoWorker) {
+    RouteServer server(RouteServer::Options{.requestDeadlineSeconds = 60, .workers = 2});
+    server.route("/ping", RouteReply{200, "pong"});
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(slow.back()->send(i % 2 ? "GET /ping HTTP/1.1\r\nX-Slow: "
+                                            : postHead("Content-Length: 100\r\n") + "route=/ping"));
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(4);
+    auto reply = client.Get("/ping");
+    ASSERT_TRUE(reply) << "no answer while the slow clients wait";
+    EXPECT_EQ(reply->body, "pong");
+    for (const auto& connection : slow) {
+        EXPECT_FALSE(connection->heardWithin(0)) << "a slow client was already cut off";
+    }
+
+    // A slow client that does finish is answered.
+    ASSERT_TRUE(slow[1]->send("a\r\n\r\n"));
+    EXPECT_TRUE(slow[1]->readUntilClosed(10).ends_with("pong"));
 }
 
 TEST(RouteServerDeadline, WaitsTheReplyAsksForDoNotCount) {
