@@ -5,7 +5,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "server/RouteServer.h"
@@ -69,6 +71,26 @@ TEST_F(RouteServerGuardTest, ABodyWithoutALengthIsCutOffWhereItPassesTheLimit) {
     const std::string refusal = tooLong.readUntilClosed(10);
     EXPECT_TRUE(refusal.empty() || refusal.starts_with("HTTP/1.1 413")) << refusal.substr(0, 40);
     EXPECT_EQ(server.requests().size(), 1u) << "only the body within the limit reached a route";
+}
+
+// Counts are kept for what exists: a client that names a new route in every request adds nothing
+// the server keeps.
+TEST_F(RouteServerGuardTest, OnlyRoutesThatExistAreCounted) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(5);
+    for (const char* route : {"made-up-1", "made-up-2", "echo"}) {
+        auto reply = client.Post("/", std::string("route=") + route, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply) << route;
+    }
+    // A reply is counted once it is out, a moment after the client has it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.answered("echo") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.answered("echo"), 1u);
+    EXPECT_EQ(server.answered("made-up-1"), 0u);
+    server.removeRoute("echo");
+    server.route("echo", RouteReply{200, "again"});
+    EXPECT_EQ(server.answered("echo"), 0u) << "a removed route's count went with it";
 }
 
 TEST_F(RouteServerGuardTest, CompressedBodiesAndNonNumericLengthsAreRefused) {
