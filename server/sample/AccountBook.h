@@ -35,8 +35,8 @@ enum class SmsPurpose { Registration = 1, ForgottenPassword = 3, PasswordChange 
 // number is sent at most one a minute and ten an hour, and a client (a network address) at
 // most thirty an hour. Wrong passwords are limited per account and per client; a client that
 // holds a live session of the account is not held back by the account's limit, so someone who
-// tries passwords can keep the real user out of no device already signed in, and of others for
-// at most five minutes after the last try. Sessions end a day after sign-in, when the account's
+// tries passwords cannot keep a device that is signed in from signing in again, and keeps other
+// devices out for at most five minutes after the last try. Sessions end a day after sign-in, when the account's
 // password is reset, when it changes (except the session that changed it) and when the account
 // signs in an eleventh time (the oldest goes).
 //
