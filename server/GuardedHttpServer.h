@@ -6,14 +6,22 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
+#include <string>
 
 namespace devserver {
 
-// An httplib server that no handful of slow or silent clients can take over: every connection
-// gets a deadline for the whole request, from its first byte to the last byte of the reply, on
-// top of the idle limit of each read and write; it answers on a pool of `workers` threads and
-// queues up to `backlog` connections that wait for one. Each connection carries one request.
+// An httplib server that slow or silent clients cannot take over. A connection is given to a
+// worker only once its request has arrived: one thread gathers the heads and bodies of every
+// connection at once, with poll, so a client that sends a byte now and then costs a descriptor,
+// not a worker. Bodies are gathered whole up to `maxBodyBytes` while all gathered bytes stay
+// within `maxGatheredBytes`; a longer body, one announced only in chunks, and one the client
+// sends only after "100 Continue" are read by the worker. Every connection has a deadline for
+// the whole request, from its arrival to the last byte of the reply, on top of the idle limit of
+// each read and write; at most `maxGathering` connections are gathered at once, and a new one
+// beyond that pushes out the one that has waited longest. Workers answer on a pool of `workers`
+// threads. Each connection carries one request.
 class GuardedHttpServer : public httplib::Server {
   public:
     struct Limits {
@@ -21,7 +29,11 @@ class GuardedHttpServer : public httplib::Server {
         std::chrono::milliseconds idleLimit{5000};
         size_t workers = 32;
         int backlog = 128;
+        size_t maxBodyBytes = 4 * 1024 * 1024;
+        size_t maxGatheredBytes = 64 * 1024 * 1024;
+        size_t maxGathering = 4096;
     };
+    ~GuardedHttpServer() override;
 
     explicit GuardedHttpServer(Limits limits);
 
@@ -38,10 +50,16 @@ class GuardedHttpServer : public httplib::Server {
     // thrown away, so that a client still sending gets to read the reply rather than a reset.
     static void discardRestAfterReply(size_t bytes);
 
+    class Gatherer;
+
   private:
     bool process_and_close_socket(socket_t sock) override;
+    // Answers the connection whose first `gathered` bytes were already read.
+    void serve(socket_t sock, std::string gathered, std::chrono::steady_clock::time_point deadline);
 
     Limits limits_;
+    // Lives as long as the accept loop that feeds it.
+    Gatherer* gatherer_ = nullptr;
 };
 
 }  // namespace devserver

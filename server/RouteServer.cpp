@@ -127,6 +127,7 @@ GuardedHttpServer::Limits limitsOf(const RouteServer::Options& options) {
     limits.requestDeadline = std::chrono::milliseconds(
         static_cast<long long>(options.requestDeadlineSeconds * 1000));
     limits.workers = options.workers;
+    limits.maxBodyBytes = options.maxBodyBytes;
     return limits;
 }
 
@@ -266,6 +267,7 @@ void RouteServer::Impl::route(std::string route, Handler handler) {
 void RouteServer::Impl::removeRoute(std::string_view route) {
     std::lock_guard lock(mutex_);
     if (auto it = routes_.find(route); it != routes_.end()) routes_.erase(it);
+    if (auto it = answered_.find(route); it != answered_.end()) answered_.erase(it);
 }
 
 void RouteServer::Impl::serveStatic(std::string urlPrefix, fs::path folder) {
@@ -308,6 +310,7 @@ void RouteServer::Impl::handle(const httplib::Request& request, httplib::Respons
     recorded.method = request.method;
     recorded.path = request.path;
     recorded.headers.assign(request.headers.begin(), request.headers.end());
+    recorded.clientAddress = request.remote_addr;
     if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
         recorded.form = net::decodeForm(body);
     }
@@ -332,7 +335,9 @@ void RouteServer::Impl::handle(const httplib::Request& request, httplib::Respons
     if (observer) observer(recorded, reply);
 
     waitOrStop(reply.delaySeconds);
-    tlsHandled = true;
+    // What found nothing is not counted: a table of every path ever asked for would grow with
+    // whatever a client makes up.
+    tlsHandled = handler || file;
     tlsRoute = route;
     tlsDropped = reply.dropConnection;
     if (reply.dropConnection) {
@@ -350,6 +355,7 @@ void RouteServer::Impl::refuse(const httplib::Request& request, httplib::Respons
     recorded.method = request.method;
     recorded.path = request.path;
     recorded.headers.assign(request.headers.begin(), request.headers.end());
+    recorded.clientAddress = request.remote_addr;
     Observer observer;
     {
         std::lock_guard lock(mutex_);
@@ -383,6 +389,21 @@ void RouteServer::Impl::send(const httplib::Request& request, httplib::Response&
                     return false;
                 }
                 return sink.write(body.data() + offset, stall - offset);
+            });
+        return;
+    }
+    if (reply.filePart && reply.filePart->length > 0) {
+        auto in = std::make_shared<std::ifstream>(reply.filePart->path, std::ios::binary);
+        in->seekg(static_cast<std::streamoff>(reply.filePart->offset));
+        response.set_content_provider(
+            reply.filePart->length, contentType,
+            [in, piece = std::vector<char>(64 * 1024)](size_t offset, size_t length,
+                                                     httplib::DataSink& sink) mutable {
+                // httplib asks for the pieces in order, from where the last one ended.
+                (void)offset;
+                in->read(piece.data(), static_cast<std::streamsize>(std::min(length, piece.size())));
+                const auto got = static_cast<size_t>(in->gcount());
+                return got > 0 && sink.write(piece.data(), got);
             });
         return;
     }
@@ -425,29 +446,29 @@ std::optional<fs::path> RouteServer::Impl::staticFileFor(const std::string& path
 
 RouteReply RouteServer::Impl::serveFile(const httplib::Request& request,
                                           const fs::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code error;
+    const size_t size = fs::file_size(file, error);
+    if (error) return notFound(request.path);
     RouteReply reply;
     // No browser may take a file for another type than the one named here.
     reply.headers = {{"Content-Type", contentTypeFor(file)},
                      {"Accept-Ranges", "bytes"},
                      {"X-Content-Type-Options", "nosniff"}};
-    RangeRequest range = parseRange(request.get_header_value("Range"), content.size());
+    RangeRequest range = parseRange(request.get_header_value("Range"), size);
     switch (range.kind) {
         case RangeRequest::Kind::Whole:
-            reply.body = std::move(content);
+            reply.filePart = RouteReply::FilePart{file, 0, size};
             break;
         case RangeRequest::Kind::Unsatisfiable:
             reply.status = 416;
-            reply.headers.emplace_back("Content-Range",
-                                       "bytes */" + std::to_string(content.size()));
+            reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
             break;
         case RangeRequest::Kind::Part:
             reply.status = 206;
             reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(range.first) +
                                                             "-" + std::to_string(range.last) + "/" +
-                                                            std::to_string(content.size()));
-            reply.body = content.substr(range.first, range.last - range.first + 1);
+                                                            std::to_string(size));
+            reply.filePart = RouteReply::FilePart{file, range.first, range.last - range.first + 1};
             break;
     }
     return reply;

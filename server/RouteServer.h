@@ -20,6 +20,8 @@ struct RecordedRequest {
     std::string body;  // the exact bytes
     std::vector<std::pair<std::string, std::string>> headers;
     std::map<std::string, std::string> form;  // decoded from a form-encoded body
+    // The network address the request came from, as the connection shows it.
+    std::string clientAddress;
 
     // The operation the request names: its form's "route", or its path when the form has none.
     std::string route() const;
@@ -47,6 +49,13 @@ struct RouteReply {
     // more until the client gives up or the server stops (a server that hangs mid-reply). The
     // announced length stays the whole body's.
     std::optional<size_t> stallAfterBytes;
+    // Where set, the body is these bytes of a file instead, read piece by piece as they are sent.
+    struct FilePart {
+        std::filesystem::path path;
+        size_t offset = 0;
+        size_t length = 0;
+    };
+    std::optional<FilePart> filePart;
 };
 
 // An HTTP server on 127.0.0.1 only, answering each request by the handler of its route: the
@@ -62,7 +71,8 @@ struct RouteReply {
 // control character (400), a compressed body (415), and a body longer than the limit (413),
 // from its Content-Length before a byte of it is read, else as soon as the reading passes the
 // limit. A connection that has not sent its request and taken its reply by the deadline is
-// closed; the waits a reply asks for do not count.
+// closed; the waits a reply asks for do not count. Requests are gathered from every connection
+// at once before a worker takes them, so clients that send slowly keep no one else waiting.
 class RouteServer {
   public:
     using Handler = std::function<RouteReply(const RecordedRequest&)>;
@@ -77,7 +87,8 @@ class RouteServer {
         size_t maxBodyBytes = 4 * 1024 * 1024;
         // Real seconds a connection may take, from its first byte to the last of its reply.
         double requestDeadlineSeconds = 15;
-        // Connections served at once; more wait in the listen queue.
+        // Requests answered at once; more wait for a worker. A connection takes one only once its
+        // request has arrived, so slow clients hold none.
         size_t workers = 32;
     };
 
@@ -99,14 +110,16 @@ class RouteServer {
 
     // GET `urlPrefix` + relative path serves that file of `folder` (never outside it), with
     // "Accept-Ranges: bytes". "Range: bytes=a-b", "bytes=a-" or "bytes=-n" answers 206 with
-    // "Content-Range: bytes a-b/total"; a range that starts past the end answers 416.
+    // "Content-Range: bytes a-b/total"; a range that starts past the end answers 416. Only the
+    // bytes sent are read from the file, as they are sent.
     void serveStatic(std::string urlPrefix, std::filesystem::path folder);
 
     // In arrival order.
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(std::string_view route) const;
 
-    // Replies to that route sent in full (dropped connections do not count).
+    // Replies to that route sent in full (dropped connections do not count). Only routes and
+    // static files are counted, not paths that found nothing; a removed route's count goes.
     size_t answered(std::string_view route) const;
 
     void setObserver(Observer observer);

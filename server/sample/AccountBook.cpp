@@ -5,6 +5,47 @@
 #include <random>
 
 namespace sample {
+namespace {
+
+// Makes room for one more entry in a table of things that expire `lifetime` after their time:
+// the expired go, and when that is not enough, the oldest.
+template <typename Table, typename TimeOf>
+void makeRoomIn(Table& table, size_t maxEntries, std::chrono::steady_clock::time_point now,
+                std::chrono::steady_clock::duration lifetime, TimeOf timeOf) {
+    if (table.size() < maxEntries) return;
+    std::erase_if(table, [&](const auto& entry) { return now - timeOf(entry.second) >= lifetime; });
+    while (table.size() >= maxEntries) {
+        table.erase(std::min_element(table.begin(), table.end(), [&](const auto& a, const auto& b) {
+            return timeOf(a.second) < timeOf(b.second);
+        }));
+    }
+}
+
+}  // namespace
+
+const std::deque<AccountBook::TimePoint>& AccountBook::RecentEvents::of(const std::string& key,
+                                                                        TimePoint now) {
+    static const std::deque<TimePoint> kNone;
+    auto found = events_.find(key);
+    if (found == events_.end()) return kNone;
+    auto& times = found->second;
+    while (!times.empty() && now - times.front() >= window_) times.pop_front();
+    if (times.empty()) {
+        events_.erase(found);
+        return kNone;
+    }
+    return times;
+}
+
+void AccountBook::RecentEvents::add(const std::string& key, TimePoint now) {
+    if (!events_.count(key)) makeRoom(now);
+    events_[key].push_back(now);
+}
+
+void AccountBook::RecentEvents::makeRoom(TimePoint now) {
+    makeRoomIn(events_, maxKeys_, now, window_,
+               [](const std::deque<TimePoint>& times) { return times.back(); });
+}
 
 AccountBook::Clock AccountBook::realClock() {
     return [] { return std::chrono::steady_clock::now(); };
@@ -52,7 +93,7 @@ const AccountBook::Session* AccountBook::sessionLocked(const std::string& token)
     return &session->second;
 }
 
-std::string AccountBook::newTokenLocked(const std::string& mobile) {
+std::string AccountBook::newTokenLocked(const std::string& mobile, const std::string& client) {
     const TimePoint now = clock_();
     // Expired sessions go here, and so does the account's oldest beyond its allowance.
     std::erase_if(sessions_, [&](const auto& entry) {
@@ -70,12 +111,21 @@ std::string AccountBook::newTokenLocked(const std::string& mobile) {
         sessions_.erase(oldest);
     }
     std::string token = secureRandomText(32, true);
-    sessions_[token] = Session{mobile, now, ++signIns_};
+    sessions_[token] = Session{mobile, now, ++signIns_, client};
     return token;
 }
 
-void AccountBook::endSessionsLocked(const std::string& mobile) {
-    std::erase_if(sessions_, [&](const auto& entry) { return entry.second.mobile == mobile; });
+void AccountBook::endSessionsLocked(const std::string& mobile, const std::string& keep) {
+    std::erase_if(sessions_, [&](const auto& entry) {
+        return entry.second.mobile == mobile && entry.first != keep;
+    });
+}
+
+bool AccountBook::holdsSessionLocked(const std::string& mobile, const std::string& client) const {
+    return std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+        return entry.second.mobile == mobile && entry.second.client == client &&
+               sessionLocked(entry.first);
+    });
 }
 
 bool AccountBook::isRegistered(const std::string& mobile) const {
@@ -96,48 +146,52 @@ std::optional<Account> AccountBook::signedIn(const std::string& token) const {
     return found ? std::optional<Account>(*found) : std::nullopt;
 }
 
-std::optional<std::string> AccountBook::login(const std::string& mobile,
-                                              const std::string& passwordHash) {
+AccountBook::SignIn AccountBook::login(const std::string& mobile, const std::string& passwordHash,
+                                      const std::string& client) {
     std::lock_guard lock(mutex_);
+    const TimePoint now = clock_();
+    // Both limits are checked before the password, so a refused try tells nothing of it.
+    const bool accountHeld = failuresPerAccount_.of(mobile, now).size() >= kLoginFailuresPerAccount &&
+                             !holdsSessionLocked(mobile, client);
+    if (accountHeld || failuresPerClient_.of(client, now).size() >= kLoginFailuresPerClient) {
+        return {std::nullopt, true};
+    }
     const Account* found = findLocked(mobile);
-    if (!found || found->passwordHash != passwordHash) return std::nullopt;
-    return newTokenLocked(mobile);
+    if (!found || found->passwordHash != passwordHash) {
+        // Only numbers of accounts are counted: nothing else is worth guarding, and the table
+        // of accounts' failures cannot be filled with made-up numbers.
+        if (found) failuresPerAccount_.add(mobile, now);
+        failuresPerClient_.add(client, now);
+        return {};
+    }
+    return {newTokenLocked(mobile, client), false};
 }
 
 std::optional<std::string> AccountBook::registerAccount(const std::string& mobile,
-                                                        const std::string& passwordHash) {
+                                                        const std::string& passwordHash,
+                                                        const std::string& client) {
     std::lock_guard lock(mutex_);
     if (findLocked(mobile)) return std::nullopt;
     accounts_.push_back(Account{mobile, passwordHash, "", "", false, {}});
-    return newTokenLocked(mobile);
+    return newTokenLocked(mobile, client);
 }
 
-void AccountBook::forgetOldCodesLocked(TimePoint now) {
-    std::erase_if(codes_, [&](const auto& entry) {
-        return now - entry.second.sentAt >= kCodeLifetime;
-    });
-    for (auto it = sendTimes_.begin(); it != sendTimes_.end();) {
-        auto& times = it->second;
-        while (!times.empty() && now - times.front() >= std::chrono::hours(1)) times.pop_front();
-        it = times.empty() ? sendTimes_.erase(it) : std::next(it);
-    }
-}
-
-std::optional<std::string> AccountBook::sendCode(const std::string& mobile, SmsPurpose purpose) {
+std::optional<std::string> AccountBook::sendCode(const std::string& mobile, SmsPurpose purpose,
+                                                 const std::string& client) {
     std::lock_guard lock(mutex_);
     const TimePoint now = clock_();
-    if (sendTimes_.size() >= kMaxNumbersWithCodes) forgetOldCodesLocked(now);
-    auto& times = sendTimes_[mobile];
-    while (!times.empty() && now - times.front() >= std::chrono::hours(1)) times.pop_front();
-    const bool tooMany = sendTimes_.size() > kMaxNumbersWithCodes ||
-                         (!times.empty() && now - times.back() < kCodeInterval) ||
-                         times.size() >= kCodesPerHour;
-    if (tooMany) {
-        if (times.empty()) sendTimes_.erase(mobile);
-        return std::nullopt;
-    }
-    times.push_back(now);
+    const auto& toNumber = sendsPerNumber_.of(mobile, now);
+    const bool tooMany = (!toNumber.empty() && now - toNumber.back() < kCodeInterval) ||
+                         toNumber.size() >= kCodesPerHour ||
+                         sendsPerClient_.of(client, now).size() >= kCodesPerClientPerHour;
+    if (tooMany) return std::nullopt;
+    sendsPerNumber_.add(mobile, now);
+    sendsPerClient_.add(client, now);
     std::string code = secureRandomText(6, false);
+    if (!codes_.count({mobile, purpose})) {
+        makeRoomIn(codes_, kMaxTableEntries, now, kCodeLifetime,
+                   [](const SentCode& sent) { return sent.sentAt; });
+    }
     codes_[{mobile, purpose}] = SentCode{code, now, 0};
     return code;
 }
@@ -146,6 +200,11 @@ bool AccountBook::takeCode(const std::string& mobile, SmsPurpose purpose,
                            const std::string& code) {
     // One lock for the check and the use: two requests with one code cannot both pass.
     std::lock_guard lock(mutex_);
+    return takeCodeLocked(mobile, purpose, code);
+}
+
+bool AccountBook::takeCodeLocked(const std::string& mobile, SmsPurpose purpose,
+                                 const std::string& code) {
     auto sent = codes_.find({mobile, purpose});
     if (sent == codes_.end()) return false;
     if (clock_() - sent->second.sentAt >= kCodeLifetime) {
@@ -160,23 +219,34 @@ bool AccountBook::takeCode(const std::string& mobile, SmsPurpose purpose,
     return false;
 }
 
-std::string AccountBook::beginReset(const std::string& mobile) {
+std::string AccountBook::beginReset(const std::string& mobile, const std::string& client) {
     std::lock_guard lock(mutex_);
     const TimePoint now = clock_();
     // Only the newest reset of a number counts.
     std::erase_if(resets_, [&](const auto& entry) {
         return entry.second.mobile == mobile || now - entry.second.begunAt >= kResetLifetime;
     });
+    makeRoomIn(resets_, kMaxTableEntries, now, kResetLifetime,
+               [](const Reset& reset) { return reset.begunAt; });
     std::string confirmCode = secureRandomText(32, true);
-    resets_[confirmCode] = Reset{mobile, now, false};
+    resets_[confirmCode] = Reset{mobile, now, client, false};
     return confirmCode;
 }
 
-void AccountBook::confirmReset(const std::string& mobile) {
+bool AccountBook::confirmReset(const std::string& mobile, const std::string& code,
+                               const std::string& client) {
     std::lock_guard lock(mutex_);
-    for (auto& [code, reset] : resets_) {
-        if (reset.mobile == mobile) reset.confirmed = true;
+    // The number's one code is the one sent with its newest reset, the only one kept.
+    if (!takeCodeLocked(mobile, SmsPurpose::ForgottenPassword, code)) return false;
+    auto reset = std::find_if(resets_.begin(), resets_.end(),
+                              [&](const auto& entry) { return entry.second.mobile == mobile; });
+    if (reset == resets_.end()) return false;
+    if (reset->second.client != client) {
+        resets_.erase(reset);
+        return false;
     }
+    reset->second.confirmed = true;
+    return true;
 }
 
 bool AccountBook::finishReset(const std::string& confirmCode, const std::string& passwordHash) {
@@ -204,7 +274,7 @@ bool AccountBook::changePassword(const std::string& token, const std::optional<s
     return change(token, [&](Account& account) {
         if (oldHash && account.passwordHash != *oldHash) return false;
         account.passwordHash = newHash;
-        endSessionsLocked(account.mobile);
+        endSessionsLocked(account.mobile, token);
         return true;
     });
 }

@@ -168,10 +168,6 @@ std::string SampleServer::describe(const devserver::RecordedRequest& request,
 void SampleServer::install() {
     static const std::pair<const char*, Handler> kRoutes[] = {
         {"index/index", &SampleServer::startUp},
-        {"user/login", &SampleServer::login},
-        {"user/sendmsg", &SampleServer::sendCode},
-        {"user/register", &SampleServer::registerAccount},
-        {"user/verifymsg", &SampleServer::verifyCode},
         {"user/resetpassword", &SampleServer::resetPassword},
         {"trade/consult", &SampleServer::articles},
         {"trade/news", &SampleServer::article},
@@ -189,9 +185,20 @@ void SampleServer::install() {
         {"personal/msglist", &SampleServer::messages},
         {"personal/msgdetail", &SampleServer::message},
     };
+    static const std::pair<const char*, ClientHandler> kClientRoutes[] = {
+        {"user/login", &SampleServer::login},
+        {"user/sendmsg", &SampleServer::sendCode},
+        {"user/register", &SampleServer::registerAccount},
+        {"user/verifymsg", &SampleServer::verifyCode},
+    };
     for (const auto& [route, handler] : kRoutes) {
         server_.route(route, [this, handler = handler](const devserver::RecordedRequest& request) {
             return (this->*handler)(request.form);
+        });
+    }
+    for (const auto& [route, handler] : kClientRoutes) {
+        server_.route(route, [this, handler = handler](const devserver::RecordedRequest& request) {
+            return (this->*handler)(request.form, request.clientAddress);
         });
     }
     server_.serveStatic("/files/", data_.filesFolder());
@@ -238,14 +245,15 @@ RouteReply SampleServer::startUp(const Form& form) {
     return success("", std::move(data));
 }
 
-RouteReply SampleServer::login(const Form& form) {
+RouteReply SampleServer::login(const Form& form, const std::string& client) {
     const std::string mobile = field(form, "mobile");
-    auto token = accounts_.login(mobile, field(form, "password"));
-    if (!token) return envelope(kRefused, "手机号或密码错误");
-    return success("登录成功", userInfo(*accounts_.account(mobile), *token));
+    auto signIn = accounts_.login(mobile, field(form, "password"), client);
+    if (signIn.throttled) return envelope(kRefused, "登录尝试过于频繁,请稍后再试");
+    if (!signIn.token) return envelope(kRefused, "手机号或密码错误");
+    return success("登录成功", userInfo(*accounts_.account(mobile), *signIn.token));
 }
 
-RouteReply SampleServer::sendCode(const Form& form) {
+RouteReply SampleServer::sendCode(const Form& form, const std::string& client) {
     const std::string type = field(form, "sms_type");
     std::string mobile = field(form, "mobile");
     SmsPurpose purpose;
@@ -265,14 +273,15 @@ RouteReply SampleServer::sendCode(const Form& form) {
     } else {
         return envelope(kBadRequest, "参数错误");
     }
-    const auto code = accounts_.sendCode(mobile, purpose);
+    const auto code = accounts_.sendCode(mobile, purpose, client);
     if (!code) return envelope(kRefused, "验证码发送过于频繁,请稍后再试");
-    if (purpose == SmsPurpose::ForgottenPassword) data["confirm_code"] = accounts_.beginReset(mobile);
+    if (purpose == SmsPurpose::ForgottenPassword)
+        data["confirm_code"] = accounts_.beginReset(mobile, client);
     log_("SMS to " + mobile + " (sms_type " + type + "): code " + *code);
     return success("验证码已发送", std::move(data));
 }
 
-RouteReply SampleServer::registerAccount(const Form& form) {
+RouteReply SampleServer::registerAccount(const Form& form, const std::string& client) {
     const std::string mobile = field(form, "mobile");
     const std::string password = field(form, "password");
     if (!AccountBook::isMobile(mobile)) return envelope(kBadRequest, "手机号有误");
@@ -280,16 +289,14 @@ RouteReply SampleServer::registerAccount(const Form& form) {
     if (accounts_.isRegistered(mobile)) return envelope(kRefused, "该手机号已注册");
     if (!accounts_.takeCode(mobile, SmsPurpose::Registration, field(form, "code")))
         return envelope(kRefused, "验证码错误");
-    auto token = accounts_.registerAccount(mobile, password);
+    auto token = accounts_.registerAccount(mobile, password, client);
     if (!token) return envelope(kRefused, "该手机号已注册");
     return success("注册成功", userInfo(*accounts_.account(mobile), *token));
 }
 
-RouteReply SampleServer::verifyCode(const Form& form) {
-    const std::string mobile = field(form, "mobile");
-    if (!accounts_.takeCode(mobile, SmsPurpose::ForgottenPassword, field(form, "code")))
+RouteReply SampleServer::verifyCode(const Form& form, const std::string& client) {
+    if (!accounts_.confirmReset(field(form, "mobile"), field(form, "code"), client))
         return envelope(kRefused, "验证码错误");
-    accounts_.confirmReset(mobile);
     return success("验证成功");
 }
 

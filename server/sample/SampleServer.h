@@ -48,6 +48,9 @@ class SampleServer {
   private:
     using Form = std::map<std::string, std::string>;
     using Handler = devserver::RouteReply (SampleServer::*)(const Form&);
+    // For routes whose limits or resets belong to the client that asks.
+    using ClientHandler = devserver::RouteReply (SampleServer::*)(const Form&,
+                                                                  const std::string& client);
 
     void install();
     void installPages(const char* path, const char* templateName, const nlohmann::json& records,
@@ -55,10 +58,10 @@ class SampleServer {
 
     // Start-up and sign-in
     devserver::RouteReply startUp(const Form& form);
-    devserver::RouteReply login(const Form& form);
-    devserver::RouteReply sendCode(const Form& form);
-    devserver::RouteReply registerAccount(const Form& form);
-    devserver::RouteReply verifyCode(const Form& form);
+    devserver::RouteReply login(const Form& form, const std::string& client);
+    devserver::RouteReply sendCode(const Form& form, const std::string& client);
+    devserver::RouteReply registerAccount(const Form& form, const std::string& client);
+    devserver::RouteReply verifyCode(const Form& form, const std::string& client);
     devserver::RouteReply resetPassword(const Form& form);
     // Home and articles
     devserver::RouteReply articles(const Form& form);

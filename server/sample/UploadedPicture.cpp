@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,77 @@ bool withinSize(long long width, long long height) {
            height <= UploadedPicture::kMaxSide;
 }
 
+// What a zlib stream inflates to, counted without keeping it; nothing when it is damaged, does
+// not end, or passes `limit`.
+std::optional<size_t> inflatedSize(std::string_view compressed, size_t limit) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    unsigned char scratch[64 * 1024];
+    size_t total = 0;
+    int status = Z_OK;
+    while (status == Z_OK && total <= limit) {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof scratch;
+        status = inflate(&stream, Z_NO_FLUSH);
+        total += sizeof scratch - stream.avail_out;
+        if (status == Z_BUF_ERROR && stream.avail_in == 0) break;  // the stream ends early
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || total > limit) return std::nullopt;
+    return total;
+}
+
+// The bytes of a PNG's image data before filtering is undone, from its header: each row is one
+// filter byte and its pixels' bits rounded up to whole bytes; an interlaced image has seven
+// passes of smaller rows. Nothing for a colour type and depth that do not go together.
+std::optional<size_t> rawImageBytes(uint32_t width, uint32_t height, int depth, int colourType,
+                                    bool interlaced) {
+    int channels = 0;
+    switch (colourType) {
+        case 0: channels = 1; break;  // grey
+        case 2: channels = 3; break;  // RGB
+        case 3: channels = 1; break;  // palette
+        case 4: channels = 2; break;  // grey and alpha
+        case 6: channels = 4; break;  // RGBA
+        default: return std::nullopt;
+    }
+    const bool depthFits = colourType == 0   ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)
+                           : colourType == 3 ? (depth == 1 || depth == 2 || depth == 4 || depth == 8)
+                                             : (depth == 8 || depth == 16);
+    if (!depthFits) return std::nullopt;
+    const uint64_t bitsPerPixel = static_cast<uint64_t>(channels) * static_cast<uint64_t>(depth);
+    auto rows = [&](uint64_t columns, uint64_t count) {
+        return columns == 0 || count == 0 ? 0 : count * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced) return rows(width, height);
+    // Adam7: each pass's first column and row and its steps.
+    static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    uint64_t total = 0;
+    for (const auto& [column, row, columnStep, rowStep] : kPasses) {
+        const uint64_t columns = width > static_cast<uint32_t>(column) ? (width - column + columnStep - 1) / columnStep : 0;
+        const uint64_t count = height > static_cast<uint32_t>(row) ? (height - row + rowStep - 1) / rowStep : 0;
+        total += rows(columns, count);
+    }
+    return total;
+}
+
+// Where a compressed ancillary chunk's zlib stream starts, after its keyword (and, for
+// international text, its flag, method, language and translated keyword); nothing for one
+// that is not compressed.
+std::optional<size_t> compressedStart(const std::string& type, std::string_view data) {
+    const size_t keywordEnd = data.find('\0');
+    if (keywordEnd == std::string_view::npos) return data.size();
+    if (type == "zTXt" || type == "iCCP") return keywordEnd + 2;
+    if (data.size() < keywordEnd + 3 || data[keywordEnd + 1] == 0) return std::nullopt;
+    const size_t languageEnd = data.find('\0', keywordEnd + 3);
+    const size_t translatedEnd =
+        languageEnd == std::string_view::npos ? languageEnd : data.find('\0', languageEnd + 1);
+    return translatedEnd == std::string_view::npos ? data.size() : translatedEnd + 1;
+}
+
 // One decode at a time: the biggest picture allowed takes 16 MB while it is decoded, and
 // uploads from many connections at once must not multiply that.
 std::mutex& decodingLock() {
@@ -38,6 +110,10 @@ std::optional<UploadedPicture> readPng(const std::string& bytes) {
     size_t at = kPngSignature.size();
     long long width = 0;
     long long height = 0;
+    int depth = 0;
+    int colourType = 0;
+    bool interlaced = false;
+    std::string imageData;
     bool ended = false;
     for (bool first = true; !ended; first = false) {
         if (bytes.size() - at < 12) return std::nullopt;
@@ -45,15 +121,34 @@ std::optional<UploadedPicture> readPng(const std::string& bytes) {
         const std::string type = bytes.substr(at + 4, 4);
         if (length > bytes.size() - at - 12) return std::nullopt;
         if (first != (type == "IHDR")) return std::nullopt;
+        const std::string_view data = std::string_view(bytes).substr(at + 8, length);
         if (first) {
             if (length != 13) return std::nullopt;
             width = bigEndian32(bytes, at + 8);
             height = bigEndian32(bytes, at + 12);
+            depth = static_cast<unsigned char>(data[8]);
+            colourType = static_cast<unsigned char>(data[9]);
+            interlaced = data[12] != 0;
+            if (!withinSize(width, height)) return std::nullopt;
+        } else if (type == "IDAT") {
+            // Never more than the file's own size, which the upload limit bounds.
+            imageData.append(data);
+        } else if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
+            const auto start = compressedStart(type, data);
+            if (start && (*start > data.size() ||
+                          !inflatedSize(data.substr(*start), UploadedPicture::kMaxInflatedExtraBytes)))
+                return std::nullopt;
         }
         ended = type == "IEND";
         at += 12 + length;
     }
     if (at != bytes.size() || !withinSize(width, height)) return std::nullopt;
+    const auto expected = rawImageBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                        depth, colourType, interlaced);
+    if (!expected || *expected > UploadedPicture::kMaxDecodedBytes ||
+        inflatedSize(imageData, *expected) != expected) {
+        return std::nullopt;
+    }
 
     struct Reader {
         const std::string& bytes;

@@ -9,9 +9,20 @@ namespace sample {
 // bytes name a PNG or a JPEG, the whole of it decodes as that type, at most `kMaxSide` pixels a
 // side (checked from the header before a pixel is decoded), with nothing after its end. What
 // passes is served as the type it decoded as, so no upload is ever served as anything else.
+//
+// A PNG is weighed before it is decoded: its header's size and pixel depth must fit the budget
+// of decoded bytes, its image data must inflate to exactly what that header announces (it is
+// inflated and counted, never kept, and the counting stops just past that), and no compressed
+// text or colour profile may inflate past a small limit. A small file that inflates to far more
+// is refused after at most the budget's worth of inflating.
 struct UploadedPicture {
     // Head images are shown a few hundred pixels wide.
     static constexpr int kMaxSide = 2048;
+    // The largest image data a PNG may inflate to: rows of 2048 pixels of 8-bit RGBA, each with
+    // its filter byte, 2048 of them.
+    static constexpr size_t kMaxDecodedBytes = 2048 * (1 + 2048 * 4);
+    // What a compressed text or colour profile may inflate to.
+    static constexpr size_t kMaxInflatedExtraBytes = 1024 * 1024;
 
     static std::optional<UploadedPicture> read(const std::string& bytes);
 

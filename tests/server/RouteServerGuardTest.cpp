@@ -5,6 +5,10 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "server/RouteServer.h"
 #include "tests/server/RawConnection.h"
@@ -69,6 +73,26 @@ TEST_F(RouteServerGuardTest, ABodyWithoutALengthIsCutOffWhereItPassesTheLimit) {
     EXPECT_EQ(server.requests().size(), 1u) << "only the body within the limit reached a route";
 }
 
+// Counts are kept for what exists: a client that names a new route in every request adds nothing
+// the server keeps.
+TEST_F(RouteServerGuardTest, OnlyRoutesThatExistAreCounted) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(5);
+    for (const char* route : {"made-up-1", "made-up-2", "echo"}) {
+        auto reply = client.Post("/", std::string("route=") + route, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(reply) << route;
+    }
+    // A reply is counted once it is out, a moment after the client has it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.answered("echo") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(server.answered("echo"), 1u);
+    EXPECT_EQ(server.answered("made-up-1"), 0u);
+    server.removeRoute("echo");
+    server.route("echo", RouteReply{200, "again"});
+    EXPECT_EQ(server.answered("echo"), 0u) << "a removed route's count went with it";
+}
+
 TEST_F(RouteServerGuardTest, CompressedBodiesAndNonNumericLengthsAreRefused) {
     const std::pair<std::string, const char*> cases[] = {
         {"Content-Encoding: gzip\r\nContent-Length: 10\r\n", "HTTP/1.1 415"},
@@ -94,6 +118,31 @@ TEST(RouteServerDeadline, AClientThatKeepsTricklingIsCutOffAtTheDeadline) {
         closed = client.heardWithin(0.1) || !client.send("a");
     }
     EXPECT_TRUE(closed) << "the connection was still open after ten seconds";
+}
+
+// Many more slow clients than workers, each with half a request sent: a whole request is answered
+// while every one of them is still open, so none of them held a worker.
+TEST(RouteServerSlowClients, HalfSentRequestsHoldNoWorker) {
+    RouteServer server(RouteServer::Options{.requestDeadlineSeconds = 60, .workers = 2});
+    server.route("/ping", RouteReply{200, "pong"});
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 20; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(slow.back()->send(i % 2 ? "GET /ping HTTP/1.1\r\nX-Slow: "
+                                            : postHead("Content-Length: 100\r\n") + "route=/ping"));
+    }
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(4);
+    auto reply = client.Get("/ping");
+    ASSERT_TRUE(reply) << "no answer while the slow clients wait";
+    EXPECT_EQ(reply->body, "pong");
+    for (const auto& connection : slow) {
+        EXPECT_FALSE(connection->heardWithin(0)) << "a slow client was already cut off";
+    }
+
+    // A slow client that does finish is answered.
+    ASSERT_TRUE(slow[1]->send("a\r\n\r\n"));
+    EXPECT_TRUE(slow[1]->readUntilClosed(10).ends_with("pong"));
 }
 
 TEST(RouteServerDeadline, WaitsTheReplyAsksForDoNotCount) {

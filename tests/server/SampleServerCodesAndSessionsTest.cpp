@@ -1,6 +1,7 @@
 // The sample server's SMS codes and sessions cannot be guessed or kept for ever: codes expire
-// and die of wrong tries, sending is limited per number, and sessions end with time, with a
-// new password and with too many sign-ins. The accounts' clock is moved, never waited for.
+// and die of wrong tries, sending is limited per number, a reset belongs to the client that
+// began it, and sessions end with time, with a new password and with too many sign-ins. The
+// accounts' clock is moved, never waited for.
 
 #include <gtest/gtest.h>
 
@@ -126,29 +127,81 @@ TEST(SampleServerCodes, SendingIsLimitedPerNumber) {
     EXPECT_TRUE(send().success) << "an hour after the first";
 }
 
+// Someone who knows only the number starts a reset of their own after the user's; the user
+// types the newest code the phone received. That code is the other reset's, asked for by
+// another client: it unlocks nothing, and that reset is void.
+TEST(SampleServerResets, AResetCannotBeTakenOverByAnotherClient) {
+    constexpr const char* kAttacker = "127.0.0.2";
+    RunningSampleServer server;
+    auto sendFrom = [&](const char* source) {
+        auto reply = source ? server.postFrom(source, "user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}})
+                            : server.post("user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}});
+        EXPECT_TRUE(reply.success) << (source ? source : "the user");
+        return std::make_pair(ns::textValue(*reply.data, "confirm_code").value_or(""),
+                              server.lastCode(kSampleMobile));
+    };
+    auto resetWith = [&](const std::string& confirmCode, const char* password) {
+        return server.post("user/resetpassword", {{"password", passwordHash(password)},
+                                                  {"repassword", passwordHash(password)},
+                                                  {"confirm_code", confirmCode}});
+    };
+
+    const auto [usersConfirmation, usersCode] = sendFrom(nullptr);
+    server.advance(61s);
+    const auto [attackersConfirmation, newestCode] = sendFrom(kAttacker);
+    ASSERT_FALSE(attackersConfirmation.empty());
+    ASSERT_NE(attackersConfirmation, usersConfirmation);
+
+    for (const auto& code : {newestCode, usersCode}) {
+        EXPECT_FALSE(server.post("user/verifymsg", {{"mobile", kSampleMobile}, {"code", code}}).success)
+            << "the newest code is the other client's, the older one's reset is void";
+    }
+    for (const auto& confirmation : {attackersConfirmation, usersConfirmation}) {
+        auto taken = resetWith(confirmation, "taken123");
+        EXPECT_FALSE(taken.success);
+        EXPECT_EQ(taken.resMsg, "验证已失效,请重新获取验证码");
+    }
+    EXPECT_TRUE(server.login(kSampleMobile, "taken123").empty());
+    EXPECT_FALSE(server.login().empty()) << "the password is unchanged";
+
+    // The user asks again and the reset goes through.
+    server.advance(61s);
+    const auto [confirmation, code] = sendFrom(nullptr);
+    EXPECT_TRUE(server.post("user/verifymsg", {{"mobile", kSampleMobile}, {"code", code}}).success);
+    auto done = resetWith(confirmation, "mine1234");
+    EXPECT_TRUE(done.success);
+    EXPECT_EQ(done.resMsg, "密码重置成功");
+    EXPECT_FALSE(server.login(kSampleMobile, "mine1234").empty());
+}
+
 // The ways a password changes, each applied with one of the account's sessions.
 struct PasswordChange {
     const char* how;
     std::function<ns::Reply(RunningSampleServer&, const std::string& token,
                             const std::string& newHash)>
         apply;
+    // A change made in the personal centre keeps the device that made it signed in; a reset
+    // from the login screen has no session to keep.
+    bool keepsTheChangingSession;
 };
 
-TEST(SampleServerSessions, ANewPasswordEndsEverySessionOfTheAccount) {
+TEST(SampleServerSessions, ANewPasswordEndsTheOtherSessionsOfTheAccount) {
     const PasswordChange changes[] = {
         {"by the old password",
          [](RunningSampleServer& server, const std::string& token, const std::string& newHash) {
              return server.post("personal/resetpwd", {{"password", passwordHash(kSamplePassword)},
                                                       {"newpassword", newHash},
                                                       {"token", token}});
-         }},
+         },
+         true},
         {"by a code",
          [](RunningSampleServer& server, const std::string& token, const std::string& newHash) {
              server.post("user/sendmsg", {{"sms_type", "4"}, {"token", token}});
              return server.post("personal/resetpwdbycode", {{"code", server.lastCode(kSampleMobile)},
                                                             {"newpassword", newHash},
                                                             {"token", token}});
-         }},
+         },
+         true},
         {"by the forgotten-password reset",
          [](RunningSampleServer& server, const std::string&, const std::string& newHash) {
              auto sent = server.post("user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}});
@@ -158,18 +211,22 @@ TEST(SampleServerSessions, ANewPasswordEndsEverySessionOfTheAccount) {
                                 {{"password", newHash},
                                  {"repassword", newHash},
                                  {"confirm_code", ns::textValue(*sent.data, "confirm_code").value_or("")}});
-         }},
+         },
+         false},
     };
-    for (const auto& [how, apply] : changes) {
+    for (const auto& [how, apply, keepsTheChangingSession] : changes) {
         SCOPED_TRACE(how);
         RunningSampleServer server;
         const std::string used = server.login();
         const std::string other = server.login();
         ASSERT_TRUE(apply(server, used, passwordHash("renewed1")).success);
-        for (const auto& old : {used, other}) {
-            EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", old}})), "1002");
-            EXPECT_EQ(ns::integerValue(*server.post("index/index", {{"token", old}}).data, "userVersion"), 0);
+        for (const auto& [token, lives] : {std::pair{used, keepsTheChangingSession}, std::pair{other, false}}) {
+            EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", token}})), lives ? "0000" : "1002")
+                << (token == used ? "the changing session" : "another session");
+            EXPECT_EQ(ns::integerValue(*server.post("index/index", {{"token", token}}).data, "userVersion"),
+                      lives ? 1 : 0);
         }
+        EXPECT_TRUE(server.login().empty()) << "the old password is gone";
         const std::string fresh = server.login(kSampleMobile, "renewed1");
         EXPECT_TRUE(server.post("personal/msglist", {{"token", fresh}}).success);
     }

@@ -232,8 +232,9 @@ TEST_F(SampleServerTest, AccountChangesAreKeptForLaterSessions) {
                                                   {"newpassword", passwordHash("second2")},
                                                   {"token", token}})
                     .success);
-    EXPECT_EQ(resCode(server.post("personal/msglist", {{"token", token}})), "1002")
-        << "a new password ends the session";
+    EXPECT_TRUE(server.post("personal/msglist", {{"token", token}}).success)
+        << "the device that changed the password stays signed in";
+    EXPECT_TRUE(server.login().empty()) << "the old password is gone";
     token = server.login(kSampleMobile, "second2");
     ASSERT_FALSE(token.empty());
 

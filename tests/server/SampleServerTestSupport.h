@@ -20,6 +20,7 @@
 #include "platform/net/FormEncoding.h"
 #include "server/RouteServer.h"
 #include "server/sample/SampleServer.h"
+#include "tests/server/RawConnection.h"
 
 namespace servertest {
 
@@ -85,6 +86,26 @@ class RunningSampleServer {
             client_.Post("/", net::formBody(form), "application/x-www-form-urlencoded");
         if (!result) return {};
         return ns::decodeReply(result->body);
+    }
+
+    // The same from another client: a connection from the loopback address `source`.
+    ns::Reply postFrom(const char* source, const std::string& route,
+                       std::map<std::string, std::string> form = {}) {
+        form.emplace("phone_system", "2");
+        form.emplace("appid", "1");
+        form.emplace("version_code", "1");
+        form["route"] = route;
+        const std::string body = net::formBody(form);
+        RawConnection connection(port(), source);
+        if (!connection.send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n"
+                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body)) {
+            return {};
+        }
+        const std::string reply = connection.readUntilClosed(5);
+        const size_t headEnd = reply.find("\r\n\r\n");
+        if (headEnd == std::string::npos) return {};
+        return ns::decodeReply(reply.substr(headEnd + 4));
     }
 
     // GET of an address the server handed out: status and body, status 0 when unanswered.

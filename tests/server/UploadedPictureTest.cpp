@@ -12,8 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "tests/server/PngParts.h"
+
 namespace {
 
+using namespace pngparts;
 using sample::UploadedPicture;
 
 std::string pngOf(int width, int height) {
@@ -41,20 +44,6 @@ std::string jpegOf(int width, int height) {
     std::string bytes(reinterpret_cast<const char*>(jpeg), size);
     tjFree(jpeg);
     return bytes;
-}
-
-uint32_t crc32Of(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(std::string& bytes, size_t at, uint32_t value, int count) {
-    for (int i = 0; i < count; ++i)
-        bytes[at + i] = static_cast<char>(value >> (8 * (count - 1 - i)));
 }
 
 // The PNG with its header claiming another size, its checksum made right again: only the
@@ -119,6 +108,31 @@ TEST(UploadedPicture, AnythingElseIsRefused) {
         {"a GIF", "GIF89a\x01\x00\x01\x00"},
         {"text", "<html><body>hello</body></html>"},
         {"nothing", ""},
+    };
+    for (const auto& [what, bytes] : cases) EXPECT_FALSE(UploadedPicture::read(bytes)) << what;
+}
+
+// Pictures whose few bytes would take far more to decode are refused before that: the image
+// data is inflated only as far as its header allows, and pixels no further than the budget.
+TEST(UploadedPicture, APngIsRefusedWhenItsDataInflatesPastWhatItsHeaderAnnounces) {
+    const std::string rows(4 * (1 + 4 * 4), '\0');  // 4 x 4 RGBA, each row's filter byte first
+    ASSERT_TRUE(UploadedPicture::read(pngWith(4, 4, 8, 6, compressed(rows))))
+        << "data of exactly the announced size";
+
+    const std::string bomb = pngWith(2048, 2048, 8, 6, zerosInflatingTo(1024));
+    ASSERT_LT(bomb.size(), 2u * 1024 * 1024) << "an upload the size limit lets through";
+    const std::string textBomb = chunk("zTXt", std::string("Comment\0\0", 9) + zerosInflatingTo(64));
+    const struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"data of 1 GB", bomb},
+        {"a byte more than announced", pngWith(4, 4, 8, 6, compressed(rows + '\0'))},
+        {"a byte less than announced", pngWith(4, 4, 8, 6, compressed(rows.substr(1)))},
+        {"pixels over the budget: 2048 x 2048 of 16-bit RGBA",
+         pngWith(2048, 2048, 16, 6, zerosInflatingTo(33))},
+        {"a depth its colour type does not have", pngWith(4, 4, 3, 6, compressed(rows))},
+        {"a comment of 64 MB", pngWith(4, 4, 8, 6, compressed(rows), textBomb)},
     };
     for (const auto& [what, bytes] : cases) EXPECT_FALSE(UploadedPicture::read(bytes)) << what;
 }
