@@ -100,7 +100,7 @@ TEST_F(TransitionFrames, TheVideoStaysInPictureWhileTheCoursePageSlidesOut) {
     driver.letContentRest();
     auto window = app.tabBar()->view()->window();
     window->layoutIfNeeded();
-    const auto before = meanColour(render::renderWindow(*window, 2), picture);
+    const auto before = render::renderWindow(*window, 2);
 
     const auto start = ns::RunLoop::main().now();
     ASSERT_EQ(driver.tap(controls.backButton).failure, "");
@@ -109,13 +109,17 @@ TEST_F(TransitionFrames, TheVideoStaysInPictureWhileTheCoursePageSlidesOut) {
         const auto frame = frameAt(start, share, "college-course-back-slide");
         // The page leaves to the right, its video with it, still showing its picture.
         const double shift = 375 * ui::easeInOut(share);
-        const auto during = meanColour(frame, {picture.x + shift, picture.y,
-                                               std::min(picture.width, 375 - picture.x - shift),
-                                               picture.height});
-        EXPECT_NEAR(during.r, before.r, 0.1) << share;
-        EXPECT_NEAR(during.g, before.g, 0.1) << share;
-        EXPECT_NEAR(during.b, before.b, 0.1) << share;
+        ui::Rect shown = picture;
+        shown.width = std::min(picture.width, 375 - picture.x - shift);
+        const auto was = meanColour(before, shown);
+        shown.x += shift;
+        const auto during = meanColour(frame, shown);
+        EXPECT_NEAR(during.r, was.r, 0.1) << share;
+        EXPECT_NEAR(during.g, was.g, 0.1) << share;
+        EXPECT_NEAR(during.b, was.b, 0.1) << share;
     }
+    // The grid pauses its taps after a course tap; the pause runs out.
+    driver.advance(3.0);
 }
 
 }  // namespace

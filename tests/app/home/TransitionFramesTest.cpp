@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/home/IndustryInformationVC.h"
+#include "app/home/ModularView.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
@@ -34,7 +35,9 @@ TEST(HomeTransitionFrames, TheNewsScreensBackButtonComesWithItAndTheTabBarLeaves
     ASSERT_TRUE(driver.waitForContent());
     auto& loop = ns::RunLoop::main();
     const double start = loop.now();
-    ASSERT_EQ(driver.tapText("行业资讯"), "");
+    auto modules = driver.findByClass<ModularView>();
+    ASSERT_FALSE(modules.empty());
+    ASSERT_EQ(driver.tap(modules.front()->IndustryInformationBtn()).failure, "");
     auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
         app.tabBar()->viewControllers().front());
     auto screen = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
