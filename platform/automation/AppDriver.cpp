@@ -562,6 +562,11 @@ void AppDriver::letContentRest() {
     // Enough frames for the longest glide.
     constexpr int kMostSteps = 2000;
     const auto& motion = ui::Motion::shared();
+    // A finger waits for a screen to finish moving in or out: the window would ignore it.
+    // What ends then may start another (a message box that closes as it is shown).
+    for (int step = 0; step < kMostSteps && motion.isTransitionRunning(); ++step) {
+        loop().advance(motion.transitionsEnd() - loop().now());
+    }
     for (int step = 0; step < kMostSteps && motion.frameMotions() > 0; ++step) {
         const auto due = loop().nextDueTime();
         if (!due) break;

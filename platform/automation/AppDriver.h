@@ -165,9 +165,10 @@ class AppDriver {
     bool rotate(ui::Orientation orientation);
     void advance(double seconds);
     void runPending();
-    // A person lets a list finish gliding (springing back, settling on a page) before touching
-    // it again, since a touch would only stop it: on the manual clock, time runs until no
-    // content moves by the frame (see ui::Motion). Every finger step starts so.
+    // A person lets a screen finish moving in or out, which takes no touches meanwhile, and a
+    // list finish gliding (springing back, settling on a page) before touching it again, since
+    // a touch would only stop it: on the manual clock, time runs until no transition is drawn
+    // and no content moves by the frame (see ui::Motion). Every finger step starts so.
     void letContentRest();
 
     // Waiting (real time, bounded; the main loop is pumped meanwhile). While the application

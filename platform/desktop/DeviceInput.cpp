@@ -18,6 +18,7 @@ namespace {
 // Key symbols as the web engine takes them.
 constexpr uint32_t kKeyBackspace = 0xff08;
 constexpr uint32_t kKeyTab = 0xff09;
+constexpr uint32_t kKeyBackTab = 0xfe20;
 constexpr uint32_t kKeyReturn = 0xff0d;
 constexpr uint32_t kKeyLeft = 0xff51;
 constexpr uint32_t kKeyRight = 0xff53;
@@ -232,7 +233,9 @@ bool DeviceInput::pressKey(EditingKey key) {
                 field->userReturn();
                 return true;
             case EditingKey::Tab:
-                return moveEditingToNextField(field);
+                return moveEditingToNextField(field, 1);
+            case EditingKey::BackTab:
+                return moveEditingToNextField(field, -1);
             case EditingKey::Left:
                 return field->userMoveInsertionPoint(-1);
             case EditingKey::Right:
@@ -263,27 +266,41 @@ bool DeviceInput::pressKey(EditingKey key) {
         case EditingKey::Tab:
             page->pressKey(kKeyTab);
             break;
+        case EditingKey::BackTab:
+            page->pressKey(kKeyBackTab);
+            break;
     }
     return true;
 }
 
-bool DeviceInput::moveEditingToNextField(const std::shared_ptr<ui::TextField>& field) {
+bool DeviceInput::moveEditingToNextField(const std::shared_ptr<ui::TextField>& field, int step) {
     auto window = keyWindow();
     if (!window) return false;
     std::vector<std::shared_ptr<ui::TextField>> fields;
     collectFields(window, fields);
-    std::erase_if(fields, [](const auto& f) { return !f->isEnabled() || !isOnScreen(*f); });
     const auto frameOf = [&](const auto& f) {
         return f->convertRectToView(f->bounds(), window.get());
     };
+    // A field of the screen shown: a finger going down on it would reach it, so a screen
+    // beneath (a tab under a presented login) or a field scrolled out of sight does not count.
+    const auto tappable = [&](const std::shared_ptr<ui::TextField>& f) {
+        const auto visible = frameOf(f).intersection(window->bounds());
+        if (visible.isEmpty()) return false;
+        const auto hit = window->hitTest(visible.center());
+        return hit && hit->isDescendantOfView(f.get());
+    };
+    std::erase_if(fields, [&](const auto& f) {
+        return f != field && (!f->isEnabled() || !isOnScreen(*f) || !tappable(f));
+    });
     std::stable_sort(fields.begin(), fields.end(), [&](const auto& a, const auto& b) {
         const auto ra = frameOf(a), rb = frameOf(b);
         return ra.y != rb.y ? ra.y < rb.y : ra.x < rb.x;
     });
     const auto at = std::find(fields.begin(), fields.end(), field);
     if (at == fields.end() || fields.size() < 2) return false;
-    const auto next = std::next(at) == fields.end() ? fields.front() : *std::next(at);
-    return next->becomeFirstResponder();
+    const auto count = static_cast<std::ptrdiff_t>(fields.size());
+    const auto index = ((at - fields.begin()) + step % count + count) % count;
+    return fields[static_cast<size_t>(index)]->becomeFirstResponder();
 }
 
 // The device

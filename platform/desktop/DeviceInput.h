@@ -31,8 +31,10 @@ namespace desktop {
 //   into the web page that the last finger went down on. Text goes in one character (code point)
 //   at a time, the main loop draining between two, as separate keystrokes. In a field, Backspace
 //   deletes the character before the insertion point, Left and Right move the insertion point
-//   a character, Return presses return, Tab moves editing to the next field in reading order
-//   (after the last, the first); Delete does nothing. A web page receives every key.
+//   a character, Return presses return, Tab moves editing to the next field of the screen in
+//   reading order (after the last, the first) and Shift+Tab to the one before; the screen's
+//   fields are those a finger could tap now, not those of a screen beneath. Delete does
+//   nothing. A web page receives every key.
 // - Rotation turns the simulated device a quarter: to the left from portrait is landscape left,
 //   then upside down, then landscape right.
 class DeviceInput {
@@ -68,7 +70,7 @@ class DeviceInput {
 
     std::shared_ptr<ui::TextField> editedField() const;
     std::shared_ptr<ui::WebView> focusedPage() const;
-    bool moveEditingToNextField(const std::shared_ptr<ui::TextField>& field);
+    bool moveEditingToNextField(const std::shared_ptr<ui::TextField>& field, int step);
 
     std::unique_ptr<ui::Finger> finger_;
     std::weak_ptr<ui::View> lastHit_;

@@ -7,7 +7,8 @@
 namespace desktop {
 
 // Keys that edit text rather than type it.
-enum class EditingKey { Backspace, Delete, Left, Right, Return, Tab };
+// BackTab is Shift+Tab.
+enum class EditingKey { Backspace, Delete, Left, Right, Return, Tab, BackTab };
 
 // Which way the simulated device turns: to the left is anticlockwise, seen from the front.
 enum class Turn { Left, Right };

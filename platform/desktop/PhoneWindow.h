@@ -21,8 +21,8 @@ namespace desktop {
 // Input, as a phone's: the left mouse button is one finger (press, move while pressed,
 // release); the wheel scrolls what lies under the pointer; typed text arrives through the
 // desktop's text input, so an input method can compose Chinese; Backspace, Delete, Left, Right,
-// Return and Tab are editing keys; Ctrl+Left and Ctrl+Right turn the device; F12 or Ctrl+S asks
-// for a screenshot; closing the window quits. A finger that is down when the window loses the
+// Return, Tab and Shift+Tab are editing keys; Ctrl+Left and Ctrl+Right turn the device; F12 or
+// Ctrl+S asks for a screenshot; closing the window quits. A finger that is down when the window loses the
 // focus lifts where it last was.
 //
 // SDL2 lives in the window's module (libvantoro_desktop_sdl.so), opened by the first window.
@@ -39,6 +39,9 @@ class PhoneWindow : public EventSource, public FrameSink {
 
     // The pixels a point the window shows: the wanted scale, shrunk to fit the display.
     double scale() const { return window_->scale(); }
+    // The window appears with the first picture presented (the launch shows the start screen
+    // at once, never an empty window while it loads).
+    bool isShown() const { return window_->isShown(); }
 
     std::vector<InputEvent> waitForEvents(double timeoutSeconds) override;
     double now() const override;

@@ -38,8 +38,11 @@ class DesktopWindow {
     // Ends a `waitForEvents` in progress, or the next one, at once; safe from any thread.
     virtual void interrupt() = 0;
     // Shows a picture of the screen, `width` × `height` pixels of 0xAARRGGBB in rows; the
-    // window takes the picture's shape.
+    // window takes the picture's shape. The window opens unmapped and appears with its first
+    // picture, so the desktop never shows it empty while the app starts.
     virtual void show(const uint32_t* argb, int width, int height) = 0;
+    // Whether the window is on the desktop (it has shown a picture).
+    virtual bool isShown() const = 0;
 };
 
 // The module's entry: a new window, which the caller owns, or null with `whyNot` saying why no

@@ -7,7 +7,7 @@
 namespace media {
 
 std::shared_ptr<VideoFrame> PlayerLayerView::displayedFrame() const {
-    if (!player_ || !player_->currentItem()) return nullptr;
+    if (!player_ || !player_->currentItem()) return keptFrame_;
     return player_->currentItem()->currentFrame();
 }
 

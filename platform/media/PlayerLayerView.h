@@ -14,7 +14,14 @@ class PlayerLayerView : public ui::View {
     using ui::View::View;
 
     const std::shared_ptr<Player>& player() const { return player_; }
-    void setPlayer(std::shared_ptr<Player> player) { player_ = std::move(player); }
+    // A new player's pictures replace any picture kept.
+    void setPlayer(std::shared_ptr<Player> player) {
+        player_ = std::move(player);
+        if (player_) keptFrame_.reset();
+    }
+    // Keeps the picture shown now on screen after the player goes, as a stopped player's layer
+    // does while its screen leaves.
+    void keepShownPicture() { keptFrame_ = displayedFrame(); }
 
     // The picture shown now (null when there is none), and where it goes in the bounds.
     std::shared_ptr<VideoFrame> displayedFrame() const;
@@ -24,6 +31,7 @@ class PlayerLayerView : public ui::View {
 
   private:
     std::shared_ptr<Player> player_;
+    std::shared_ptr<VideoFrame> keptFrame_;
 };
 
 }  // namespace media

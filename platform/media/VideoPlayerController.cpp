@@ -183,6 +183,8 @@ void VideoPlayerController::backAction() {
         leaveFullScreen();
         return;
     }
+    // The page slides away with the picture it showed.
+    view_->keepShownPicture();
     stop();
     ui::Application::shared().setStatusBarHidden(false);
     if (auto handler = onGoBack) handler();

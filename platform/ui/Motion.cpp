@@ -73,6 +73,11 @@ void Motion::noteAnimationUntil(double end) {
     animationsEnd_ = std::max(animationsEnd_, end);
 }
 
+void Motion::noteTransitionUntil(double end) {
+    transitionsEnd_ = std::max(transitionsEnd_, end);
+    noteAnimationUntil(end);
+}
+
 void Motion::frameMotionEnded() {
     if (frameMotions_ > 0) --frameMotions_;
 }

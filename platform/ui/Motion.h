@@ -44,6 +44,11 @@ class Motion {
     void noteAnimationUntil(double end);
     // When the last timed animation told ends (0 before any).
     double animationsEnd() const { return animationsEnd_; }
+    // A push, pop, presentation or dismissal drawn in a window runs until `end`; it is a timed
+    // animation too. While one runs the window takes no touches (see TouchRouter).
+    void noteTransitionUntil(double end);
+    double transitionsEnd() const { return transitionsEnd_; }
+    bool isTransitionRunning() const { return now() < transitionsEnd_; }
     void frameMotionBegan() { ++frameMotions_; }
     void frameMotionEnded();
     size_t frameMotions() const { return frameMotions_; }
@@ -61,6 +66,7 @@ class Motion {
     Motion() = default;
 
     double animationsEnd_ = 0;
+    double transitionsEnd_ = 0;
     size_t frameMotions_ = 0;
     std::vector<MotionTiming> blocks_;
 };

@@ -4,9 +4,13 @@
 
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GraphicsImageContext.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -30,6 +34,17 @@ class NavigationContainerView : public View {
   private:
     std::weak_ptr<NavigationController> owner_;
 };
+
+// A picture of the tab bar as it is drawn now, placed where it stands in `container`'s
+// coordinates: what slides with a screen while the bar itself shows or hides at once.
+std::shared_ptr<View> pictureOfTabBar(const TabBar& bar, const View& container) {
+    GraphicsImageContext context(bar.bounds().size(), false, 0);
+    if (!context.context()) return nullptr;
+    bar.layer().renderInContext(context.context());
+    auto picture = ImageView::initWithImage(context.image());
+    picture->setFrame(bar.convertRectToView(bar.bounds(), &container));
+    return picture;
+}
 
 }  // namespace
 
@@ -77,6 +92,12 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     }
     if (!isViewLoaded()) return;
 
+    // A tab bar this push hides leaves with the screen it stood under.
+    std::shared_ptr<View> leavingTabBar;
+    if (auto tabs = selectingTabBarController();
+        tabs && animated && view()->window() && !tabs->tabBar()->isHidden() && hidesTabBar) {
+        leavingTabBar = pictureOfTabBar(*tabs->tabBar(), *view());
+    }
     applyTabBarState();
     std::vector<std::shared_ptr<ViewController>> leaving;
     std::vector<std::shared_ptr<ViewController>> arriving;
@@ -86,18 +107,30 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
     }
     const bool slides = animated && view()->window();
     if (slides) navigationBar_->crossFadeContents(kPushDuration);
+    // What the arriving screen puts on the window itself while it loads (a back button of its
+    // own over its title bar) belongs to it, and slides in with it.
+    const auto window = view()->window();
+    const auto onWindowBefore = window ? window->subviews() : std::vector<std::shared_ptr<View>>{};
     transitionAppearance(leaving, arriving, animated, [&] {
         installTopView(controller);
         if (previous && previous->isViewLoaded()) previous->view()->removeFromSuperview();
         layoutContent();
     });
     if (slides) {
+        Motion::shared().noteTransitionUntil(Motion::now() + kPushDuration);
         // The new screen slides in from the right over the one it covers, which moves a
         // little to the left and is drawn until the slide ends.
         const double width = view()->bounds().width;
         controller->view()->addTransitionMotion({width, 0}, {}, 1, 1, kPushDuration);
-        if (previous && previous->isViewLoaded()) {
-            const auto& covered = previous->view();
+        for (const auto& added : window->subviews()) {
+            if (std::find(onWindowBefore.begin(), onWindowBefore.end(), added) ==
+                onWindowBefore.end()) {
+                added->addTransitionMotion({width, 0}, {}, 1, 1, kPushDuration);
+            }
+        }
+        for (const auto& covered : {previous && previous->isViewLoaded() ? previous->view() : nullptr,
+                                    leavingTabBar}) {
+            if (!covered) continue;
             covered->addTransitionMotion({}, {-width * kUnderneathShift, 0}, 1, 1, kPushDuration);
             view()->keepDrawingRemovedView(covered, 0, kPushDuration);
         }
@@ -147,6 +180,8 @@ void NavigationController::revealTop(const std::vector<std::shared_ptr<ViewContr
         forget();
         return;
     }
+    auto tabs = selectingTabBarController();
+    const bool tabBarWasHidden = tabs && tabs->tabBar()->isHidden();
     applyTabBarState();
     auto revealed = topViewController();
     std::vector<std::shared_ptr<ViewController>> leaving;
@@ -163,12 +198,25 @@ void NavigationController::revealTop(const std::vector<std::shared_ptr<ViewContr
         layoutContent();
     });
     if (slides) {
+        Motion::shared().noteTransitionUntil(Motion::now() + kPushDuration);
         // The top screen slides out to the right, drawn above the revealed one (and below the
         // bar), which comes back from the left.
         const double width = view()->bounds().width;
         const auto& top = popped.back();
         revealed->view()->addTransitionMotion({-width * kUnderneathShift, 0}, {}, 1, 1,
                                               kPushDuration);
+        // A tab bar this pop shows comes back with the revealed screen, under the one leaving:
+        // its picture slides in place of the bar, which is drawn once the slide is over.
+        if (tabBarWasHidden && !tabs->tabBar()->isHidden()) {
+            const auto& bar = tabs->tabBar();
+            bar->layoutIfNeeded();
+            if (auto arriving = pictureOfTabBar(*bar, *view())) {
+                arriving->addTransitionMotion({-width * kUnderneathShift, 0}, {}, 1, 1,
+                                              kPushDuration);
+                view()->keepDrawingRemovedView(arriving, 1, kPushDuration);
+                bar->addTransitionMotion({}, {}, 0, 0, kPushDuration);
+            }
+        }
         if (top->isViewLoaded() && !top->view()->superview()) {
             top->view()->addTransitionMotion({}, {width, 0}, 1, 1, kPushDuration);
             view()->keepDrawingRemovedView(top->view(), 1, kPushDuration);

@@ -28,8 +28,12 @@ namespace ui {
 // afterwards, on the main loop's clock: in a window, a push slides the new screen in from the
 // right over 0.35 s on the default curve while the covered one moves a third as far to the
 // left, a pop the other way, and the bar's contents cross-fade. The screen that left is drawn
-// until the slide ends but takes no touches. Each is recorded in the AnimationRecorder ("push"
-// / "pop", the class name of the controller that arrives or leaves, 0.35 s).
+// until the slide ends but takes no touches; while the slide is drawn the window takes none at
+// all (see TouchRouter). A tab bar that the push hides is drawn leaving with the covered screen,
+// one that a pop shows coming back with the revealed screen, and views that the pushed screen
+// put on the window itself while it loaded slide in with it. Each is recorded in the
+// AnimationRecorder ("push" / "pop", the class name of the controller that arrives or leaves,
+// 0.35 s).
 //
 // Bars around a pop follow from this: the revealed controller's viewWillAppear has run by the
 // time popViewControllerAnimated returns, so whatever it sets (the navigation bar, the status

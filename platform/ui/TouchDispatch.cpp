@@ -5,6 +5,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -59,6 +60,10 @@ TouchRouter& TouchRouter::shared() {
     return *router;
 }
 
+bool TouchRouter::takesNewTouches() {
+    return !Motion::shared().isTransitionRunning();
+}
+
 void TouchRouter::reset() {
     auto active = std::move(active_);
     active_.clear();
@@ -66,14 +71,26 @@ void TouchRouter::reset() {
         recognizer->reset();
     down_.clear();
     held_.clear();
+    ignored_.clear();
     lastTapTime_ = -1;
     lastTapCount_ = 0;
 }
 
-void TouchRouter::sendEvent(const std::shared_ptr<View>& root, const Touches& changed) {
+void TouchRouter::sendEvent(const std::shared_ptr<View>& root, const Touches& given) {
     if (!root) return;
     // The views and recognisers involved may let go of each other during delivery.
     const auto keepRoot = root;
+    Touches changed;
+    for (const auto& touch : given) {
+        const bool begins = touch->phase() == TouchPhase::Began;
+        if (begins && !takesNewTouches() && !contains(ignored_, touch)) ignored_.push_back(touch);
+        if (!contains(ignored_, touch)) {
+            changed.push_back(touch);
+        } else if (!touch->isDown()) {
+            std::erase(ignored_, touch);
+        }
+    }
+    if (changed.empty()) return;
     for (const auto& touch : changed) {
         if (touch->phase() != TouchPhase::Began) continue;
         auto hit = root->hitTest(touch->locationInWindow());
@@ -463,6 +480,14 @@ TapResult tap(const std::shared_ptr<View>& root, Point pointInRoot) {
         return result;
     }
     root->layoutIfNeeded();
+    if (!TouchRouter::takesNewTouches()) {
+        // The finger still goes down and lifts, to be ignored on the one path every touch takes.
+        Finger finger(root);
+        finger.down(pointInRoot);
+        finger.up();
+        result.refusal = "a transition is drawn";
+        return result;
+    }
     result.hitView = root->hitTest(pointInRoot);
     if (!result.hitView) {
         result.refusal = "no view under the point";

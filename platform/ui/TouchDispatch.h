@@ -30,10 +30,18 @@ class View;
 // 3. Recognisers whose gesture is over are reset once none of their touches is down.
 //
 // Touches over the same root at the same time make one event; a second finger that goes down
-// joins the first one's event. Main thread only.
+// joins the first one's event.
+//
+// While a push, pop, presentation or dismissal is drawn (`Motion::isTransitionRunning`), no
+// touch begins: one that goes down then is ignored until it lifts, as the phone platform
+// ignores it, so a second tap of a double tap never reaches the screen sliding in. Main thread
+// only.
 class TouchRouter {
   public:
     static TouchRouter& shared();
+
+    // Whether a touch going down now would be taken (no transition is drawn).
+    static bool takesNewTouches();
 
     // One change of fingers over `root`: `changed` are the touches whose phase the caller set
     // (Began for a new touch, whose location is in `root`'s coordinates; Moved or Stationary
@@ -77,6 +85,8 @@ class TouchRouter {
 
     // The touches down.
     Touches down_;
+    // Touches that went down while a transition was drawn: nothing hears them until they lift.
+    Touches ignored_;
     // Touches whose beginning waits for recognisers that delay it.
     Touches held_;
     // Recognisers following touches, waiting or not yet reset; kept alive meanwhile.
@@ -116,7 +126,8 @@ struct TapResult {
     // tap that waits out a double tap, or is still recognising, for the first tap of a double
     // tap), else the control that took the touch; null if nothing.
     std::shared_ptr<View> receiver;
-    // Why nothing happened: "no view under the point", "disabled control", "no receiver".
+    // Why nothing happened: "no view under the point", "disabled control", "no receiver",
+    // "a transition is drawn".
     std::string refusal;
 };
 

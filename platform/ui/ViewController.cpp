@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -170,7 +171,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         controller->loadViewIfNeeded();
         if (window) window->placePresentedViewController(controller);
     });
-    if (animated && window) controller->addPresentationMotion(true, kPresentationDuration);
+    if (animated && window) {
+        Motion::shared().noteTransitionUntil(Motion::now() + kPresentationDuration);
+        controller->addPresentationMotion(true, kPresentationDuration);
+    }
     if (completion) completion();
     Application::shared().recheckOrientationAfterTransition();
 }
@@ -210,6 +214,9 @@ void ViewController::dismissChain(const std::shared_ptr<ViewController>& present
     if (animated) {
         AnimationRecorder::shared().record(
             {"dismiss", chain.front()->className(), "", kPresentationDuration});
+    }
+    if (animated && window) {
+        Motion::shared().noteTransitionUntil(Motion::now() + kPresentationDuration);
     }
     transitionAppearance(leaving, arriving, animated, [&] {
         for (const auto& link : chain) {

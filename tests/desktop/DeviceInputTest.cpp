@@ -213,24 +213,31 @@ TEST_F(DeviceInputTest, KeyboardEditsTheFieldBeingEditedOneKeystrokeAtATime) {
     EXPECT_EQ(delegate->returns, 1);
 }
 
-TEST_F(DeviceInputTest, TabMovesEditingToTheNextFieldInReadingOrder) {
+TEST_F(DeviceInputTest, TabAndShiftTabMoveEditingThroughTheFieldsAFingerCouldReach) {
     auto top = ui::TextField::initWithFrame({20, 100, 300, 40});
     auto bottom = ui::TextField::initWithFrame({20, 300, 300, 40});
     auto middleRight = ui::TextField::initWithFrame({200, 200, 150, 40});
     auto middleLeft = ui::TextField::initWithFrame({20, 200, 150, 40});
     auto hidden = ui::TextField::initWithFrame({20, 250, 300, 40});
     hidden->setHidden(true);
-    for (const auto& field : {top, bottom, middleRight, middleLeft, hidden})
+    // A field of a screen beneath the one shown.
+    auto covered = ui::TextField::initWithFrame({20, 400, 300, 40});
+    for (const auto& field : {top, bottom, middleRight, middleLeft, hidden, covered})
         window->addSubview(field);
+    window->addSubview(ui::View::initWithFrame({0, 380, 375, 100}));
 
     ASSERT_TRUE(top->becomeFirstResponder());
-    std::vector<std::shared_ptr<ui::TextField>> visited;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(input.handle(key(EditingKey::Tab)));
-        visited.push_back(std::dynamic_pointer_cast<ui::TextField>(window->firstResponder()));
-    }
-    EXPECT_EQ(visited,
-              (std::vector<std::shared_ptr<ui::TextField>>{middleLeft, middleRight, bottom, top}));
+    auto walk = [&](EditingKey way) {
+        std::vector<std::shared_ptr<ui::TextField>> visited;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(input.handle(key(way)));
+            visited.push_back(std::dynamic_pointer_cast<ui::TextField>(window->firstResponder()));
+        }
+        return visited;
+    };
+    using Fields = std::vector<std::shared_ptr<ui::TextField>>;
+    EXPECT_EQ(walk(EditingKey::Tab), (Fields{middleLeft, middleRight, bottom, top}));
+    EXPECT_EQ(walk(EditingKey::BackTab), (Fields{bottom, middleRight, middleLeft, top}));
 }
 
 // Allows every orientation.

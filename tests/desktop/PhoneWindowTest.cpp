@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Window.h"
+
 namespace desktop {
 namespace {
 
@@ -165,6 +167,7 @@ TEST_P(PhoneWindowTranslationTest, TurnsDesktopInputIntoThePhones) {
 const auto kBackspace = std::to_string(static_cast<int>(EditingKey::Backspace));
 const auto kReturn = std::to_string(static_cast<int>(EditingKey::Return));
 const auto kTab = std::to_string(static_cast<int>(EditingKey::Tab));
+const auto kBackTab = std::to_string(static_cast<int>(EditingKey::BackTab));
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PhoneWindowTranslationTest,
@@ -197,9 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
                             return std::vector{
                                 textInput("张三"),      keyDown(SDLK_BACKSPACE),
                                 keyDown(SDLK_KP_ENTER), keyDown(SDLK_TAB),
+                                keyDown(SDLK_TAB, KMOD_LSHIFT),
                                 keyDown(SDLK_a),        keyDown(SDLK_BACKSPACE, KMOD_LCTRL)};
                         },
-                        {"text 张三", "key " + kBackspace, "key " + kReturn, "key " + kTab}},
+                        {"text 张三", "key " + kBackspace, "key " + kReturn, "key " + kTab,
+                         "key " + kBackTab}},
         TranslationCase{"ControlArrowsTurnTheDeviceAndScreenshotKeys",
                         [] {
                             return std::vector{keyDown(SDLK_LEFT, KMOD_LCTRL),
@@ -232,6 +237,14 @@ TEST(PhoneWindowFitTest, ShrinksTheScreenToFitTheDisplay) {
     EXPECT_DOUBLE_EQ(window->scale(), 768.0 / 667);
     window.reset();
     unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST_F(PhoneWindowTest, AppearsWithItsFirstPicture) {
+    EXPECT_FALSE(window->isShown());
+    auto shown = std::make_shared<ui::Window>(ui::Rect{0, 0, 375, 667});
+    shown->setBackgroundColor(ui::Color::white());
+    window->present(*shown);
+    EXPECT_TRUE(window->isShown());
 }
 
 TEST_F(PhoneWindowTest, EventTimesKeepTheirOrderAndNeverLieAhead) {

@@ -86,7 +86,8 @@ start_session() {
     exec 4<"$work/app.running"
     wait_for_line 60 "$work/app.log" "\\] Vantoro window:" || fail "the window did not open"
     scale=$(sed -n 's/.* points at \([0-9.]*\) pixels a point.*/\1/p' "$work/app.log")
-    wid=$(timeout 20 xdotool search --sync --name '^Vantoro$' 2>/dev/null | head -n 1) ||
+    # The window appears with its first picture.
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantoro$' 2>/dev/null | head -n 1) ||
         fail "no window titled Vantoro"
     [ -n "$wid" ] || fail "no window titled Vantoro"
     xdotool windowfocus "$wid"

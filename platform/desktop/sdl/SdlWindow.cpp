@@ -87,6 +87,7 @@ class SdlWindow : public DesktopWindow {
     double now() const override;
     void interrupt() override;
     void show(const uint32_t* argb, int width, int height) override;
+    bool isShown() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
 
   private:
     // Appends what `event` means for the phone, if anything.
@@ -222,7 +223,9 @@ void SdlWindow::translate(const SDL_Event& event, std::vector<InputEvent>& event
                 if (!key.repeat)
                     add(Kind::Rotate).turn = code == SDLK_LEFT ? Turn::Left : Turn::Right;
             } else if (auto editing = editingKey(code); editing && !controlHeld(key)) {
-                add(Kind::Key).key = *editing;
+                const bool shifted = (key.keysym.mod & KMOD_SHIFT) != 0;
+                add(Kind::Key).key =
+                    *editing == EditingKey::Tab && shifted ? EditingKey::BackTab : *editing;
             }
             break;
         }
@@ -250,6 +253,8 @@ void SdlWindow::show(const uint32_t* argb, int width, int height) {
     }
     SDL_UpdateTexture(texture_, nullptr, argb, width * static_cast<int>(sizeof(uint32_t)));
     showTexture();
+    // The first picture is in place before the window appears; its exposure draws it again.
+    if (!isShown()) SDL_ShowWindow(window_);
 }
 
 // The device turned: the window takes the screen's new shape around its old centre, with fewer
@@ -301,7 +306,7 @@ desktop::DesktopWindow* vantoroOpenWindow(const desktop::WindowOptions& options,
     auto* window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          static_cast<int>(std::lround(options.width * scale)),
-                         static_cast<int>(std::lround(options.height * scale)), SDL_WINDOW_SHOWN);
+                         static_cast<int>(std::lround(options.height * scale)), SDL_WINDOW_HIDDEN);
     if (!window) {
         whyNot = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

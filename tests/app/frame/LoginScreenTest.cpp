@@ -78,7 +78,8 @@ void expectMessageFor1_5Seconds(automation::AppDriver& driver, const std::string
     EXPECT_TRUE(box->actions().empty());
     driver.advance(1.49);
     EXPECT_EQ(messageBox(driver), box);
-    driver.advance(0.01);
+    // Just past the 1.5 s, however the clock's sums round.
+    driver.advance(0.011);
     EXPECT_EQ(messageBox(driver), nullptr);
 }
 

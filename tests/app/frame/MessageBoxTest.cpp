@@ -146,7 +146,8 @@ TEST_P(AlertWithButtons, AddsAButtonForEachTitleGiven) {
     }
     if (param.expectedActions.empty()) return;
 
-    // A tap on the last button closes the alert and runs its callback alone.
+    // A tap on the last button, once the alert is in, closes it and runs its callback alone.
+    ns::RunLoop::main().advance(0.3);
     auto button = alert->actionButtons().back();
     window->sendTap(button->superview()->convertPointToView(button->center(), nullptr));
     EXPECT_EQ(screen->presentedViewController(), nullptr);

@@ -311,8 +311,9 @@ TEST(Registration, TabBarStillComesThreeSecondsAfterTheReplyWhenTheUserSwitchedT
     s.tapAndWait("注册", "user/register");
     s.waitOutMessage();
 
+    // A finger waits while the box closes (0.3 s), since no screen takes touches meanwhile.
     s.tap("已有账户，去登录 >");
-    s.expectTabBarAfter(1.5);
+    s.expectTabBarAfter(1.2);
     s.runOutCountdown();
 }
 

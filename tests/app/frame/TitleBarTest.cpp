@@ -8,6 +8,7 @@
 #include "app/frame/BaseHeaderViewController.h"
 #include "app/frame/RootViewController.h"
 #include "app/frame/Theme.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -136,6 +137,8 @@ TEST_F(TitleBarScreen, TheBackButtonPopsThePageUnlessThePageHasItsOwnBack) {
     show({375, 667});
     auto page = std::make_shared<TitledPage>();
     navigation->pushViewController(page, true);
+    // A finger waits for the page to slide in: no screen takes touches meanwhile.
+    ns::RunLoop::main().advance(0.35);
     auto tapped = window->sendTap({30, 37});
     EXPECT_EQ(tapped.receiver, page->headView()->leftButton());
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
@@ -144,6 +147,7 @@ TEST_F(TitleBarScreen, TheBackButtonPopsThePageUnlessThePageHasItsOwnBack) {
 
     auto own = std::make_shared<PageWithItsOwnBack>();
     navigation->pushViewController(own, true);
+    ns::RunLoop::main().advance(0.35);
     window->sendTap({30, 37});
     EXPECT_EQ(own->backs, 1);
     EXPECT_EQ(navigation->topViewController(), own);

@@ -65,6 +65,30 @@ TEST_F(Settings, TheAboutPageNamesTheProductAndGoesBack) {
     EXPECT_EQ(app.top(), screen);
 }
 
+TEST(SettingsDoubleClick, TheSecondClickOnTheRowNeverReachesLogOut) {
+    PersonalApp app;
+    app.open();
+    auto row = app.driver().find("设置");
+    ASSERT_TRUE(row);
+    const auto window = app.driver().window();
+    const auto onRow = row->convertRectToView(row->bounds(), window.get()).center();
+
+    // Two clicks 0.08 s apart, as a mouse makes them: the second lands while settings slide in.
+    EXPECT_TRUE(window->sendTap(onRow).receiver);
+    auto screen = app.topAs<SettingTableViewController>();
+    ASSERT_TRUE(screen);
+    auto logOut = app.driver().find("退出登录");
+    ASSERT_TRUE(logOut);
+    ASSERT_TRUE(logOut->convertRectToView(logOut->bounds(), window.get()).contains(onRow))
+        << "the log-out button stands where the row was";
+    app.driver().advance(0.08);
+    EXPECT_FALSE(window->sendTap(onRow).receiver);
+    app.driver().advance(1);
+
+    EXPECT_TRUE(std::filesystem::exists(UserInfo::path()));
+    EXPECT_EQ(app.top(), screen);
+}
+
 TEST_F(Settings, LogOutDeletesTheSessionAndShowsTheLoginScreen) {
     ASSERT_TRUE(std::filesystem::exists(UserInfo::path()));
     ASSERT_EQ(app.driver().tapText("退出登录"), "");

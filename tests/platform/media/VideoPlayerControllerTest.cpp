@@ -112,8 +112,12 @@ TEST_F(VideoPlayerControllerTest, PlaysTheItemAtOnceAndStopsWhenLeaving) {
     EXPECT_EQ(viewOf(player).titleLabel->text(), "第一课");
     EXPECT_NEAR(viewOf(player).slider->value(), 1.0, 1e-6);
 
+    const auto shown = viewOf(player).displayedFrame();
+    ASSERT_TRUE(shown);
     player->backAction();
     EXPECT_FALSE(player->player());
+    // The page slides away with the last picture, not a black area.
+    EXPECT_EQ(viewOf(player).displayedFrame(), shown);
     EXPECT_EQ(events, (std::vector<std::string>{"back"}));
     std::weak_ptr<media::VideoPlayerController> weak = player;
     player.reset();

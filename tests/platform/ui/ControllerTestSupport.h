@@ -10,6 +10,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -69,8 +70,12 @@ class ControllerTest : public test::EnvironmentTest {
         return taken;
     }
 
-    // Taps the middle of `view` the way a finger would, from its window.
+    // Taps the middle of `view` the way a finger would, from its window, once no screen moves
+    // in or out any more (the window takes no touches meanwhile).
     static ui::TapResult tapOn(const std::shared_ptr<ui::View>& view) {
+        auto& loop = ns::RunLoop::main();
+        const auto& motion = ui::Motion::shared();
+        if (motion.isTransitionRunning()) loop.advance(motion.transitionsEnd() - loop.now());
         auto window = view->window();
         if (!window) return {};
         const ui::Rect bounds = view->bounds();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "tests/platform/ui/ControllerTestSupport.h"
+#include "tests/platform/ui/ListTestSupport.h"
 
 namespace {
 
@@ -125,3 +126,81 @@ TEST_F(Navigation, AStackThatIsNotShownChangesViewsWithoutAppearanceCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows that each push a screen of their own when selected.
+class PushingRows : public listtest::RowsSource {
+  public:
+    PushingRows(std::weak_ptr<ui::NavigationController> navigation, std::shared_ptr<uitest::Log> log)
+        : RowsSource({5}), navigation_(std::move(navigation)), log_(std::move(log)) {}
+
+    void didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& table,
+                                 const ui::IndexPath& path) override {
+        RowsSource::didSelectRowAtIndexPath(table, path);
+        if (auto navigation = navigation_.lock()) {
+            navigation->pushViewController(
+                std::make_shared<uitest::Recorder>("row" + path.description(), log_), true);
+        }
+    }
+
+  private:
+    std::weak_ptr<ui::NavigationController> navigation_;
+    std::shared_ptr<uitest::Log> log_;
+};
+
+}  // namespace
+
+TEST_F(Navigation, ASecondTapWhileTheRowsScreenSlidesInActsNowhere) {
+    auto rows = std::make_shared<PushingRows>(navigation, log);
+    auto table = ui::TableView::initWithFrame(rootScreen->view()->bounds(), ui::TableViewStyle::Plain);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    rootScreen->view()->addSubview(table);
+    auto& clock = ns::RunLoop::main();
+    const ui::Point onFirstRow = table->convertPointToView({100, 22}, nullptr);
+
+    EXPECT_EQ(window->sendTap(onFirstRow).receiver, table);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    const auto pushed = navigation->topViewController();
+    // A double click: the second press 0.08 s after the first.
+    clock.advance(0.08);
+    const auto second = window->sendTap(onFirstRow);
+
+    EXPECT_EQ(second.hitView, nullptr);
+    EXPECT_EQ(second.refusal, "a transition is drawn");
+    EXPECT_EQ(rows->reports.size(), 1u);
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    // Once the slide is over the pushed screen takes touches where it stands.
+    clock.advance(0.3);
+    const auto after = window->sendTap(onFirstRow);
+    ASSERT_NE(after.hitView, nullptr) << after.refusal;
+    EXPECT_TRUE(after.hitView->isDescendantOfView(pushed->view().get()));
+}
+
+TEST_F(Navigation, NoTouchBeginsWhileAScreenMovesInOrOut) {
+    auto pushed = recorder("B");
+    auto presented = recorder("C");
+    struct Case {
+        const char* name;
+        std::function<void()> transition;
+        double seconds;
+    };
+    const std::vector<Case> cases = {
+        {"push", [&] { navigation->pushViewController(pushed, true); }, 0.35},
+        {"present", [&] { navigation->presentViewController(presented, true, nullptr); }, 0.3},
+        {"dismiss", [&] { presented->dismissViewController(true, nullptr); }, 0.3},
+        {"pop", [&] { navigation->popViewControllerAnimated(true); }, 0.35},
+    };
+    auto& clock = ns::RunLoop::main();
+    const ui::Point middle = window->bounds().center();
+    for (const auto& c : cases) {
+        c.transition();
+        ui::Finger finger(window);
+        EXPECT_EQ(finger.down(middle), nullptr) << c.name;
+        // It lifts after the slide, still ignored; then the window takes touches again.
+        clock.advance(c.seconds);
+        finger.up();
+        EXPECT_NE(window->sendTap(middle).hitView, nullptr) << c.name;
+    }
+}
