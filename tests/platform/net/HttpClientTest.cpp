@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cstdio>
+#include <sstream>
+#include <set>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,6 +26,7 @@
 #include "platform/net/FormEncoding.h"
 #include "tests/platform/net/Exchange.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/SocketTable.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -638,4 +643,45 @@ TEST_F(HttpRedirectTest, ARedirectToAnotherProtocolIsNotFollowedAndItsPortSeesNo
             EXPECT_FALSE(listener.wasReached());
         }
     }
+}
+
+// The descriptors of this process and whether each closes on exec.
+std::map<int, bool> descriptorsClosingOnExec() {
+    std::map<int, bool> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0) descriptors[fd] = (flags & FD_CLOEXEC) != 0;
+    }
+    return descriptors;
+}
+
+// What a client opens, its own wake-up channel and its connections, never reaches a child
+// process: all of it closes on exec.
+TEST_F(HttpClientTest, EveryDescriptorAClientOpensClosesOnExec) {
+    RouteReply stalled(200, std::string(1 << 20, 'v'));
+    stalled.stallAfterBytes = 1024;
+    server.route("/lesson.mp4", stalled);
+    const auto before = descriptorsClosingOnExec();
+    net::HttpClient client;
+    auto request = nettest::get(server.baseUrl() + "/lesson.mp4");
+    auto chunks = std::make_shared<int>(0);
+    request.onData = [chunks](std::string_view) { ++*chunks; };
+    net::HttpClient::RequestId id = 0;
+    auto outcome = nettest::start(std::move(request), client, &id);
+    ASSERT_TRUE(loop().waitUntil([&] { return *chunks > 0; }, 10));
+
+    // The fixture server answers in this process too; its end of the connection is not ours.
+    const auto servers = test::tcpSocketsAtPort(server.port(), test::SocketEnd::Local);
+    size_t opened = 0;
+    for (const auto& [fd, closesOnExec] : descriptorsClosingOnExec()) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        if (before.contains(fd) || servers.contains(target.string())) continue;
+        ++opened;
+        EXPECT_TRUE(closesOnExec) << "descriptor " << fd << " " << target;
+    }
+    EXPECT_GE(opened, 2u) << "the client's descriptors were not seen";
+    client.cancel(id);
+    EXPECT_EQ(outcome->calls(), 0);
 }

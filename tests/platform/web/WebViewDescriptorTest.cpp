@@ -11,11 +11,12 @@
 
 #include "platform/net/HttpClient.h"
 #include "tests/platform/web/WebTestSupport.h"
+#include "tests/support/SocketTable.h"
 
 namespace webtest {
 namespace {
 
-// The socket inodes an fd table holds ("socket:[123]" gives 123).
+// The sockets an fd table holds, as its links name them ("socket:[123]").
 std::set<std::string> socketsOf(const std::string& pid) {
     std::set<std::string> sockets;
     const std::string folder = "/proc/" + pid + "/fd";
@@ -26,28 +27,10 @@ std::set<std::string> socketsOf(const std::string& pid) {
         const std::string link = folder + "/" + entry->d_name;
         if (::readlink(link.c_str(), target, sizeof target - 1) <= 0) continue;
         const std::string name(target);
-        if (name.starts_with("socket:[")) sockets.insert(name.substr(8, name.size() - 9));
+        if (name.starts_with("socket:[")) sockets.insert(name);
     }
     ::closedir(table);
     return sockets;
-}
-
-// The inodes of the TCP connections, of any process, whose far end is 127.0.0.1:`port`.
-std::set<std::string> connectionsTo(int port) {
-    std::set<std::string> inodes;
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, ":%04X", port);
-    std::ifstream table("/proc/self/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
-            timeout >> inode;
-        if (remote.ends_with(wanted)) inodes.insert(inode);
-    }
-    return inodes;
 }
 
 // Every descendant of this process, children first.
@@ -91,7 +74,7 @@ TEST_F(WebViewTest, TheEnginesProcessesHoldNoConnectionOfTheApp) {
     ASSERT_TRUE(waitFor([&] {
         ours.clear();
         const auto mine = socketsOf("self");
-        for (const auto& inode : connectionsTo(api.port())) {
+        for (const auto& inode : test::tcpSocketsAtPort(api.port(), test::SocketEnd::Remote)) {
             if (mine.contains(inode)) ours.insert(inode);
         }
         return !ours.empty();
