@@ -63,7 +63,7 @@ BENCHMARK(BM_CachedFileThroughAssetBytes)->Unit(benchmark::kMillisecond);
 void BM_CachedFilePlainRead(benchmark::State& state) {
     std::vector<uint8_t> buffer(kReadSize);
     for (auto _ : state) {
-        const int fd = ::open(bigFile().c_str(), O_RDONLY);
+        const int fd = ::open(bigFile().c_str(), O_RDONLY | O_CLOEXEC);
         int64_t total = 0;
         while (true) {
             const ssize_t n = ::read(fd, buffer.data(), kReadSize);

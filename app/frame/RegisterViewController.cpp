@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/RegularFile.h"
 #include "app/frame/ButtonCountDown.h"
 #include "app/frame/LoginViewController.h"
 #include "app/frame/Md5.h"
@@ -30,10 +31,7 @@ namespace {
 std::string agreementHtml() {
     const auto path = ns::Bundle::main().pathForResource("agreement", "html");
     if (!path) return {};
-    std::ifstream file(*path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return ns::readRegularFile(*path).value_or("");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/AtomicFile.h"
 #include "app/frame/AppConfig.h"
 #include "app/frame/Network.h"
 #include "app/frame/ServerReply.h"
@@ -152,8 +153,8 @@ std::shared_ptr<ui::Image> AccountDetailsVC::scaleImageWithImage(
 }
 
 void AccountDetailsVC::saveImage(const std::string& data, const std::string& name) {
-    std::ofstream out(ns::Sandbox::documents() / name, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    ns::AtomicFile::write(ns::Sandbox::documents() / name,
+                          std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
 
 void AccountDetailsVC::requestData() {

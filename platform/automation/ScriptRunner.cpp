@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
 #include "platform/automation/ScreenReader.h"
@@ -55,11 +56,12 @@ int ScriptRunner::run(std::istream& script) {
 }
 
 int ScriptRunner::runFile(const std::filesystem::path& script) {
-    std::ifstream in(script);
-    if (!in) {
+    const auto text = ns::readRegularFile(script);
+    if (!text) {
         errors_ << "cannot read the script " << script.string() << "\n";
         return 1;
     }
+    std::istringstream in(*text);
     return run(in);
 }
 

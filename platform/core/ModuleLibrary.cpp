@@ -1,5 +1,7 @@
 #include "platform/core/ModuleLibrary.h"
 
+#include "platform/core/ProgramLayout.h"
+
 #include <dlfcn.h>
 
 #include <map>
@@ -43,13 +45,7 @@ void* openModule(const std::string& name) {
 }  // namespace
 
 std::vector<std::filesystem::path> moduleFolders() {
-    std::vector<std::filesystem::path> folders;
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) folders.push_back(program.parent_path());
-    const std::filesystem::path built = VANTORO_MODULE_DIR;
-    if (folders.empty() || folders.front() != built) folders.push_back(built);
-    return folders;
+    return companionFolders(programFolder(), "", "lib/vantoro/modules", "modules");
 }
 
 void* moduleEntry(const std::string& name, const std::string& entry) {

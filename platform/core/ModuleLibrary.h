@@ -28,8 +28,9 @@ class ModuleError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Where modules are looked for, in order: the running program's own folder (a program that
-// travels with its modules), then the folder the build put them in.
+// Where modules are looked for, in order (see ProgramLayout.h): the running program's own folder
+// (a program that travels with its modules), an install's lib/vantoro/modules, and the modules
+// folder of the build tree that holds the program.
 std::vector<std::filesystem::path> moduleFolders();
 
 // The address of the function `entry` in the module `name`, opening the module the first time.

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <span>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
@@ -105,8 +107,10 @@ std::filesystem::path LiveSession::takeScreenshot() {
         return {};
     }
     if (options_.describeScreen) {
-        std::ofstream(std::filesystem::path(png).replace_extension(".txt"))
-            << options_.describeScreen(*window);
+        const std::string description = options_.describeScreen(*window);
+        ns::AtomicFile::write(std::filesystem::path(png).replace_extension(".txt"),
+                              std::span(reinterpret_cast<const uint8_t*>(description.data()),
+                                        description.size()));
     }
     if (options_.messages)
         *options_.messages << "Screenshot written to " << png.string() << std::endl;

@@ -1,12 +1,14 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 namespace ns {
 namespace {
@@ -41,7 +43,51 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
     return allowed == bytes.size();
 }
 
+// The pid in a name this class gave a temporary file; nullopt for any other name.
+std::optional<pid_t> writerOfTemporaryName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (!name.starts_with('.') || !name.ends_with(kSuffix)) return std::nullopt;
+    name.remove_prefix(1);
+    name.remove_suffix(kSuffix.size());
+    auto lastNumber = [&name]() -> std::optional<unsigned long> {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 == name.size()) return std::nullopt;
+        unsigned long value = 0;
+        for (char c : name.substr(dot + 1)) {
+            if (c < '0' || c > '9' || value > 1'000'000'000) return std::nullopt;
+            value = value * 10 + static_cast<unsigned long>(c - '0');
+        }
+        name = name.substr(0, dot);
+        return value;
+    };
+    const auto counter = lastNumber();
+    const auto pid = counter ? lastNumber() : std::nullopt;
+    if (!pid || name.empty() || *pid == 0) return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+bool isRunning(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder) {
+    size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const auto writer = writerOfTemporaryName(it->path().filename().string());
+        if (!writer || isRunning(*writer)) continue;
+        std::error_code statusError;
+        if (std::filesystem::symlink_status(it->path(), statusError).type() !=
+            std::filesystem::file_type::regular) {
+            continue;
+        }
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
 
 bool AtomicFile::write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                        FileProtection protection) {

@@ -1,5 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
+#include "platform/foundation/RegularFile.h"
+#include "platform/core/ProgramLayout.h"
 #include "platform/foundation/PropertyList.h"
 
 #include <fstream>
@@ -19,7 +21,18 @@ std::optional<fs::path> existing(fs::path path) {
 
 }  // namespace
 
-Bundle::Bundle() : root_(VANTORO_RESOURCES_DIR) {}
+Bundle::Bundle() {
+    const auto candidates =
+        companionFolders(programFolder(), "resources", "share/vantoro/resources", "resources");
+    for (const auto& folder : candidates) {
+        std::error_code error;
+        if (fs::is_directory(folder, error)) {
+            root_ = folder;
+            return;
+        }
+    }
+    if (!candidates.empty()) root_ = candidates.front();
+}
 
 Bundle& Bundle::main() {
     static Bundle bundle;
@@ -55,10 +68,9 @@ std::optional<fs::path> Bundle::pagePath(const std::string& name) const {
 std::optional<nlohmann::json> Bundle::propertyList(const std::string& name) const {
     const auto path = pathForResource(name, "plist");
     if (!path) return std::nullopt;
-    std::ifstream file(*path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    return PropertyList::decode(bytes);
+    const auto bytes = readRegularFile(*path);
+    if (!bytes) return std::nullopt;
+    return PropertyList::decode(*bytes);
 }
 
 }  // namespace ns

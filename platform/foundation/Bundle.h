@@ -13,7 +13,9 @@ namespace ns {
 //   <name>.<type>         e.g. the tab list "Vantoro.plist", the agreement "agreement.html"
 //   images/<name>.png
 //   pages/<name>.html
-// The folder is the source tree's resources/ unless set. Every lookup answers nullopt for a
+// Unless set, the folder is the first that exists of the program's resources/, an install's
+// share/vantoro/resources and the resources/ of the build tree that holds the program (see
+// platform/core/ProgramLayout.h). Every lookup answers nullopt for a
 // file that does not exist.
 class Bundle {
   public:

@@ -1,5 +1,7 @@
 #include "platform/foundation/Sandbox.h"
 
+#include "platform/foundation/AtomicFile.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -23,10 +25,27 @@ State& state() {
     return *instance;
 }
 
+// A sandbox taken into use starts without what writes cut short in an earlier run left: in the
+// folders records, settings and caches are written to (a cache's own folder included), never
+// through a symbolic link.
+void removeLeftoversOfWrites(const fs::path& root) {
+    AtomicFile::removeLeftovers(root / "Documents");
+    AtomicFile::removeLeftovers(root / "Library/Preferences");
+    const fs::path caches = root / "Library/Caches";
+    AtomicFile::removeLeftovers(caches);
+    std::error_code error;
+    for (fs::directory_iterator it(caches, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (fs::symlink_status(it->path(), statusError).type() == fs::file_type::directory)
+            AtomicFile::removeLeftovers(it->path());
+    }
+}
+
 void createFolders(const fs::path& root) {
     for (const char* sub : {"Documents", "Library/Caches", "Library/Preferences", "tmp"}) {
         fs::create_directories(root / sub);
     }
+    removeLeftoversOfWrites(root);
 }
 
 fs::path defaultRoot() {

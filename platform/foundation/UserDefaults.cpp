@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/core/StandIn.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/JsonValue.h"
@@ -30,14 +31,9 @@ void UserDefaults::loadIfNeeded() {
     if (loaded_) return;
     loaded_ = true;
     values_.clear();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(defaultsFile(), error);
-    if (error || size > kMaxFileBytes) return;
-    std::ifstream file(defaultsFile(), std::ios::binary);
-    if (!file) return;
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    const auto tree = PropertyList::decode(bytes, kMaxFileBytes);
+    const auto bytes = readRegularFile(defaultsFile(), kMaxFileBytes);
+    if (!bytes) return;
+    const auto tree = PropertyList::decode(*bytes, kMaxFileBytes);
     if (!tree || !tree->is_object()) return;
     for (const auto& [key, value] : tree->items())
         values_[key] = value;

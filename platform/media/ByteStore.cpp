@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/foundation/RegularFile.h"
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace media {
 
 FileByteStore::FileByteStore(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ns::openRegularFile(path);
     struct stat info {};
-    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0) {
         length_ = info.st_size;
     } else if (fd_ >= 0) {
         ::close(fd_);
@@ -172,9 +174,25 @@ void LoaderByteStore::fail() {
     }
 }
 
+bool LoaderByteStore::gaveUp() {
+    if (!waitingSince_ ||
+        ns::RunLoop::main().now() - *waitingSince_ < kNoProgressLimitSeconds) {
+        return false;
+    }
+    fail();
+    return true;
+}
+
 void LoaderByteStore::dataRequestEnded(const LoadingRequest& request) {
     dataRequest_.reset();
     const DataRequest* data = request.dataRequest();
+    if (request.errorCode() == 0) {
+        waitingSince_.reset();
+    } else if (data->currentOffset() - data->requestedOffset() >= kProgressBytes) {
+        waitingSince_ = ns::RunLoop::main().now();
+    } else if (gaveUp()) {
+        return;
+    }
     const bool brokeOffWithBytes =
         request.errorCode() != 0 && data->currentOffset() > data->requestedOffset();
     if (!brokeOffWithBytes || failed_ || length_ < 0) return;
@@ -192,7 +210,7 @@ int64_t LoaderByteStore::read(int64_t offset, uint8_t* buffer, int64_t size) {
         return kFailed;
     }
     if (length_ >= 0) requestFrom(offset);
-    return kMissing;
+    return failed_ ? kFailed : kMissing;
 }
 
 void LoaderByteStore::requestFrom(int64_t offset) {
@@ -206,6 +224,8 @@ void LoaderByteStore::requestFrom(int64_t offset) {
         old->onFinished = nullptr;
         loader_.cancel(old);
     }
+    if (gaveUp()) return;
+    if (!waitingSince_) waitingSince_ = ns::RunLoop::main().now();
     dataRequest_ = makeRequest(false, offset, length_ - offset);
     // The delegate may answer (and finish) inside `load`.
     auto request = dataRequest_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ class FileByteStore : public ByteStore {
     int64_t length_ = -1;
 };
 
+// Bytes that never come: the address is not one the asset may load.
+class UnavailableByteStore : public ByteStore {
+  public:
+    int64_t length() const override { return -1; }
+    int64_t read(int64_t, uint8_t*, int64_t) override { return kFailed; }
+    bool contains(int64_t, int64_t) const override { return false; }
+    bool hasFailed() const override { return true; }
+};
+
 // Ranges of bytes received in any order, merged where they touch. The bytes live in a file of
 // their own in the sandbox's tmp folder, unlinked as soon as it is made (nothing is left behind
 // however the process ends, and the space comes back when the store goes); memory holds only
@@ -86,9 +96,18 @@ class SparseBytes {
 // time limit, a dropped connection) is followed by one from the first byte still missing; one
 // that brought nothing is asked again only at the next read that misses. Bytes that cannot be
 // kept fail the store.
+//
+// The download as a whole has a limit, however often its requests end and start again: once
+// kNoProgressLimitSeconds have passed on the main loop's clock since data was first asked for
+// without progress, a data request that ends without progress fails the store instead of being
+// followed by another, so a server that trickles or keeps breaking off cannot hold it for ever.
+// Progress is a data request that ends complete, or one that brought kProgressBytes or more;
+// the limit starts anew from its end.
 class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<LoaderByteStore> {
   public:
     static constexpr int64_t kReadAheadWait = 64 * 1024;
+    static constexpr double kNoProgressLimitSeconds = 600;
+    static constexpr int64_t kProgressBytes = 64 * 1024;
 
     LoaderByteStore(std::string url, ResourceLoader& loader);
     ~LoaderByteStore() override;
@@ -106,6 +125,8 @@ class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<Lo
     void dataRequestEnded(const LoadingRequest& request);
     void fail();
     void changed();
+    // Whether the download went past its limit without progress; it fails then.
+    bool gaveUp();
 
     std::string url_;
     ResourceLoader& loader_;
@@ -114,6 +135,8 @@ class LoaderByteStore : public ByteStore, public std::enable_shared_from_this<Lo
     bool failed_ = false;
     std::shared_ptr<LoadingRequest> infoRequest_;
     std::shared_ptr<LoadingRequest> dataRequest_;
+    // Since when data has been asked for without progress; unset after a complete request.
+    std::optional<double> waitingSince_;
 };
 
 }  // namespace media

@@ -13,7 +13,8 @@ namespace media {
 // offset 0; anything else fails the request. Cancelling a request cancels its GET. A GET fails
 // after kIdleLimitSeconds without a byte, and after kOverallLimitSeconds in all (on the main
 // loop's clock) however steadily bytes come: a server that trickles cannot hold it for ever,
-// and the asset's store asks again from where it stopped.
+// and the asset's store asks again from where it stopped, within the limit it keeps for the
+// whole download (LoaderByteStore).
 class HttpResourceLoader : public ResourceLoaderDelegate,
                            public std::enable_shared_from_this<HttpResourceLoader> {
   public:

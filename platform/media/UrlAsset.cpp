@@ -5,6 +5,7 @@
 
 #include "platform/media/ByteStore.h"
 #include "platform/media/HttpResourceLoader.h"
+#include "platform/net/HttpClient.h"
 
 namespace media {
 
@@ -103,6 +104,12 @@ std::shared_ptr<URLAsset> URLAsset::URLAssetWithURL(const std::string& url) {
     return std::make_shared<URLAsset>(url);
 }
 
+std::shared_ptr<URLAsset> URLAsset::remoteAssetWithURL(const std::string& url) {
+    auto asset = std::make_shared<URLAsset>(url);
+    asset->remote_ = true;
+    return asset;
+}
+
 URLAsset::URLAsset(std::string url) : url_(std::move(url)) {}
 
 URLAsset::~URLAsset() {
@@ -113,7 +120,9 @@ URLAsset::~URLAsset() {
 const std::shared_ptr<ByteStore>& URLAsset::bytes() {
     if (bytes_) return bytes_;
     const std::string scheme = schemeOfURL(url_);
-    if (const std::string path = filePathOfURL(url_); !path.empty()) {
+    if (remote_ && !net::isWebAddress(url_)) {
+        bytes_ = std::make_shared<UnavailableByteStore>();
+    } else if (const std::string path = filePathOfURL(url_); !path.empty()) {
         bytes_ = std::make_shared<FileByteStore>(path);
     } else if (scheme == "http" || scheme == "https") {
         httpLoader_ = std::make_shared<HttpResourceLoader>();

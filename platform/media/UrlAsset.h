@@ -19,9 +19,15 @@ class HttpResourceLoader;
 //   "http://...", "https://..."    fetched with ranged GET requests through net::HttpClient;
 //   any other scheme               asked of the resource loader's delegate (see ResourceLoader.h).
 // The bytes received are kept for the asset's life, so a range is asked for once.
+//
+// An address that came from outside the app (a server's reply) is a remote asset: its bytes
+// come over http or https only (net::isWebAddress, after every redirect too). Any other such
+// address, a file's or a bare path included, is an asset whose bytes never come, so its item
+// fails; nothing local is opened.
 class URLAsset : public std::enable_shared_from_this<URLAsset> {
   public:
     static std::shared_ptr<URLAsset> URLAssetWithURL(const std::string& url);
+    static std::shared_ptr<URLAsset> remoteAssetWithURL(const std::string& url);
     ~URLAsset();
 
     const std::string& url() const { return url_; }
@@ -35,6 +41,7 @@ class URLAsset : public std::enable_shared_from_this<URLAsset> {
 
   private:
     std::string url_;
+    bool remote_ = false;
     ResourceLoader resourceLoader_;
     std::shared_ptr<HttpResourceLoader> httpLoader_;
     std::shared_ptr<ByteStore> bytes_;

@@ -98,7 +98,7 @@ void VideoPlayerController::playVideoItem(const PlayerVideoItem& item) {
     item_ = item;
     failureReported_ = false;
     view_->titleLabel->setText(item.title);
-    auto playerItem = PlayerItem::playerItemWithAsset(URLAsset::URLAssetWithURL(item.url));
+    auto playerItem = PlayerItem::playerItemWithAsset(URLAsset::remoteAssetWithURL(item.url));
     auto player = Player::playerWithPlayerItem(playerItem);
     view_->setPlayer(player);
     std::weak_ptr<VideoPlayerController> weak = weak_from_this();

@@ -44,8 +44,8 @@ class VideoPlayerView;
 // Events (no arguments, on the main loop): `onGoBack` when the back control is used inline,
 // after playback stopped and the status bar was shown; `onWillEnterFullScreen` just before the
 // view takes the whole screen; `onWillLeaveFullScreen` just before it returns inline;
-// `onFailedToLoad` once per item that cannot be played (no address, an error reply, bytes that
-// do not decode), after the spinner stopped.
+// `onFailedToLoad` once per item that cannot be played (no address, one that is not http or
+// https, an error reply, bytes that do not decode), after the spinner stopped.
 class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerController> {
   public:
     static constexpr const char* kScreenLockDefaultsKey = "VideoPlayerScreenLocked";
@@ -61,7 +61,9 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     // Adds the player's view to `view`, sets the light status-bar style, and goes full screen at
     // once when the device is already held in landscape (and the lock is off).
     void showInView(const std::shared_ptr<ui::View>& view);
-    // Stops what was playing, loads the item's address and starts playing at once.
+    // Stops what was playing, loads the item's address and starts playing at once. The address
+    // is a server's: only http and https are loaded (URLAsset::remoteAssetWithURL); any other,
+    // a local file's included, fails to load.
     void playVideoItem(const PlayerVideoItem& item);
     // Stops playback and lets go of the player; the view stays where it is.
     void stop();

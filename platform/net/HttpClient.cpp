@@ -1,14 +1,20 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <variant>
 
@@ -158,7 +164,67 @@ bool describesTheRequest(std::string_view name) {
     return false;
 }
 
+// curl's own sockets are opened here so that they are close-on-exec from the start: a process
+// the web engine spawns meanwhile must not inherit a connection to our server.
+curl_socket_t openCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address) {
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+std::set<int> openSocketDescriptors() {
+    std::set<int> sockets;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder) return sockets;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        char target[64] = {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (::readlink(link.c_str(), target, sizeof target - 1) > 0 &&
+            std::string_view(target).starts_with("socket:")) {
+            sockets.insert(static_cast<int>(fd));
+        }
+    }
+    ::closedir(folder);
+    return sockets;
+}
+
+// The multi handle's wake-up pair is made by curl itself, without close-on-exec; it is marked
+// right after, while the client is being created.
+CURLM* multiHandleClosedOnExec() {
+    const auto before = openSocketDescriptors();
+    CURLM* multi = curl_multi_init();
+    for (int fd : openSocketDescriptors()) {
+        if (before.contains(fd)) continue;
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+    return multi;
+}
+
 }  // namespace
+
+bool isWebAddress(std::string_view url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return false;
+    bool web = false;
+    const std::string text(url);
+    // Parsed whatever schemes this libcurl speaks, so the answer is the same everywhere.
+    if (text.find('\0') == std::string::npos &&
+        curl_url_set(parsed, CURLUPART_URL, text.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0] != '\0') {
+            web = equalsIgnoringCase(scheme, "http") || equalsIgnoringCase(scheme, "https");
+        }
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(parsed);
+    return web;
+}
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -328,7 +394,7 @@ HttpClient::Impl::Impl() {
     // function-local static constructed first is destroyed last.
     ns::RunLoop::main();
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
+    multi_ = multiHandleClosedOnExec();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -357,7 +423,8 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
         id = nextId_++;
     }
     auto queuedChunks = std::make_shared<std::atomic<size_t>>(0);
-    auto transfer = makeTransfer(id, request, queuedChunks);
+    const bool web = isWebAddress(request.url);
+    auto transfer = web ? makeTransfer(id, request, queuedChunks) : nullptr;
     bool created = transfer != nullptr;
     const double overallLimit = request.totalTimeoutSeconds;
     {
@@ -382,6 +449,8 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
             toAdd_.push_back(std::move(transfer));
         }
         curl_multi_wakeup(multi_);
+    } else if (!web) {
+        postOutcome(id, HttpError{"unsupported URL", 0, FailureKind::BadURL});
     } else {
         postOutcome(id, HttpError{"The network connection was lost.", 0,
                                   FailureKind::ConnectionLost});
@@ -508,6 +577,16 @@ std::unique_ptr<HttpClient::Impl::Transfer> HttpClient::Impl::makeTransfer(
     // Redirects are followed here, not by curl, so that each one passes the request's policy.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Should an address slip past isWebAddress, curl itself still speaks nothing else.
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS,
+                     static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openCloseOnExecSocket);
     configure(*transfer);
     return transfer;
 }
@@ -675,6 +754,8 @@ bool HttpClient::Impl::followRedirect(Transfer& transfer, CURLcode code) {
     curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
     if (!location) return false;
     std::string target(location);
+    // A redirect to anything but http or https ends here, as a failed status.
+    if (!isWebAddress(target)) return false;
     auto targetOrigin = originOf(target);
     if (!targetOrigin) return false;
     const bool sameOrigin = *targetOrigin == transfer.firstOrigin;

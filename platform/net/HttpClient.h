@@ -87,6 +87,12 @@ struct ContentRange {
     bool operator==(const ContentRange&) const = default;
 };
 
+// Whether `url` parses as an absolute http or https address with a host, its scheme compared
+// without regard to case. Addresses a server hands out are loaded only when this holds: any
+// other scheme (a file, a bare path, gopher, ftp, dict, ...) would reach what the server has no
+// business reaching.
+bool isWebAddress(std::string_view url);
+
 // nullopt unless `value` is a unit, a space and the first byte's offset followed by '-'.
 std::optional<ContentRange> parseContentRange(std::string_view value);
 
@@ -103,6 +109,11 @@ struct HttpError {
 };
 
 // An HTTP client on one worker thread that keeps any number of requests in flight.
+//
+// Only http and https are spoken (see isWebAddress): a request for any other address fails at
+// once as BadURL, and a redirect to one is not followed (HttpStatus), so nothing is ever sent
+// to another protocol's port or read from a local file. Every socket it opens is close-on-exec,
+// so no child process (the web engine's) holds a connection of ours.
 //
 // Every request is answered exactly once, by its success callback (status 2xx, the body's raw
 // bytes) or its failure callback (any other status, or a transport failure described as the

@@ -3,6 +3,10 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <span>
+#include <string>
+
+#include "platform/foundation/AtomicFile.h"
 
 namespace render {
 
@@ -23,10 +27,18 @@ bool Bitmap::writePng(const std::filesystem::path& png) const {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(argb.data())), CAIRO_FORMAT_ARGB32,
         width, height, width * 4);
-    const bool written =
-        cairo_surface_write_to_png(surface, png.string().c_str()) == CAIRO_STATUS_SUCCESS;
+    // Encoded in memory and written by us: cairo's own file would not be close-on-exec.
+    std::string encoded;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const bool encodedWhole =
+        cairo_surface_write_to_png_stream(surface, append, &encoded) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return written;
+    return encodedWhole &&
+           ns::AtomicFile::write(png, std::span(reinterpret_cast<const uint8_t*>(encoded.data()),
+                                                encoded.size()));
 }
 
 }  // namespace render

@@ -1,5 +1,6 @@
 #include "platform/store/KeyedArchiver.h"
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/PlistPrecheck.h"
 #include "platform/foundation/PlistWalk.h"
 #include "platform/foundation/PropertyList.h"
@@ -407,14 +408,9 @@ std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithData(
 
 std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithFile(
     const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > kMaxFileBytes) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    return unarchiveObjectWithData(bytes);
+    const auto content = readRegularFile(path, kMaxFileBytes);
+    if (!content || content->empty()) return std::nullopt;
+    return unarchiveObjectWithData(std::vector<uint8_t>(content->begin(), content->end()));
 }
 
 void KeyedArchiver::failWritesAfterBytesForTesting(std::optional<size_t> bytes) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/Bundle.h"
 
 namespace ui {
@@ -123,8 +124,7 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
         path = ns::Bundle::main().imagePath(name);
     }
     if (!path) return nullptr;
-    std::ifstream file(*path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string bytes = ns::readRegularFile(*path).value_or("");
     if (!pngWithinBudget(bytes)) return nullptr;
     const int width = static_cast<int>(bigEndian32(bytes, 16));
     const int height = static_cast<int>(bigEndian32(bytes, 20));

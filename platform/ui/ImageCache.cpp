@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr double kDownloadTimeoutSeconds = 30;
 constexpr double kDownloadOverallSeconds = 60;
 constexpr const char* kDefaultFolder = "ImageCache";
-
-bool isWebAddress(const std::string& url) {
-    return url.starts_with("http://") || url.starts_with("https://");
-}
 
 // A store folder is one plain name inside Library/Caches.
 std::string plainFolderName(std::string name) {
@@ -51,9 +48,7 @@ bool isRealFolder(const fs::path& path) {
 
 // The bytes of a regular file (never through a symbolic link); empty when there is none.
 std::string readStoredFile(const fs::path& path) {
-    if (!isRegularFile(path)) return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ns::readRegularFile(path, static_cast<size_t>(-1), false).value_or("");
 }
 
 void writeStoredFile(const fs::path& store, const fs::path& path, const std::string& bytes) {
@@ -129,7 +124,7 @@ net::HttpClient& ImageCache::client() const {
 ImageCache::LoadId ImageCache::loadImage(const std::string& url, Completion completion,
                                          std::weak_ptr<const void> owner) {
     const LoadId id = nextId_++;
-    if (!isWebAddress(url)) {
+    if (!net::isWebAddress(url)) {
         if (completion) completion(nullptr, "unsupported address \"" + url + "\"");
         return id;
     }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/LayoutRelayView.h"
 #include "platform/ui/Screen.h"
@@ -50,9 +51,7 @@ bool isPhotoFile(const fs::path& path) {
 }
 
 std::shared_ptr<Image> decodeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Image::fromData(bytes);
+    return Image::fromData(ns::readRegularFile(path).value_or(""));
 }
 
 // The largest centred square of the photo, as the editing frame starts out.

@@ -7,26 +7,15 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/HttpClient.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Screen.h"
 
 #include "platform/ui/Drawing.h"
 
 namespace ui {
-
-namespace {
-
-bool isWebAddress(const std::string& url) {
-    const size_t colon = url.find(':');
-    if (colon == std::string::npos) return false;
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return scheme == "http" || scheme == "https";
-}
-
-}  // namespace
 
 WebView::WebView() : WebView(Rect{}) {}
 
@@ -50,6 +39,11 @@ web::WebPage& WebView::page() {
     };
     web::WebPage::Callbacks callbacks;
     callbacks.shouldStart = withSelf([](WebView& self, const std::string& url) {
+        if (self.webAddressesOnly_ && !net::isWebAddress(url)) {
+            ns::log(ns::LogLevel::Warning,
+                    "web: not following a server page to an address that is not http or https");
+            return false;
+        }
         auto delegate = self.delegate();
         return !delegate ||
                delegate->shouldStartLoadWithRequest(
@@ -97,6 +91,7 @@ void WebView::setBounds(const Rect& bounds) {
 }
 
 void WebView::loadRequest(const std::string& url) {
+    webAddressesOnly_ = false;
     lastRequestURL_ = url;
     loadedHTML_.clear();
     baseURL_ = url;
@@ -107,15 +102,17 @@ void WebView::loadRequest(const std::string& url) {
 }
 
 void WebView::loadRequestFromServer(const std::string& url) {
-    if (!isWebAddress(url)) {
+    if (!net::isWebAddress(url)) {
         ns::log(ns::LogLevel::Warning,
                 "web: not loading a server-given address that is not http or https");
         return;
     }
     loadRequest(url);
+    webAddressesOnly_ = true;
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    webAddressesOnly_ = false;
     lastRequestURL_.clear();
     loadedHTML_ = html;
     baseURL_ = baseURL;
@@ -125,11 +122,10 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::loadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    if (in) contents << in.rdbuf();
+    const auto contents = ns::readRegularFile(path);
+    webAddressesOnly_ = false;
     lastRequestURL_ = "file://" + std::filesystem::absolute(path).lexically_normal().string();
-    loadedHTML_ = contents.str();
+    loadedHTML_ = contents.value_or("");
     baseURL_ = lastRequestURL_;
     engineTextCurrent_ = false;
     loadSettled_ = false;

@@ -56,7 +56,9 @@ class WebView : public View {
     // The page at `url` (http, https or file). An empty address loads nothing.
     void loadRequest(const std::string& url);
     // For addresses that came in a server reply: only http and https are loaded; any other
-    // address (file, javascript, data, custom schemes) loads nothing and is logged.
+    // address (file, javascript, data, custom schemes) loads nothing and is logged. Until the
+    // next load call, every document of the main frame (a redirect's target, a link, a script's
+    // navigation) must be http or https too; any other is refused as the delegate refuses one.
     void loadRequestFromServer(const std::string& url);
     // `baseURL` empty: the document has no address of its own.
     void loadHTMLString(const std::string& html, const std::string& baseURL);
@@ -150,6 +152,8 @@ class WebView : public View {
     // Whether the engine has finished the document that the last load call asked for.
     bool engineTextCurrent_ = false;
     bool loadSettled_ = true;
+    // The last load call was a server's address: the main frame stays on http and https.
+    bool webAddressesOnly_ = false;
     web::PageMetrics metrics_;
     std::map<std::string, ScriptMessageHandler> scriptHandlers_;
     std::weak_ptr<WebViewDelegate> delegate_;

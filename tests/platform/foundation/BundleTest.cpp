@@ -20,10 +20,19 @@ class BundleTest : public ::testing::Test {
 
     static ns::Bundle& bundle() { return ns::Bundle::main(); }
     static fs::path fixtures() { return FOUNDATION_FIXTURES_DIR; }
+    // The root as it stood before this test set its own.
+    const fs::path& defaultRoot() const { return saved_; }
 
   private:
     fs::path saved_;
 };
+
+// The root before any test set one: found from where this test program runs, in its build tree.
+TEST_F(BundleTest, UnsetTheBundleIsTheResourcesOfTheBuildTreeThatHoldsTheProgram) {
+    EXPECT_EQ(fs::canonical(defaultRoot()), fs::canonical(VANTORO_SOURCE_RESOURCES_DIR));
+    bundle().setResourceRoot(defaultRoot());
+    EXPECT_TRUE(bundle().propertyList("Vantoro"));
+}
 
 TEST_F(BundleTest, FindsResourcesImagesAndPagesThatExist) {
     EXPECT_EQ(bundle().pathForResource("Tabs", "plist"), fixtures() / "Tabs.plist");

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/foundation/AtomicFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,6 +39,59 @@ TEST(Sandbox, SetRootCreatesTheFoldersBeneathIt) {
     EXPECT_EQ(ns::Sandbox::root(), nested);
     EXPECT_TRUE(fs::is_directory(nested / "Documents"));
     EXPECT_TRUE(fs::is_directory(nested / "Library" / "Preferences"));
+}
+
+// A root taken into use loses the temporary files of writes an earlier run cut short, in every
+// folder records, settings and cached pictures are written to, and nothing else.
+TEST(Sandbox, TakingARootRemovesWhatInterruptedWritesLeft) {
+    const fs::path base = ns::Sandbox::makeTemporaryRootForTesting();
+    const fs::path root = base / "tmp" / "launch";
+    const fs::path outside = base / "tmp" / "outside.txt";
+    std::ofstream(outside) << "kept";
+    // A pid above any the system hands out ran no process.
+    const std::string gone = "999999999";
+    const std::string running = std::to_string(::getppid());
+    const fs::path removed[] = {
+        root / "Documents" / (".userName.txt." + gone + ".0.tmp"),
+        root / "Documents" / (".straPage.txt." + gone + ".12.tmp"),
+        root / "Library/Preferences" / (".vantoro.plist." + gone + ".3.tmp"),
+        root / "Library/Caches/ImageCache" / (".5d41402abc4b2a76." + gone + ".1.tmp"),
+    };
+    const fs::path kept[] = {
+        root / "Documents" / "userName.txt",
+        root / "Documents" / (".userName.txt." + running + ".0.tmp"),
+        root / "Documents" / ("userName.txt." + gone + ".0.tmp"),
+        root / "Documents" / (".userName.txt.x" + gone + ".0.tmp"),
+        root / "Documents" / ("." + gone + ".0.tmp"),
+        root / "Documents" / ".hidden",
+        root / "tmp" / (".userName.txt." + gone + ".0.tmp"),
+        root / "Library/Caches/ImageCache/deeper" / (".a." + gone + ".1.tmp"),
+    };
+    for (const auto& file : removed) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "partial";
+    }
+    for (const auto& file : kept) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "whole";
+    }
+    const fs::path link = root / "Documents" / (".link." + gone + ".0.tmp");
+    fs::create_symlink(outside, link);
+    const fs::path folder = root / "Documents" / (".folder." + gone + ".0.tmp");
+    fs::create_directories(folder);
+    const fs::path linkedCaches = root / "Library/Caches/linked";
+    fs::create_directories(base / "tmp" / "elsewhere");
+    std::ofstream(base / "tmp" / "elsewhere" / (".x." + gone + ".0.tmp")) << "not ours";
+    fs::create_directory_symlink(base / "tmp" / "elsewhere", linkedCaches);
+
+    ns::Sandbox::setRoot(root);
+
+    for (const auto& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::exists(base / "tmp" / "elsewhere" / (".x." + gone + ".0.tmp")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #ifdef __SANITIZE_ADDRESS__
 // The sanitizer's allocator counts what it has handed out (freed blocks it still holds back
@@ -22,7 +23,28 @@ namespace {
 using media::PlayerItemStatus;
 using media::Time;
 
-class PlayerTest : public MediaTest {};
+class PlayerTest : public MediaTest {
+  protected:
+    // A player of the test video at `server`, whose n-th data reply (from 1) sends only
+    // `stallAfter(n)` bytes and then hangs (all of them for nullopt), once the first data reply
+    // has brought what it sends.
+    std::shared_ptr<media::Player> playerOfStallingServer(
+        test::FixtureServer& server, const std::string& bytes,
+        std::function<std::optional<size_t>(int)> stallAfter) {
+        auto dataRequests = std::make_shared<std::atomic<int>>(0);
+        server.route("/v.mp4", [bytes, dataRequests, stallAfter](const test::RecordedRequest& r) {
+            const bool data = r.header("Range") != "bytes=0-1";
+            return rangeReply(r, bytes, data ? stallAfter(++*dataRequests) : std::nullopt);
+        });
+        auto player = media::Player::playerWithPlayerItem(media::PlayerItem::playerItemWithAsset(
+            media::URLAsset::URLAssetWithURL(server.baseUrl() + "/v.mp4")));
+        auto store = player->currentItem()->asset()->bytes();
+        const int64_t first = static_cast<int64_t>(stallAfter(1).value_or(bytes.size() - 2));
+        EXPECT_TRUE(ns::RunLoop::main().waitUntil([&] { return store->contains(0, first + 2); }, 10));
+        EXPECT_EQ(server.requests("/v.mp4").size(), 2u);
+        return player;
+    }
+};
 
 // Bytes the program has allocated and not freed.
 size_t liveHeapBytes() {
@@ -266,19 +288,10 @@ TEST_F(PlayerTest, ADownloadPastItsOverallLimitGoesOnFromWhereItStopped) {
     const std::string bytes = fileBytes(kVideoPath);
     static constexpr size_t kFirstStretch = 64 * 1024;
     test::FixtureServer server;
-    auto dataRequests = std::make_shared<std::atomic<int>>(0);
-    server.route("/v.mp4", [bytes, dataRequests](const test::RecordedRequest& request) {
-        const bool data = request.header("Range") != "bytes=0-1";
-        const bool first = data && ++*dataRequests == 1;
-        return rangeReply(request, bytes,
-                          first ? std::optional<size_t>(kFirstStretch) : std::nullopt);
+    auto player = playerOfStallingServer(server, bytes, [](int n) {
+        return n == 1 ? std::optional<size_t>(kFirstStretch) : std::nullopt;
     });
-    auto player = media::Player::playerWithPlayerItem(media::PlayerItem::playerItemWithAsset(
-        media::URLAsset::URLAssetWithURL(server.baseUrl() + "/v.mp4")));
     auto item = player->currentItem();
-    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
-        [&] { return item->asset()->bytes()->contains(0, kFirstStretch + 2); }, 10));
-    EXPECT_EQ(server.requests("/v.mp4").size(), 2u);
 
     ns::RunLoop::main().advance(media::HttpResourceLoader::kOverallLimitSeconds);
     ASSERT_TRUE(ns::RunLoop::main().waitUntil(
@@ -291,6 +304,28 @@ TEST_F(PlayerTest, ADownloadPastItsOverallLimitGoesOnFromWhereItStopped) {
     player->play();
     ns::RunLoop::main().advance(kVideoSeconds + 1);
     EXPECT_NEAR(player->currentTime().seconds(), item->duration().seconds(), 1e-6);
+}
+
+// A server that sends a little and then hangs, again at every request: past the limit for the
+// whole download the video fails instead of asking again every ten minutes for ever.
+TEST_F(PlayerTest, ADownloadThatMakesNoProgressGivesUpAfterItsLimitInTotal) {
+    const std::string bytes = fileBytes(kVideoPath);
+    static constexpr size_t kTrickle = 1024;
+    static_assert(kTrickle < media::LoaderByteStore::kProgressBytes);
+    test::FixtureServer server;
+    auto player = playerOfStallingServer(
+        server, bytes, [](int) { return std::optional<size_t>(kTrickle); });
+    auto item = player->currentItem();
+
+    ns::RunLoop::main().advance(media::LoaderByteStore::kNoProgressLimitSeconds);
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] { return item->status() == PlayerItemStatus::Failed; }, 10));
+    EXPECT_TRUE(item->asset()->bytes()->hasFailed());
+    for (int round = 0; round < 5; ++round) {
+        ns::RunLoop::main().advance(media::HttpResourceLoader::kOverallLimitSeconds);
+        pump();
+    }
+    EXPECT_EQ(server.requests("/v.mp4").size(), 2u) << "the download started again";
 }
 
 TEST_F(PlayerTest, AnAssetWithoutDelegateFails) {

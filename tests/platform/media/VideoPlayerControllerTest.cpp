@@ -4,6 +4,15 @@
 #include "platform/media/VideoPlayerView.h"
 #include "platform/ui/Window.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
 namespace mediatest {
 namespace {
 
@@ -42,9 +51,51 @@ class VideoPlayerControllerTest : public MediaTest {
         return viewOf(*p);
     }
 
+    // Plays `url`, runs `rightAfterPlay`, waits until the player says the video failed and lets
+    // the loop run 2 s more; answers how often it said so.
+    int failuresOfPlaying(media::VideoPlayerController& player, const std::string& url,
+                          const std::function<void()>& rightAfterPlay) {
+        int failures = 0;
+        player.onFailedToLoad = [&] { ++failures; };
+        player.playVideoItem({"", url});
+        rightAfterPlay();
+        EXPECT_TRUE(ns::RunLoop::main().waitUntil([&] { return failures > 0; }, 10));
+        ns::RunLoop::main().advance(2.0);
+        pump();
+        player.onFailedToLoad = nullptr;
+        return failures;
+    }
+
+    // The test video as a server hands it out, by byte ranges.
+    std::string servedVideo() {
+        if (!video) {
+            video = std::make_unique<test::FixtureServer>();
+            video->route("/counter.mp4", [bytes = fileBytes(kVideoPath)](
+                                             const test::RecordedRequest& r) {
+                return rangeReply(r, bytes);
+            });
+        }
+        return video->baseUrl() + "/counter.mp4";
+    }
+
+    // Plays the served video and waits until all of its bytes are here.
+    void playServedVideo(media::VideoPlayerController& player, const std::string& title) {
+        player.playVideoItem({title, servedVideo()});
+        auto item = player.player()->currentItem();
+        ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+            [&] {
+                return item->status() == media::PlayerItemStatus::ReadyToPlay &&
+                       item->asset()->bytes()->length() > 0 &&
+                       item->asset()->bytes()->contains(0, item->asset()->bytes()->length());
+            },
+            10));
+        pump();
+    }
+
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::View> host;
     std::vector<std::string> events;
+    std::unique_ptr<test::FixtureServer> video;
 };
 
 TEST_F(VideoPlayerControllerTest, DeviceRotationSwitchesFullScreenAndBack) {
@@ -103,8 +154,7 @@ TEST_F(VideoPlayerControllerTest, FullScreenButtonTurnsTheDeviceAndBackLeavesOnl
 
 TEST_F(VideoPlayerControllerTest, PlaysTheItemAtOnceAndStopsWhenLeaving) {
     auto player = makePlayer();
-    player->playVideoItem({"第一课", media::fileURLWithPath(kVideoPath)});
-    pump();
+    playServedVideo(*player, "第一课");
     ASSERT_TRUE(player->player());
     EXPECT_EQ(player->player()->rate(), 1);
     ns::RunLoop::main().advance(1.0);
@@ -163,8 +213,7 @@ TEST_F(VideoPlayerControllerTest, AfterTheEndSeeksShowTheirTargetAndPlayGoesOnFr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto player = makePlayer();
-        player->playVideoItem({"第一课", media::fileURLWithPath(kVideoPath)});
-        pump();
+        playServedVideo(*player, "第一课");
         ns::RunLoop::main().advance(kVideoSeconds + 1);
         pump();
         ASSERT_EQ(player->player()->rate(), 0) << "the end pauses";
@@ -217,15 +266,77 @@ TEST_F(VideoPlayerControllerTest, AVideoThatCannotBePlayedStopsTheSpinnerAndSays
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto player = makePlayer();
-        int failures = 0;
-        player->onFailedToLoad = [&] { ++failures; };
-        player->playVideoItem({"", c.url});
-        EXPECT_TRUE(viewOf(*player).spinner->isAnimating());
-        ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return failures > 0; }, 10));
-        ns::RunLoop::main().advance(2.0);
-        pump();
+        EXPECT_EQ(failuresOfPlaying(*player, c.url,
+                                    [&] { EXPECT_TRUE(viewOf(*player).spinner->isAnimating()); }),
+                  1);
         EXPECT_FALSE(viewOf(*player).spinner->isAnimating());
-        EXPECT_EQ(failures, 1);
+        player->stop();
+    }
+}
+
+// The address a server gives is only ever fetched: a file's address in any spelling, a bare path
+// and a FIFO fail the item as a broken video would, the main loop goes on, and no descriptor of
+// the process ever names the file.
+TEST_F(VideoPlayerControllerTest, AServerGivenAddressThatIsNotHttpNeverOpensALocalFile) {
+    const auto folder = ns::Sandbox::tmp() / "local video";
+    std::filesystem::create_directories(folder);
+    const auto video = folder / "counter.mp4";
+    std::filesystem::copy_file(kVideoPath, video);
+    const auto fifo = folder / "fifo.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string path = video.string();
+    auto everyLetterEscaped = [](const std::string& text) {
+        std::string escaped;
+        for (unsigned char c : text) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            escaped += c == '/' ? std::string("/") : std::string(hex);
+        }
+        return escaped;
+    };
+    struct Case {
+        std::string url;
+        std::filesystem::path file;
+    };
+    const Case cases[] = {
+        {media::fileURLWithPath(path), video},
+        {"FILE://localhost" + path, video},
+        {"File:" + path, video},
+        {path, video},
+        {"file://" + everyLetterEscaped(path), video},
+        {fifo.string(), fifo},
+        {media::fileURLWithPath(fifo.string()), fifo},
+    };
+    // Whether any descriptor of this process names `file`.
+    auto held = [](const std::filesystem::path& file) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(entry.path(), unreadable) == file) return true;
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto player = makePlayer();
+        // The loop runs on: a timer set right after the call fires.
+        bool fired = false;
+        EXPECT_EQ(failuresOfPlaying(*player, c.url,
+                                    [&] {
+                                        EXPECT_FALSE(held(c.file));
+                                        ns::RunLoop::main().performAfterDelay(
+                                            0.5, [&] { fired = true; });
+                                    }),
+                  1);
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(player->player()->currentItem()->status(), media::PlayerItemStatus::Failed);
+        EXPECT_FALSE(player->player()->currentItem()->currentFrame());
+        EXPECT_FALSE(held(c.file));
+        // No reader ever opened the FIFO: a writer that will not wait finds none.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_EQ(writer, -1);
+        EXPECT_EQ(errno, ENXIO);
+        if (writer >= 0) ::close(writer);
         player->stop();
     }
 }

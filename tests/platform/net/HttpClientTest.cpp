@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <cstdio>
+#include <sstream>
+#include <set>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +26,7 @@
 #include "platform/net/FormEncoding.h"
 #include "tests/platform/net/Exchange.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/SocketTable.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -530,3 +540,148 @@ TEST_F(HttpClientTest, ATricklingReplyFailsAtTheOverallLimitOnTheMainLoopsClock)
 }
 
 }  // namespace
+
+// A port that something listens on but never answers: whether anything reached it shows as a
+// connection waiting to be accepted.
+class SilentListener {
+  public:
+    SilentListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no listener";
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+    // Whether a connection came (a connect completes in the kernel before anything is sent).
+    bool wasReached() const {
+        const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return false;
+        ::close(connection);
+        return true;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAddressesAreRequested) {
+    SilentListener listener;
+    const std::string port = std::to_string(listener.port());
+    struct Case {
+        std::string url;
+        bool web;
+    };
+    const Case cases[] = {
+        {"file:///etc/passwd", false},
+        {"FILE://localhost/etc/passwd", false},
+        {"file:///%65tc/passwd", false},
+        {"/etc/passwd", false},
+        {"etc/passwd", false},
+        {"gopher://127.0.0.1:" + port + "/_SET%20a%201", false},
+        {"dict://127.0.0.1:" + port + "/info", false},
+        {"ftp://127.0.0.1:" + port + "/x", false},
+        {"GoPhEr://127.0.0.1:" + port + "/_x", false},
+        {"http://", false},
+        {"", false},
+        {"HTTP://127.0.0.1:" + port + "/a", true},
+        {"https://example.test/a b", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(net::isWebAddress(c.url), c.web);
+        if (c.web) continue;
+        auto outcome = nettest::exchange(nettest::get(c.url));
+        EXPECT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->error.kind, net::FailureKind::BadURL);
+        EXPECT_EQ(outcome->error.description, "unsupported URL");
+    }
+    EXPECT_FALSE(listener.wasReached());
+}
+
+TEST_F(HttpRedirectTest, ARedirectToAnotherProtocolIsNotFollowedAndItsPortSeesNoByte) {
+    SilentListener listener;
+    const std::string port = std::to_string(listener.port());
+    const std::string targets[] = {
+        "gopher://127.0.0.1:" + port + "/_SET%20key%20value%0D%0A",
+        "GOPHER://127.0.0.1:" + port + "/_x",
+        "dict://127.0.0.1:" + port + "/info",
+        "ftp://127.0.0.1:" + port + "/picture.png",
+        "ldap://127.0.0.1:" + port + "/dc=x",
+        "rtsp://127.0.0.1:" + port + "/x",
+        "telnet://127.0.0.1:" + port,
+        "smtp://127.0.0.1:" + port,
+        "imap://127.0.0.1:" + port,
+        "file:///etc/passwd",
+        "FILE://localhost/etc/passwd",
+    };
+    for (const auto& policy : {net::RedirectPolicy::Follow, net::RedirectPolicy::SameOrigin}) {
+        for (const auto& target : targets) {
+            SCOPED_TRACE(target);
+            server.reset();
+            server.route("/picture.png", RouteReply{302, "", {{"Location", target}}});
+            auto request = nettest::get(server.baseUrl() + "/picture.png");
+            request.redirects = policy;
+
+            auto outcome = nettest::exchange(request);
+
+            EXPECT_EQ(outcome->successes, 0);
+            ASSERT_EQ(outcome->failures, 1);
+            EXPECT_EQ(outcome->error.kind, net::FailureKind::HttpStatus);
+            EXPECT_EQ(outcome->error.status, 302);
+            EXPECT_FALSE(listener.wasReached());
+        }
+    }
+}
+
+// The descriptors of this process and whether each closes on exec.
+std::map<int, bool> descriptorsClosingOnExec() {
+    std::map<int, bool> descriptors;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0) descriptors[fd] = (flags & FD_CLOEXEC) != 0;
+    }
+    return descriptors;
+}
+
+// What a client opens, its own wake-up channel and its connections, never reaches a child
+// process: all of it closes on exec.
+TEST_F(HttpClientTest, EveryDescriptorAClientOpensClosesOnExec) {
+    RouteReply stalled(200, std::string(1 << 20, 'v'));
+    stalled.stallAfterBytes = 1024;
+    server.route("/lesson.mp4", stalled);
+    const auto before = descriptorsClosingOnExec();
+    net::HttpClient client;
+    auto request = nettest::get(server.baseUrl() + "/lesson.mp4");
+    auto chunks = std::make_shared<int>(0);
+    request.onData = [chunks](std::string_view) { ++*chunks; };
+    net::HttpClient::RequestId id = 0;
+    auto outcome = nettest::start(std::move(request), client, &id);
+    ASSERT_TRUE(loop().waitUntil([&] { return *chunks > 0; }, 10));
+
+    // The fixture server answers in this process too; its end of the connection is not ours.
+    const auto servers = test::tcpSocketsAtPort(server.port(), test::SocketEnd::Local);
+    size_t opened = 0;
+    for (const auto& [fd, closesOnExec] : descriptorsClosingOnExec()) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        if (before.contains(fd) || servers.contains(target.string())) continue;
+        ++opened;
+        EXPECT_TRUE(closesOnExec) << "descriptor " << fd << " " << target;
+    }
+    EXPECT_GE(opened, 2u) << "the client's descriptors were not seen";
+    client.cancel(id);
+    EXPECT_EQ(outcome->calls(), 0);
+}

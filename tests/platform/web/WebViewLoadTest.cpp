@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Sandbox.h"
 #include "tests/platform/web/WebTestSupport.h"
 
 namespace webtest {
@@ -144,6 +145,31 @@ TEST(WebViewAddresses, OnlyWebAddressesFromTheServerLoad) {
         ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return recorder->ended(); }, kEngineTimeout));
         EXPECT_EQ(recorder->events, (Events{"start", "finish"}));
         EXPECT_EQ(view->documentText(), "消息");
+    }
+}
+
+// A page opened at a server's address is not taken to a local file by the server: neither by a
+// redirect nor by its script.
+TEST_F(WebViewTest, AServerGivenPageIsNotTakenToALocalFile) {
+    const auto secret = ns::Sandbox::tmp() / "secret.html";
+    std::ofstream(secret) << "<p>本机文件</p>";
+    const std::string fileAddress = "FILE://" + secret.string();
+    server.route("/jump.html", test::RouteReply(302, "", {{"Location", fileAddress}}));
+    const std::string scripted = servePage(
+        "/script.html", "<p>跳转</p><script>location.href = '" + fileAddress + "';</script>");
+    for (const std::string& address : {server.baseUrl() + "/jump.html", scripted}) {
+        SCOPED_TRACE(address);
+        auto view = makeWebView();
+        recorder->events.clear();
+        view->loadRequestFromServer(address);
+        ASSERT_TRUE(waitFor([&] { return recorder->ended(); }));
+        // A script round trip: a navigation that went on would have started by now.
+        bool answered = false;
+        view->evaluateJavaScript("1", [&](const ui::WebView::ScriptResult&) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        EXPECT_EQ(view->documentText().find("本机文件"), std::string::npos);
+        EXPECT_FALSE(view->currentURL().starts_with("file:")) << view->currentURL();
+        for (const auto& asked : recorder->asked) EXPECT_FALSE(asked.starts_with("FILE:")) << asked;
     }
 }
 
