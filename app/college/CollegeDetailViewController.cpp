@@ -38,6 +38,9 @@ void CollegeDetailViewController::viewDidLoad() {
     // The page fills what the player leaves, so that all of it can be scrolled into view.
     webView_ = ui::WebView::initWithFrame({0, H * 260 / 667, W, H - H * 260 / 667});
     webView_->setBackgroundColor(ui::Color::white());
+    // A player that went full screen as it showed itself (the device was already held sideways)
+    // asked for the page to be hidden before there was one.
+    webView_->setHidden(videoController_->isFullScreen());
     webView_->loadRequestFromServer(videoUrl_);
     view()->addSubview(webView_);
 }

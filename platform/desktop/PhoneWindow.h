@@ -13,8 +13,9 @@ namespace desktop {
 // live session's input and the sink of its pictures.
 //
 // The window shows the screen at `scale` pixels a point (2 by default), less when that would
-// not fit the display, and follows the screen's shape when the device turns: it keeps its
-// centre, and moves and shrinks where it must so that all of it stays on the display. Its title
+// not fit the display, and takes the shape of the app's screen, which turns with the device only
+// where the app lets it: it keeps its centre, and moves and shrinks where it must so that all of
+// it stays on the display. Its title
 // is the app's name. It opens only on a display the environment points at (DISPLAY or
 // WAYLAND_DISPLAY), or on the SDL drivers that SDL_VIDEODRIVER names.
 //

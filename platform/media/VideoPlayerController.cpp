@@ -65,6 +65,15 @@ void VideoPlayerController::setUp() {
             if (auto self = weak.lock()) self->deviceOrientationDidChange();
         });
     ns::NotificationCenter::defaultCenter().addObserver(
+        shared_from_this(), ui::Application::kDidChangeStatusBarOrientationNotification,
+        [weak](const ns::Notification&) {
+            if (auto self = weak.lock(); self && self->fullScreen_) self->coverScreen();
+        });
+    ui::Application::shared().addOrientationKeeper(shared_from_this(), [weak] {
+        auto self = weak.lock();
+        return self && self->keepsInterfaceOrientation();
+    });
+    ns::NotificationCenter::defaultCenter().addObserver(
         shared_from_this(), kPlayerItemDidPlayToEndTimeNotification,
         [weak](const ns::Notification& note) {
             auto self = weak.lock();
@@ -252,14 +261,16 @@ void VideoPlayerController::enterFullScreen() {
     if (auto handler = onWillEnterFullScreen) handler();
     fullScreen_ = true;
     auto& application = ui::Application::shared();
-    if (!isLandscape(application.deviceOrientation()))
-        application.setDeviceOrientation(ui::Orientation::LandscapeRight);
+    const ui::Orientation device = application.deviceOrientation();
+    // Locked, the screen may stand upright on a device held sideways; only the button gets here
+    // then, and it turns the screen.
+    if (!isLandscape(device)) {
+        turnDevice(ui::Orientation::LandscapeRight);
+    } else if (screenLocked_) {
+        turnDevice(device);
+    }
     application.setStatusBarHidden(true);
-    const ui::Rect screen = ui::Screen::main().bounds();
-    ui::Point origin{0, 0};
-    if (auto superview = view_->superview()) origin = superview->convertPointFromView({0, 0}, nullptr);
-    view_->setFrame({origin.x, origin.y, screen.width, screen.height});
-    view_->setNeedsLayout();
+    coverScreen();
     showPlayState();
 }
 
@@ -268,12 +279,35 @@ void VideoPlayerController::leaveFullScreen() {
     if (auto handler = onWillLeaveFullScreen) handler();
     fullScreen_ = false;
     auto& application = ui::Application::shared();
-    if (application.deviceOrientation() != ui::Orientation::Portrait)
-        application.setDeviceOrientation(ui::Orientation::Portrait);
+    if (application.deviceOrientation() != ui::Orientation::Portrait || screenLocked_)
+        turnDevice(ui::Orientation::Portrait);
     application.setStatusBarHidden(false);
     view_->setFrame(inlineFrame_);
     view_->setNeedsLayout();
     showPlayState();
+}
+
+void VideoPlayerController::turnDevice(ui::Orientation orientation) {
+    auto& application = ui::Application::shared();
+    turningDevice_ = true;
+    if (application.deviceOrientation() != orientation) {
+        application.setDeviceOrientation(orientation);
+    } else {
+        application.attemptRotationToDeviceOrientation();
+    }
+    turningDevice_ = false;
+}
+
+void VideoPlayerController::coverScreen() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    ui::Point origin{0, 0};
+    if (auto superview = view_->superview()) origin = superview->convertPointFromView({0, 0}, nullptr);
+    view_->setFrame({origin.x, origin.y, screen.width, screen.height});
+    view_->setNeedsLayout();
+}
+
+bool VideoPlayerController::keepsInterfaceOrientation() const {
+    return screenLocked_ && !turningDevice_ && view_->window();
 }
 
 void VideoPlayerController::deviceOrientationDidChange() {

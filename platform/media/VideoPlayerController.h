@@ -9,6 +9,7 @@
 
 namespace ui {
 class View;
+enum class Orientation;
 }
 
 namespace media {
@@ -30,11 +31,15 @@ class VideoPlayerView;
 // lock and the full-screen/shrink button; the title line shows the item's title. A tap on the
 // video shows or hides the bars.
 //
-// Full screen is entered when the device turns to a landscape orientation or the user taps the
-// full-screen button (which asks the device to turn), and left when the device turns back to
-// portrait or the user taps shrink or back. While the screen lock is on, device rotation is
-// ignored. The lock is remembered in the standard user defaults under kScreenLockDefaultsKey
-// (the number 1 or 0) and read when the controller is created.
+// Full screen is entered when the device turns to a landscape orientation, when the player shows
+// itself on a device already held so, or when the user taps the full-screen button (which asks
+// the device to turn), and left when the device turns back to portrait or the user taps shrink
+// or back. In full screen the view covers the screen as it is, and again whenever the interface
+// turns later (a screen that allows landscape only once it has appeared). While the screen lock
+// is on and the view is in a window, device rotation is ignored, by the player and by the
+// interface, which keeps its orientation; the player's own buttons still turn it. The lock is
+// remembered in the standard user defaults under kScreenLockDefaultsKey (the number 1 or 0) and
+// read when the controller is created.
 //
 // Seeking: dragging the slider seeks as it moves and releasing it seeks to where it stops; the
 // picture and the time show the target as soon as the seek lands. At the end of the item the
@@ -92,6 +97,11 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     void setUp();
     void enterFullScreen();
     void leaveFullScreen();
+    // Turns the device, or the screen to the device as it is, for the player's own buttons, past
+    // its screen lock.
+    void turnDevice(ui::Orientation orientation);
+    void coverScreen();
+    bool keepsInterfaceOrientation() const;
     void deviceOrientationDidChange();
     void seekToSlider();
     void itemDidPlayToEnd(const std::shared_ptr<PlayerItem>& item);
@@ -107,6 +117,7 @@ class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerCon
     std::shared_ptr<void> timeObserver_;
     bool fullScreen_ = false;
     bool screenLocked_ = false;
+    bool turningDevice_ = false;
     // The current item's failure was reported.
     bool failureReported_ = false;
 };

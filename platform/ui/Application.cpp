@@ -85,6 +85,7 @@ void Application::resetForTesting() {
     statusBarStyle_ = 0;
     statusBarHidden_ = false;
     deviceOrientation_ = Orientation::Portrait;
+    orientationKeepers_.clear();
     if (interfaceOrientation_ != Orientation::Portrait) rotateInterface(Orientation::Portrait);
     TabBarItem::appearance().reset();
     idleTimerDisabled_ = false;
@@ -150,10 +151,12 @@ void Application::attemptRotationToDeviceOrientation() {
     const unsigned allowed =
         delegate ? delegate->supportedInterfaceOrientationsForWindow(*this, window.get())
                  : orientationMask(Orientation::Portrait);
+    const bool deviceAllowed = allowed & orientationMask(deviceOrientation_);
+    const bool interfaceAllowed = allowed & orientationMask(interfaceOrientation_);
     Orientation target = interfaceOrientation_;
-    if (allowed & orientationMask(deviceOrientation_)) {
+    if (deviceAllowed && (!interfaceAllowed || !interfaceIsKept())) {
         target = deviceOrientation_;
-    } else if (!(allowed & orientationMask(interfaceOrientation_))) {
+    } else if (!interfaceAllowed) {
         for (auto candidate :
              {Orientation::Portrait, Orientation::LandscapeLeft, Orientation::LandscapeRight}) {
             if (allowed & orientationMask(candidate)) {
@@ -163,6 +166,21 @@ void Application::attemptRotationToDeviceOrientation() {
         }
     }
     if (target != interfaceOrientation_) rotateInterface(target);
+}
+
+void Application::addOrientationKeeper(const std::shared_ptr<void>& owner,
+                                       std::function<bool()> keeps) {
+    std::erase_if(orientationKeepers_, [](const auto& keeper) { return keeper.owner.expired(); });
+    orientationKeepers_.push_back({owner, std::move(keeps)});
+}
+
+bool Application::interfaceIsKept() {
+    // A keeper may add or drop keepers while it answers.
+    const auto keepers = orientationKeepers_;
+    return std::any_of(keepers.begin(), keepers.end(), [](const auto& keeper) {
+        auto owner = keeper.owner.lock();
+        return owner && keeper.keeps();
+    });
 }
 
 void Application::recheckOrientationAfterTransition() {
@@ -185,6 +203,8 @@ void Application::rotateInterface(Orientation orientation) {
         window->setFrame(rotated);
     }
     layoutWindows();
+    ns::NotificationCenter::defaultCenter().postNotificationName(
+        kDidChangeStatusBarOrientationNotification);
 }
 
 void Application::layoutWindows() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -63,7 +64,10 @@ class ApplicationDelegate : public Responder {
 // orientation is not allowed and the interface's no longer is either, the interface turns to
 // the first allowed of portrait, landscape left, landscape right. Controllers ask again after
 // each transition whenever the interface is not in portrait or differs from the device, since
-// a screen that appears may have changed what is allowed.
+// a screen that appears may have changed what is allowed. Something on screen may keep the
+// interface as it is while the device turns (see `addOrientationKeeper`); an orientation that is
+// no longer allowed is left all the same. After the interface turned, the application posts
+// kDidChangeStatusBarOrientationNotification, before the device's notification.
 class Application {
   public:
     static Application& shared();
@@ -81,7 +85,7 @@ class Application {
     // The same start without running the loop.
     bool launchForTesting(const std::string& delegateClassName);
     // Forgets the delegate, the windows (and so whatever they show), the tab items' appearance,
-    // the orientation (back to portrait), the status bar, the installed schemes, the opened
+    // the orientation (back to portrait) and what keeps it, the status bar, the installed schemes, the opened
     // URLs, the idle timer, the volume and the brightness (both back to 0.5).
     void resetForTesting();
 
@@ -116,6 +120,11 @@ class Application {
     void attemptRotationToDeviceOrientation();
     // The check that transitions make (see above); for containers.
     void recheckOrientationAfterTransition();
+    static constexpr const char* kDidChangeStatusBarOrientationNotification =
+        "UIApplicationDidChangeStatusBarOrientationNotification";
+    // While `owner` lives and `keeps` answers true, turning the device leaves the interface as
+    // it is (a player's screen lock). One keeper that keeps is enough.
+    void addOrientationKeeper(const std::shared_ptr<void>& owner, std::function<bool()> keeps);
 
     // While set, the screen never dims or locks on its own.
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
@@ -145,6 +154,7 @@ class Application {
 
     void windowDidBecomeKey(const std::shared_ptr<Window>& window);
     void rotateInterface(Orientation orientation);
+    bool interfaceIsKept();
 
     std::shared_ptr<ApplicationDelegate> delegate_;
     std::vector<std::shared_ptr<Window>> windows_;
@@ -155,6 +165,11 @@ class Application {
     bool statusBarHidden_ = false;
     Orientation deviceOrientation_ = Orientation::Portrait;
     Orientation interfaceOrientation_ = Orientation::Portrait;
+    struct OrientationKeeper {
+        std::weak_ptr<void> owner;
+        std::function<bool()> keeps;
+    };
+    std::vector<OrientationKeeper> orientationKeepers_;
     bool idleTimerDisabled_ = false;
     double systemVolume_ = 0.5;
     double screenBrightness_ = 0.5;

@@ -44,7 +44,7 @@ class ImagePickerControllerDelegate {
 //
 // This device has no camera: the camera source is not available and, presented anyway, the
 // picker only says so and offers "取消". The photo library and the saved-photos album are the
-// image files (PNG) of one folder, `photoLibraryFolder()` (Pictures under the sandbox unless
+// image files (PNG and JPEG) of one folder, `photoLibraryFolder()` (Pictures under the sandbox unless
 // set), listed in the order of their names, symbolic links and files that do not decode left
 // out. The picker shows them as a grid of thumbnails under a bar with the title "照片" and the
 // button "取消". Tapping a thumbnail decodes that file and hands it to the delegate, which is

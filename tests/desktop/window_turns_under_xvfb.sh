@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The app in a window on a virtual X display: on the course page, the only screen that turns,
-# Ctrl+Right turns the device and the window takes the landscape shape around its centre, all of
-# it on the display. The display is one on which the upright window fills the height, so a
-# landscape window that kept its left edge would hang off the right. The app writes only log
-# lines meanwhile.
+# The app in a window on a virtual X display, whose shape is the shape the app's screen takes:
+# - on 学院, which stays upright, Ctrl+Right leaves the window upright; a course opened then,
+#   with the device held sideways, turns the window and its player fills it;
+# - on the course page, the only screen that turns, with the player's 锁定 on, Ctrl+Right
+#   leaves the window upright; with it off, Ctrl+Right turns the window to the landscape shape
+#   around its centre, all of it on the display.
+# The display is one on which the upright window fills the height, so a landscape window that
+# kept its left edge would hang off the right. The app writes only log lines meanwhile.
 #
 #   window_turns_under_xvfb.sh APP SAMPLE_SERVER
 #
@@ -23,27 +26,68 @@ geometry() {
 }
 read -r display_width display_height <<<"$(xdotool getdisplaygeometry)"
 
+# turned_until SECONDS TEST: screenshots (each taken after what came before was shown) until the
+# window's geometry passes TEST, an arithmetic test of x, y, width and height.
+turned_until() {
+    local deadline=$((SECONDS + $1))
+    until read -r x y width height <<<"$(geometry)" && (($2)); do
+        ((SECONDS < deadline)) || fail "the window never passed $2: ${width}x${height} at $x,$y"
+        screenshot >/dev/null
+    done
+}
+
+# upright_after_key KEY: the key is handled (a screenshot after it was taken) and the window is
+# still upright.
+upright_after_key() {
+    xdotool key "$1"
+    screenshot >/dev/null
+    read -r x y width height <<<"$(geometry)"
+    ((height > width)) || fail "$1 turned the window: ${width}x${height} at $x,$y"
+}
+
+# click_shown SECONDS TEXT: once a screen shows TEXT, a click on it.
+click_shown() {
+    local shown
+    shown=$(screen_showing "$1" "$2")
+    click_on "${shown%.png}.txt" "$2"
+}
+
+on_display() {
+    ((x >= 0 && y >= 0 && x + width <= display_width && y + height <= display_height)) ||
+        fail "the window leaves the display: ${width}x${height} at $x,$y"
+}
+
 log_in
-college=$(screen_showing 60 "「学院」")
-click_on "${college%.png}.txt" "「学院」"
+click_shown 60 "「学院」"
 course=$(screen_showing 60 "「投资入门第一课:认识风险与收益」")
+upright_after_key ctrl+Right
+echo "学院 held sideways: ${width}x${height} at $x,$y on ${display_width}x${display_height}"
+
 click_on "${course%.png}.txt" "「投资入门第一课:认识风险与收益」"
 wait_for_line 60 "$work/server.log" "route=trade/video " || fail "no course was asked for"
-screen_showing 60 "media::VideoPlayerView" >/dev/null
+turned_until 30 "width > height"
+on_display
+player=$(screen_showing 60 "media::VideoPlayerView")
+read -r px py pw ph <<<"$(frame_of "${player%.png}.txt" "media::VideoPlayerView")"
+echo "course opened sideways: ${width}x${height} at $x,$y, player at ($px,$py,$pw,$ph)"
+[ "$px $py $pw $ph" = "0 0 667 375" ] || fail "the player does not fill the turned screen"
+
+xdotool key ctrl+Left
+turned_until 30 "height > width"
+on_display
+click_shown 60 "「锁定」"
+upright_after_key ctrl+Right
+echo "locked and turned: ${width}x${height} at $x,$y"
+upright_after_key ctrl+Left
+click_shown 20 "「解锁」"
+screen_showing 20 "「锁定」" >/dev/null
 read -r x y width height <<<"$(geometry)"
 echo "upright: ${width}x${height} at $x,$y on ${display_width}x${display_height}"
-((height > width)) || fail "the window is not upright before the turn"
 
 xdotool key ctrl+Right
-# Each screenshot is taken after the turn's frame has been shown.
-deadline=$((SECONDS + 30))
-until read -r x y width height <<<"$(geometry)" && ((width > height)); do
-    ((SECONDS < deadline)) || fail "the window did not turn: ${width}x${height} at $x,$y"
-    screenshot >/dev/null
-done
+turned_until 30 "width > height"
 echo "landscape: ${width}x${height} at $x,$y"
-((x >= 0 && y >= 0 && x + width <= display_width && y + height <= display_height)) ||
-    fail "the turned window leaves the display: ${width}x${height} at $x,$y"
+on_display
 
 end_app
 # Playing the course's sound on a machine without a sound card leaves the console to the log.

@@ -7,6 +7,7 @@
 
 #include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
+#include "app/personal/NewsView.h"
 #include "platform/automation/AppDriver.h"
 #include "tests/server/SampleServerTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -62,6 +63,18 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
 
     ASSERT_EQ(driver.tapText("我的"), "");
     EXPECT_TRUE(driver.waitForText(servertest::kSampleMobile)) << driver.describeScreen();
+
+    // Each message's time shows whole in the narrow label of its card.
+    ASSERT_EQ(driver.tapText("最新消息"), "");
+    ASSERT_TRUE(driver.waitForText(firstIn(data.messages).value("msg_title", "")))
+        << driver.describeScreen();
+    const auto cards = driver.findByClass<NewsView>();
+    ASSERT_FALSE(cards.empty());
+    for (const auto& card : cards) {
+        const auto& time = card->timeLabel();
+        EXPECT_FALSE(time->text().empty());
+        EXPECT_LE(time->intrinsicContentSize().width, time->bounds().width) << time->text();
+    }
 
     // Before the driver goes: it forgets every timer as it does.
     test::Environment::settleRequests();

@@ -21,6 +21,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/Screen.h"
 #include "tests/app/college/CollegeAppSupport.h"
 
 namespace collegetest {
@@ -226,6 +227,48 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_TRUE(tabBarShown());
     EXPECT_FALSE(CollegeRotation::allowed()) << "the college tab turns landscape off again";
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1) << "the app runs with the light bar";
+    expectListTakesTapsAfterItsPause(driver);
+}
+
+// 学院 with the device already held sideways (the tab stays upright), then a course: the player
+// takes the whole turned screen with its controls, and the course's page comes back inline
+// when the device is turned back.
+TEST_F(CollegeTab, ACourseOpenedOnADeviceHeldSidewaysPlaysAtFullScreen) {
+    auto& driver = launch();
+    EXPECT_FALSE(driver.rotate(ui::Orientation::LandscapeRight)) << "the college tab stays upright";
+    auto page = openCourse(driver, 1);
+    ASSERT_TRUE(page);
+    const auto player = page->videoController();
+    auto& controls = static_cast<media::VideoPlayerView&>(*player->view());
+    const ui::Rect screen = ui::Screen::main().bounds();
+    EXPECT_EQ(screen, (ui::Rect{0, 0, 667, 375}));
+    EXPECT_EQ(driver.window()->frame(), screen) << "the window follows";
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(player->view()->convertRectToView(player->view()->bounds(), nullptr), screen);
+    const auto bar = controls.controlBar->convertRectToView(controls.controlBar->bounds(), nullptr);
+    EXPECT_LE(bar.y + bar.height, screen.height) << "the control bar is on screen";
+    EXPECT_EQ(bar.width, screen.width);
+    EXPECT_TRUE(page->webView()->isHidden());
+    driver.advance(1.0);
+    driver.snapshot(snapshot("college-course-opened-sideways.png"));
+
+    ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 375, 260}));
+    EXPECT_FALSE(page->webView()->isHidden());
+    EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 260, 375, 667 - 260}));
+    EXPECT_EQ(driver.window()->frame(), (ui::Rect{0, 0, 375, 667}));
+
+    // With the player's lock on, turning the device turns neither the player nor the window.
+    ASSERT_EQ(driver.tap(controls.lockButton).failure, "");
+    ASSERT_TRUE(player->isScreenLocked());
+    EXPECT_FALSE(driver.rotate(ui::Orientation::LandscapeRight));
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_EQ(driver.window()->frame(), (ui::Rect{0, 0, 375, 667}));
+    ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
+    ASSERT_EQ(driver.tap(controls.backButton).failure, "");
+    driver.runPending();
+    EXPECT_EQ(top(), college());
     expectListTakesTapsAfterItsPause(driver);
 }
 

@@ -178,6 +178,24 @@ TEST_F(AccountDetails, TheCameraAndCancelChangeNothingHere) {
     EXPECT_TRUE(app.server.requests("personal/uploadbase64").empty());
 }
 
+// A fresh sandbox has no picture folder: the album opens empty, and cancelling it changes nothing.
+TEST_F(AccountDetails, OnAFreshSandboxTheAlbumOpensEmptyAndCancelClosesIt) {
+    open();
+    ASSERT_FALSE(fs::exists(ui::ImagePickerController::photoLibraryFolder()));
+    ASSERT_EQ(app.tapRow("头像"), "");
+    ASSERT_EQ(app.driver().choose("本地相册"), "");
+    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(
+        screen->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->photoFiles().empty());
+    EXPECT_EQ(app.driver().expectText("照片"), "");
+    ASSERT_EQ(app.driver().tapText("取消"), "");
+    app.driver().runPending();
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_EQ(app.top(), screen);
+    EXPECT_TRUE(app.server.requests("personal/uploadbase64").empty());
+}
+
 TEST_F(AccountDetails, TheNicknameIsSetOnceAndThenOnlyExplained) {
     app.server.route("personal/resetnickname", {200, envelope("0000", {}, "设置成功")});
     open();

@@ -63,8 +63,9 @@ class RotatingDelegate : public ui::ApplicationDelegate {
         return true;
     }
     unsigned supportedInterfaceOrientationsForWindow(ui::Application&, ui::Window*) override {
-        return 26;
+        return allowRotation ? 26 : 2;
     }
+    bool allowRotation = true;
 };
 
 // Serves one file's bytes to loading requests, `chunk` bytes per answer, each answer on its own

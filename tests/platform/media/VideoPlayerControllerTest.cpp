@@ -127,6 +127,9 @@ TEST_F(VideoPlayerControllerTest, ScreenLockIgnoresRotationAndIsRemembered) {
     ui::Application::shared().setDeviceOrientation(Orientation::LandscapeRight);
     EXPECT_FALSE(player->isFullScreen());
     EXPECT_TRUE(events.empty());
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::Portrait)
+        << "the screen stays as the player does";
+    EXPECT_EQ(window->frame(), (ui::Rect{0, 0, 375, 667}));
 
     ui::Application::shared().setDeviceOrientation(Orientation::Portrait);
     auto next = makePlayer();
@@ -150,6 +153,50 @@ TEST_F(VideoPlayerControllerTest, FullScreenButtonTurnsTheDeviceAndBackLeavesOnl
 
     tap(viewOf(player).backButton);
     EXPECT_EQ(events.back(), "back");
+}
+
+// The lock holds against the device, not against the player's own buttons.
+TEST_F(VideoPlayerControllerTest, WhileLockedTheButtonsStillTurnTheScreen) {
+    auto player = makePlayer();
+    player->setScreenLocked(true);
+    ui::Application::shared().setDeviceOrientation(Orientation::LandscapeRight);
+    ASSERT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::Portrait);
+    tap(viewOf(player).fullScreenButton);
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::LandscapeRight);
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
+    ui::Application::shared().setDeviceOrientation(Orientation::Portrait);
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::LandscapeRight);
+
+    tap(viewOf(player).backButton);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::Portrait);
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 375, 260}));
+
+    // Out of the window, a locked player keeps nothing.
+    player->view()->removeFromSuperview();
+    ui::Application::shared().setDeviceOrientation(Orientation::LandscapeLeft);
+    EXPECT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::LandscapeLeft);
+}
+
+// A screen that allows landscape only once it has appeared: the player, shown on a device
+// already held sideways, is at full screen at once and covers the screen when it turns.
+TEST_F(VideoPlayerControllerTest, ShownOnADeviceHeldSidewaysItCoversTheScreenOnceItTurns) {
+    auto delegate = std::static_pointer_cast<RotatingDelegate>(ui::Application::shared().delegate());
+    delegate->allowRotation = false;
+    ui::Application::shared().setDeviceOrientation(Orientation::LandscapeLeft);
+    ASSERT_EQ(ui::Application::shared().interfaceOrientation(), Orientation::Portrait);
+
+    auto player = makePlayer();
+    EXPECT_TRUE(player->isFullScreen());
+    delegate->allowRotation = true;
+    ui::Application::shared().attemptRotationToDeviceOrientation();
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
+
+    ui::Application::shared().setDeviceOrientation(Orientation::Portrait);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 375, 260}));
+    EXPECT_EQ(events, (std::vector<std::string>{"full", "inline"}));
 }
 
 TEST_F(VideoPlayerControllerTest, PlaysTheItemAtOnceAndStopsWhenLeaving) {

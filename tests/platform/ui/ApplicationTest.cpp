@@ -147,6 +147,42 @@ TEST_F(App, ObserversOfTheDeviceTurnSeeTheInterfaceAlreadyTurned) {
     ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
 }
 
+// Something on screen that keeps the interface (a locked player) stops device turns from
+// turning it, but not a turn away from an orientation that is no longer allowed.
+TEST_F(App, AKeeperHoldsTheInterfaceUntilItLetsGoOrItsOrientationIsForbidden) {
+    delegate->allowRotation = true;
+    std::vector<Orientation> turnedTo;
+    auto observer = std::make_shared<int>();
+    ns::NotificationCenter::defaultCenter().addObserver(
+        observer, ui::Application::kDidChangeStatusBarOrientationNotification,
+        [&](const ns::Notification&) { turnedTo.push_back(app().interfaceOrientation()); });
+    bool keeps = true;
+    auto keeper = std::make_shared<int>();
+    app().addOrientationKeeper(keeper, [&] { return keeps; });
+
+    app().setDeviceOrientation(Orientation::LandscapeRight);
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::Portrait);
+    EXPECT_EQ(delegate->window->frame(), kPortrait) << "the window keeps the screen's shape";
+
+    keeps = false;
+    app().attemptRotationToDeviceOrientation();
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::LandscapeRight);
+    keeps = true;
+    app().setDeviceOrientation(Orientation::Portrait);
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::LandscapeRight);
+    delegate->allowRotation = false;
+    app().attemptRotationToDeviceOrientation();
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::Portrait) << "landscape is forbidden now";
+
+    delegate->allowRotation = true;
+    keeper.reset();
+    app().setDeviceOrientation(Orientation::LandscapeLeft);
+    EXPECT_EQ(app().interfaceOrientation(), Orientation::LandscapeLeft) << "a keeper gone keeps nothing";
+    EXPECT_THAT(turnedTo, ElementsAre(Orientation::LandscapeRight, Orientation::Portrait,
+                                      Orientation::LandscapeLeft));
+    ns::NotificationCenter::defaultCenter().removeObserver(observer.get());
+}
+
 TEST_F(App, URLsFromOutsideGoToTheDelegateAndOutgoingOnesAreChecked) {
     EXPECT_TRUE(app().openURLFromOutside("wx1234://oauth"));
     EXPECT_FALSE(app().openURLFromOutside("unknown://x"));
