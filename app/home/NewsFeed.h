@@ -33,7 +33,7 @@ class NewsFeed {
     void setScreen(const std::weak_ptr<ui::ViewController>& screen) { screen_ = screen; }
     void setSettled(Settled settled) { settled_ = std::move(settled); }
 
-    // Page 1, replacing the rows when it arrives.
+    // Page 1: the rows go at once, and its reply brings the new ones.
     void reload();
     // The next page; false (nothing sent) while another request runs.
     bool loadMore();

@@ -58,7 +58,7 @@ void LatestNewsVC::loadMoreData() {
     if (auto request = paging_.loadMore()) {
         postData(*request);
     } else {
-        // Another request is out; its outcome decides what the list shows.
+        // That page is asked for already; its outcome decides what the list shows.
         footer_->endRefreshing();
     }
 }

@@ -64,7 +64,7 @@ void ProductViewController::loadMoreData() {
     if (auto request = paging_.loadMore()) {
         createSource(*request);
     } else {
-        // A pull-down is out; its outcome ends the footer too.
+        // That page is asked for already; its outcome ends the footer too.
         footer_->endRefreshing();
     }
 }

@@ -208,8 +208,8 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
         return reply;
     });
     auto& driver = app->launchSignedIn();
-    // The header's page 1 overtakes the delayed first one (or, had they crossed on the way,
-    // the late one is the newest and is shown when it comes).
+    // Whichever page 1 comes late, page two is asked for meanwhile and applied first, so the
+    // late one is older than what the list shows when it comes.
     ASSERT_TRUE(driver.waitForText("p1-0"));
     home()->tableView()->setAccessibilityIdentifier("home-list");
     loadNextPage(2);
