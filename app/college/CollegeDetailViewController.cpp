@@ -77,8 +77,8 @@ void CollegeDetailViewController::beginFullScreen() {
 
 void CollegeDetailViewController::goBack() {
     auto self = shared_from_this();  // popping lets go of the page
-    // The app runs with the light status bar; the page leaves it as it found it.
-    ui::Application::shared().setStatusBarStyle(1, false);
+    // The default (dark) style goes on before the pop, while the page is still on top.
+    ui::Application::shared().setStatusBarStyle(0, false);
     if (auto navigation = navigationController()) {
         // The bar goes back as the page found it before the pop: the pop runs the revealed
         // screen's viewWillAppear at once, and that screen has the last word on its bars.

@@ -74,6 +74,7 @@ class CollegeViewController : public RootViewController,
     std::shared_ptr<HeaderView> headerView_;
     std::shared_ptr<ui::CollectionView> myCollertionView_;
     std::shared_ptr<ui::RefreshFooter> footer_;
-    CourseListRefresh::Paging paging_;
+    // A refused first page empties the grid, as a first page that came does.
+    CourseListRefresh::Paging paging_{CourseListRefresh::Paging::Policy::EmptyOnRefusedFirstPage};
     CourseOpener opener_;
 };

@@ -17,8 +17,8 @@ namespace CourseListRefresh {
 
 using Paging = PagedList<VideoModel>;
 
-// Posts `request` for the courses of `videoType` and applies its outcome to `paging`; after an
-// outcome of the newest request, `settled` runs. The server's refusal shows "resMsg" over
+// Posts `request` for the courses of `videoType` and applies its outcome to `paging`; after
+// every outcome, `settled` runs. The server's refusal shows "resMsg" over
 // `screen`, and without a network the message is presented there; an accepted reply is logged
 // with its secrets masked, a transport failure's text too. `paging` lives in `screen`, which
 // the request holds until it ends.

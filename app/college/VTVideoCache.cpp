@@ -1,5 +1,6 @@
 #include "app/college/VTVideoCache.h"
 
+#include <set>
 #include <system_error>
 
 #include "app/college/VTVideoTempFile.h"
@@ -9,23 +10,44 @@ namespace fs = std::filesystem;
 
 namespace VTVideoCache {
 
+namespace {
+
+// NAME_MAX of the file systems the sandbox lives on.
+constexpr size_t kLongestFileName = 255;
+
+}  // namespace
+
 fs::path cacheFolder() {
     return ns::Sandbox::documents() / kFolderName;
 }
 
 std::string cacheNameForAddress(const std::string& address) {
-    std::string path = address.substr(0, address.find_first_of("?#"));
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t slash = address.rfind('/');
+    std::string name = slash == std::string::npos ? address : address.substr(slash + 1);
     // "temp.mp4" was once the name of the download in progress and is still never taken.
     if (name.empty() || name == "." || name == ".." || name == "temp.mp4" ||
         name.starts_with(VTVideoTempFile::kNamePrefix))
         return {};
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return {};
+    if (name.find('\0') != std::string::npos || name.size() > kLongestFileName) return {};
     return name;
 }
 
+void removeLeftoverDownloads() {
+    static std::set<fs::path> swept;
+    const fs::path folder = cacheFolder();
+    if (!swept.insert(folder).second) return;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(VTVideoTempFile::kNamePrefix)) continue;
+        if (VTVideoTempFile::isRunning(it->path())) continue;
+        std::error_code removal;
+        fs::remove(it->path(), removal);
+    }
+}
+
 std::optional<fs::path> cachedFile(const std::string& cacheName) {
+    removeLeftoverDownloads();
     if (cacheName.empty() || cacheName != cacheNameForAddress(cacheName)) return std::nullopt;
     const fs::path file = cacheFolder() / cacheName;
     std::error_code error;

@@ -7,17 +7,23 @@
 class VTVideoTempFile;
 
 // The video cache folder, Documents/vtPlayer: whole videos named by their cache names, and the
-// downloads in progress, each in a file of its own (VTVideoTempFile).
+// downloads in progress, each in a file of its own (VTVideoTempFile). A run that ended in the
+// middle of a download leaves its file behind; the next run's first use of the cache removes it.
 namespace VTVideoCache {
 
 inline constexpr const char* kFolderName = "vtPlayer";
 
 std::filesystem::path cacheFolder();
 
-// The cache name of an address: the last piece of its path after "/", without the query or the
-// fragment. "" when that piece cannot name a cached video: empty, ".", "..", or a name of a
-// download in progress.
+// The cache name of an address: all of it after its last "/", query and fragment included, so
+// addresses that differ only there are cached apart. "" when that text cannot be a file name in
+// the cache folder (empty, ".", "..", a NUL, longer than a file name may be) or is a name of a
+// download in progress ("temp.mp4", "temp.mp4.*"): such an address is played, never cached.
 std::string cacheNameForAddress(const std::string& address);
+
+// Removes the files of downloads that an earlier run left behind ("temp.mp4.*"), once for each
+// cache folder; the downloads of this run are never touched. Every use of the cache begins so.
+void removeLeftoverDownloads();
 
 // The cached video of that name, when it is a non-empty regular file inside the cache folder.
 std::optional<std::filesystem::path> cachedFile(const std::string& cacheName);

@@ -4,8 +4,40 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
+
+namespace {
+
+struct RunningDownloads {
+    std::mutex mutex;
+    std::set<std::string> paths;
+};
+
+RunningDownloads& runningDownloads() {
+    static RunningDownloads running;
+    return running;
+}
+
+void setRunning(const std::string& path, bool running) {
+    auto& downloads = runningDownloads();
+    std::lock_guard lock(downloads.mutex);
+    if (running) {
+        downloads.paths.insert(path);
+    } else {
+        downloads.paths.erase(path);
+    }
+}
+
+}  // namespace
+
+bool VTVideoTempFile::isRunning(const std::filesystem::path& path) {
+    auto& downloads = runningDownloads();
+    std::lock_guard lock(downloads.mutex);
+    return downloads.paths.contains(path.string());
+}
 
 VTVideoTempFile::VTVideoTempFile(const std::filesystem::path& folder) {
     std::error_code error;
@@ -15,7 +47,9 @@ VTVideoTempFile::VTVideoTempFile(const std::filesystem::path& folder) {
     name.push_back('\0');
     // Made with owner-only rights under a name nobody else holds.
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ >= 0) path_ = name.data();
+    if (fd_ < 0) return;
+    path_ = name.data();
+    setRunning(path_, true);
 }
 
 VTVideoTempFile::~VTVideoTempFile() {
@@ -42,6 +76,7 @@ void VTVideoTempFile::remove() {
     if (path_.empty() || moved_) return;
     std::error_code error;
     std::filesystem::remove(path_, error);
+    setRunning(path_, false);
 }
 
 bool VTVideoTempFile::moveTo(const std::filesystem::path& destination) {

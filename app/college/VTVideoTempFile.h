@@ -20,6 +20,9 @@ class VTVideoTempFile {
     VTVideoTempFile(const VTVideoTempFile&) = delete;
     VTVideoTempFile& operator=(const VTVideoTempFile&) = delete;
 
+    // Whether `path` is the file of a download of this run that is still going on.
+    static bool isRunning(const std::filesystem::path& path);
+
     const std::string& path() const { return path_; }
     bool isOpen() const { return fd_ >= 0; }
 

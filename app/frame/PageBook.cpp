@@ -13,34 +13,50 @@ std::optional<ListFooter> footerAfterPage(const FooterRule& rule, int page, std:
 }
 
 PageBook::Request PageBook::reload() {
-    pending_ = Request{nextSerial_++, 1};
-    return *pending_;
+    const Request request{nextSerial_++, 1};
+    out_.push_back(request);
+    newestEmptied_ = request.serial;
+    page_ = 0;
+    return request;
 }
 
 std::optional<PageBook::Request> PageBook::loadMore() {
-    if (pending_) return std::nullopt;
-    pending_ = Request{nextSerial_++, page_ + 1};
-    return pending_;
+    const int next = page_ + 1;
+    for (const Request& other : out_) {
+        if (other.page >= next && mayApply(other)) return std::nullopt;
+    }
+    const Request request{nextSerial_++, next};
+    out_.push_back(request);
+    return request;
 }
 
 int PageBook::pageAsked() const {
-    if (pending_) return pending_->page;
+    if (!out_.empty()) return out_.back().page;
     return std::max(page_, 1);
 }
 
-bool PageBook::settle(const Request& request) {
-    if (!pending_ || pending_->serial != request.serial) return false;
-    pending_.reset();
+bool PageBook::end(const Request& request) {
+    auto found = std::find_if(out_.begin(), out_.end(),
+                              [&](const Request& r) { return r.serial == request.serial; });
+    if (found == out_.end()) return false;
+    out_.erase(found);
     return true;
 }
 
+bool PageBook::mayApply(const Request& request) const {
+    if (request.serial < newestApplied_) return false;
+    // A later page asked for before the rows were emptied would follow pages no longer held.
+    return request.page == 1 || request.serial > newestEmptied_;
+}
+
 void PageBook::applied(const Request& request, std::size_t rowsHeld) {
+    newestApplied_ = request.serial;
     page_ = request.page;
     if (auto footer = footerAfterPage(rule_, request.page, rowsHeld)) footer_ = *footer;
 }
 
 bool PageBook::refusalEmpties(const Request& request) {
-    if (request.page != 1 || policy_ != Policy::EmptyOnRefusedReload) return false;
-    page_ = 1;
+    if (request.page != 1 || policy_ != Policy::EmptyOnRefusedFirstPage) return false;
+    page_ = 0;
     return true;
 }

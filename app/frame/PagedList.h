@@ -9,7 +9,7 @@
 #include "app/frame/PageBook.h"
 
 // The rows of a paged list with their page bookkeeping (PageBook has the rules). Each outcome
-// answers whether its request was the newest one; only then has the screen anything to redraw.
+// answers whether it changed what the list holds.
 //
 // The rows are held in blocks that never move once filled, so applying a page costs that page
 // alone, however long the list has grown (bench/paged_list.cpp).
@@ -19,8 +19,14 @@ class PagedList : public PageBook {
     using Rows = std::deque<Item>;
     using PageBook::PageBook;
 
+    // A pull-down: the rows go at once, page 1 is asked for.
+    Request reload() {
+        records_.clear();
+        return PageBook::reload();
+    }
+
     bool accept(const Request& request, std::vector<Item> items) {
-        if (!settle(request)) return false;
+        if (!end(request) || !mayApply(request)) return false;
         if (request.page == 1) records_.clear();
         records_.insert(records_.end(), std::make_move_iterator(items.begin()),
                         std::make_move_iterator(items.end()));
@@ -29,12 +35,12 @@ class PagedList : public PageBook {
     }
     // The server said no.
     bool refuse(const Request& request) {
-        if (!settle(request)) return false;
+        if (!end(request) || !mayApply(request)) return false;
         if (refusalEmpties(request)) records_.clear();
         return true;
     }
-    // The request never got an answer (transport failure, no network).
-    bool fail(const Request& request) { return settle(request); }
+    // The request never got an answer (transport failure, no network): whether it was out.
+    bool fail(const Request& request) { return end(request); }
 
     const Rows& records() const { return records_; }
     // The record of a row, or null when the list holds none there.

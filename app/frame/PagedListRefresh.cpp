@@ -26,7 +26,7 @@ void styleFooter(ui::RefreshFooter& footer) {
     footer.stateLabel()->setTextColor(kGrey);
 }
 
-void showFooter(ui::RefreshFooter& footer, ListFooter state, EndOfList endOfList) {
+void showFooter(ui::RefreshFooter& footer, ListFooter state) {
     switch (state) {
         case ListFooter::Normal:
             styleFooter(footer);
@@ -41,22 +41,19 @@ void showFooter(ui::RefreshFooter& footer, ListFooter state, EndOfList endOfList
                 footer.setTitle(title, s);
             }
             footer.setHidden(state == ListFooter::Hidden);
-            if (state == ListFooter::NoMore && endOfList == EndOfList::StopsLoading) {
-                footer.endRefreshingWithNoMoreData();
-            }
             return;
         }
     }
 }
 
-void settle(const std::shared_ptr<ui::ScrollView>& list, ListFooter state, EndOfList endOfList) {
+void settle(const std::shared_ptr<ui::ScrollView>& list, ListFooter state) {
     if (auto header = ui::ScrollViewRefresh::header(*list);
         header && header->state() == ui::RefreshState::Refreshing) {
         header->endRefreshing();
     }
     if (auto footer = ui::ScrollViewRefresh::footer(*list)) {
         footer->endRefreshing();
-        showFooter(*footer, state, endOfList);
+        showFooter(*footer, state);
     }
 }
 

@@ -11,10 +11,6 @@
 // The refresh controls every paged list wears, and how they follow its rows.
 namespace PagedListRefresh {
 
-// What a footer reading "没有更多" does at the end of the list: keep asking for the next page,
-// or stop in its no-more-data state until a page 1 shows that more may follow.
-enum class EndOfList { KeepsLoading, StopsLoading };
-
 // The pull-down header ("下拉刷新", "松开刷新", "加载中 ..."), told to refresh before it is
 // installed, so that it starts once it is on screen.
 template <class Target, class T>
@@ -28,16 +24,15 @@ std::shared_ptr<ui::RefreshFooter> addFooter(const std::shared_ptr<ui::ScrollVie
 void styleHeader(ui::RefreshHeader& header);
 void styleFooter(ui::RefreshFooter& footer);
 
-// Titles, visibility and state of the footer for the end-of-list state: as made, "没有更多" in
-// every state, or hidden with empty titles.
-void showFooter(ui::RefreshFooter& footer, ListFooter state,
-                EndOfList endOfList = EndOfList::KeepsLoading);
+// Titles and visibility of the footer for the end-of-list state: as made, "没有更多" in every
+// state, or hidden with empty titles. The footer never enters its no-more-data state: a footer
+// reading "没有更多" still asks for the next page at the end of the list.
+void showFooter(ui::RefreshFooter& footer, ListFooter state);
 
-// After any outcome of the newest request, once the rows are redrawn: stop both controls and
-// let the footer show what the rows say. A header still waiting to come on screen keeps
-// waiting: its refresh is a request of its own, still to be made.
-void settle(const std::shared_ptr<ui::ScrollView>& list, ListFooter state,
-            EndOfList endOfList = EndOfList::KeepsLoading);
+// After any outcome of a request, once the rows are redrawn: stop both controls and let the
+// footer show what the rows say. A header still waiting to come on screen keeps waiting: its
+// refresh is a request of its own, still to be made.
+void settle(const std::shared_ptr<ui::ScrollView>& list, ListFooter state);
 
 template <class Target, class T>
 std::shared_ptr<ui::RefreshHeader> addHeader(const std::shared_ptr<ui::ScrollView>& list,

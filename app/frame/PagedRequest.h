@@ -17,7 +17,8 @@
 
 // One page of a paged list asked of the server, every outcome settled on the list's
 // bookkeeping: a refusal shows the server's message over the screen, a transport failure or no
-// network gives the page back, and an outcome of the newest request has the screen redraw.
+// network gives the page back, and after every outcome the screen redraws and ends its refresh
+// controls (a failure too, or they would spin for good).
 namespace PagedRequest {
 
 // What a list does with a request that never reached the server.
@@ -33,9 +34,9 @@ template <class Item>
 struct Handlers {
     // The rows of a reply the server accepted.
     std::function<std::vector<Item>(const ns::Reply& reply)> records;
-    // After an outcome of the newest request: the rows and the refresh controls are redrawn.
+    // After every outcome: the rows and the refresh controls are redrawn.
     std::function<void()> settled;
-    // After every reply, the newest or not; may be left out.
+    // After every reply, applied or not; may be left out.
     std::function<void(const ns::Reply& reply)> replied = nullptr;
 };
 
@@ -52,14 +53,13 @@ void post(const std::shared_ptr<ui::ViewController>& screen, PagedList<Item>& pa
         ServerBaseURL(), form,
         [screen, list, request, shared](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);
-            bool newest = false;
             if (reply.success) {
-                newest = list->accept(request, shared->records(reply));
+                list->accept(request, shared->records(reply));
             } else {
                 ServerReply::showMessage(screen, reply.resMsg);
-                newest = list->refuse(request);
+                list->refuse(request);
             }
-            if (newest) shared->settled();
+            shared->settled();
             if (shared->replied) shared->replied(reply);
         },
         [weak = std::weak_ptr<ui::ViewController>(screen),

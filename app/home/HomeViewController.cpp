@@ -26,7 +26,7 @@ constexpr int kCollegeTab = 1;
 NewsFeed::Options homeListOptions() {
     NewsFeed::Options options;
     options.consultType = "2";
-    options.policy = NewsFeed::Paging::Policy::EmptyOnlyOnSuccess;
+    options.policy = NewsFeed::Paging::Policy::EmptyOnRefusedFirstPage;
     options.logsFailures = true;
     options.presentsNoNetwork = true;
     return options;

@@ -17,7 +17,7 @@ namespace {
 
 NewsFeed::Options newsTabOptions() {
     NewsFeed::Options options;
-    options.policy = NewsFeed::Paging::Policy::EmptyOnRefusedReload;
+    options.policy = NewsFeed::Paging::Policy::KeepOnRefusal;
     options.logsForm = true;
     return options;
 }
@@ -137,7 +137,7 @@ AllVC::AllVC()
     : IndustryBaseTableViewController([] {
           NewsFeed::Options options;
           options.consultType = "1";
-          options.policy = NewsFeed::Paging::Policy::EmptyOnRefusedReload;
+          options.policy = NewsFeed::Paging::Policy::KeepOnRefusal;
           options.logsFailures = true;
           options.presentsNoNetwork = true;
           return options;

@@ -21,8 +21,8 @@ bool NewsFeed::loadMore() {
     return true;
 }
 
-void NewsFeed::settle(bool newest) {
-    if (newest && settled_) settled_();
+void NewsFeed::settle() {
+    if (settled_) settled_();
 }
 
 void NewsFeed::post(const Paging::Request& request) {
@@ -45,5 +45,5 @@ void NewsFeed::post(const Paging::Request& request) {
              [](const ns::Reply& reply) {
                  return IndustryBaseModel::modelsFromList(ns::arrayValue(*reply.data, "consult"));
              },
-         .settled = [this] { settle(true); }});
+         .settled = [this] { settle(); }});
 }

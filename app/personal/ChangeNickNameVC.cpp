@@ -117,27 +117,21 @@ void ChangeNickNameVC::requestData(const std::string& nickName) {
     auto form = RequestEnvelope::form("personal/resetnickname");
     form["nick_name"] = nickName;
 
-    const auto save = headView()->rightBtn();
-    save->setEnabled(false);
     auto self = std::static_pointer_cast<ChangeNickNameVC>(shared_from_this());
     Network::shareNetWork().postRequestWithUrlString(
         ServerBaseURL(), form,
-        [self, save, nickName](const std::string& body) {
+        [self, nickName](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);
             ServerReply::showMessage(self, reply.resMsg);
-            if (!reply.success) {
-                save->setEnabled(true);
-                return;
-            }
+            if (!reply.success) return;
             // The record takes what the server accepted, not what the field holds by now.
             UserInfo info = UserInfo::read().value_or(UserInfo{});
             info.nick_name = nickName;
             UserInfo::write(info);
             ns::RunLoop::main().performAfterDelay(3.0, [self, nickName] { self->action(nickName); });
         },
-        [save](const std::string&) { save->setEnabled(true); },
-        [self, save](const std::shared_ptr<ui::AlertController>& noNetwork) {
-            save->setEnabled(true);
+        [](const std::string&) {},
+        [self](const std::shared_ptr<ui::AlertController>& noNetwork) {
             self->presentViewController(noNetwork, true);
         });
 }
@@ -145,7 +139,12 @@ void ChangeNickNameVC::requestData(const std::string& nickName) {
 void ChangeNickNameVC::action(const std::string& nickName) {
     if (nickName.empty()) return;
     if (saveBlock_) saveBlock_(nickName);
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    // A second success hands back its text too, but the screen has gone back already: what
+    // is on top now is not this screen's to pop.
+    auto navigation = navigationController();
+    if (navigation && navigation->topViewController() == shared_from_this()) {
+        navigation->popViewControllerAnimated(true);
+    }
 }
 
 void ChangeNickNameVC::showMessage(const std::string& text) {

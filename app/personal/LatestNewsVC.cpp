@@ -58,7 +58,7 @@ void LatestNewsVC::loadMoreData() {
     if (auto request = paging_.loadMore()) {
         postData(*request);
     } else {
-        // Another request is out; its outcome decides what the list shows.
+        // That page is asked for already; its outcome decides what the list shows.
         footer_->endRefreshing();
     }
 }
@@ -81,10 +81,9 @@ void LatestNewsVC::postData(const Paging::Request& request) {
 
 void LatestNewsVC::settle() {
     tableView_->reloadData();
-    // A short page ends the loading: the footer rests on "没有更多" until a page 1 says more
-    // may follow.
-    PagedListRefresh::settle(tableView_, paging_.footer(),
-                             PagedListRefresh::EndOfList::StopsLoading);
+    // The list asks for no page size, so a short page does not mean the end: "没有更多" is
+    // only a title, and the end of the list still asks for the next page.
+    PagedListRefresh::settle(tableView_, paging_.footer());
 }
 
 int LatestNewsVC::numberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {

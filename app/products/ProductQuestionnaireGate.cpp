@@ -128,7 +128,6 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
 void ProductViewController::guardWithType(const std::string& text, const std::string& pictureName) {
     auto picture = std::make_shared<ui::ImageView>();
     picture->setImage(ui::Image::named(pictureName));
-    if (backgroundViewOne_) olderPrompts_.push_back(backgroundViewOne_);
     backgroundViewOne_ = addGuardCard(picture, text, false, "好的,去填问卷", false);
 }
 
@@ -178,12 +177,8 @@ void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebVi
     // Only the page on show matters; an older one has already been taken away.
     if (webView != webView_) return;
     // A page that cannot be shown would leave the user behind a blank gate: take the gate
-    // away, older prompts included (a later list reply brings the prompt back), and say so.
+    // away (a later list reply brings the prompt back), and say so.
     closeGate();
-    for (const auto& older : olderPrompts_) {
-        if (auto prompt = older.lock()) prompt->removeFromSuperview();
-    }
-    olderPrompts_.clear();
     view()->bringSubviewToFront(tableView_);
     ServerReply::showMessage(self(), std::string(kQuestionnaireFailed));
 }

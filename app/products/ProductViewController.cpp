@@ -64,7 +64,7 @@ void ProductViewController::loadMoreData() {
     if (auto request = paging_.loadMore()) {
         createSource(*request);
     } else {
-        // A pull-down is out; its outcome ends the footer too.
+        // That page is asked for already; its outcome ends the footer too.
         footer_->endRefreshing();
     }
 }
@@ -85,15 +85,25 @@ void ProductViewController::createSource(const PagedList<ProductModel>::Request&
                  return products;
              },
          .settled = [this] { settle(); },
-         // A superseded reply's rows are out of date, but whether the user must take the
-         // questionnaire is not.
+         // A reply too old for its rows still says whether the user must take the
+         // questionnaire.
          .replied = [this](const ns::Reply& reply) { showPromptIfAsked(reply); }});
 }
 
 // Replies
 
+bool ProductViewController::gateOpen() const {
+    const auto shown = [](const std::shared_ptr<ui::View>& view) {
+        return view && view->superview();
+    };
+    return shown(backgroundViewOne_) || shown(backgroundViewTwo_) || webView_;
+}
+
 void ProductViewController::showPromptIfAsked(const ns::Reply& reply) {
     if (ns::textValue(*reply.data, "is_evaluate") != "0") return;
+    // One prompt at a time: a second would cover the questionnaire the user opened from the
+    // first, and its button would start the answers again.
+    if (gateOpen()) return;
     h5Url_ = ns::textValue(*reply.data, "evaluate_url").value_or("");
     guardWithType(kEvaluatePrompt, "icon_text");
 }

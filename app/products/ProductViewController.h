@@ -29,18 +29,19 @@ class Control;
 // cards. A pull-down reloads page 1, the load-more footer appends the next page, a tap pushes
 // the product's detail page with the tab bar hidden.
 //
-// Paging follows PageBook: a reply is applied to the page it asked for and only while its
-// request is the newest, a load-more that fails in any way asks for the same page next time,
-// the products are replaced only by a successful page 1, and both refresh indicators end on
-// every outcome of the newest request.
+// Paging follows PageBook: replies are applied as they come, each to the page it asked for,
+// unless older than one already shown; a pull-down empties the list; a load-more that fails in
+// any way asks for the same page next time; both refresh indicators end on every outcome.
 //
-// The risk questionnaire gate lives in the same screen: every reply with data."is_evaluate"
-// "0" lays a prompt card over the list; its button opens the questionnaire page of
+// The risk questionnaire gate lives in the same screen: a reply with data."is_evaluate" "0"
+// lays a prompt card over the list when no part of the gate is open (so the two first pages
+// lay one, and a late one never covers a questionnaire the user is filling in); its button
+// opens the questionnaire page of
 // data."evaluate_url", whose script hands each answer to the page's global function
 // "sendToiOS"; each answer is posted as "evaluating/setscore" and the reply shows on a result
 // card ("确定" closes the gate, "重新评测" opens the questionnaire again). A reply too late for
-// its rows still shows its prompt. A questionnaire page that cannot be loaded is taken away
-// with every prompt under it, and the user is told.
+// its rows still asks for the prompt. A questionnaire page that cannot be loaded is taken away
+// with its prompt, and the user is told.
 class ProductViewController : public RootViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -103,6 +104,7 @@ class ProductViewController : public RootViewController,
     std::shared_ptr<ProductViewController> self();
     void createSource(const PagedList<ProductModel>::Request& request);
     void showPromptIfAsked(const ns::Reply& reply);
+    bool gateOpen() const;
     void settle();
 
     void openQuestionnaire();
@@ -122,7 +124,5 @@ class ProductViewController : public RootViewController,
     ns::JsonBox scoreResult_ = ns::emptyJsonObject();  // never absent
     std::shared_ptr<ui::View> backgroundViewTwo_;
     std::shared_ptr<ui::View> backgroundViewOne_;
-    // Prompts laid before the newest one: only a page that fails to load takes them away.
-    std::vector<std::weak_ptr<ui::View>> olderPrompts_;
     std::shared_ptr<ui::RefreshFooter> footer_;
 };

@@ -221,12 +221,13 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_FALSE(page->webView()->isHidden());
 
     auto& controls = static_cast<media::VideoPlayerView&>(*player->view());
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1) << "the page shows the light bar";
     ASSERT_EQ(driver.tap(controls.backButton).failure, "");
     driver.runPending();
     EXPECT_EQ(top(), college());
     EXPECT_TRUE(tabBarShown());
     EXPECT_FALSE(CollegeRotation::allowed()) << "the college tab turns landscape off again";
-    EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1) << "the app runs with the light bar";
+    EXPECT_EQ(ui::Application::shared().statusBarStyle(), 0) << "going back sets the default bar";
     expectListTakesTapsAfterItsPause(driver);
 }
 
@@ -429,24 +430,15 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     expectListTakesTapsAfterItsPause(driver);
 }
 
-TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {
+TEST_F(CollegeTab, AFailedNextPageKeepsTheCoursesAndThePage) {
     auto& driver = launch();
     app.server.route("trade/videos",
                      slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
-    // A refused first page: the grid keeps what it showed, the header stops.
-    ASSERT_EQ(automation::pullToRefresh(driver), "");
+    // A refused next page: the page stays, the footer stops, the courses stay.
+    ASSERT_EQ(automation::scrollToEnd(driver), "");
     ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
-    EXPECT_EQ(driver.expectText("课程t1p1-0"), "");
-    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
-    driver.advance(2.0);
-
-    // A refused next page: the page stays, the footer stops, the courses stay.
-    ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4, kPatience));
-    driver.runPending();
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
     EXPECT_EQ(college()->paging().page(), 1);
     EXPECT_EQ(college()->paging().records().size(), 10u);
@@ -460,10 +452,54 @@ TEST_F(CollegeTab, FailedPagesKeepTheCoursesAndThePage) {
     });
     driver.drag(college()->myCollertionView(), 0, 300);
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 5, kPatience));
-    // The fifth request is the one that matters: once page 2 arrives the end is in view again
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4, kPatience));
+    // The fourth request is the one that matters: once page 2 arrives the end is in view again
     // and the footer may already have asked for page 3.
-    expectListForm(app.server.requests("trade/videos").at(4), "2", "1");
+    expectListForm(app.server.requests("trade/videos").at(3), "2", "1");
+}
+
+// A list's own first page comes while its header's is out, and the header's then fails: the
+// courses that came stay, and the header stops. First the grid, then a category list.
+TEST_F(CollegeTab, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
+    frametest::HeldReplies held;
+    app.server.route("trade/videos", held.handler());
+    auto& driver = app.launchSignedIn();
+    ASSERT_EQ(driver.tapText("学院"), "");
+    ASSERT_TRUE(frametest::answerFirstThenFailSecond(driver, held, "trade/videos",
+                                                     success({{"video", courses(7, "grid", "")}})));
+    EXPECT_EQ(college()->paging().records().size(), 7u);
+    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 8);
+    EXPECT_EQ(college()->paging().records().back().video_name, "课程grid6");
+    EXPECT_EQ(driver.expectText("课程grid0"), "");
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+
+    frametest::HeldReplies listHeld;
+    app.server.route("trade/videos", listHeld.handler());
+    ASSERT_EQ(driver.tap(header()->optionView()->wealthFrontierBtn()).failure, "");
+    ASSERT_TRUE(frametest::answerFirstThenFailSecond(driver, listHeld, "trade/videos",
+                                                     success({{"video", courses(7, "list", "")}})));
+    auto list = topAs<CollegeCategoryViewController>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 7);
+    EXPECT_EQ(list->paging().records().back().video_name, "课程list6");
+    EXPECT_EQ(driver.expectText("课程list0"), "");
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*list->tableView())->isRefreshing());
+}
+
+// Every first-page reply clears the grid before its code is read: a refused one leaves only
+// the section title, and the header stops.
+TEST_F(CollegeTab, ARefusedFirstPageEmptiesTheGrid) {
+    auto& driver = launch();
+    app.server.route("trade/videos",
+                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
+    ASSERT_EQ(automation::pullToRefresh(driver), "");
+    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    driver.runPending();
+    EXPECT_EQ(driver.expectText("系统繁忙"), "");
+    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 1);
+    EXPECT_EQ(driver.find("课程t1p1-0"), nullptr);
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+    driver.advance(2.0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "app/college/VTLoaderURLConnection.h"
+#include "app/college/VTVideoSource.h"
+#include "app/college/VTVideoTempFile.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/college/CollegeTestSupport.h"
 
@@ -90,6 +92,77 @@ TEST_F(LoaderTest, OneWholeDownloadAnswersEveryRangeAndIsCopiedIntoTheCache) {
     EXPECT_TRUE(loader->pendingRequests().empty());
     EXPECT_EQ(fileBytes(cached("v.mp4")), body);
     EXPECT_TRUE(loader->task()->isFinishLoad());
+}
+
+// The cache name is all of the address after its last "/": two addresses that differ only in
+// their query are two videos, each cached under its own name with its own bytes.
+TEST_F(LoaderTest, AddressesThatDifferOnlyInTheQueryAreCachedApart) {
+    const std::string first = patternBytes(900);
+    const std::string second(700, 'b');
+    auto served = std::make_shared<std::string>(first);
+    server.route("/videos/play.php",
+                 [served](const test::RecordedRequest& r) { return rangeReply(r, *served); });
+    for (const auto& [query, body] : {std::pair{"?id=1", &first}, std::pair{"?id=2", &second}}) {
+        SCOPED_TRACE(query);
+        *served = *body;
+        const std::string address = server.baseUrl() + "/videos/play.php" + query;
+        auto source = VTVideoSource::forAddress(address, 30);
+        ASSERT_TRUE(source->resourceLoader()) << "nothing cached under this name yet";
+        loader = source->resourceLoader();
+        loader->setDelegate(events);
+        url = loader->getSchemeVideoURL(address);
+        auto whole = ask(0, static_cast<int64_t>(body->size()));
+        ASSERT_TRUE(waitFor([&] { return whole->isFinished() && loader->task()->isFinishLoad(); }));
+        EXPECT_EQ(fileBytes(cached(std::string("play.php") + query)), *body);
+    }
+    // Each address now plays its own copy.
+    for (const auto& [query, body] : {std::pair{"?id=1", &first}, std::pair{"?id=2", &second}}) {
+        auto source = VTVideoSource::forAddress(server.baseUrl() + "/videos/play.php" + query, 30);
+        EXPECT_FALSE(source->resourceLoader()) << query;
+        EXPECT_FALSE(source->filePath().empty()) << query;
+        EXPECT_EQ(fileBytes(cached(std::string("play.php") + query)), *body);
+    }
+    EXPECT_FALSE(std::filesystem::exists(cached("play.php")));
+}
+
+TEST(VideoCacheName, IsTheAddressAfterItsLastSlashUnlessNoFileCanHaveIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://h/v/play.php?id=1", "play.php?id=1"},
+        {"http://h/v/a.mp4#t=5", "a.mp4#t=5"},
+        {"http://h/v?next=/x/b.mp4", "b.mp4"},
+        {"http://h/v/c.mp4?\\", "c.mp4?\\"},
+        {"plain.mp4", "plain.mp4"},
+        {"http://h/v/", ""},
+        {"http://h/v/.", ""},
+        {"http://h/v/..", ""},
+        {"http://h/v/temp.mp4", ""},
+        {"http://h/v/temp.mp4.Ab12Cd", ""},
+        {"http://h/v/" + std::string(256, 'x'), ""},
+        {std::string("http://h/v/a\0b", 14), ""},
+    };
+    for (const auto& [address, name] : cases) {
+        EXPECT_EQ(VTVideoCache::cacheNameForAddress(address), name) << address;
+    }
+    EXPECT_EQ(VTVideoCache::cacheNameForAddress("http://h/v/" + std::string(255, 'x')),
+              std::string(255, 'x'));
+}
+
+// A download that a crash or a kill cut short leaves its file in the cache folder; the next
+// first use of the cache removes it, and never the file of a download still running.
+TEST_F(LoaderTest, LeftoverDownloadsGoAtTheFirstUseOfTheCache) {
+    std::filesystem::create_directories(VTVideoCache::cacheFolder());
+    const auto leftover = cached("temp.mp4.Ab12Cd");
+    std::ofstream(leftover) << "half a video";
+    const auto kept = cached("kept.mp4");
+    std::ofstream(kept) << "a cached video";
+    VTVideoTempFile running(VTVideoCache::cacheFolder());
+    ASSERT_TRUE(running.isOpen());
+
+    auto source = VTVideoSource::forAddress(server.baseUrl() + "/videos/kept.mp4", 30);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(running.path()));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_FALSE(source->resourceLoader());
 }
 
 TEST_F(LoaderTest, AnswersComeFromItsOwnDownloadWhenAnotherOneStartsAfresh) {

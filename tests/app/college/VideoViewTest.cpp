@@ -98,7 +98,8 @@ class VideoViewTest : public CollegeTest {
 };
 
 TEST_F(VideoViewTest, ACompleteCachedFilePlaysWithoutDownloading) {
-    putVideoInCache("counter.mp4");
+    // Cached under all of the address after its last "/", query included.
+    putVideoInCache("counter.mp4?session=1");
     view = makeView(address + "?session=1");
     EXPECT_FALSE(view->videoSource()->resourceLoader());
     EXPECT_TRUE(view->videoSource()->videoAsset());

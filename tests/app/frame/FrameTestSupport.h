@@ -3,16 +3,21 @@
 // What the frame's tests share: the whole app launched by the driver against a fixture
 // server, and small helpers to script the server and read what the app shows.
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
+#include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
@@ -96,6 +101,74 @@ class App {
     test::Environment environment_;
     std::unique_ptr<automation::AppDriver> driver_;
 };
+
+// Replies of a route held at the server until the test releases each, in the order their
+// requests arrived. Declare it after the App: when it goes, whatever is still held is let go
+// with a failed status, so that the server can stop.
+class HeldReplies {
+  public:
+    HeldReplies() = default;
+    HeldReplies(const HeldReplies&) = delete;
+    HeldReplies& operator=(const HeldReplies&) = delete;
+    ~HeldReplies() {
+        std::lock_guard lock(state_->mutex);
+        state_->gone = true;
+        state_->changed.notify_all();
+    }
+
+    test::FixtureServer::Handler handler() {
+        return [state = state_](const test::RecordedRequest&) {
+            std::unique_lock lock(state->mutex);
+            const size_t index = state->replies.size();
+            state->replies.emplace_back();
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->gone || state->replies[index]; });
+            return state->replies[index] ? *state->replies[index] : test::RouteReply{500};
+        };
+    }
+
+    // Whether `count` requests have arrived within a bounded real wait, the main loop running
+    // meanwhile (it sends them).
+    bool waitForArrivals(size_t count) {
+        return ns::RunLoop::main().waitUntil(
+            [&] {
+                std::lock_guard lock(state_->mutex);
+                return state_->replies.size() >= count;
+            },
+            10);
+    }
+    // Answers the request that arrived `index`th (from 0).
+    void release(size_t index, test::RouteReply reply) {
+        std::lock_guard lock(state_->mutex);
+        state_->replies.at(index) = std::move(reply);
+        state_->changed.notify_all();
+    }
+
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::optional<test::RouteReply>> replies;
+        bool gone = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// At a list's first show the screen asks for page 1 and its header asks again. The reply to
+// the request that reached the server first comes back with `page`, and only then does the
+// other fail in transport. Whether both were seen through.
+[[nodiscard]] inline bool answerFirstThenFailSecond(automation::AppDriver& driver,
+                                                    HeldReplies& held, const std::string& route,
+                                                    const std::string& page) {
+    const size_t before = driver.answeredRequests(route);
+    if (!held.waitForArrivals(2)) return false;
+    held.release(0, {200, page});
+    if (!driver.waitForRequest(route, before + 1)) return false;
+    held.release(1, {500, "down"});
+    if (!driver.waitForRequest(route, before + 2)) return false;
+    driver.runPending();
+    return true;
+}
 
 // The folder in the build tree where tests leave their pictures (never committed).
 inline std::filesystem::path snapshotFolder() {

@@ -16,6 +16,9 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/ImageViewWebImage.h"
+#include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -189,6 +192,27 @@ TEST(ViewFactories, MakeViewsOnWhiteWithTheGivenLookAndNoFrame) {
     EXPECT_TRUE(image->isUserInteractionEnabled());
     EXPECT_EQ(image->backgroundColor(), ui::Color::white());
     EXPECT_EQ(ImageViewExtend::setImageWithLocal("no such image")->image(), nullptr);
+}
+
+// The remote image view loads its address through the image cache: one download, and a second
+// view of the same address is served from what the cache holds.
+TEST_F(MessageBox, TheRemoteImageViewLoadsItsAddressOnceThroughTheImageCache) {
+    test::FixtureServer server;
+    server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
+    const std::string address = server.baseUrl() + "/images/home_banner@2x.png";
+
+    auto image = ImageViewExtend::setImageWithRemote(address);
+    EXPECT_EQ(image->image(), nullptr) << "the placeholder is no image";
+    EXPECT_EQ(ui::ImageViewWebImage::loadingURL(image), address);
+    EXPECT_TRUE(image->isUserInteractionEnabled());
+    EXPECT_EQ(image->backgroundColor(), ui::Color::white());
+    EXPECT_EQ(image->frame(), ui::Rect{});
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return image->image() != nullptr; }, 10));
+    EXPECT_EQ(server.requests("/images/home_banner@2x.png").size(), 1u);
+
+    auto again = ImageViewExtend::setImageWithRemote(address);
+    EXPECT_NE(again->image(), nullptr) << "held by the cache";
+    EXPECT_EQ(server.requests("/images/home_banner@2x.png").size(), 1u);
 }
 
 }  // namespace

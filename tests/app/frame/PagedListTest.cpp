@@ -97,38 +97,79 @@ TEST(PagedList, ALaterFullFirstPageBringsTheFooterBack) {
     }
 }
 
-TEST(PagedList, OnlyTheNewestRequestCounts) {
-    Rows list;
-    const auto first = list.reload();
-    const auto second = list.reload();
-    // No load-more while a request is out.
-    EXPECT_FALSE(list.loadMore());
-    // The first pull-down's reply comes late: dropped.
-    EXPECT_FALSE(list.accept(first, rows(3, "old")));
-    EXPECT_TRUE(list.records().empty());
-    EXPECT_TRUE(list.isLoading());
-    EXPECT_TRUE(list.accept(second, rows(10, "new")));
-    EXPECT_FALSE(list.isLoading());
+// Replies are applied as they arrive, except one older than a good reply already applied.
+TEST(PagedList, RepliesApplyInTheOrderTheyArriveUnlessOlderThanOneApplied) {
+    // At first show: the screen's own page 1, then the header's. The first reply arrives while
+    // the header's is out, and the header's then fails: the first reply's rows stay.
+    {
+        Rows list;
+        const auto first = list.reload();
+        const auto header = list.reload();
+        EXPECT_FALSE(list.loadMore());  // nothing held yet, and page 1 is asked for
+        EXPECT_TRUE(list.accept(first, rows(7, "first")));
+        EXPECT_EQ(list.records(), held(rows(7, "first")));
+        EXPECT_TRUE(list.isLoading());
+        EXPECT_TRUE(list.fail(header));
+        EXPECT_FALSE(list.isLoading());
+        EXPECT_EQ(list.records(), held(rows(7, "first")));
+        EXPECT_EQ(list.footer(), Footer::NoMore);
+        EXPECT_EQ(list.loadMore()->page, 2);
+    }
+    // Both come, in order: the newer replaces the older.
+    {
+        Rows list;
+        const auto first = list.reload();
+        const auto header = list.reload();
+        EXPECT_TRUE(list.accept(first, rows(3, "first")));
+        EXPECT_TRUE(list.accept(header, rows(10, "header")));
+        EXPECT_EQ(list.records(), held(rows(10, "header")));
+    }
+    // The newer comes first: the older one, arriving late, is dropped whatever it says.
+    {
+        Rows list;
+        const auto first = list.reload();
+        const auto header = list.reload();
+        EXPECT_TRUE(list.accept(header, rows(10, "header")));
+        EXPECT_FALSE(list.accept(first, rows(3, "first")));
+        EXPECT_EQ(list.records(), held(rows(10, "header")));
+        EXPECT_EQ(list.footer(), Footer::Normal);
+        ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "more")));
+        EXPECT_EQ(list.records().size(), 20u);
+        EXPECT_EQ(list.page(), 2);
+    }
+    // A newer refusal is no good reply: an older good one arriving after it is still shown.
+    {
+        Rows list(Rows::Policy::EmptyOnRefusedFirstPage);
+        const auto first = list.reload();
+        const auto header = list.reload();
+        EXPECT_TRUE(list.refuse(header));
+        EXPECT_TRUE(list.accept(first, rows(7, "first")));
+        EXPECT_EQ(list.records(), held(rows(7, "first")));
+    }
+}
 
-    // A pull-down during a load-more supersedes it; nothing the load-more brings is appended,
-    // and none of its outcomes counts.
+// A pull-down empties the rows at once; what a load-more asked for before it would follow
+// pages no longer held, so it is dropped.
+TEST(PagedList, APullDownEmptiesTheRowsAndOutdatesTheLoadMoreBeforeIt) {
+    Rows list;
+    ASSERT_TRUE(list.accept(list.reload(), rows(10, "p1-")));
     const auto more = *list.loadMore();
     EXPECT_EQ(more.page, 2);
     const auto reload = list.reload();
-    EXPECT_FALSE(list.loadMore());
+    EXPECT_TRUE(list.records().empty());
+    EXPECT_EQ(list.pageAsked(), 1);
     EXPECT_FALSE(list.accept(more, rows(10, "late")));
     EXPECT_FALSE(list.refuse(more));
-    EXPECT_FALSE(list.fail(more));
-    EXPECT_EQ(list.pageAsked(), 1);
+    EXPECT_TRUE(list.records().empty());
     EXPECT_TRUE(list.accept(reload, rows(10, "fresh")));
     EXPECT_EQ(list.records(), held(rows(10, "fresh")));
+    EXPECT_FALSE(list.fail(more));  // it already ended
 
-    // A superseded reply arriving after everything else changes nothing either.
-    ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "more")));
-    EXPECT_FALSE(list.accept(first, rows(3, "old")));
-    EXPECT_EQ(list.records().size(), 20u);
-    EXPECT_EQ(list.page(), 2);
-    EXPECT_EQ(list.footer(), Footer::Normal);
+    // A pull-down that never gets an answer leaves the rows emptied; the next load-more asks
+    // for page 1, so nothing is skipped.
+    EXPECT_TRUE(list.fail(list.reload()));
+    EXPECT_TRUE(list.records().empty());
+    EXPECT_EQ(list.loadMore()->page, 1);
 }
 
 TEST(PagedList, AFailedOrRefusedLoadMoreAsksForTheSamePageAgain) {
@@ -169,56 +210,59 @@ TEST(PagedList, RowsAlreadyHeldStayPutWhilePagesAreAdded) {
     EXPECT_EQ(*list.record(999), "p100-9");
 }
 
-TEST(PagedList, APullDownThatIsRefusedEmptiesTheRowsOnlyUnderItsPolicy) {
+// A refused page 1 that did not come from a pull-down (the screen's own first request after
+// the header's reply) empties the rows only under the list's policy; a refused later page keeps
+// them under either.
+TEST(PagedList, ARefusedFirstPageEmptiesTheRowsOnlyUnderItsPolicy) {
     struct Case {
         Rows::Policy policy;
         size_t heldAfterRefusal;
     };
-    for (const Case& c : {Case{Rows::Policy::EmptyOnlyOnSuccess, 20},
-                          Case{Rows::Policy::EmptyOnRefusedReload, 0}}) {
+    for (const Case& c : {Case{Rows::Policy::KeepOnRefusal, 7},
+                          Case{Rows::Policy::EmptyOnRefusedFirstPage, 0}}) {
         Rows list(c.policy);
-        ASSERT_TRUE(list.accept(list.reload(), rows(10)));
-        ASSERT_TRUE(list.accept(*list.loadMore(), rows(10, "p2-")));
-        EXPECT_TRUE(list.refuse(list.reload()));
+        const auto header = list.reload();
+        const auto first = list.reload();
+        ASSERT_TRUE(list.accept(header, rows(7)));
+        EXPECT_TRUE(list.refuse(first));
         EXPECT_EQ(list.records().size(), c.heldAfterRefusal);
-        // A transport failure never touches the rows; the next load-more follows what is held.
-        const size_t held = list.records().size();
-        EXPECT_TRUE(list.fail(list.reload()));
-        EXPECT_EQ(list.records().size(), held);
-        EXPECT_EQ(list.loadMore()->page, held == 0 ? 2 : 3);
+        EXPECT_EQ(list.loadMore()->page, c.heldAfterRefusal == 0 ? 1 : 2);
+
+        Rows paged(c.policy);
+        ASSERT_TRUE(paged.accept(paged.reload(), rows(10)));
+        EXPECT_TRUE(paged.refuse(*paged.loadMore()));
+        EXPECT_EQ(paged.records().size(), 10u);
+        // A refused pull-down leaves the rows it emptied under either.
+        EXPECT_TRUE(paged.refuse(paged.reload()));
+        EXPECT_TRUE(paged.records().empty());
     }
 }
 
+// The footer never enters its no-more-data state: "没有更多" is a title, and the end of the
+// list still asks for the next page.
 TEST(PagedListRefresh, TheFooterShowsTheEndOfTheList) {
-    using PagedListRefresh::EndOfList;
     struct Case {
         Footer footer;
-        EndOfList endOfList;
         bool hidden;
         std::string idle;
         std::string refreshing;
-        ui::RefreshState state;
     };
     const Case cases[] = {
-        {Footer::Normal, EndOfList::KeepsLoading, false, "上拉加载", "松开加载",
-         ui::RefreshState::Idle},
-        {Footer::NoMore, EndOfList::KeepsLoading, false, "没有更多", "没有更多",
-         ui::RefreshState::Idle},
-        {Footer::NoMore, EndOfList::StopsLoading, false, "没有更多", "没有更多",
-         ui::RefreshState::NoMoreData},
-        {Footer::Hidden, EndOfList::KeepsLoading, true, "", "", ui::RefreshState::Idle},
+        {Footer::Normal, false, "上拉加载", "松开加载"},
+        {Footer::NoMore, false, "没有更多", "没有更多"},
+        {Footer::Hidden, true, "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.idle + (c.endOfList == EndOfList::StopsLoading ? " stops" : " keeps"));
+        SCOPED_TRACE(c.idle);
         ui::RefreshFooter footer;
-        PagedListRefresh::showFooter(footer, c.footer, c.endOfList);
+        PagedListRefresh::showFooter(footer, c.footer);
         EXPECT_EQ(footer.isHidden(), c.hidden);
         EXPECT_EQ(footer.titleForState(ui::RefreshState::Idle), c.idle);
         EXPECT_EQ(footer.titleForState(ui::RefreshState::Refreshing), c.refreshing);
-        EXPECT_EQ(footer.state(), c.state);
+        EXPECT_EQ(footer.state(), ui::RefreshState::Idle);
 
         // A page 1 that shows more may follow gives the footer back as it was made.
-        PagedListRefresh::showFooter(footer, Footer::Normal, c.endOfList);
+        PagedListRefresh::showFooter(footer, Footer::Normal);
         EXPECT_FALSE(footer.isHidden());
         EXPECT_EQ(footer.titleForState(ui::RefreshState::Idle), "上拉加载");
         EXPECT_EQ(footer.titleForState(ui::RefreshState::NoMoreData), "No more data");

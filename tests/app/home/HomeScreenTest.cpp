@@ -161,8 +161,9 @@ TEST_F(HomeScreen, PagesThroughTheHottestArticles) {
     }
 }
 
-// A pull-down that the server refuses or that fails keeps the rows and stops the header.
-TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndKeepsTheRows) {
+// A pull-down empties the articles: refused or failed, it leaves only the "热门文章" row, and
+// the header stops.
+TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndLeavesOnlyTheHotArticlesRow) {
     struct Case {
         const char* name;
         test::RouteReply reply;
@@ -186,7 +187,8 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndKeepsTheRows) {
         driver.runPending();
         auto header = ui::ScrollViewRefresh::header(*table);
         EXPECT_EQ(header->state(), ui::RefreshState::Idle);
-        EXPECT_EQ(articleRows(), 10);
+        EXPECT_EQ(articleRows(), 0);
+        EXPECT_EQ(home()->tableView()->numberOfRowsInSection(0), 1);
         if (!c.message.empty()) {
             EXPECT_EQ(driver.expectText(c.message), "");
         }
@@ -206,8 +208,8 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
         return reply;
     });
     auto& driver = app->launchSignedIn();
-    // The header's page 1 overtakes the delayed first one (or, had they crossed on the way,
-    // the late one is the newest and is shown when it comes).
+    // Whichever page 1 comes late, page two is asked for meanwhile and applied first, so the
+    // late one is older than what the list shows when it comes.
     ASSERT_TRUE(driver.waitForText("p1-0"));
     home()->tableView()->setAccessibilityIdentifier("home-list");
     loadNextPage(2);
@@ -216,6 +218,20 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     EXPECT_EQ(home()->paging().records().front().news_name, "p1-0");
     EXPECT_EQ(home()->paging().records().back().news_name, "p2-9");
     EXPECT_EQ(home()->footer()->titleForState(ui::RefreshState::Idle), "上拉加载");
+}
+
+// The screen's own first page comes while the header's is out, and the header's then fails:
+// the articles that came stay, and the header stops.
+TEST_F(HomeScreen, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
+    frametest::HeldReplies held;
+    app->answerConsult(held.handler());
+    auto& driver = app->launchSignedIn();
+    ASSERT_TRUE(frametest::answerFirstThenFailSecond(
+        driver, held, "trade/consult", consultPage(hometest::articles(7, "p1-"))));
+    EXPECT_EQ(articleRows(), 7);
+    EXPECT_EQ(home()->paging().records().back().news_name, "p1-6");
+    EXPECT_EQ(driver.expectText("p1-0"), "");
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*home()->tableView())->isRefreshing());
 }
 
 TEST_F(HomeScreen, FailedLoadMoreAsksForTheSamePageAgain) {

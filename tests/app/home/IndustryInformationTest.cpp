@@ -86,6 +86,40 @@ TEST_F(IndustryInformation, OpensOnTheFirstTabAndPagesBySwipeAndTitleTap) {
     EXPECT_EQ(std::count(types.begin(), types.end(), "5"), 2);
 }
 
+// Each news list's own first page comes while its header's is out, and the header's then
+// fails: the articles that came stay, and the header stops. The first tab, then a later one.
+TEST_F(IndustryInformation, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
+    launch();
+    frametest::HeldReplies first;
+    frametest::HeldReplies international;
+    app.answerConsult([first = first.handler(), international = international.handler()](
+                          const test::RecordedRequest& request) {
+        const auto type = request.form.at("consultType");
+        if (type == "1") return first(request);
+        if (type == "5") return international(request);
+        return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
+    });
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
+        app.tabBar()->viewControllers().front());
+    auto screen = std::make_shared<IndustryInformationVC>();
+    stack->pushViewController(screen, true);
+    auto& driver = app.driver();
+    ASSERT_TRUE(frametest::answerFirstThenFailSecond(
+        driver, first, "trade/consult", consultPage(hometest::articles(7, "所有-"))));
+    ASSERT_EQ(driver.tapText("国际"), "");
+    ASSERT_TRUE(frametest::answerFirstThenFailSecond(
+        driver, international, "trade/consult", consultPage(hometest::articles(7, "国际-"))));
+    for (const auto& [index, prefix] : {std::pair{0, "所有-"}, std::pair{4, "国际-"}}) {
+        SCOPED_TRACE(prefix);
+        auto list = std::dynamic_pointer_cast<IndustryBaseTableViewController>(
+            screen->vcArr()[index]);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 7);
+        EXPECT_EQ(list->paging().records().back().news_name, std::string(prefix) + "6");
+        EXPECT_FALSE(ui::ScrollViewRefresh::header(*list->tableView())->isRefreshing());
+    }
+}
+
 TEST_F(IndustryInformation, OpenedOnTheHottestTabFromHome) {
     launch();
     auto stack = std::dynamic_pointer_cast<ui::NavigationController>(

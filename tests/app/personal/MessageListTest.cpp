@@ -100,7 +100,7 @@ struct OpenedList {
 
 class MessageList : public testing::Test, protected OpenedList {};
 
-TEST_F(MessageList, LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
+TEST_F(MessageList, LoadMoreAppendsTheNextPageAndKeepsAskingAtTheEnd) {
     messages.set(1, 10);
     messages.set(2, 3);
     open();
@@ -109,18 +109,23 @@ TEST_F(MessageList, LoadMoreAppendsTheNextPageAndEndsAtTheLastOne) {
     app.driver().runPending();
     EXPECT_EQ(app.server.requests("personal/msglist").back().form.at("page"), "2");
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 13);
-    EXPECT_EQ(list->footer()->state(), ui::RefreshState::NoMoreData);
+    // "没有更多" is only a title: the list sends no page size, so a short page says nothing of
+    // what follows, and the end of the list asks for the next page still.
+    EXPECT_EQ(list->footer()->state(), ui::RefreshState::Idle);
     EXPECT_EQ(list->footer()->stateLabel()->text(), "没有更多");
-    // With nothing more to load, the end of the list asks for nothing.
+    messages.set(3, 2);
     scrollToEnd();
-    app.driver().advance(1);
-    EXPECT_EQ(app.server.requests("personal/msglist").size(), 3u);
+    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 4));
+    app.driver().runPending();
+    EXPECT_EQ(lastPageAsked(), "3");
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 15);
+    EXPECT_EQ(list->footer()->stateLabel()->text(), "没有更多");
 }
 
 // The first page is asked for twice, without a page size; the footer follows the first page
-// and, where a case scrolls on, page 2 bringing 3 more. "没有更多" is the end: scrolling there
-// asks for nothing more.
-TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
+// and, where a case scrolls on, page 2 bringing 3 more. A footer that shows, even reading
+// "没有更多", asks for the next page at the end of the list; a hidden one asks for nothing.
+TEST(MessageListFooter, FollowsTheRowsHeldAndKeepsAskingWhileShown) {
     struct Case {
         int first;
         bool scrollOn;
@@ -167,10 +172,11 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndEndsAtNoMore) {
         one.scrollToEnd();
         test::Environment::settleRequests();
         one.app.driver().runPending();
-        if (c.title == "上拉加载") {
+        if (!c.hidden) {
             EXPECT_EQ(one.asked(), before + 1);
+            EXPECT_EQ(one.lastPageAsked(), c.scrollOn ? "3" : "2");
         } else {
-            EXPECT_EQ(one.asked(), before) << "asked again at the end";
+            EXPECT_EQ(one.asked(), before) << "a hidden footer asked";
         }
     }
 }
@@ -223,13 +229,14 @@ TEST_F(MessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFoll
     open();
     ASSERT_TRUE(list->footer()->isHidden());
 
-    // Refused: the header stops, the messages held stay.
+    // Refused: the header stops; the pull-down emptied the list, and the refusal brings
+    // nothing back.
     app.server.route("personal/msglist", {200, envelope("1001", {}, "稍后再试")});
     pullDown();
     ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
     EXPECT_EQ(app.shownMessage(), "稍后再试");
     EXPECT_FALSE(list->header()->isRefreshing());
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
     app.driver().advance(1.5);
 
     // Offline: nothing is sent and the header stops all the same.
@@ -250,6 +257,23 @@ TEST_F(MessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFoll
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
     EXPECT_FALSE(list->footer()->isHidden());
     EXPECT_EQ(list->footer()->stateLabel()->text(), "上拉加载");
+    EXPECT_FALSE(list->header()->isRefreshing());
+}
+
+// The screen's own first page comes while the header's is out, and the header's then fails:
+// the messages that came stay, and the header stops.
+TEST(MessageListFirstShow, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
+    PersonalApp app;
+    frametest::HeldReplies held;
+    app.server.route("personal/msglist", held.handler());
+    app.open();
+    ASSERT_EQ(app.tapRow("最新消息"), "");
+    ASSERT_TRUE(
+        frametest::answerFirstThenFailSecond(app.driver(), held, "personal/msglist", page(1, 7)));
+    auto list = app.topAs<LatestNewsVC>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 7);
+    EXPECT_EQ(app.driver().expectText("消息7"), "");
     EXPECT_FALSE(list->header()->isRefreshing());
 }
 

@@ -65,18 +65,18 @@ TEST(NicknameRule, AcceptsLettersDigitsAndTheCjkBlock) {
     }
 }
 
-TEST_F(NicknameScreen, OneTapSendsTheTextOnceAndTheSentTextIsWhatIsSaved) {
+// "保存" stays active: each tap sends, before the reply and after a success alike. Each
+// success stores and hands back the text it sent, 3.0 s after its reply.
+TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
     app.server.route("personal/resetnickname", {200, envelope("0000", {}, "修改成功")});
     ASSERT_EQ(type("张三丰1234"), "");
     ASSERT_EQ(app.driver().tapText("保存"), "");
-    // The button takes no second tap while the request is out or after it succeeded.
-    EXPECT_FALSE(screen->headView()->rightBtn()->isEnabled());
-    app.driver().tapText("保存");
+    EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
     // Edited while the request is out: the sent text still wins.
     screen->nickTextField()->setText("别的");
     ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname"));
 
-    const auto requests = app.server.requests("personal/resetnickname");
+    auto requests = app.server.requests("personal/resetnickname");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].form.at("nick_name"), "张三丰1234");
     EXPECT_EQ(requests[0].form.at("token"), personaltest::kToken);
@@ -84,12 +84,29 @@ TEST_F(NicknameScreen, OneTapSendsTheTextOnceAndTheSentTextIsWhatIsSaved) {
     EXPECT_EQ(UserInfo::read()->nick_name, "张三丰1234");
     EXPECT_EQ(UserInfo::read()->token, personaltest::kToken);
 
-    app.driver().advance(2.9);
+    // After the success, once its message has gone, "保存" still sends, with what the field
+    // holds now.
+    app.driver().advance(1.5);
+    EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
+    ASSERT_EQ(app.driver().tapText("保存"), "");
+    ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname", 2));
+    requests = app.server.requests("personal/resetnickname");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].form.at("nick_name"), "别的");
+    EXPECT_EQ(UserInfo::read()->nick_name, "别的");
+
+    // Each success hands back its own text 3.0 s after its reply; the first goes back, the
+    // second has nothing to pop.
+    app.driver().advance(1.4);
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(app.top(), screen);
     app.driver().advance(0.1);
     EXPECT_EQ(saved, std::vector<std::string>{"张三丰1234"});
     EXPECT_NE(app.top(), screen);
+    const auto revealed = app.top();
+    app.driver().advance(1.5);
+    EXPECT_EQ(saved, (std::vector<std::string>{"张三丰1234", "别的"}));
+    EXPECT_EQ(app.top(), revealed);
 }
 
 TEST_F(NicknameScreen, AnEmptyNicknameIsSentAndStoredButNeverHandedBack) {

@@ -228,8 +228,9 @@ TEST(ProductList, APullDownBringsTheFooterBackWhenMoreMayFollow) {
     EXPECT_FALSE(header->isRefreshing());
 }
 
-// Only a successful first page replaces the products: a pull-down that fails keeps them.
-TEST(ProductList, APullDownThatFailsKeepsTheProductsAndEndsTheHeader) {
+// A pull-down empties the list at once: refused or failed, it leaves it empty, and the header
+// stops.
+TEST(ProductList, APullDownThatFailsLeavesTheListEmptyAndEndsTheHeader) {
     struct Case {
         const char* name;
         test::RouteReply reply;
@@ -248,12 +249,33 @@ TEST(ProductList, APullDownThatFailsKeepsTheProductsAndEndsTheHeader) {
         app.pullDown();
         ASSERT_TRUE(driver.waitForRequest("product/list", 3));
         driver.runPending();
-        EXPECT_EQ(screen->dataSource().size(), 10u);
-        EXPECT_EQ(screen->tableView()->numberOfSections(), 10);
+        EXPECT_TRUE(screen->dataSource().empty());
+        EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
+        EXPECT_EQ(driver.find("产品0"), nullptr);
         EXPECT_FALSE(ui::ScrollViewRefresh::header(*screen->tableView())->isRefreshing());
         EXPECT_EQ(screen->page(), "1");
         driver.advance(1.5);
     }
+}
+
+// The screen's own first page comes while the header's is out, and the header's then fails:
+// the products that came stay, and the header stops.
+TEST(ProductList, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
+    ProductApp app;
+    frametest::HeldReplies held;
+    app.server.route("product/list", held.handler());
+    app.server.route("index/index",
+                     {200, success({{"userVersion", 1},
+                                    {"userinfo", {{"token", kToken}, {"user_name", "13800000000"}}}})});
+    auto& driver = app.launchAndStart();
+    ASSERT_EQ(driver.tapText("产品"), "");
+    ASSERT_TRUE(frametest::answerFirstThenFailSecond(driver, held, "product/list",
+                                                     listPage(products(7))));
+    auto screen = app.products();
+    EXPECT_EQ(screen->dataSource().size(), 7u);
+    EXPECT_EQ(driver.expectText("产品6"), "");
+    EXPECT_EQ(screen->footer()->titleForState(ui::RefreshState::Idle), "没有更多");
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*screen->tableView())->isRefreshing());
 }
 
 TEST(ProductList, ALoadMoreOvertakenByAPullDownIsDropped) {

@@ -52,14 +52,14 @@ class QuestionnaireGate : public ::testing::Test {
 TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
     auto screen = app.products();
-    // Both first-page replies asked for the questionnaire, whichever came first: two prompts,
-    // one over the other, each with its picture.
-    EXPECT_EQ(driver.findAll(kPrompt).size(), 2u);
+    // Both first-page replies asked for the questionnaire: the prompt is laid once, with its
+    // picture.
+    EXPECT_EQ(driver.findAll(kPrompt).size(), 1u);
     size_t pictures = 0;
     for (const auto& image : driver.findByClass<ui::ImageView>()) {
         if (image->image() && image->image()->name() == "icon_text") ++pictures;
     }
-    EXPECT_EQ(pictures, 2u);
+    EXPECT_EQ(pictures, 1u);
 
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     ASSERT_NE(screen->webView(), nullptr);
@@ -85,6 +85,47 @@ TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     EXPECT_EQ(screen->webView(), nullptr);
     EXPECT_EQ(app.server.requests("product/list").size(), 2u);
     EXPECT_TRUE(driver.tap(driver.find("产品1")).ok());
+}
+
+// The second first-page reply comes late, once the user has opened the questionnaire from the
+// first one's prompt: no prompt is laid over the page. Once the gate is closed, a later reply
+// that asks again lays a new one.
+TEST_F(QuestionnaireGate, ALateReplyLaysNoPromptOverTheOpenQuestionnaire) {
+    frametest::HeldReplies held;
+    app.server.route("evaluating/setscore",
+                     {200, success({{"type", "稳健型"}, {"content", "结果#msg#"}, {"img_url", ""}})});
+    app.server.serveStatic("/pages/", fixturesFolder());
+    app.server.route("index/index",
+                     {200, success({{"userVersion", 1},
+                                    {"userinfo", {{"token", kToken}, {"user_name", "13800000000"}}}})});
+    app.server.route("product/list", held.handler());
+    auto& driver = app.launchAndStart();
+    ASSERT_EQ(driver.tapText("产品"), "");
+    const std::string asks =
+        listPage(products(3), {{"is_evaluate", "0"},
+                               {"evaluate_url", app.pageURL("questionnaire.html?call=one")}});
+    ASSERT_TRUE(held.waitForArrivals(2));
+    held.release(0, {200, asks});
+    ASSERT_TRUE(driver.waitForRequest("product/list", 1));
+    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+    auto screen = app.products();
+    ASSERT_NE(screen->webView(), nullptr);
+
+    held.release(1, {200, asks});
+    ASSERT_TRUE(driver.waitForRequest("product/list", 2));
+    driver.runPending();
+    EXPECT_EQ(driver.findAll(kPrompt).size(), 1u);
+    EXPECT_EQ(screen->view()->subviews().back(), screen->webView());
+
+    // Once the gate is closed, the next reply that asks lays the prompt again.
+    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForText("确定"));
+    ASSERT_EQ(driver.tapText("确定"), "");
+    EXPECT_EQ(driver.find(kPrompt), nullptr);
+    app.server.route("product/list", {200, asks});
+    app.pullDown();
+    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    EXPECT_EQ(driver.findAll(kPrompt).size(), 1u);
 }
 
 TEST_F(QuestionnaireGate, EachArgumentOfOneCallIsScoredOnItsOwn) {
