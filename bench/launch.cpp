@@ -287,10 +287,10 @@ void BM_HomeScreenWithHugePictures(benchmark::State& state) {
     devserver::RouteServer server;
     auto banners = nlohmann::json::array();
     for (int i = 0; i < 3; ++i) {
-        banners.push_back({{"carousel_url", pictures.url("banner" + std::to_string(i))},
-                           {"carousel_id", std::to_string(i)}});
+        banners.push_back({{"index_url", pictures.url("banner" + std::to_string(i))},
+                           {"index_id", std::to_string(i)}});
     }
-    signedIn(server, {{"consult", banners}, {"consultVersion", "2"}});
+    signedIn(server, {{"index", banners}, {"indexVersion", "2"}});
     server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", nlohmann::json::array()}})});
     measureLaunches(state, server, "wait-request trade/consult\nwait-content\nsnapshot home\n");
 }
