@@ -1,7 +1,14 @@
-// A first launch of the app binary to the login screen, as a person would start it: the real
-// `vantoro` process, headless, running a one-line script that waits for the login screen, against
-// a server that knows nothing of the device. Reports the wall time from start to exit and the
-// process's largest resident memory ("max_rss_MB").
+// Launches of the app binary as a person would start it: the real `vantoro` process, headless,
+// running a short script against a server of the benchmark's own. Each reports the wall time
+// from start to exit and the process's largest resident memory ("max_rss_MB").
+//
+// - To the login screen, for a server that knows nothing of the device, with start-up lists of
+//   the argument's rows each (0: no lists at all).
+// - To the home screen with one article whose title is the argument's characters long, drawn.
+// - To the home screen whose three banner pictures answer with bodies of the argument's
+//   megabytes (zeros after a PNG signature, served as they are sent).
+//
+// VANTORO_BENCH_APP=<path> runs another build of the app through the same launches.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,14 +16,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "server/RouteServer.h"
 
@@ -35,10 +49,10 @@ struct Launch {
 // A folder of its own for the scripts, the snapshots and each run's fresh sandbox.
 class LaunchFolder {
   public:
-    LaunchFolder() {
+    explicit LaunchFolder(const std::string& scriptText) {
         std::string pattern = (fs::temp_directory_path() / "vantoro-launch-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
-        std::ofstream(script()) << "wait-text 快速注册\n";
+        std::ofstream(script()) << scriptText;
     }
     ~LaunchFolder() {
         std::error_code ignored;
@@ -101,12 +115,23 @@ Launch launch(const std::vector<std::string>& arguments, const fs::path& home,
     return result;
 }
 
-void BM_LaunchToLoginScreen(benchmark::State& state) {
-    devserver::RouteServer server;
-    server.route("index/index", devserver::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
-    LaunchFolder folder;
+std::string reply(const nlohmann::json& data) {
+    return nlohmann::json{{"resCode", "0000"}, {"resMsg", ""}, {"data", data}}.dump();
+}
+
+// The app binary of this build; VANTORO_BENCH_APP names another one (an earlier build, to
+// compare with).
+std::string appBinary() {
+    const char* other = std::getenv("VANTORO_BENCH_APP");
+    return other && *other ? other : VANTORO_BINARY;
+}
+
+// Launches the app with `scriptText` again and again against `server`.
+void measureLaunches(benchmark::State& state, const devserver::RouteServer& server,
+                     const std::string& scriptText) {
+    LaunchFolder folder(scriptText);
     const std::vector<std::string> arguments = {
-        VANTORO_BINARY, "--headless", "--script", folder.script().string(), "--snapshots",
+        appBinary(), "--headless", "--script", folder.script().string(), "--snapshots",
         folder.snapshots().string(), "--server", server.baseUrl()};
     double largestMegabytes = 0;
     for (auto _ : state) {
@@ -116,7 +141,7 @@ void BM_LaunchToLoginScreen(benchmark::State& state) {
             std::stringstream errors;
             errors << in.rdbuf();
             static std::string message;
-            message = "the app did not reach the login screen: " + errors.str();
+            message = "the script did not run through: " + errors.str();
             state.SkipWithError(message.c_str());
             return;
         }
@@ -125,6 +150,156 @@ void BM_LaunchToLoginScreen(benchmark::State& state) {
     }
     state.counters["max_rss_MB"] = largestMegabytes;
 }
-BENCHMARK(BM_LaunchToLoginScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+nlohmann::json startUpLists(int64_t rows) {
+    nlohmann::json data = nlohmann::json::object();
+    if (rows == 0) return data;
+    for (const char* section : {"consult", "index", "notice", "college"}) {
+        auto list = nlohmann::json::array();
+        for (int64_t i = 0; i < rows; ++i) {
+            list.push_back({{std::string(section) + "_id", std::to_string(i)},
+                            {std::string(section) + "_url", "http://127.0.0.1:9/p" + std::to_string(i) + ".png"},
+                            {"title", "条目" + std::to_string(i)}});
+        }
+        data[section] = std::move(list);
+        data[std::string(section) + "Version"] = "2";
+    }
+    return data;
+}
+
+void BM_LaunchToLoginScreen(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(startUpLists(state.range(0)))});
+    measureLaunches(state, server, "wait-text 快速注册\n");
+}
+BENCHMARK(BM_LaunchToLoginScreen)
+    ->ArgName("rows")
+    ->Arg(0)
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Start-up says signed in, with the start-up content given.
+void signedIn(devserver::RouteServer& server, nlohmann::json data) {
+    data["userVersion"] = 1;
+    data["userinfo"] = {{"token", "bench-token"}, {"user_name", "13800000000"}};
+    server.route("index/index", devserver::RouteReply{200, reply(data)});
+}
+
+void BM_HomeScreenWithTitle(benchmark::State& state) {
+    devserver::RouteServer server;
+    signedIn(server, nlohmann::json::object());
+    std::string title;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        title += i % 10 == 9 ? " " : "长";
+    auto list = nlohmann::json::array();
+    list.push_back({{"news_name", title},
+                    {"news_id", "1"},
+                    {"liked_num", "3"},
+                    {"author_name", "财经日报"},
+                    {"publish_time", "2026-12-01"}});
+    server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
+    measureLaunches(state, server, "wait-text 财经日报\nsnapshot home\n");
+}
+BENCHMARK(BM_HomeScreenWithTitle)
+    ->ArgName("characters")
+    ->Arg(20)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Answers every connection with a picture's headers and then as many bytes as it announced,
+// for as long as the client reads them. One thread per connection, all joined at the end.
+class HugeBodyServer {
+  public:
+    explicit HugeBodyServer(uint64_t bodyBytes) : bodyBytes_(bodyBytes) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 64);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { acceptConnections(); });
+    }
+    ~HugeBodyServer() {
+        stopping_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        for (auto& connection : connections_)
+            connection.join();
+        close(listener_);
+    }
+    HugeBodyServer(const HugeBodyServer&) = delete;
+    HugeBodyServer& operator=(const HugeBodyServer&) = delete;
+
+    std::string url(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name + ".png";
+    }
+
+  private:
+    void acceptConnections() {
+        while (!stopping_) {
+            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) return;
+            connections_.emplace_back([this, connection] { answer(connection); });
+        }
+    }
+    void answer(int connection) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) break;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                 std::to_string(bodyBytes_) + "\r\nConnection: close\r\n\r\n";
+        std::string chunk(1 << 16, '\0');
+        const std::string signature = "\x89PNG\r\n\x1a\n";
+        chunk.replace(0, signature.size(), signature);
+        bool ok = send(connection, head.data(), head.size(), MSG_NOSIGNAL) ==
+                  static_cast<ssize_t>(head.size());
+        for (uint64_t sent = 0; ok && sent < bodyBytes_ && !stopping_;) {
+            const size_t size = static_cast<size_t>(std::min<uint64_t>(chunk.size(), bodyBytes_ - sent));
+            const ssize_t wrote = send(connection, chunk.data(), size, MSG_NOSIGNAL);
+            ok = wrote > 0;
+            if (ok) sent += static_cast<uint64_t>(wrote);
+            if (sent == static_cast<uint64_t>(wrote)) std::fill_n(chunk.begin(), signature.size(), '\0');
+        }
+        close(connection);
+    }
+
+    uint64_t bodyBytes_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::vector<std::thread> connections_;  // touched by the acceptor only, until it is joined
+};
+
+void BM_HomeScreenWithHugePictures(benchmark::State& state) {
+    HugeBodyServer pictures(static_cast<uint64_t>(state.range(0)) << 20);
+    devserver::RouteServer server;
+    auto banners = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) {
+        banners.push_back({{"index_url", pictures.url("banner" + std::to_string(i))},
+                           {"index_id", std::to_string(i)}});
+    }
+    signedIn(server, {{"index", banners}, {"indexVersion", "2"}});
+    server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", nlohmann::json::array()}})});
+    measureLaunches(state, server, "wait-request trade/consult\nwait-content\nsnapshot home\n");
+}
+BENCHMARK(BM_HomeScreenWithHugePictures)
+    ->ArgName("MB")
+    ->Arg(1)
+    ->Arg(700)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

@@ -111,47 +111,48 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
 }
 
 void StartUpViewController::applySectionsAndContinue(const nlohmann::json& data) {
-    getConsultVersionData(data);
-    getindexVersionData(data);
-    getindexnoticeDicData(data);
-    getCollegeDicData(data);
+    StartPage page = StartPage::read().value_or(StartPage{});
+    // Every section is looked at, changed or not.
+    const bool consult = getConsultVersionData(data, page);
+    const bool index = getindexVersionData(data, page);
+    const bool notice = getindexnoticeDicData(data, page);
+    const bool college = getCollegeDicData(data, page);
+    if ((consult || index || notice || college) && !StartPage::write(page)) {
+        ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
+    }
     getPersonData(data);
 }
 
-void StartUpViewController::getConsultVersionData(const nlohmann::json& data) {
-    replaceSectionIfChanged(section("consult"), data);
+bool StartUpViewController::getConsultVersionData(const nlohmann::json& data, StartPage& page) {
+    return replaceSectionIfChanged(section("consult"), data, page);
 }
 
-void StartUpViewController::getindexVersionData(const nlohmann::json& data) {
-    replaceSectionIfChanged(section("index"), data);
+bool StartUpViewController::getindexVersionData(const nlohmann::json& data, StartPage& page) {
+    return replaceSectionIfChanged(section("index"), data, page);
 }
 
-void StartUpViewController::getindexnoticeDicData(const nlohmann::json& data) {
-    replaceSectionIfChanged(section("notice"), data);
+bool StartUpViewController::getindexnoticeDicData(const nlohmann::json& data, StartPage& page) {
+    return replaceSectionIfChanged(section("notice"), data, page);
 }
 
-void StartUpViewController::getCollegeDicData(const nlohmann::json& data) {
-    replaceSectionIfChanged(section("college"), data);
+bool StartUpViewController::getCollegeDicData(const nlohmann::json& data, StartPage& page) {
+    return replaceSectionIfChanged(section("college"), data, page);
 }
 
-void StartUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
-                                                   const nlohmann::json& data) {
+bool StartUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
+                                                   const nlohmann::json& data, StartPage& page) {
     const nlohmann::json* version = sentValue(data, section.versionKey);
     // A reply that does not speak of a section leaves it as stored.
-    if (!version) return;
+    if (!version) return false;
 
-    // Read afresh, so that a section written just before stays in the file.
-    StartPage page = StartPage::read().value_or(StartPage{});
     const auto& storedVersion = page.*(section.version);
     const long long stored = storedVersion ? ns::integerValue(*storedVersion) : 0;
-    if (stored == ns::integerValue(*version)) return;
+    if (stored == ns::integerValue(*version)) return false;
 
     const nlohmann::json* list = sentValue(data, section.listKey);
     page.*(section.list) = list ? ns::JsonBox(*list) : ns::JsonBox();
     page.*(section.version) = *version;
-    if (!StartPage::write(page))
-        ns::log(ns::LogLevel::Warning,
-                std::string("Could not store the start-up section ") + section.listKey);
+    return true;
 }
 
 void StartUpViewController::getPersonData(const nlohmann::json& data) {

@@ -22,7 +22,8 @@
 //
 // A section changed when its version, read as a whole number, differs from the stored one (a
 // section never stored counts as 0). A section whose version the reply does not carry keeps
-// what is stored.
+// what is stored. The record is read once and written once per reply, and only when a section
+// changed: its lists can be long, and each write costs all of them.
 class StartUpViewController : public ui::ViewController {
   public:
     void viewDidLoad() override;
@@ -30,19 +31,20 @@ class StartUpViewController : public ui::ViewController {
     // Builds and posts the start-up request.
     void getDataSource();
 
-    // One section each, from the reply's "data".
-    void getConsultVersionData(const nlohmann::json& data);
-    void getindexVersionData(const nlohmann::json& data);
-    void getindexnoticeDicData(const nlohmann::json& data);
-    void getCollegeDicData(const nlohmann::json& data);
+    // One section each, from the reply's "data", into the record read for this reply; true when
+    // the section changed. The record is written once, after all four.
+    bool getConsultVersionData(const nlohmann::json& data, StartPage& page);
+    bool getindexVersionData(const nlohmann::json& data, StartPage& page);
+    bool getindexnoticeDicData(const nlohmann::json& data, StartPage& page);
+    bool getCollegeDicData(const nlohmann::json& data, StartPage& page);
     // Stores the session when the reply says signed in, and installs the next root.
     void getPersonData(const nlohmann::json& data);
 
   private:
     void didReceiveReply(const std::string& body);
     void applySectionsAndContinue(const nlohmann::json& data);
-    static void replaceSectionIfChanged(const StartPage::Section& section,
-                                        const nlohmann::json& data);
+    static bool replaceSectionIfChanged(const StartPage::Section& section,
+                                        const nlohmann::json& data, StartPage& page);
     static void showTabBar();
     static void showLogin();
 };

@@ -56,23 +56,54 @@ JsonBox emptyJsonObject() {
     return json::object();
 }
 
+namespace {
+
+// Builds the value as the library's own builder does, refusing a container nested deeper than
+// the limit as it opens. The library's parser itself does not recurse. (Its callback parser
+// would do the same, but looks through the whole enclosing container after every element it
+// ends, so a list of n objects costs n² steps.)
+class DepthLimitedBuilder {
+  public:
+    explicit DepthLimitedBuilder(json& result) : dom_(result, /*allow_exceptions=*/false) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text) {
+        return dom_.number_float(value, text);
+    }
+    bool string(json::string_t& value) { return dom_.string(value); }
+    bool binary(json::binary_t& value) { return dom_.binary(value); }
+    bool start_object(std::size_t size) { return open() && dom_.start_object(size); }
+    bool key(json::string_t& value) { return dom_.key(value); }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t size) { return open() && dom_.start_array(size); }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& error) {
+        return dom_.parse_error(position, token, error);
+    }
+
+  private:
+    bool open() { return ++depth_ <= kMaxJsonDepth; }
+
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
 std::optional<json> parseJson(std::string_view bytes) {
-    // The parser itself does not recurse; the callback sees each container open with the depth
-    // of its parent, and a refused container is dropped without being built.
-    bool tooDeep = false;
-    json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event,
-                                                    json&) {
-        if ((event == json::parse_event_t::object_start ||
-             event == json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth) {
-            tooDeep = true;
-            return false;
-        }
-        return !tooDeep;
-    };
-    json parsed = json::parse(bytes.begin(), bytes.end(), limitDepth,
-                              /*allow_exceptions=*/false);
-    if (tooDeep || parsed.is_discarded()) return std::nullopt;
+    json parsed;
+    DepthLimitedBuilder builder(parsed);
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &builder)) return std::nullopt;
     return parsed;
 }
 

@@ -3,6 +3,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -96,19 +98,37 @@ bool isTrailingSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+size_t withoutTrailingSpace(std::string_view text, size_t cut, size_t start) {
+    while (cut > start && isTrailingSpace(text[cut - 1]))
+        --cut;
+    return cut;
+}
+
+void setLayoutText(PangoLayout* layout, std::string_view text) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+}
+
 // Cuts the text after its `lines`-th line and ends it with "…", keeping as much of that line
-// as leaves room for the ellipsis. Returns the byte length of the text that was kept before
-// the ellipsis, or npos when nothing had to be cut.
-size_t truncateToLines(PangoLayout* layout, const std::string& utf8, int lines, int maxWidth) {
-    if (pango_layout_get_line_count(layout) <= lines) return std::string::npos;
+// as leaves room for the ellipsis. A text that was already cut short (`cutShort`) gets its
+// ellipsis even when what is left fits. Returns the byte length of the text that was kept
+// before the ellipsis, or npos when nothing had to be cut.
+size_t truncateToLines(PangoLayout* layout, std::string_view text, int lines, int maxWidth,
+                       bool cutShort) {
+    size_t limit = text.size();
+    if (pango_layout_get_line_count(layout) <= lines) {
+        if (!cutShort) return std::string::npos;
+        limit = withoutTrailingSpace(text, text.size(), 0);
+        setLayoutText(layout, std::string(text.substr(0, limit)) + std::string(kEllipsis));
+        if (pango_layout_get_line_count(layout) <= lines) return limit;
+    }
     PangoLayoutLine* last = pango_layout_get_line_readonly(layout, lines - 1);
-    size_t start = static_cast<size_t>(last->start_index);
-    size_t cut = start + static_cast<size_t>(last->length);
+    size_t start = std::min(static_cast<size_t>(last->start_index), limit);
+    size_t cut = std::min(start + static_cast<size_t>(last->length), limit);
 
     if (maxWidth > 0) {
         PangoLayout* probe = pango_layout_copy(layout);
         pango_layout_set_width(probe, -1);
-        pango_layout_set_text(probe, kEllipsis.data(), static_cast<int>(kEllipsis.size()));
+        setLayoutText(probe, kEllipsis);
         PangoRectangle ellipsis;
         pango_layout_get_extents(probe, nullptr, &ellipsis);
         g_object_unref(probe);
@@ -126,17 +146,14 @@ size_t truncateToLines(PangoLayout* layout, const std::string& utf8, int lines, 
             }
         }
     }
-    while (cut > start && isTrailingSpace(utf8[cut - 1]))
-        --cut;
-    std::string truncated = utf8.substr(0, cut);
-    truncated += kEllipsis;
-    pango_layout_set_text(layout, truncated.data(), static_cast<int>(truncated.size()));
+    cut = withoutTrailingSpace(text, cut, start);
+    setLayoutText(layout, std::string(text.substr(0, cut)) + std::string(kEllipsis));
     return cut;
 }
 
 // UTF-16 unit range → UTF-8 byte range. A character is inside only when all of its units are,
 // so a range never splits a surrogate pair; each invalid byte counts as one unit.
-bool byteRange(const std::string& utf8, size_t location, size_t length, size_t& first,
+bool byteRange(std::string_view utf8, size_t location, size_t length, size_t& first,
                size_t& last) {
     size_t end = location + length;
     size_t unit = 0;
@@ -172,12 +189,13 @@ bool byteRange(const std::string& utf8, size_t location, size_t length, size_t& 
     return found;
 }
 
-void addColorRuns(PangoLayout* layout, const Paragraph& paragraph, size_t cut) {
+void addColorRuns(PangoLayout* layout, const Paragraph& paragraph, std::string_view shown,
+                  size_t cut) {
     if (paragraph.colorRuns.empty()) return;
     PangoAttrList* attributes = pango_attr_list_new();
     for (const ColorRun& run : paragraph.colorRuns) {
         size_t first = 0, last = 0;
-        if (!byteRange(paragraph.utf8, run.location, run.length, first, last)) continue;
+        if (!byteRange(shown, run.location, run.length, first, last)) continue;
         if (cut != std::string::npos) {
             if (first >= cut) continue;
             // A run reaching the cut also colours the ellipsis that stands for the rest.
@@ -209,17 +227,51 @@ LayoutPtr makeLayout(const Paragraph& paragraph, bool withColors) {
         pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     }
     pango_layout_set_alignment(layout.get(), pangoAlignment(paragraph.alignment));
-    pango_layout_set_text(layout.get(), paragraph.utf8.data(),
-                          static_cast<int>(paragraph.utf8.size()));
+    const std::string_view shown = laidOutText(paragraph);
+    const bool cutShort = shown.size() < paragraph.utf8.size();
+    setLayoutText(layout.get(), shown);
     size_t cut = std::string::npos;
-    if (paragraph.numberOfLines > 0) {
-        cut = truncateToLines(layout.get(), paragraph.utf8, paragraph.numberOfLines, maxWidth);
-    }
-    if (withColors) addColorRuns(layout.get(), paragraph, cut);
+    const int lines = paragraph.numberOfLines > 0 ? paragraph.numberOfLines
+                      : cutShort                  ? kMaxLaidOutLines
+                                                  : 0;
+    if (lines > 0) cut = truncateToLines(layout.get(), shown, lines, maxWidth, cutShort);
+    if (withColors) addColorRuns(layout.get(), paragraph, shown, cut);
     return layout;
 }
 
+// The narrowest glyph that ordinary text sets (a space, an "i") is about a fifth of the font's
+// size; counting a tenth leaves room for narrower ones.
+constexpr double kNarrowestGlyphEm = 0.1;
+
+size_t characterBudget(const Paragraph& paragraph) {
+    const size_t lines =
+        static_cast<size_t>(paragraph.numberOfLines > 0 ? paragraph.numberOfLines : kMaxLaidOutLines);
+    size_t perLine = kMaxLineCharacters;
+    if (paragraph.maxWidth > 0 && paragraph.font.size > 0) {
+        const double fitting = std::ceil(paragraph.maxWidth / (paragraph.font.size * kNarrowestGlyphEm));
+        // A line may also end with a hard break of two characters.
+        perLine = static_cast<size_t>(std::min(fitting, static_cast<double>(kMaxLineCharacters))) + 2;
+    }
+    return lines > std::numeric_limits<size_t>::max() / perLine ? std::numeric_limits<size_t>::max()
+                                                                 : lines * perLine;
+}
+
 }  // namespace
+
+std::string_view laidOutText(const Paragraph& paragraph) {
+    const std::string_view whole = paragraph.utf8;
+    // Each byte that does not continue a sequence starts a character (an invalid byte is one on
+    // its own), so cutting before one never splits a character.
+    if (whole.size() <= characterBudget(paragraph)) return whole;
+    size_t characters = 0;
+    const size_t budget = characterBudget(paragraph);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if ((static_cast<unsigned char>(whole[i]) & 0xC0) == 0x80) continue;
+        if (characters == budget) return whole.substr(0, i);
+        ++characters;
+    }
+    return whole;
+}
 
 Extent measure(const Paragraph& paragraph) {
     if (paragraph.utf8.empty()) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -40,6 +41,20 @@ struct Extent {
     double width = 0;
     double height = 0;
 };
+
+// What the server sends can be longer than any screen can show, and laying out a whole
+// paragraph costs time and memory in its length. So measuring and drawing look only at the
+// start of the text that its lines can hold: `numberOfLines` lines (kMaxLaidOutLines when it is
+// 0), each of at most as many characters as glyphs of a tenth of the font's size fit into
+// `maxWidth` (kMaxLineCharacters when the width is unbounded). A text cut there is ended with
+// "…" as one cut at its lines is; a text within the bound is laid out whole, so ordinary text
+// looks exactly as it would without the bound.
+inline constexpr int kMaxLaidOutLines = 200;
+inline constexpr size_t kMaxLineCharacters = 1000;
+
+// The start of the paragraph's text that measuring and drawing look at (the whole text when it
+// is within the bound); it ends on a character boundary, so a surrogate pair is never split.
+std::string_view laidOutText(const Paragraph& paragraph);
 
 // Size the paragraph needs, in points, after wrapping and truncation.
 Extent measure(const Paragraph& paragraph);

@@ -29,11 +29,16 @@ void setSourceColor(cairo_t* cr, const Color& color) {
 void drawCentredText(cairo_t* cr, text::Paragraph paragraph, const Rect& box,
                      const Color& color) {
     if (paragraph.utf8.empty() || color.isClear()) return;
+    const int fitting = static_cast<int>(std::clamp(
+        std::floor(box.height / text::lineHeight(paragraph.font)), 1.0, 1e6));
+    // Lines past the box are never seen: two more than fit are enough to tell that the text
+    // overflows, and so lay out no more than the box can show.
+    if (paragraph.numberOfLines == 0 || paragraph.numberOfLines > fitting + 2) {
+        paragraph.numberOfLines = fitting + 2;
+    }
     text::Extent extent = text::measure(paragraph);
     if (extent.height > box.height) {
-        const int fitting = std::max(
-            1, static_cast<int>(std::floor(box.height / text::lineHeight(paragraph.font))));
-        if (paragraph.numberOfLines == 0 || paragraph.numberOfLines > fitting) {
+        if (paragraph.numberOfLines > fitting) {
             paragraph.numberOfLines = fitting;
             extent = text::measure(paragraph);
         }

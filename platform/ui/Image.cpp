@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
+#include <map>
+#include <vector>
 #include <mutex>
 
 #include "platform/foundation/RegularFile.h"
@@ -63,10 +66,30 @@ std::shared_ptr<cairo_surface_t> decodePng(std::string_view bytes) {
     return adopt(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
 }
 
+std::shared_ptr<cairo_surface_t> transparent(int width, int height) {
+    return adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
 }  // namespace
 
-// The pixels of one picture and of the variants made from it: decoded already, or the PNG
-// bytes of a bundle image with the size its header claims, decoded at the first look.
+struct PixelPool::State {
+    struct Entry {
+        std::weak_ptr<Image::Pixels> pixels;
+        uint64_t lastLook = 0;
+        size_t bytes = 0;
+        bool held = false;
+    };
+    mutable std::mutex mutex;
+    size_t maxBytes = 0;
+    size_t held = 0;
+    uint64_t looks = 0;
+    uint64_t lastTrim = 0;
+    std::map<const Image::Pixels*, Entry> entries;
+};
+
+// The pixels of one picture and of the variants made from it: decoded already, the PNG bytes of
+// a bundle image with the size its header claims (decoded at the first look), or a reloadable
+// picture's, which its pool may let go and the next look decodes again.
 class Image::Pixels {
   public:
     explicit Pixels(std::shared_ptr<cairo_surface_t> decoded)
@@ -75,30 +98,141 @@ class Image::Pixels {
           surface_(std::move(decoded)) {}
     Pixels(std::string png, int width, int height)
         : width_(width), height_(height), png_(std::move(png)) {}
+    Pixels(std::shared_ptr<cairo_surface_t> decoded, std::function<std::string()> reread,
+           std::weak_ptr<PixelPool::State> pool)
+        : width_(cairo_image_surface_get_width(decoded.get())),
+          height_(cairo_image_surface_get_height(decoded.get())),
+          surface_(std::move(decoded)),
+          reread_(std::move(reread)),
+          pool_(std::move(pool)) {}
+    ~Pixels() {
+        if (auto pool = pool_.lock()) {
+            std::lock_guard lock(pool->mutex);
+            auto entry = pool->entries.find(this);
+            if (entry == pool->entries.end()) return;
+            if (entry->second.held) pool->held -= entry->second.bytes;
+            pool->entries.erase(entry);
+        }
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
+    size_t bytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
 
     cairo_surface_t* surface() {
+        if (reread_) return reloadedSurface();
         std::call_once(decoded_, [this] {
             if (surface_) return;
             surface_ = decodePng(png_);
             if (!surface_ || cairo_image_surface_get_width(surface_.get()) != width_ ||
                 cairo_image_surface_get_height(surface_.get()) != height_) {
-                surface_ = adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+                surface_ = transparent(width_, height_);
             }
             png_ = std::string();
         });
         return surface_.get();
     }
 
+    // The pool lets go of the pixels; the next look decodes them again.
+    void release() {
+        std::lock_guard lock(reloadMutex_);
+        surface_.reset();
+        if (auto pool = pool_.lock()) {
+            std::lock_guard poolLock(pool->mutex);
+            auto entry = pool->entries.find(this);
+            if (entry != pool->entries.end() && entry->second.held) {
+                entry->second.held = false;
+                pool->held -= entry->second.bytes;
+            }
+        }
+    }
+
   private:
+    cairo_surface_t* reloadedSurface() {
+        std::lock_guard lock(reloadMutex_);
+        if (!surface_) {
+            auto image = Image::fromData(reread_());
+            if (image && image->pixels_->width_ == width_ && image->pixels_->height_ == height_) {
+                surface_ = image->pixels_->surface_;
+            } else {
+                surface_ = transparent(width_, height_);
+            }
+        }
+        if (auto pool = pool_.lock()) {
+            std::lock_guard poolLock(pool->mutex);
+            auto entry = pool->entries.find(this);
+            if (entry != pool->entries.end()) {
+                entry->second.lastLook = ++pool->looks;
+                if (!entry->second.held) {
+                    entry->second.held = true;
+                    pool->held += entry->second.bytes;
+                }
+            }
+        }
+        return surface_.get();
+    }
+
+    friend class Image;
+
     const int width_;
     const int height_;
     std::string png_;
     std::once_flag decoded_;
     std::shared_ptr<cairo_surface_t> surface_;
+    std::function<std::string()> reread_;
+    std::weak_ptr<PixelPool::State> pool_;
+    std::mutex reloadMutex_;
 };
+
+PixelPool::PixelPool(size_t maxBytes) : state_(std::make_shared<State>()) {
+    state_->maxBytes = maxBytes;
+}
+
+PixelPool::~PixelPool() = default;
+
+size_t PixelPool::maxBytes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->maxBytes;
+}
+
+void PixelPool::setMaxBytes(size_t bytes) {
+    std::lock_guard lock(state_->mutex);
+    state_->maxBytes = bytes;
+}
+
+size_t PixelPool::heldBytes() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->held;
+}
+
+void PixelPool::trim() {
+    std::vector<std::shared_ptr<Image::Pixels>> released;
+    {
+        std::lock_guard lock(state_->mutex);
+        const uint64_t since = state_->lastTrim;
+        state_->lastTrim = state_->looks;
+        if (state_->maxBytes == 0 || state_->held <= state_->maxBytes) return;
+        std::vector<std::pair<uint64_t, const Image::Pixels*>> candidates;
+        for (const auto& [pixels, entry] : state_->entries) {
+            if (entry.held && entry.lastLook <= since) candidates.emplace_back(entry.lastLook, pixels);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        size_t held = state_->held;
+        for (const auto& [look, key] : candidates) {
+            if (held <= state_->maxBytes) break;
+            auto& entry = state_->entries.at(key);
+            if (auto pixels = entry.pixels.lock()) {
+                released.push_back(std::move(pixels));
+                held -= entry.bytes;
+            }
+        }
+    }
+    // Outside the pool's lock: a picture takes its own lock before the pool's.
+    for (const auto& pixels : released)
+        pixels->release();
+}
 
 bool Image::withinPixelBudget(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kMaxPixelsPerSide && height <= kMaxPixelsPerSide;
@@ -170,6 +304,22 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes) {
     if (bytes.starts_with("\x89PNG")) return fromPngData(bytes);
     if (bytes.starts_with("\xFF\xD8\xFF")) return fromJpegData(bytes);
     return nullptr;
+}
+
+std::shared_ptr<Image> Image::reloadable(const Image& decoded, std::function<std::string()> bytes,
+                                         PixelPool& pool) {
+    auto surface = decoded.pixels_->surface_;
+    if (!surface || !bytes) return std::make_shared<Image>(decoded);
+    auto pixels = std::make_shared<Pixels>(std::move(surface), std::move(bytes), pool.state_);
+    {
+        std::lock_guard lock(pool.state_->mutex);
+        // Just decoded: counted as looked at now.
+        pool.state_->entries[pixels.get()] =
+            PixelPool::State::Entry{pixels, ++pool.state_->looks, pixels->bytes(), true};
+        pool.state_->held += pixels->bytes();
+    }
+    return std::shared_ptr<Image>(
+        new Image(std::move(pixels), decoded.name_, decoded.renderingMode_, decoded.scale_));
 }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, std::string name,

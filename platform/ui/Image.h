@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,30 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace ui {
+
+// Decoded pixels that may be let go and decoded again when next looked at. Pictures made by
+// `Image::reloadable` count their decoded bytes here; `trim` lets go of the pixels of those not
+// looked at (drawn) since the trim before, least recently looked at first, until the pool holds
+// at most its budget. So what many views keep costs the budget, plus what the screen showed
+// since the last trim. Thread-safe.
+class PixelPool {
+  public:
+    explicit PixelPool(size_t maxBytes);
+    ~PixelPool();
+    PixelPool(const PixelPool&) = delete;
+    PixelPool& operator=(const PixelPool&) = delete;
+
+    size_t maxBytes() const;
+    void setMaxBytes(size_t bytes);  // 0: no limit
+    // Decoded bytes of the pool's pictures held now.
+    size_t heldBytes() const;
+    void trim();
+
+  private:
+    friend class Image;
+    struct State;
+    std::shared_ptr<State> state_;
+};
 
 // A picture. Its size is in points: a bundle image drawn for double-density screens
 // ("<name>@2x.png") has two pixels to the point, any other image one. Images are immutable and
@@ -45,6 +71,11 @@ class Image {
     static std::shared_ptr<Image> fromJpegData(std::string_view bytes);
     // PNG or JPEG bytes, told apart by their signature; nullptr for anything else.
     static std::shared_ptr<Image> fromData(std::string_view bytes);
+    // The picture `decoded`, its pixels counted by `pool`: when the pool lets them go, the next
+    // look decodes what `bytes` reads again (a picture that cannot be read again any more is
+    // transparent, at its size). The image keeps no reference to the pool.
+    static std::shared_ptr<Image> reloadable(const Image& decoded,
+                                             std::function<std::string()> bytes, PixelPool& pool);
     // Pixels drawn in code, `scale` of them to the point; the image keeps its own reference to
     // `surface`.
     static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, std::string name = {},
@@ -59,13 +90,15 @@ class Image {
     std::shared_ptr<Image> imageWithRenderingMode(RenderingMode mode) const;
 
     // For the renderer: an ARGB32 image surface (a bundle image is decoded by the first call;
-    // one whose pixels turn out broken is transparent, at the size its header gave).
+    // one whose pixels turn out broken is transparent, at the size its header gave). A
+    // reloadable picture's surface lives until its pool's next trim at least.
     cairo_surface_t* surface() const;
 
     Image(std::shared_ptr<cairo_surface_t> surface, std::string name, RenderingMode mode,
           double scale = 1);
 
   private:
+    friend class PixelPool;
     class Pixels;
     Image(std::shared_ptr<Pixels> pixels, std::string name, RenderingMode mode, double scale);
 

@@ -63,10 +63,17 @@ void writeStoredFile(const fs::path& store, const fs::path& path, const std::str
                           std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-size_t pixelCost(const Image& image) {
+// Decoded pictures are four bytes a pixel, whether they have alpha or not.
+size_t byteCost(const Image& image) {
     const Size size = image.size();
-    return static_cast<size_t>(size.width * image.scale() * size.height * image.scale());
+    return static_cast<size_t>(size.width * image.scale() * size.height * image.scale()) * 4;
 }
+
+// What a download has brought so far, shared by its streaming callbacks.
+struct DownloadBody {
+    std::string bytes;
+    bool refused = false;
+};
 
 }  // namespace
 
@@ -97,7 +104,9 @@ ImageCache::ImageCache(std::string folderName, net::HttpClient* client)
       lifeline_(std::make_shared<Lifeline>()) {
     std::weak_ptr<Lifeline> alive = lifeline_;
     passObserver_ = ns::RunLoop::main().addPassObserver([this, alive] {
-        if (alive.lock()) dropOrphans();
+        if (!alive.lock()) return;
+        dropOrphans();
+        pixels_.trim();
     });
 }
 
@@ -171,8 +180,7 @@ void ImageCache::startDownload(const std::string& url) {
         [this, url, isCurrent = currentCheck()](std::shared_ptr<Image>& image) {
             if (!isCurrent()) return;
             if (image) {
-                remember(url, image);
-                finish(url, image, "");
+                finish(url, remember(url, image), "");
                 return;
             }
             if (downloads_.count(url)) fetchFromNetwork(url);
@@ -188,10 +196,40 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
     auto isCurrent = currentCheck();
     const fs::path store = diskCachePath();
     const fs::path path = diskPathForURL(url);
+    // The body is taken chunk by chunk so that one over the limit is stopped as soon as it says
+    // or shows so, before it has cost more than the limit.
+    auto body = std::make_shared<DownloadBody>();
+    const uint64_t limit = maxDownloadBytes_;
+    auto refuse = [this, url, body, isCurrent] {
+        if (body->refused || !isCurrent()) return;
+        body->refused = true;
+        body->bytes = std::string();
+        if (auto download = downloads_.find(url); download != downloads_.end()) {
+            if (download->second.requestId != 0) client().cancel(download->second.requestId);
+            download->second.requestId = 0;
+        }
+        finish(url, nullptr, "the picture is larger than the download limit");
+    };
+    request.onResponse = [body, limit, refuse](const net::HttpResponse& head) {
+        const auto announced = head.contentLength();
+        if (announced && *announced > limit) {
+            refuse();
+            return;
+        }
+        if (announced) body->bytes.reserve(static_cast<size_t>(*announced));
+    };
+    request.onData = [body, limit, refuse](std::string_view chunk) {
+        if (body->refused) return;
+        if (body->bytes.size() + chunk.size() > limit) {
+            refuse();
+            return;
+        }
+        body->bytes.append(chunk);
+    };
     const uint64_t requestId = client().send(
         std::move(request),
-        [this, url, store, path, isCurrent](const net::HttpResponse& reply) {
-            if (!isCurrent()) return;
+        [this, url, store, path, isCurrent, body](const net::HttpResponse&) {
+            if (!isCurrent() || body->refused) return;
             // Past the point where the request can be cancelled; decoding may still be dropped.
             if (auto download = downloads_.find(url); download != downloads_.end()) {
                 download->second.requestId = 0;
@@ -199,21 +237,21 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
             // The file is written only while this cache still wants it: a decode that ends after
             // a reset, or after the cache went, leaves the disk alone.
             ns::BackgroundPool::shared().postWithReply<std::shared_ptr<Image>>(
-                [store, path, body = reply.body, lifeline = std::weak_ptr<Lifeline>(lifeline_),
+                [store, path, bytes = std::move(body->bytes), lifeline = std::weak_ptr<Lifeline>(lifeline_),
                  generation = lifeline_->generation] {
-                    auto image = Image::fromData(body);
+                    auto image = Image::fromData(bytes);
                     auto alive = lifeline.lock();
-                    if (image && alive) alive->writeIfCurrent(generation, store, path, body);
+                    if (image && alive) alive->writeIfCurrent(generation, store, path, bytes);
                     return image;
                 },
                 [this, url, isCurrent](std::shared_ptr<Image>& image) {
                     if (!isCurrent()) return;
-                    if (image) remember(url, image);
+                    if (image) image = remember(url, image);
                     finish(url, image, image ? "" : "the reply is no image");
                 });
         },
-        [this, url, isCurrent](const net::HttpError& error) {
-            if (!isCurrent()) return;
+        [this, url, isCurrent, body](const net::HttpError& error) {
+            if (!isCurrent() || body->refused) return;
             finish(url, nullptr, error.description);
         });
     if (auto download = downloads_.find(url); download != downloads_.end()) {
@@ -254,7 +292,11 @@ bool ImageCache::storeImageData(const std::string& url, const std::string& bytes
     return true;
 }
 
-void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& image) {
+std::shared_ptr<Image> ImageCache::remember(const std::string& url,
+                                           const std::shared_ptr<Image>& decoded) {
+    // The store's file is read again only on the main loop, when a view draws the image.
+    auto image = Image::reloadable(
+        *decoded, [path = diskPathForURL(url)] { return readStoredFile(path); }, pixels_);
     auto entry = memory_.find(url);
     if (entry != memory_.end()) {
         memoryCost_ -= entry->second.cost;
@@ -262,14 +304,16 @@ void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& 
         memory_.erase(entry);
     }
     recency_.push_front(url);
-    const size_t cost = pixelCost(*image);
+    const size_t cost = byteCost(*image);
     memory_.emplace(url, MemoryEntry{image, cost, recency_.begin()});
     memoryCost_ += cost;
     evictOverCost();
+    return image;
 }
 
-void ImageCache::setMaxMemoryCost(size_t pixels) {
-    maxMemoryCost_ = pixels;
+void ImageCache::setMaxMemoryCost(size_t bytes) {
+    maxMemoryCost_ = bytes;
+    pixels_.setMaxBytes(bytes);
     evictOverCost();
 }
 

@@ -28,7 +28,9 @@ namespace ui {
 // share one download; each load is answered once, unless cancelled. A reply that fails, has a
 // status other than 2xx or is no image (a picture over the pixel budget counts as none) is
 // answered with no image and is stored nowhere. A download fails after 30 s without a byte,
-// and after 60 s in all however steadily bytes come, as requests to the server do. An
+// and after 60 s in all however steadily bytes come, as requests to the server do; it also
+// fails, and is stopped, as soon as its reply announces or brings more than
+// `maxDownloadBytes()`, so what a server sends never costs more memory than that. An
 // address that is not http:// or https:// fails at once.
 //
 // The disk store keeps one file per address, named by the address's MD5 in hexadecimal, in
@@ -92,10 +94,20 @@ class ImageCache {
     // Forgets every image held in memory.
     void clearMemory();
 
-    // Pixels (width × height) held in memory before the least recently used images go; 0 means
-    // no limit. Default: 16 million.
+    // Bytes of decoded pixels (four a pixel) held in memory; 0 means no limit. Default: 64 MB.
+    // Over it, the least recently used images leave the memory cache (the newest stays even
+    // when it alone is over the limit), and after each pass of the main loop the pixels of the
+    // cache's images that were not drawn since the pass before are let go, least recently drawn
+    // first: a view keeps its image, which decodes its file of the disk store again when it is
+    // next drawn. So many views showing pictures cost this budget plus what is on screen.
     size_t maxMemoryCost() const { return maxMemoryCost_; }
-    void setMaxMemoryCost(size_t pixels);
+    void setMaxMemoryCost(size_t bytes);
+    // Decoded bytes of the cache's images held now, in views or in the memory cache.
+    size_t decodedBytes() const { return pixels_.heldBytes(); }
+
+    // The largest reply body a download takes (default 16 MB: a phone photo is a few MB).
+    uint64_t maxDownloadBytes() const { return maxDownloadBytes_; }
+    void setMaxDownloadBytes(uint64_t bytes) { maxDownloadBytes_ = bytes; }
 
     // Downloads in flight and loads still waiting to be answered.
     size_t downloadCount() const { return downloads_.size(); }
@@ -130,7 +142,9 @@ class ImageCache {
     // A download or disk read ended: every load waiting on `url` is answered.
     void finish(const std::string& url, const std::shared_ptr<Image>& image,
                 const std::string& error);
-    void remember(const std::string& url, const std::shared_ptr<Image>& image);
+    // Keeps the image in memory, and answers it as one whose pixels count against the budget
+    // and are decoded again from the disk store once let go.
+    std::shared_ptr<Image> remember(const std::string& url, const std::shared_ptr<Image>& image);
     void evictOverCost();
     void removeEntries(bool expiredOnly);
     // Cancels the loads whose owner is gone.
@@ -151,7 +165,9 @@ class ImageCache {
     std::unordered_map<std::string, MemoryEntry> memory_;
     std::list<std::string> recency_;  // most recently used first
     size_t memoryCost_ = 0;
-    size_t maxMemoryCost_ = 16'000'000;
+    size_t maxMemoryCost_ = 64 * 1024 * 1024;
+    PixelPool pixels_{maxMemoryCost_};
+    uint64_t maxDownloadBytes_ = 16 * 1024 * 1024;
     double maxCacheAge_ = 7 * 24 * 3600;
     uint64_t maxCacheSize_ = 0;
 };

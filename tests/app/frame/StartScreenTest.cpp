@@ -2,6 +2,8 @@
 // root it shows, for every outcome.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "app/frame/StartUpViewController.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/UserInfo.h"
+#include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Reachability.h"
@@ -224,6 +227,83 @@ TEST(StartScreen, KeepsASectionWhoseVersionTheReplyDoesNotCarry) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->encodeWithCoder().fields, expected.encodeWithCoder().fields);
     EXPECT_TRUE(showsLogin(app));
+}
+
+// Counts the times a file of a folder is put in place by a rename, as every record write does.
+class RecordWrites {
+  public:
+    explicit RecordWrites(const std::filesystem::path& folder)
+        : descriptor_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(descriptor_, folder.c_str(), IN_MOVED_TO);
+    }
+    ~RecordWrites() { close(descriptor_); }
+    RecordWrites(const RecordWrites&) = delete;
+    RecordWrites& operator=(const RecordWrites&) = delete;
+
+    // The renames onto `name` since the last call (the kernel queued them as they happened).
+    int count(const std::string& name) {
+        int found = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(descriptor_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name == event->name) ++found;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return found;
+    }
+
+  private:
+    int descriptor_;
+};
+
+// However many sections a reply changes, the record is written once for it, with all of them;
+// a reply that changes none leaves the file alone.
+TEST(StartScreen, WritesTheRecordOncePerReply) {
+    struct Case {
+        const char* name;
+        std::optional<StartPage> stored;
+        json reply;
+        int writes;
+    };
+    json twoChanged = fourSections();
+    twoChanged["consultVersion"] = "1";
+    twoChanged["collegeVersion"] = "1";
+    const Case cases[] = {
+        {"first launch, four sections", std::nullopt, fourSections(), 1},
+        {"two of four changed", storedPage(), twoChanged, 1},
+        {"none changed",
+         storedPage(),
+         {{"consultVersion", "1"}, {"indexVersion", 1}, {"noticeVersion", "1"}, {"collegeVersion", "1"}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app;
+        app.server.route("index/index", {200, success(c.reply)});
+        std::optional<RecordWrites> writes;
+        app.launchAndStart([&] {
+            if (c.stored) StartPage::write(*c.stored);
+            writes.emplace(StartPage::path().parent_path());
+        });
+        ASSERT_TRUE(showsLogin(app));
+        EXPECT_EQ(writes->count(StartPage::path().filename().string()), c.writes);
+        auto page = StartPage::read();
+        ASSERT_TRUE(page);
+        for (const auto& section : StartPage::sections()) {
+            SCOPED_TRACE(section.listKey);
+            const bool changed =
+                !c.stored || ns::integerValue(c.reply[section.versionKey]) !=
+                                 ns::integerValue(*((*c.stored).*(section.version)));
+            if (changed) {
+                EXPECT_EQ((*page).*(section.list), ns::JsonBox(c.reply[section.listKey]));
+            } else {
+                EXPECT_EQ((*page).*(section.list), (*c.stored).*(section.list));
+            }
+        }
+    }
 }
 
 TEST(StartScreen, UpdateNoticeHoldsEverythingUntilConfirmed) {

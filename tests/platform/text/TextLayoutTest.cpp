@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,13 @@ class Canvas {
     }
     Ink darkInk(double fromX = 0, double toX = 1e9) const {
         return ink([](Pixel p) { return p.r < 160 && p.g < 160 && p.b < 160; }, fromX, toX);
+    }
+
+    std::vector<uint32_t> pixels() const {
+        const int h = cairo_image_surface_get_height(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface_));
+        return {data, data + static_cast<size_t>(h) * stride / 4};
     }
 
   private:
@@ -253,3 +262,91 @@ TEST(TextDraw, ColorRunReachingTheCutColoursTheEllipsis) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string repeated(std::string_view piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+}  // namespace
+
+// Whatever follows the part of a text that its lines can show changes nothing that is drawn or
+// measured: a title a million characters long looks like one of a few hundred.
+TEST(TextBound, TextPastWhatTheLinesHoldChangesNothingDrawn) {
+    const std::string ordinary = repeated("央行公布最新利率 Market news, 市场整体平稳。", 12);
+    const std::string title = repeated("央行公布最新利率 Market news, 市场整体平稳。", 3);
+    const std::string broken = repeated("第一行\nsecond line\n", 20);
+    struct Case {
+        std::string name;
+        Paragraph p;
+        std::string filler;
+    };
+    const Case cases[] = {
+        {"one line", paragraph(title, 17, 200, 1), repeated("字", 1'000'000)},
+        {"two lines", paragraph(ordinary, 15, 300, 2), repeated("a ", 500'000)},
+        {"lines as needed", paragraph(ordinary, 17, 300, 0), repeated("字", 1'000'000)},
+        {"hard breaks", paragraph(broken, 13, 250, 3), repeated("\n", 1'000'000)},
+        {"unbounded width", paragraph(broken, 17, 0, 2), repeated("x", 1'000'000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text::laidOutText(c.p), c.p.utf8);
+        Paragraph giant = c.p;
+        giant.utf8 += c.filler;
+        EXPECT_LT(text::laidOutText(giant).size(), 200'000u);
+        if (c.p.numberOfLines > 0) {
+            EXPECT_DOUBLE_EQ(text::measure(giant).width, text::measure(c.p).width);
+            EXPECT_DOUBLE_EQ(text::measure(giant).height, text::measure(c.p).height);
+        }
+        // The canvas shows fewer lines than the ordinary text has.
+        Canvas shown(320, 80, 2), shownGiant(320, 80, 2);
+        shown.draw(c.p, 4, 4);
+        shownGiant.draw(giant, 4, 4);
+        EXPECT_TRUE(shown.pixels() == shownGiant.pixels());
+        EXPECT_TRUE(shownGiant.darkInk().any());
+    }
+}
+
+// A giant text is cut on a character boundary and still ends with the ellipsis, even where what
+// is left of it fits its lines (characters that take no room).
+TEST(TextBound, GiantTextIsCutWholeCharactersAndEndsWithTheEllipsis) {
+    struct Case {
+        std::string name;
+        std::string piece;
+        int lines;
+    };
+    const Case cases[] = {
+        {"surrogate pairs", "\U0001F600", 1},
+        {"ideographs without breaks", "字", 0},
+        {"zero-width spaces", "\u200B", 1},
+        {"combining marks", "a\u0301\u0301\u0301", 2},
+    };
+    const text::FontSpec font;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paragraph p = paragraph(repeated(c.piece, 1'000'000), 17, 300, c.lines);
+        const std::string_view shown = text::laidOutText(p);
+        ASSERT_LT(shown.size(), p.utf8.size());
+        // Cut before a character's first byte.
+        EXPECT_NE(static_cast<unsigned char>(p.utf8[shown.size()]) & 0xC0, 0x80);
+        const text::Extent extent = text::measure(p);
+        const int lines = c.lines > 0 ? c.lines : text::kMaxLaidOutLines;
+        EXPECT_LE(extent.height, lines * text::lineHeight(font) + 1);
+        EXPECT_GT(extent.width, 0);
+        Paragraph ellipsis = paragraph("\u2026", 17, 300, 1);
+        Canvas canvas(320, 40, 1), alone(320, 40, 1);
+        Paragraph last = p;
+        last.numberOfLines = 1;
+        canvas.draw(last, 0, 0);
+        alone.draw(ellipsis, 0, 0);
+        if (c.name == "zero-width spaces") {
+            // Nothing but the ellipsis takes room.
+            EXPECT_TRUE(canvas.pixels() == alone.pixels());
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
@@ -270,6 +272,98 @@ TEST_F(ImageCacheTest, APictureOverThePixelBudgetLeavesThePlaceholderAndCostsNoM
     // The test program itself (with the sanitizers and the browser engine) is past 150 MB
     // before it starts; what counts is what the pictures add.
     EXPECT_LT(uitest::peakResidentMegabytes() - before, 32) << "MB over " << before;
+}
+
+// A picture address can answer with any number of bytes (three banners of 700 MB took the app to
+// 2.89 GB): a body over the limit is stopped as soon as its reply says so, and a picture of
+// just the limit still lands.
+TEST_F(ImageCacheTest, ADownloadOverTheByteLimitIsStoppedAndLeavesThePlaceholder) {
+    const std::string picture = pngBytes(16, 16);
+    RouteReply hanging{200, std::string(1 << 20, 'x')};
+    // Announces a megabyte, sends ten bytes and holds the rest back for ever.
+    hanging.stallAfterBytes = 10;
+    const struct {
+        const char* path;
+        RouteReply reply;
+        uint64_t limit;
+        bool lands;
+    } cases[] = {
+        {"/exactly.png", RouteReply{200, picture}, picture.size(), true},
+        {"/one-over.png", RouteReply{200, picture}, picture.size() - 1, false},
+        {"/hanging.png", hanging, 64 * 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        cache().setMaxDownloadBytes(c.limit);
+        server.route(c.path, c.reply);
+        auto view = std::make_shared<ui::ImageView>();
+        bool answered = false;
+        std::string error;
+        setImageWithURL(view, url(c.path), placeholder,
+                        [&](const std::shared_ptr<ui::Image>&, const std::string& why) {
+                            answered = true;
+                            error = why;
+                        });
+        ASSERT_TRUE(waitFor([&] { return answered; }));
+        if (c.lands) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(pixelWidth(*view->image()), 16);
+            continue;
+        }
+        EXPECT_EQ(error, "the picture is larger than the download limit");
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_EQ(cache().imageFromMemoryCache(url(c.path)), nullptr);
+        EXPECT_FALSE(fs::exists(cache().diskPathForURL(url(c.path))));
+        // The transfer itself is stopped, not read to its end.
+        ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().openTransferCount() == 0; }));
+    }
+}
+
+// Pictures on every slot held 1.2 GB: what views keep costs the budget. Pixels not drawn since
+// the pass before are let go, least recently drawn first; a view keeps its image, which decodes
+// its stored file again when it is drawn, and what was drawn since the last pass stays.
+TEST_F(ImageCacheTest, DecodedPicturesStayWithinTheBudgetWhileEveryViewKeepsItsImage) {
+    constexpr int kSide = 64;
+    constexpr size_t kPictureBytes = kSide * kSide * 4;
+    cache().setMaxMemoryCost(3 * kPictureBytes);
+    const ui::Color colors[] = {ui::Color::rgb(255, 0, 0), ui::Color::rgb(0, 255, 0),
+                                ui::Color::rgb(0, 0, 255), ui::Color::rgb(255, 255, 0),
+                                ui::Color::rgb(0, 255, 255), ui::Color::rgb(255, 0, 255)};
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (size_t i = 0; i < std::size(colors); ++i) {
+        const std::string path = "/slot" + std::to_string(i) + ".png";
+        server.route(path, RouteReply{200, pngBytes(kSide, kSide, colors[i])});
+        views.push_back(std::make_shared<ui::ImageView>());
+        setImageWithURL(views.back(), url(path), placeholder);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(views.begin(), views.end(),
+                           [&](const auto& view) { return view->image() != placeholder; });
+    }));
+    // Two passes: the first keeps what arrived since the one before.
+    loop().runPending();
+    loop().runPending();
+    EXPECT_LE(cache().decodedBytes(), 3 * kPictureBytes);
+    EXPECT_EQ(cache().imageFromMemoryCache(url("/slot0.png")), nullptr) << "the oldest left memory";
+
+    // Drawing each one again brings its own pixels back, from the store.
+    for (size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto color = uitest::pixelAt(*views[i]->image(), kSide / 2, kSide / 2);
+        EXPECT_EQ(color, colors[i]);
+    }
+    // All drawn since the last pass: the next one keeps them, the one after lets go again.
+    EXPECT_EQ(cache().decodedBytes(), views.size() * kPictureBytes);
+    loop().runPending();
+    EXPECT_EQ(cache().decodedBytes(), views.size() * kPictureBytes);
+    loop().runPending();
+    EXPECT_LE(cache().decodedBytes(), 3 * kPictureBytes);
+    EXPECT_EQ(server.requests("/slot0.png").size(), 1u) << "nothing was downloaded again";
+
+    // Views that go take their pixels along, and so does the memory cache.
+    views.clear();
+    cache().clearMemory();
+    EXPECT_EQ(cache().decodedBytes(), 0u);
 }
 
 TEST_F(ImageCacheTest, ADownloadStillGoingAfterAMinuteFailsAndLeavesThePlaceholder) {
