@@ -12,17 +12,17 @@ CollegeDetailView::CollegeDetailView(const ui::Rect& frame) : ui::View(frame) {
     addSubview(thumbsUpBtn_);
     thumbsUpImage_ = ImageViewExtend::setImageWithLocal("icon_good_normal");
     thumbsUpBtn_->addSubview(thumbsUpImage_);
-    thumbsUpLabel_ = LabelExtend::setTest("点赞", grey, H * 13 / 667);
+    thumbsUpLabel_ = LabelExtend::labelWithText("点赞", grey, H * 13 / 667);
     thumbsUpBtn_->addSubview(thumbsUpLabel_);
     cacheBtn_ = std::make_shared<ui::Button>();
     cacheBtn_->setBackgroundColor(ui::Color::white());
     addSubview(cacheBtn_);
     cacheIMage_ = ImageViewExtend::setImageWithLocal("btn_download");
     cacheBtn_->addSubview(cacheIMage_);
-    cacheLabel_ = LabelExtend::setTest("缓存", grey, H * 13 / 667);
+    cacheLabel_ = LabelExtend::labelWithText("缓存", grey, H * 13 / 667);
     cacheBtn_->addSubview(cacheLabel_);
     for (auto* line : {&lineLabelOne_, &lineLabelTwo_}) {
-        *line = LabelExtend::setTest("", grey, H * 13 / 667);
+        *line = LabelExtend::labelWithText("", grey, H * 13 / 667);
         (*line)->setBackgroundColor(ui::Color::rgb(229, 229, 229));
         addSubview(*line);
     }

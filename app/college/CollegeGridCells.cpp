@@ -7,12 +7,12 @@
 TitleCollectionViewCell::TitleCollectionViewCell(const ui::Rect& frame)
     : ui::CollectionViewCell(frame) {
     const double W = DesignScale::W();
-    lineOneLabel_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineOneLabel_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineOneLabel_->setBackgroundColor(ThemeBlue());
     addSubview(lineOneLabel_);
-    titleLabel_ = LabelExtend::setTest("推荐视频", ui::Color::black(), W * 16 / 375);
+    titleLabel_ = LabelExtend::labelWithText("推荐视频", ui::Color::black(), W * 16 / 375);
     addSubview(titleLabel_);
-    moreLabel_ = LabelExtend::setTest("更多 >", ui::Color::black(), W * 14 / 375);
+    moreLabel_ = LabelExtend::labelWithText("更多 >", ui::Color::black(), W * 14 / 375);
     moreLabel_->setTextAlignment(text::Alignment::Right);
     // The row leads nowhere more, so the label keeps its zero size; clipped, it shows nothing
     // there instead of spilling its text over the row.
@@ -39,9 +39,9 @@ CollegeCollectionViewCell::CollegeCollectionViewCell(const ui::Rect& frame)
     AvPlayerImage_->layer().setCornerRadius(5.0);
     AvPlayerImage_->setClipsToBounds(true);
     addSubview(AvPlayerImage_);
-    titleLabel_ = LabelExtend::setTest("", ui::Color::black(), W * 14 / 375);
+    titleLabel_ = LabelExtend::labelWithText("", ui::Color::black(), W * 14 / 375);
     addSubview(titleLabel_);
-    detailsLabel_ = LabelExtend::setTest("", ui::Color::rgb(128, 128, 128), W * 12 / 375);
+    detailsLabel_ = LabelExtend::labelWithText("", ui::Color::rgb(128, 128, 128), W * 12 / 375);
     detailsLabel_->setNumberOfLines(1);
     addSubview(detailsLabel_);
 }

@@ -33,12 +33,12 @@ OptionView::OptionView(const ui::Rect& frame) : ui::View(frame) {
         buttons_[i] = ButtonExtend::setTitle("", std::nullopt, 0);
         buttons_[i]->setImage(ui::Image::named(kCategories[i].picture), ui::ControlState::Normal);
         tiles_[i]->addSubview(buttons_[i]);
-        labels_[i] = LabelExtend::setTest(kCategories[i].name, ui::Color::rgb(128, 128, 128),
+        labels_[i] = LabelExtend::labelWithText(kCategories[i].name, ui::Color::rgb(128, 128, 128),
                                           W * 15 / 375);
         labels_[i]->setTextAlignment(text::Alignment::Center);
         addSubview(labels_[i]);
     }
-    lineLabelOne_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelOne_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelOne_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     addSubview(lineLabelOne_);
 }

@@ -13,16 +13,16 @@ PlayRecordTableViewCell::PlayRecordTableViewCell(ui::TableViewCellStyle style,
     picImage_ = std::make_shared<ui::ImageView>();
     contentView()->addSubview(picImage_);
     titleLabel_ =
-        LabelExtend::setTest("金融大观:投资一低昂要稳住", ui::Color::black(), H * 14 / 667);
+        LabelExtend::labelWithText("金融大观:投资一低昂要稳住", ui::Color::black(), H * 14 / 667);
     titleLabel_->setNumberOfLines(1);
     contentView()->addSubview(titleLabel_);
     detailLabel_ =
-        LabelExtend::setTest("近年来,资金缺口近11议人民币资金缺口近11议人民币", grey, H * 12 / 667);
+        LabelExtend::labelWithText("近年来,资金缺口近11议人民币资金缺口近11议人民币", grey, H * 12 / 667);
     detailLabel_->setNumberOfLines(2);
     contentView()->addSubview(detailLabel_);
     timeImageView_ = ImageViewExtend::setImageWithLocal("Record");
     contentView()->addSubview(timeImageView_);
-    countlabel_ = LabelExtend::setTest("已观看09:04", grey, H * 11 / 667);
+    countlabel_ = LabelExtend::labelWithText("已观看09:04", grey, H * 11 / 667);
     countlabel_->setNumberOfLines(1);
     contentView()->addSubview(countlabel_);
     for (const auto& label : {titleLabel_, detailLabel_, countlabel_})

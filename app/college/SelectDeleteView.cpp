@@ -14,7 +14,7 @@ SelectDeleteView::SelectDeleteView(const ui::Rect& frame) : ui::View(frame) {
     deleteBtn_->setBackgroundColor(ui::Color::clear());
     addSubview(deleteBtn_);
     for (auto* line : {&lineLabel_, &lineLabelOne_}) {
-        *line = LabelExtend::setTest("", std::nullopt, 13);
+        *line = LabelExtend::labelWithText("", std::nullopt, 13);
         (*line)->setBackgroundColor(ui::Color::rgb(229, 229, 229));
         addSubview(*line);
     }

@@ -177,7 +177,7 @@ void HomeViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::Table
     if (indexPath.section == kArticleSection) {
         if (const auto* record = feed_.paging().record(static_cast<size_t>(indexPath.row))) {
             auto page = std::make_shared<IndustryDetailsViewController>();
-            page->setDetaileNewId(record->news_id);
+            page->setDetailNewsId(record->news_id);
             page->setCount(record->liked_num);
             presentViewController(page, true);
             std::weak_ptr<HomeViewController> weak =

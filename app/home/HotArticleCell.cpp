@@ -23,7 +23,7 @@ void HotArticleCell::build() {
     // On the cell itself, not its content view.
     titleImage_ = std::make_shared<ui::ImageView>();
     addSubview(titleImage_);
-    titleLabel_ = LabelExtend::setTest("", ui::Color::black(), W * 15 / 375);
+    titleLabel_ = LabelExtend::labelWithText("", ui::Color::black(), W * 15 / 375);
     addSubview(titleLabel_);
     arrowImgView_ = std::make_shared<ui::ImageView>();
     addSubview(arrowImgView_);

@@ -36,7 +36,7 @@ void IndustryBaseTableViewCell::build() {
     headButton_->layer().setCornerRadius(W * 15 / 375 / 2);
     headButton_->setClipsToBounds(true);
     content->addSubview(headButton_);
-    headLabel_ = LabelExtend::setTest("", ui::Color::rgb(102, 102, 102), W * 11 / 375);
+    headLabel_ = LabelExtend::labelWithText("", ui::Color::rgb(102, 102, 102), W * 11 / 375);
     content->addSubview(headLabel_);
     pictureView_ = std::make_shared<ui::ImageView>();
     pictureView_->layer().setCornerRadius(5);

@@ -115,7 +115,7 @@ void IndustryBaseTableViewController::didSelectRowAtIndexPath(
     const auto* record = feed_.paging().record(static_cast<size_t>(indexPath.row));
     if (!record) return;
     auto page = std::make_shared<IndustryDetailsViewController>();
-    page->setDetaileNewId(record->news_id);
+    page->setDetailNewsId(record->news_id);
     page->setCount(record->liked_num);
     std::weak_ptr<IndustryBaseTableViewController> weak =
         std::dynamic_pointer_cast<IndustryBaseTableViewController>(shared_from_this());
@@ -184,7 +184,7 @@ void AllVC::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index
     ns::log("点击的图片ID" + imageIdArr_[static_cast<size_t>(index)]);
 }
 
-void TheHottesVC::viewDidLoad() {
+void HottestNewsVC::viewDidLoad() {
     IndustryBaseTableViewController::viewDidLoad();
     postDataWithConsultType("2");
 }

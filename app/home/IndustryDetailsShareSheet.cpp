@@ -100,7 +100,7 @@ std::shared_ptr<ui::Label> IndustryDetailsViewController::createUIlabel(const st
     return label;
 }
 
-void IndustryDetailsViewController::shar() {
+void IndustryDetailsViewController::share() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     const ui::Color grey = ui::Color::rgb(128, 128, 128);
@@ -188,11 +188,11 @@ void IndustryDetailsViewController::ShareBackView() {
     std::weak_ptr<IndustryDetailsViewController> weakSelf =
         std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     ns::RunLoop::main().performAfterDelay(kSlide, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->dissMiss();
+        if (auto self = weakSelf.lock()) self->dismissShareSheet();
     });
 }
 
-void IndustryDetailsViewController::dissMiss() {
+void IndustryDetailsViewController::dismissShareSheet() {
     if (auto dimmed = view()->viewWithTag(kShareSheetTag)) dimmed->removeFromSuperview();
 }
 

@@ -23,7 +23,7 @@ void IndustryDetailsViewController::viewDidLoad() {
 
 void IndustryDetailsViewController::createDataSource() {
     auto form = RequestEnvelope::form("trade/news");
-    form["newsId"] = detaileNewId_;
+    form["newsId"] = detailNewsId_;
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
@@ -31,11 +31,11 @@ void IndustryDetailsViewController::createDataSource() {
                           self->prefetchSharePicture(
                               ns::textValue(*reply.data, "img").value_or(""));
                           self->is_liked_ = ns::textValue(*reply.data, "is_liked").value_or("");
-                          self->creatUI();
+                          self->createUI();
                       });
 }
 
-void IndustryDetailsViewController::creatUI() {
+void IndustryDetailsViewController::createUI() {
     if (webView_) return;  // one article per page
     const double W = DesignScale::W();
     const double H = DesignScale::H();
@@ -60,7 +60,7 @@ void IndustryDetailsViewController::creatUI() {
     shareBtn->setImage(ui::Image::named("icon_share"), ui::ControlState::Normal);
     shareBtn->setTitle("分享", ui::ControlState::Normal);
     shareBtn->titleLabel()->setFont(ui::Font::systemFont(12));
-    shareBtn->addTarget(weak_from_this(), &IndustryDetailsViewController::shar,
+    shareBtn->addTarget(weak_from_this(), &IndustryDetailsViewController::share,
                         ui::ControlEvent::TouchUpInside);
     bar->addSubview(shareBtn);
 
@@ -122,11 +122,11 @@ void IndustryDetailsViewController::supportBtnClick() {
 
 void IndustryDetailsViewController::supportPostData() {
     auto form = RequestEnvelope::form("trade/liked");
-    form["newsId"] = detaileNewId_;
+    form["newsId"] = detailNewsId_;
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     // Whatever keeps the like from the server takes the liked look back.
     auto notLiked = [self] { self->showLiked(false, self->count_); };
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [self, notLiked](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

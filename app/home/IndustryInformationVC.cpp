@@ -13,7 +13,7 @@ void IndustryInformationVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto page = view();
     page->setBackgroundColor(ui::Color::gray(0.9));
-    creatHeadView();
+    createHeadView();
     vcArr_.clear();
     setupChildViewController();
     titles_ = {"所有", "最热", "投资", "中国", "国际"};
@@ -45,7 +45,7 @@ void IndustryInformationVC::viewDidLoad() {
     }
 }
 
-void IndustryInformationVC::creatHeadView() {
+void IndustryInformationVC::createHeadView() {
     const double W = DesignScale::W();
     head_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "行业资讯");
     head_->leftBtnHidden();
@@ -77,7 +77,7 @@ void IndustryInformationVC::creatHeadView() {
 
 void IndustryInformationVC::setupChildViewController() {
     const std::vector<std::shared_ptr<ui::ViewController>> lists{
-        std::make_shared<AllVC>(), std::make_shared<TheHottesVC>(),
+        std::make_shared<AllVC>(), std::make_shared<HottestNewsVC>(),
         std::make_shared<InvestmentVC>(), std::make_shared<ChinaVC>(),
         std::make_shared<InternationalVC>()};
     for (const auto& list : lists) addChildViewController(list);

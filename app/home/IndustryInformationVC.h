@@ -26,7 +26,7 @@ class IndustryInformationVC : public ui::ViewController,
     void setWhere(const std::string& where) { where_ = where; }
 
     void viewDidLoad() override;
-    void creatHeadView();
+    void createHeadView();
     void setupChildViewController();
     void showVc(size_t index);
     void backvcs();

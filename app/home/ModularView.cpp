@@ -48,7 +48,7 @@ void ModularView::createUIInitialization() {
     moreBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     moreBtn_->setBackgroundColor(ui::Color::clear());
     addSubview(moreBtn_);
-    lineLabelOne_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelOne_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelOne_->setBackgroundColor(ui::Color::rgb(229, 229, 229));
     addSubview(lineLabelOne_);
 
@@ -61,12 +61,12 @@ void ModularView::createUIInitialization() {
         button->setClipsToBounds(true);
         addSubview(button);
         auto label =
-            LabelExtend::setTest(captions[i], ui::Color::rgb(128, 128, 128), W * 15 / 375);
+            LabelExtend::labelWithText(captions[i], ui::Color::rgb(128, 128, 128), W * 15 / 375);
         label->setTextAlignment(text::Alignment::Center);
         addSubview(label);
         modules_[i] = {button, label};
     }
-    lineLabelTwo_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelTwo_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelTwo_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     addSubview(lineLabelTwo_);
 }

@@ -16,7 +16,7 @@ SetTableViewCell::SetTableViewCell(ui::TableViewCellStyle style,
     : TableViewCell(style, reuseIdentifier) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
-    titleLabel_ = LabelExtend::setTest("", ui::Color::rgb(51, 51, 51), S::x(15));
+    titleLabel_ = LabelExtend::labelWithText("", ui::Color::rgb(51, 51, 51), S::x(15));
     addSubview(titleLabel_);
     titleLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(15);

@@ -24,7 +24,7 @@ SettingTableViewCell::SettingTableViewCell(ui::TableViewCellStyle style,
         make.centerY().equalTo(0);
     });
 
-    titleLabel_ = LabelExtend::setTest("", ui::Color::black(), S::x(15));
+    titleLabel_ = LabelExtend::labelWithText("", ui::Color::black(), S::x(15));
     addSubview(titleLabel_);
     titleLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(titleImage_, Attribute::Right).offset(S::x(11.5));

@@ -93,7 +93,7 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
     mainButton->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
     mainButton->setTag(kMainButtonTag);
     if (withRetake) {
-        mainButton->addTarget(weak_from_this(), &ProductViewController::btnClickssss,
+        mainButton->addTarget(weak_from_this(), &ProductViewController::questionnaireButtonTapped,
                               ui::ControlEvent::TouchUpInside);
     } else {
         mainButton->addTarget(weak_from_this(), &ProductViewController::btnClick,
@@ -112,7 +112,7 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
         retake->setTitle("重新评测", ui::ControlState::Normal);
         retake->setTitleColor(ThemeBlue(), ui::ControlState::Normal);
         retake->setTag(kRetakeButtonTag);
-        retake->addTarget(weak_from_this(), &ProductViewController::btnClickssss,
+        retake->addTarget(weak_from_this(), &ProductViewController::questionnaireButtonTapped,
                           ui::ControlEvent::TouchUpInside);
         card->addSubview(retake);
         retake->makeConstraints([&](ui::ConstraintMaker& make) {
@@ -212,7 +212,7 @@ void ProductViewController::closeGate() {
     webView_.reset();
 }
 
-void ProductViewController::btnClickssss(const std::shared_ptr<ui::Control>& sender) {
+void ProductViewController::questionnaireButtonTapped(const std::shared_ptr<ui::Control>& sender) {
     if (!sender) return;
     if (sender->tag() == kRetakeButtonTag) {
         closeGate();

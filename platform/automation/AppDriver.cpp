@@ -677,7 +677,7 @@ bool AppDriver::waitForContent(double realSeconds) {
     return settled;
 }
 
-bool AppDriver::waitForRequest(const std::string& route, size_t count, double realSeconds) {
+bool AppDriver::waitForRequests(const std::string& route, size_t count, double realSeconds) {
     const bool answered =
         waitLettingTimePass([&] { return answeredRequests(route) >= count; }, realSeconds);
     loop().runPending();

@@ -179,7 +179,10 @@ class AppDriver {
     bool waitForText(const std::string& query, double realSeconds = 10);
     // Until `count` requests whose form "route" is `route` (without one: whose address's path
     // is) have been answered, their callbacks having run, since launch.
-    bool waitForRequest(const std::string& route, size_t count = 1, double realSeconds = 10);
+    bool waitForRequests(const std::string& route, size_t count, double realSeconds = 10);
+    // Until the first such request has been answered. It takes no number, so that a count can
+    // never be read as seconds or the other way round.
+    bool waitForRequest(const std::string& route) { return waitForRequests(route, 1); }
     size_t answeredRequests(const std::string& route) const;
     // Until no image load is pending and every visible web view has finished loading and drawn
     // its page: what a picture of the screen should wait for.

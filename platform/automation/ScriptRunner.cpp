@@ -134,7 +134,7 @@ std::string ScriptRunner::runCommand(const std::string& line) {
     }
     if (command == "wait-request") {
         const auto wanted = ++awaitedRequests_[argument];
-        if (driver_.waitForRequest(argument, wanted, kWaitSeconds)) return "";
+        if (driver_.waitForRequests(argument, wanted, kWaitSeconds)) return "";
         return "request " + quoted(argument) + " number " + std::to_string(wanted) +
                " was not answered within " + std::to_string(static_cast<int>(kWaitSeconds)) +
                " s (answered: " + std::to_string(driver_.answeredRequests(argument)) + ")";

@@ -83,7 +83,7 @@ class CollegeApp : public testing::Test {
               {"college_id", "c2"}}});
         auto& driver = app.launchSignedIn(start);
         EXPECT_EQ(driver.tapText("学院"), "");
-        EXPECT_TRUE(driver.waitForRequest("trade/videos", 2, kPatience));
+        EXPECT_TRUE(driver.waitForRequests("trade/videos", 2, kPatience));
         EXPECT_TRUE(driver.waitForText("课程t1p1-0", kPatience));
         EXPECT_TRUE(settle(driver, college()->paging()));
         return driver;

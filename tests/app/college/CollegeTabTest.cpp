@@ -53,18 +53,18 @@ class CollegeTab : public CollegeApp {
     // A course tap pauses the list's taps for three seconds; tests run the pause out.
     void expectListTakesTapsAfterItsPause(automation::AppDriver& driver) const {
         driver.advance(3.0);
-        EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+        EXPECT_TRUE(college()->myCollectionView()->allowsSelection());
     }
     std::shared_ptr<CollegeCollectionViewCellHeader> header() const {
         return std::dynamic_pointer_cast<CollegeCollectionViewCellHeader>(
-            college()->myCollertionView()->supplementaryViewForElementKind(
+            college()->myCollectionView()->supplementaryViewForElementKind(
                 ui::CollectionElementKindSectionHeader, ui::IndexPath{0, 0}));
     }
     // Taps course tile `item` (1 is the first course) and waits for the course page.
     std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver,
                                                             int item) {
         EXPECT_EQ(automation::tapItem(driver, 0, item), "");
-        EXPECT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
+        EXPECT_TRUE(driver.waitForRequests("trade/video", 1, kPatience));
         driver.runPending();
         return topAs<CollegeDetailViewController>();
     }
@@ -85,9 +85,9 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     EXPECT_NE(driver.expectText("更多 >"), "");
     const auto first = app.server.requests("trade/videos").front();
     expectListForm(first, "1", "1");
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
+    EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 11);
     // The header and the title row, then two tiles to a row.
-    auto grid = college()->myCollertionView();
+    auto grid = college()->myCollectionView();
     ASSERT_TRUE(grid->cellForItemAtIndexPath({0, 0}) && grid->cellForItemAtIndexPath({0, 2}));
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->frame(), (ui::Rect{0, 264, 375, 35}));
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 2})->frame(), (ui::Rect{187.5, 299, 187.5, 150}));
@@ -103,7 +103,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
             ASSERT_EQ(screen.pixel(x, y), ui::Color::white()) << "at " << x << "," << y;
 
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
     ASSERT_TRUE(waitFor([&] { return !college()->footer()->isRefreshing(); }));
     driver.runPending();
@@ -177,7 +177,7 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     // Further taps while the request is out push nothing more.
     EXPECT_EQ(automation::tapItem(driver, 0, 2), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 1, kPatience));
     driver.runPending();
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
     EXPECT_EQ(app.server.requests("trade/video").front().form,
@@ -284,7 +284,7 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
     };
     const Case cases[] = {
         {"from the college tab",
-         [&]() -> std::shared_ptr<ui::View> { return college()->myCollertionView(); },
+         [&]() -> std::shared_ptr<ui::View> { return college()->myCollectionView(); },
          [&] { return automation::tapItem(driver, 0, 1); }},
         {"from a category list",
          [&]() -> std::shared_ptr<ui::View> {
@@ -322,7 +322,7 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
     }
     // The list's first row still answers a tap where it is seen.
     ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
-    EXPECT_TRUE(driver.waitForRequest("trade/video", 3, kPatience));
+    EXPECT_TRUE(driver.waitForRequests("trade/video", 3, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeDetailViewController>());
     driver.advance(3.0);  // the list's pause after a course tap runs out
@@ -403,7 +403,7 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     });
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     ASSERT_EQ(driver.tap(header()->optionView()->managementTrainingBtn()).failure, "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video", 2, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 2, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeCategoryViewController>());
     EXPECT_EQ(stack()->viewControllers().size(), 2u);
@@ -422,7 +422,7 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     driver.runPending();
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     driver.runPending();
-    EXPECT_EQ(college()->myCollertionView()->allowsSelection(), true);
+    EXPECT_EQ(college()->myCollectionView()->allowsSelection(), true);
     auto course = openCourse(driver, 2);
     ASSERT_TRUE(course);
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
@@ -436,7 +436,7 @@ TEST_F(CollegeTab, AFailedNextPageKeepsTheCoursesAndThePage) {
                      slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
     // A refused next page: the page stays, the footer stops, the courses stay.
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
@@ -450,9 +450,9 @@ TEST_F(CollegeTab, AFailedNextPageKeepsTheCoursesAndThePage) {
         return test::RouteReply(
             200, success({{"video", courses(3, "again" + request.form.at("page"), pictureURL())}}));
     });
-    driver.drag(college()->myCollertionView(), 0, 300);
+    driver.drag(college()->myCollectionView(), 0, 300);
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 4, kPatience));
     // The fourth request is the one that matters: once page 2 arrives the end is in view again
     // and the footer may already have asked for page 3.
     expectListForm(app.server.requests("trade/videos").at(3), "2", "1");
@@ -468,10 +468,10 @@ TEST_F(CollegeTab, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
     ASSERT_TRUE(frametest::answerFirstThenFailSecond(driver, held, "trade/videos",
                                                      success({{"video", courses(7, "grid", "")}})));
     EXPECT_EQ(college()->paging().records().size(), 7u);
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 8);
+    EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 8);
     EXPECT_EQ(college()->paging().records().back().video_name, "课程grid6");
     EXPECT_EQ(driver.expectText("课程grid0"), "");
-    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollectionView())->isRefreshing());
 
     frametest::HeldReplies listHeld;
     app.server.route("trade/videos", listHeld.handler());
@@ -493,12 +493,12 @@ TEST_F(CollegeTab, ARefusedFirstPageEmptiesTheGrid) {
     app.server.route("trade/videos",
                      slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
     ASSERT_EQ(automation::pullToRefresh(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 1);
+    EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 1);
     EXPECT_EQ(driver.find("课程t1p1-0"), nullptr);
-    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollectionView())->isRefreshing());
     driver.advance(2.0);
 }
 

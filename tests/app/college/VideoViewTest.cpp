@@ -71,7 +71,7 @@ class VideoViewTest : public CollegeTest {
         made->setDelegate(recorder);
         made->loaderTimeoutInterval = 5;
         host->addSubview(made);
-        made->setXjPlayerUrl(url);
+        made->setPlayerUrl(url);
         return made;
     }
     bool waitReady(const std::shared_ptr<VTAVPlayer>& v) {
@@ -208,7 +208,7 @@ TEST_F(VideoViewTest, ASecondAddressPausesHidesTheBarAndWaitsForItsItem) {
     auto firstPlayer = view->player();
     EXPECT_EQ(firstPlayer->timeObserverCountForTesting(), 1u);
 
-    view->setXjPlayerUrl(server.baseUrl() + "/videos/second.mp4");
+    view->setPlayerUrl(server.baseUrl() + "/videos/second.mp4");
     EXPECT_TRUE(view->bottomMenuView()->isMarkedHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(view->playback()->isPlay());

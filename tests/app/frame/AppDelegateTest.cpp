@@ -142,7 +142,7 @@ TEST(AppDelegate, ASecondDelegateInstallsANewStartScreenInTheKeyWindow) {
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1);
 
     // The new start screen synchronises again.
-    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    ASSERT_TRUE(driver.waitForRequests("index/index", 2));
     EXPECT_TRUE(app.stackRootAs<LoginViewController>());
 }
 

@@ -163,9 +163,9 @@ class HeldReplies {
     const size_t before = driver.answeredRequests(route);
     if (!held.waitForArrivals(2)) return false;
     held.release(0, {200, page});
-    if (!driver.waitForRequest(route, before + 1)) return false;
+    if (!driver.waitForRequests(route, before + 1)) return false;
     held.release(1, {500, "down"});
-    if (!driver.waitForRequest(route, before + 2)) return false;
+    if (!driver.waitForRequests(route, before + 2)) return false;
     driver.runPending();
     return true;
 }

@@ -112,7 +112,7 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     pager->setContentOffset({800, 0});
     pager->setContentOffset({790, 0});
     EXPECT_EQ(app.root(), start);
-    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    ASSERT_TRUE(driver.waitForRequests("index/index", 2));
     driver.runPending();
     EXPECT_EQ(app.server.requests("index/index").size(), 2u);
 }
@@ -127,7 +127,7 @@ TEST(GuidePages, ASwipeOnTheLastPageLeavesForTheStartScreen) {
     driver.drag({300, 500}, {150, 500}, 0.1);
     // The new start screen asks the server again (and its answer may already have put the
     // login screen up).
-    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    ASSERT_TRUE(driver.waitForRequests("index/index", 2));
     driver.runPending();
     EXPECT_NE(app.root(), guide);
 }

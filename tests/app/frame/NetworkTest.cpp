@@ -37,7 +37,7 @@ class Transport : public test::EnvironmentTest {
 
     std::shared_ptr<Outcome> post(const Network::Form& form) {
         auto outcome = std::make_shared<Outcome>();
-        Network::shareNetWork().postRequestWithUrlString(
+        Network::sharedNetwork().postRequestWithUrlString(
             server.baseUrl(), form,
             [outcome](const std::string& body) {
                 outcome->body = body;
@@ -189,7 +189,7 @@ TEST_F(Transport, NoNetworkFromAnotherThreadReachesTheCallbackOnTheMainLoop) {
     auto outcome = std::make_shared<Outcome>();
     bool onMainThread = false;
     std::thread caller([&] {
-        Network::shareNetWork().postRequestWithUrlString(
+        Network::sharedNetwork().postRequestWithUrlString(
             server.baseUrl(), {{"route", "evaluating/setscore"}}, nullptr, nullptr,
             [&, outcome](const std::shared_ptr<ui::AlertController>& message) {
                 onMainThread = ns::RunLoop::main().isMainThread();
@@ -215,7 +215,7 @@ TEST_F(Transport, AReplyThatTricklesFailsAsTimedOutSixtySecondsAfterTheRequest) 
     server.route("index/index", trickle);
     std::optional<net::HttpError> failure;
     int calls = 0;
-    Network::shareNetWork().postForm(
+    Network::sharedNetwork().postForm(
         server.baseUrl(), {{"route", "index/index"}}, [&](const std::string&) { ++calls; },
         [&](const net::HttpError& error) {
             failure = error;
@@ -239,7 +239,7 @@ TEST_F(Transport, ACancelledRequestNeverCallsBack) {
     slow.delaySeconds = 0.2;
     server.route("slow", slow);
     int calls = 0;
-    auto& network = Network::shareNetWork();
+    auto& network = Network::sharedNetwork();
     const auto id = network.postForm(
         server.baseUrl(), {{"route", "slow"}}, [&](const std::string&) { ++calls; },
         [&](const net::HttpError&) { ++calls; });
@@ -261,7 +261,7 @@ TEST_F(Transport, ACancelledRequestNeverCallsBack) {
 TEST_F(Transport, WithoutNetworkOrAScreenToTellTheFailureSaysNoNetwork) {
     net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
     std::optional<net::HttpError> failure;
-    const auto id = Network::shareNetWork().postForm(
+    const auto id = Network::sharedNetwork().postForm(
         server.baseUrl(), {{"route", "ok"}}, nullptr,
         [&](const net::HttpError& error) { failure = error; });
 

@@ -72,7 +72,7 @@ TEST(ArticleFirstPicture, IsTheStyledPageWithItsPictureEvenWhenBothComeLate) {
                                                   {"title", "文章标题"}})});
     auto& driver = app.launchSignedIn();
     auto page = std::make_shared<IndustryDetailsViewController>();
-    page->setDetaileNewId("n-1");
+    page->setDetailNewsId("n-1");
     // Shown without its slide: the picture is taken on the engine's clock, while the loop's
     // clock, which moves the slide, stands still.
     app.tabBar()->selectedViewController()->presentViewController(page, false);

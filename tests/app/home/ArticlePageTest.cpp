@@ -26,7 +26,7 @@ struct Article {
 Article presentArticle(HomeApp& app, const std::string& count = "5") {
     Article article;
     article.page = std::make_shared<IndustryDetailsViewController>();
-    article.page->setDetaileNewId("n-42");
+    article.page->setDetailNewsId("n-42");
     article.page->setCount(count);
     article.page->setSupportBlock([closed = article.closedWith](bool liked) { *closed = liked; });
     app.tabBar()->selectedViewController()->presentViewController(article.page, true);

@@ -62,7 +62,7 @@ class HomeScreen : public testing::Test {
         app->server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
         auto& driver = app->launchSignedIn(startContent(app->server.baseUrl() + "/images"));
         // The first page is asked for twice: once as the screen loads, once by its header.
-        EXPECT_TRUE(driver.waitForRequest("trade/consult", 2));
+        EXPECT_TRUE(driver.waitForRequests("trade/consult", 2));
         // The ticker scrolls too; the steps name the list they work on.
         home()->tableView()->setAccessibilityIdentifier("home-list");
         return driver;
@@ -84,7 +84,7 @@ class HomeScreen : public testing::Test {
         auto table = home()->tableView();
         if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
         ASSERT_EQ(automation::scrollToEnd(app->driver(), "#home-list"), "");
-        ASSERT_TRUE(app->driver().waitForRequest("trade/consult", requestsSoFar + 1));
+        ASSERT_TRUE(app->driver().waitForRequests("trade/consult", requestsSoFar + 1));
         ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return !home()->footer()->isRefreshing(); },
                                                   10));
         app->driver().runPending();
@@ -99,7 +99,7 @@ class HomeScreen : public testing::Test {
     std::unique_ptr<HomeApp> app = std::make_unique<HomeApp>();
 };
 
-TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForTheHottestArticles) {
+TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForHottestArticles) {
     answerPages({{"1", 3}});
     auto& driver = launch();
     auto header = home()->headerView();
@@ -124,7 +124,7 @@ TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForTheHottestA
 }
 
 // The hottest articles page by page: the rows held and what the footer says afterwards.
-TEST_F(HomeScreen, PagesThroughTheHottestArticles) {
+TEST_F(HomeScreen, PagesThroughHottestArticles) {
     struct Case {
         const char* name;
         std::map<std::string, int> pages;
@@ -183,7 +183,7 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndLeavesOnlyTheHotArticlesRow) {
         app->answerConsult(c.reply);
         auto table = home()->tableView();
         ASSERT_EQ(automation::pullToRefresh(driver, "#home-list"), "");
-        ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
+        ASSERT_TRUE(driver.waitForRequests("trade/consult", 3));
         driver.runPending();
         auto header = ui::ScrollViewRefresh::header(*table);
         EXPECT_EQ(header->state(), ui::RefreshState::Idle);
@@ -213,7 +213,7 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     ASSERT_TRUE(driver.waitForText("p1-0"));
     home()->tableView()->setAccessibilityIdentifier("home-list");
     loadNextPage(2);
-    ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
+    ASSERT_TRUE(driver.waitForRequests("trade/consult", 3));
     EXPECT_EQ(articleRows(), 20);
     EXPECT_EQ(home()->paging().records().front().news_name, "p1-0");
     EXPECT_EQ(home()->paging().records().back().news_name, "p2-9");
@@ -266,9 +266,9 @@ TEST_F(HomeScreen, ArticleOpensFromTheListAndALikeReloadsTheFirstPage) {
         auto article = std::dynamic_pointer_cast<IndustryDetailsViewController>(
             home()->presentedViewController());
         ASSERT_TRUE(article);
-        EXPECT_EQ(article->detaileNewId(), "p1--id1");
+        EXPECT_EQ(article->detailNewsId(), "p1--id1");
         EXPECT_EQ(article->count(), "1");
-        ASSERT_TRUE(driver.waitForRequest("trade/news", like ? 2 : 1));
+        ASSERT_TRUE(driver.waitForRequests("trade/news", like ? 2 : 1));
         if (like) {
             ASSERT_TRUE(driver.tap(article->supportBtn()));
             ASSERT_TRUE(driver.waitForRequest("trade/liked"));
@@ -276,7 +276,7 @@ TEST_F(HomeScreen, ArticleOpensFromTheListAndALikeReloadsTheFirstPage) {
         ASSERT_TRUE(driver.tap(article->headView()->leftButton()));
         EXPECT_FALSE(home()->presentedViewController());
         if (like) {
-            ASSERT_TRUE(driver.waitForRequest("trade/consult", before + 1));
+            ASSERT_TRUE(driver.waitForRequests("trade/consult", before + 1));
         }
         driver.runPending();
         EXPECT_EQ(app->server.requests("trade/consult").size(), before + (like ? 1 : 0));

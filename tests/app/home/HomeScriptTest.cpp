@@ -55,7 +55,7 @@ class HomeScript : public testing::Test {
                                                   {"brief", "摘要"}}));
         });
         auto& driver = app.launchSignedIn(withNotices());
-        driver.waitForRequest("trade/consult", 2);
+        driver.waitForRequests("trade/consult", 2);
         return driver;
     }
     // Runs the lines one by one: "" when all passed, else the first failure.

@@ -27,7 +27,7 @@ class IndustryInformation : public testing::Test {
             return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
         });
         auto& driver = app.launchSignedIn();
-        driver.waitForRequest("trade/consult", 2);
+        driver.waitForRequests("trade/consult", 2);
     }
     std::shared_ptr<IndustryInformationVC> open(const std::string& where = "") {
         launch();
@@ -120,7 +120,7 @@ TEST_F(IndustryInformation, TheFirstPageThatCameStaysWhenTheHeadersRequestFails)
     }
 }
 
-TEST_F(IndustryInformation, OpenedOnTheHottestTabFromHome) {
+TEST_F(IndustryInformation, OpenedOnHottestTabFromHome) {
     launch();
     auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
         app.tabBar()->viewControllers().front());
@@ -148,7 +148,7 @@ TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWi
     auto article = std::dynamic_pointer_cast<IndustryDetailsViewController>(
         screen->vcArr()[0]->presentedViewController());
     ASSERT_TRUE(article);
-    EXPECT_EQ(article->detaileNewId(), "类1--id1");
+    EXPECT_EQ(article->detailNewsId(), "类1--id1");
     EXPECT_TRUE(back->isHidden());
     ASSERT_TRUE(driver.waitForRequest("trade/news"));
     ASSERT_TRUE(driver.tap(article->headView()->leftButton()));

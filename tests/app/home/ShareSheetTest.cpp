@@ -40,7 +40,7 @@ class ShareSheet : public testing::Test {
         auto& driver = app->launchSignedIn();
         ui::Application::shared().setInstalledSchemesForTesting(installedSchemes);
         page = std::make_shared<IndustryDetailsViewController>();
-        page->setDetaileNewId("7");
+        page->setDetailNewsId("7");
         page->setCount("3");
         app->tabBar()->selectedViewController()->presentViewController(page, true);
         ASSERT_TRUE(driver.waitForRequest("trade/news"));

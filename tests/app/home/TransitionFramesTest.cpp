@@ -31,7 +31,7 @@ TEST(HomeTransitionFrames, TheNewsScreensBackButtonComesWithItAndTheTabBarLeaves
         return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
     });
     auto& driver = app.launchSignedIn();
-    ASSERT_TRUE(driver.waitForRequest("trade/consult", 2));
+    ASSERT_TRUE(driver.waitForRequests("trade/consult", 2));
     ASSERT_TRUE(driver.waitForContent());
     auto& loop = ns::RunLoop::main();
     const double start = loop.now();

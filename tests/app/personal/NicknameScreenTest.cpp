@@ -89,7 +89,7 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
     app.driver().advance(1.5);
     EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
     ASSERT_EQ(app.driver().tapText("保存"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/resetnickname", 2));
     requests = app.server.requests("personal/resetnickname");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].form.at("nick_name"), "别的");
@@ -130,7 +130,7 @@ TEST_F(NicknameScreen, ARefusalShowsTheServersMessageAndLetsTheUserTryAgain) {
     app.driver().advance(1.5);
     EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
     ASSERT_EQ(app.driver().tapText("保存"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/resetnickname", 2));
     app.driver().advance(3.5);
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(app.top(), screen);

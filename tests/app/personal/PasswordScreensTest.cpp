@@ -153,13 +153,13 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
     EXPECT_EQ(form.at("token"), personaltest::kToken);
     EXPECT_FALSE(app.shownAlert());
     const auto& button = screen->getVerifyButton();
-    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
+    EXPECT_EQ(screen->verifyLabel()->text(), "验证码已经发送到手机");
     EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(204, 204, 204));
     EXPECT_EQ(button->currentTitle(), "获取验证码");
 
     app.driver().advance(0.5);
     ASSERT_EQ(app.driver().tapText("获取验证码"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("user/sendmsg", 2));
     struct Step {
         double after;
         std::string title;
@@ -183,7 +183,7 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
     EXPECT_EQ(app.server.requests("user/sendmsg").size(), 2u);
     EXPECT_EQ(button->backgroundColor(), ThemeBlue());
     EXPECT_FALSE(screen->isCountingDown());
-    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
+    EXPECT_EQ(screen->verifyLabel()->text(), "验证码已经发送到手机");
 }
 
 TEST_F(CodePasswordScreen, ARefusedCodeRequestShowsWhyAndDoesNotCount) {
@@ -192,7 +192,7 @@ TEST_F(CodePasswordScreen, ARefusedCodeRequestShowsWhyAndDoesNotCount) {
     ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));
     EXPECT_EQ(app.shownMessage(), "发送过于频繁");
     EXPECT_FALSE(screen->isCountingDown());
-    EXPECT_EQ(screen->vertifyLabel()->text(), "");
+    EXPECT_EQ(screen->verifyLabel()->text(), "");
 }
 
 TEST_F(CodePasswordScreen, ALeftScreenLivesUntilItsCountdownEndsAndNoLonger) {

@@ -130,7 +130,7 @@ class PersonalApp : public frametest::App {
     std::shared_ptr<LatestNewsVC> pushMessageList() {
         EXPECT_EQ(tapRow("最新消息"), "");
         auto list = topAs<LatestNewsVC>();
-        if (!list || !driver().waitForRequest("personal/msglist", 2)) return nullptr;
+        if (!list || !driver().waitForRequests("personal/msglist", 2)) return nullptr;
         return list;
     }
 

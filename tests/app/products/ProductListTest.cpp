@@ -84,7 +84,7 @@ TEST(ProductList, OddServerValuesShowAsEmptyAndNeverFailTheList) {
         app.server.route("product/list",
                          {200, nlohmann::json{{"resCode", "0000"}, {"data", data}}.dump()});
         app.pullDown();
-        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        ASSERT_TRUE(driver.waitForRequests("product/list", ++sent));
         EXPECT_TRUE(screen->dataSource().empty()) << data.dump();
         EXPECT_EQ(driver.find("单个"), nullptr);
     }
@@ -113,7 +113,7 @@ TEST(ProductList, FooterFollowsTheRowsHeld) {
         auto screen = app.products();
         if (c.scrollOn) {
             app.scrollToEnd();
-            ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+            ASSERT_TRUE(driver.waitForRequests("product/list", 3));
             EXPECT_EQ(pagesAsked(app.server).back(), "2");
             EXPECT_EQ(screen->dataSource().size(), static_cast<size_t>(c.firstPage + 3));
         }
@@ -162,7 +162,7 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
             EXPECT_EQ(driver.expectText("您的网络存在异常"), "");
             EXPECT_EQ(app.server.requests("product/list").size(), 2u);
         } else {
-            ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+            ASSERT_TRUE(driver.waitForRequests("product/list", 3));
         }
         if (c.outcome == Outcome::Refused) {
             EXPECT_EQ(driver.expectText("服务繁忙"), "");
@@ -176,10 +176,10 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
         size_t sent = app.server.requests("product/list").size();
         if (c.pullDown) {
             app.pullDown();
-            ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+            ASSERT_TRUE(driver.waitForRequests("product/list", ++sent));
         }
         app.scrollToEnd();
-        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        ASSERT_TRUE(driver.waitForRequests("product/list", ++sent));
         EXPECT_EQ(pagesAsked(app.server).back(), "2");
         EXPECT_EQ(screen->dataSource().size(), 20u);
     }
@@ -192,7 +192,7 @@ TEST(ProductList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageAgain) {
 
     app.server.route("product/list", {200, envelope("9999", nullptr, "服务繁忙")});
     app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
     EXPECT_EQ(driver.expectText("服务繁忙"), "");
     EXPECT_EQ(screen->dataSource().size(), 10u);
     EXPECT_FALSE(screen->footer()->isRefreshing());
@@ -201,12 +201,12 @@ TEST(ProductList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageAgain) {
     // A transport failure gives the page back too.
     app.server.route("product/list", {500, "down"});
     app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 4));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 4));
     EXPECT_FALSE(screen->footer()->isRefreshing());
 
     app.server.route("product/list", pages(10, 10));
     app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 5));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 5));
     EXPECT_EQ(pagesAsked(app.server), (std::vector<std::string>{"1", "1", "2", "2", "2"}));
     EXPECT_EQ(screen->dataSource().size(), 20u);
 }
@@ -219,7 +219,7 @@ TEST(ProductList, APullDownBringsTheFooterBackWhenMoreMayFollow) {
 
     app.server.route("product/list", pages(10));
     app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
     EXPECT_EQ(pagesAsked(app.server).back(), "1");
     EXPECT_EQ(screen->dataSource().size(), 10u);
     EXPECT_FALSE(screen->footer()->isHidden());
@@ -247,7 +247,7 @@ TEST(ProductList, APullDownThatFailsLeavesTheListEmptyAndEndsTheHeader) {
 
         app.server.route("product/list", c.reply);
         app.pullDown();
-        ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+        ASSERT_TRUE(driver.waitForRequests("product/list", 3));
         driver.runPending();
         EXPECT_TRUE(screen->dataSource().empty());
         EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
@@ -295,7 +295,7 @@ TEST(ProductList, ALoadMoreOvertakenByAPullDownIsDropped) {
     app.scrollToEnd();
     ASSERT_EQ(screen->page(), "2");
     app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 4));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 4));
     EXPECT_EQ(screen->page(), "1");
     EXPECT_EQ(screen->dataSource().size(), 6u);
     EXPECT_EQ(heldTitles(*screen).front(), "产品50");

@@ -34,7 +34,7 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
 
     askForQuestionnaire = true;
     app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
     EXPECT_TRUE(driver.snapshot(folder / "products-prompt.png"));
 
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
@@ -43,7 +43,7 @@ TEST(ProductSnapshots, ProductTabGateAndDetail) {
     EXPECT_TRUE(driver.snapshot(folder / "products-questionnaire.png"));
 
     app.products()->webView()->evaluateJavaScript("sendToiOS('1:A,2:B')");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
     EXPECT_TRUE(driver.snapshot(folder / "products-result.png"));
 
     ASSERT_EQ(driver.tapText("确定"), "");

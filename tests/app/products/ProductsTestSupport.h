@@ -64,7 +64,7 @@ class ProductApp : public frametest::App {
         server.route("product/list", std::move(listHandler));
         auto& driver = launchAndStart();
         EXPECT_EQ(driver.tapText("产品"), "");
-        EXPECT_TRUE(driver.waitForRequest("product/list", 2));
+        EXPECT_TRUE(driver.waitForRequests("product/list", 2));
         driver.runPending();
         return driver;
     }

@@ -148,7 +148,7 @@ TEST_F(AppDriverTest, WaitsForTheAnswerToARequestNamedByItsRoute) {
     ASSERT_EQ(server.requests("echo").size(), 1u);
 
     ASSERT_EQ(driver.tapText("发送"), "");
-    EXPECT_TRUE(driver.waitForRequest("echo", 2));
+    EXPECT_TRUE(driver.waitForRequests("echo", 2));
     EXPECT_EQ(driver.answeredRequests("echo"), 2u);
 
     // A new launch counts from nothing.
