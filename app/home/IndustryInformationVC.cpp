@@ -53,12 +53,12 @@ void IndustryInformationVC::createHeadView() {
 
     auto window = ui::Application::shared().lastWindow();
     if (!window) return;
-    banckBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    banckBtn_->setBackgroundColor(ui::Color::clear());
-    window->addSubview(banckBtn_);
-    banckBtn_->addTarget(weak_from_this(), &IndustryInformationVC::backvcs,
+    backButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    backButton_->setBackgroundColor(ui::Color::clear());
+    window->addSubview(backButton_);
+    backButton_->addTarget(weak_from_this(), &IndustryInformationVC::backvcs,
                          ui::ControlEvent::TouchUpInside);
-    banckBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
+    backButton_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(window).offset(0);
         make.top().equalTo(window).offset(25);
         make.width().equalTo(DesignScale::x(100));
@@ -66,12 +66,12 @@ void IndustryInformationVC::createHeadView() {
     });
     auto icon = std::make_shared<ui::ImageView>(ui::Image::named("icon_return"));
     icon->setUserInteractionEnabled(true);
-    banckBtn_->addSubview(icon);
+    backButton_->addSubview(icon);
     icon->makeConstraints([&](ui::ConstraintMaker& make) {
         make.width().equalTo(DesignScale::x(9));
         make.height().equalTo(DesignScale::y(16));
-        make.left().equalTo(banckBtn_).offset(DesignScale::x(13.5));
-        make.centerY().equalTo(banckBtn_);
+        make.left().equalTo(backButton_).offset(DesignScale::x(13.5));
+        make.centerY().equalTo(backButton_);
     });
 }
 
@@ -114,6 +114,6 @@ void IndustryInformationVC::scrollViewDidEndDecelerating(
 }
 
 void IndustryInformationVC::backvcs() {
-    if (banckBtn_) banckBtn_->removeFromSuperview();
+    if (backButton_) backButton_->removeFromSuperview();
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

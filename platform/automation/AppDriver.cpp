@@ -474,6 +474,9 @@ std::shared_ptr<ui::View> AppDriver::findVisible(const std::string& text) const 
 }
 
 Located AppDriver::locate(const std::string& text) {
+    // A finger looks for its target once the screen has stopped moving: rows that come in
+    // meanwhile can put other text where the target was.
+    letContentRest();
     Located located;
     const auto query = parseQuery(text);
     auto shown = window();

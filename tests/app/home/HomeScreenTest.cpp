@@ -282,7 +282,7 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     ASSERT_TRUE(hottest);
     EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
     EXPECT_EQ(hottest->topTitleView()->selectedTitleLabel()->text(), "最热");
-    ASSERT_TRUE(driver.tap(hottest->banckBtn()));
+    ASSERT_TRUE(driver.tap(hottest->backButton()));
     EXPECT_EQ(stack->topViewController(), home());
     EXPECT_FALSE(app->tabBar()->tabBar()->isHidden());
 
@@ -291,7 +291,7 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     auto all = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
     ASSERT_TRUE(all);
     EXPECT_EQ(all->topTitleView()->selectedTitleLabel()->text(), "所有");
-    ASSERT_TRUE(driver.tap(all->banckBtn()));
+    ASSERT_TRUE(driver.tap(all->backButton()));
 
     ASSERT_TRUE(driver.tap(modules->BrandIntroductionBtn()));
     EXPECT_TRUE(std::dynamic_pointer_cast<BrandIntroductionVC>(stack->topViewController()));

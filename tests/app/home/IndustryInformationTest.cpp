@@ -140,7 +140,7 @@ TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWi
     auto screen = open();
     auto& driver = app.driver();
     ASSERT_TRUE(driver.waitForText("类1-0"));
-    auto back = screen->banckBtn();
+    auto back = screen->backButton();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->superview(), driver.window());
 

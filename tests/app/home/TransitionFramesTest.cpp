@@ -42,7 +42,7 @@ TEST(HomeTransitionFrames, TheNewsScreensBackButtonComesWithItAndTheTabBarLeaves
         app.tabBar()->viewControllers().front());
     auto screen = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
     ASSERT_TRUE(screen);
-    const auto back = screen->banckBtn();
+    const auto back = screen->backButton();
     ASSERT_TRUE(back);
     auto window = driver.window();
     // Where the back button stands once the screen is in.
