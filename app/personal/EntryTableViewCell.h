@@ -19,8 +19,7 @@ class EntryTableViewCell : public ui::TableViewCell {
   protected:
     // `icon`, when given, is added before the title.
     EntryTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier,
-                       const ui::Color& titleColor,
-                       std::shared_ptr<ui::ImageView> icon = nullptr);
+                       const ui::Color& titleColor, std::shared_ptr<ui::ImageView> icon = nullptr);
 
     const std::shared_ptr<ui::ImageView>& icon() const { return icon_; }
     const std::shared_ptr<ui::View>& line() const { return line_; }
