@@ -140,6 +140,10 @@ TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWi
     auto screen = open();
     auto& driver = app.driver();
     ASSERT_TRUE(driver.waitForText("类1-0"));
+    // Every list's pages have come: a reply that came during the tap would lay the rows anew
+    // under the finger.
+    ASSERT_TRUE(test::Environment::settleRequests());
+    driver.runPending();
     auto back = screen->banckBtn();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->superview(), driver.window());
