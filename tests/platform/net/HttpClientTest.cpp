@@ -299,9 +299,9 @@ TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
 }
 
 TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 0.2;
-    server.route("slow", slow);
+    // Held until the client is gone.
+    test::HeldReplies slow;
+    server.route("slow", slow.handler());
     server.route("fast", RouteReply{200, "fast"});
     std::shared_ptr<Exchange> orphan;
     {
@@ -310,6 +310,8 @@ TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
         ASSERT_TRUE(waitWithoutPumping([&] { return !server.requests("slow").empty(); }));
     }
 
+    ASSERT_TRUE(slow.waitForArrivals(1));
+    slow.release(0, {200, "slow"});
     auto later = nettest::exchange(post({{"route", "fast"}}));
     ASSERT_TRUE(loop().waitUntil([&] { return server.answered("slow") == 1; }, 10));
     loop().runPending();
@@ -320,9 +322,9 @@ TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
 TEST_F(HttpClientTest, TheCompletionObserverSeesEachAnsweredRequestAfterItsOwnCallback) {
     server.route("ok", RouteReply{200, "fine"});
     server.route("missing", RouteReply{404, "gone"});
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 0.2;
-    server.route("slow", slow);
+    // Held until the others have been answered.
+    test::HeldReplies slow;
+    server.route("slow", slow.handler());
     struct Seen {
         std::string route;
         long status;
@@ -353,6 +355,8 @@ TEST_F(HttpClientTest, TheCompletionObserverSeesEachAnsweredRequestAfterItsOwnCa
     ASSERT_TRUE(nettest::finish(ok));
     missing = nettest::start(post({{"route", "missing"}}));
     ASSERT_TRUE(nettest::finish(missing));
+    ASSERT_TRUE(slow.waitForArrivals(1));
+    slow.release(0, {200, "slow"});
     ASSERT_TRUE(loop().waitUntil([&] { return server.answered("slow") == 1; }, 10));
     loop().runPending();
 
