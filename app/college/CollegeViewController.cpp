@@ -17,6 +17,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 struct CategoryOfTag {
     int tag;
     const char* titles;
@@ -148,17 +150,15 @@ ui::Size CollegeViewController::sizeForItemAtIndexPath(
     const std::shared_ptr<ui::CollectionView>&, const std::shared_ptr<ui::CollectionViewFlowLayout>&,
     const ui::IndexPath& indexPath) {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
-    if (indexPath.item() == 0) return {W, H * 35 / 667};
-    return {W * 0.5, H * 150 / 667};
+    if (indexPath.item() == 0) return {W, S::y(35)};
+    return {W * 0.5, S::y(150)};
 }
 
 ui::Size CollegeViewController::referenceSizeForHeaderInSection(
     const std::shared_ptr<ui::CollectionView>&, const std::shared_ptr<ui::CollectionViewFlowLayout>&,
     int section) {
     if (section != 0) return {0, 0};
-    const double H = DesignScale::H();
-    return {DesignScale::W(), H * 150 / 667 + H * 114 / 667};
+    return {DesignScale::W(), S::y(150) + S::y(114)};
 }
 
 void CollegeViewController::push(const std::shared_ptr<ui::Control>& sender) {

@@ -15,6 +15,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 NewsFeed::Options newsTabOptions() {
     NewsFeed::Options options;
     options.policy = NewsFeed::Paging::Policy::KeepOnRefusal;
@@ -34,7 +36,7 @@ void IndustryBaseTableViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const double W = DesignScale::W();
     const double H = DesignScale::H();
-    const double top = 64 + H * 40 / 667;
+    const double top = 64 + S::y(40);
     tableView_ = ui::TableView::initWithFrame({0, top, W, H - top});
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setBackgroundColor(ui::Color::white());
@@ -152,9 +154,8 @@ void AllVC::viewDidLoad() {
 
 void AllVC::createUI() {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     bannerView_ = ui::Carousel::initWithFrame(
-        {0, H * 107 / 667, W, H * 150 / 667},
+        {0, S::y(107), W, S::y(150)},
         std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()),
         ui::Image::named("img_banner"));
     tableView()->setTableHeaderView(bannerView_);

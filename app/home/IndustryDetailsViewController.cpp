@@ -12,6 +12,12 @@
 #include "platform/ui/Image.h"
 #include <nlohmann/json.hpp>
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 void IndustryDetailsViewController::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
     setCreateUIWithTitle("文章");
@@ -38,7 +44,6 @@ void IndustryDetailsViewController::createDataSource() {
 void IndustryDetailsViewController::createUI() {
     if (webView_) return;  // one article per page
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     auto page = view();
 
     webView_ = std::make_shared<ui::WebView>();
@@ -72,26 +77,26 @@ void IndustryDetailsViewController::createUI() {
         make.left().equalTo(page);
         make.right().equalTo(page);
         make.bottom().equalTo(page);
-        make.height().equalTo(H * 49 / 667);
+        make.height().equalTo(S::y(49));
     });
     supportBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(bar);
         make.bottom().equalTo(bar);
         make.width().equalTo(W * 0.5);
-        make.height().equalTo(H * 49 / 667);
+        make.height().equalTo(S::y(49));
     });
     // The divider stands at a fixed 187.5 points, the middle of the design width.
     divider->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(bar).offset(187.5);
         make.top().equalTo(bar).offset(9.5);
         make.bottom().equalTo(bar).offset(-9.5);
-        make.width().equalTo(H * 0.5 / 667);
+        make.width().equalTo(S::y(0.5));
     });
     shareBtn->makeConstraints([&](ui::ConstraintMaker& make) {
         make.right().equalTo(bar);
         make.bottom().equalTo(bar);
         make.width().equalTo(W * 0.5);
-        make.height().equalTo(H * 49 / 667);
+        make.height().equalTo(S::y(49));
     });
     webView_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(page);

@@ -92,8 +92,9 @@ AppDriver::~AppDriver() {
     environment_.release();
     ui::ImageCache::shared().reset();
     loop().runPending();
-    // Replies still on their way hold their screens; let them arrive and let go.
-    loop().waitUntil([this] { return environment_.settled(); }, kSettleSeconds);
+    // Replies still on their way hold their screens; let them arrive and let go. What has not
+    // arrived by then the test's environment reports as left behind.
+    static_cast<void>(loop().waitUntil([this] { return environment_.settled(); }, kSettleSeconds));
     loop().runPending();
     net::HttpClient::setCompletionObserver(std::move(previousObserver_));
     // Forgets timers and delayed performs, and whatever they hold.

@@ -190,24 +190,24 @@ class AppDriver {
     // page loading) the manual clock jumps to the next timer, as in a mock-time environment; a
     // wait of 0 s only looks.
     // Until `findVisible` finds the query.
-    bool waitForText(const std::string& query, double realSeconds = 10);
+    [[nodiscard]] bool waitForText(const std::string& query, double realSeconds = 10);
     // Until `count` requests whose form "route" is `route` (without one: whose address's path
     // is) have been answered, their callbacks having run, since launch.
-    bool waitForRequests(const std::string& route, size_t count, double realSeconds = 10);
+    [[nodiscard]] bool waitForRequests(const std::string& route, size_t count, double realSeconds = 10);
     // Until the first such request has been answered. It takes no number, so that a count can
     // never be read as seconds or the other way round.
-    bool waitForRequest(const std::string& route) { return waitForRequests(route, 1); }
+    [[nodiscard]] bool waitForRequest(const std::string& route) { return waitForRequests(route, 1); }
     size_t answeredRequests(const std::string& route) const;
     // Until no image load is pending and every visible web view has finished loading and drawn
     // its page: what a picture of the screen should wait for.
-    bool waitForContent(double realSeconds = 10);
+    [[nodiscard]] bool waitForContent(double realSeconds = 10);
 
     // Looking
     // An indented tree of the visible views: class name, frame in window coordinates, and the
     // text, title or placeholder in 「」 when there is one.
     std::string describeScreen() const;
     // A PNG of the screen at `scale` pixels per point.
-    bool snapshot(const std::filesystem::path& png, double scale = 2) const;
+    [[nodiscard]] bool snapshot(const std::filesystem::path& png, double scale = 2) const;
 
   private:
 
@@ -219,7 +219,7 @@ class AppDriver {
     bool waitsOnNothingOutside() const;
     // Pumps the main loop until `done()` or `realSeconds` of real time; whenever the
     // application waits on nothing but the clock, the clock jumps to the next timer.
-    bool waitLettingTimePass(const std::function<bool()>& done, double realSeconds);
+    [[nodiscard]] bool waitLettingTimePass(const std::function<bool()>& done, double realSeconds);
     std::string reachable(const std::shared_ptr<ui::View>& view) const;
     bool scrollIntoView(const std::shared_ptr<ui::View>& view);
 

@@ -129,7 +129,8 @@ std::string ScriptRunner::runCommand(const std::string& line) {
     if (command == "pause") {
         const auto seconds = parseNumber(argument);
         if (!seconds || *seconds < 0) return "expected a number of seconds, not " + quoted(argument);
-        ns::RunLoop::main().waitUntil([] { return false; }, *seconds);
+        // The time itself is what is waited for; the loop runs meanwhile.
+        static_cast<void>(ns::RunLoop::main().waitUntil([] { return false; }, *seconds));
         return "";
     }
     if (command == "wait-request") {

@@ -83,15 +83,16 @@ class CollegeApp : public testing::Test {
               {"college_id", "c2"}}});
         auto& driver = app.launchSignedIn(start);
         EXPECT_EQ(driver.tapText("学院"), "");
-        EXPECT_TRUE(driver.waitForRequests("trade/videos", 2, kPatience));
-        EXPECT_TRUE(driver.waitForText("课程t1p1-0", kPatience));
-        EXPECT_TRUE(settle(driver, college()->paging()));
+        test::require(driver.waitForRequests("trade/videos", 2, kPatience), "both first pages answered");
+        test::require(driver.waitForText("课程t1p1-0", kPatience), "the first course shown");
+        test::require(settle(driver, college()->paging()), "the list settled");
         return driver;
     }
 
     // Waits until the list asks for nothing more, then lets the screen lay out as it would
     // before the next frame, so that a finger finds the list as the user sees it.
-    bool settle(automation::AppDriver& driver, const CourseListRefresh::Paging& paging) const {
+    [[nodiscard]] bool settle(automation::AppDriver& driver,
+                              const CourseListRefresh::Paging& paging) const {
         const bool idle =
             ns::RunLoop::main().waitUntil([&] { return !paging.isLoading(); }, kPatience);
         driver.runPending();

@@ -23,6 +23,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "tests/app/college/CollegeAppSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace collegetest {
 namespace {
@@ -64,7 +65,7 @@ class CollegeTab : public CollegeApp {
     std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver,
                                                             int item) {
         EXPECT_EQ(automation::tapItem(driver, 0, item), "");
-        EXPECT_TRUE(driver.waitForRequests("trade/video", 1, kPatience));
+        test::require(driver.waitForRequests("trade/video", 1, kPatience), "the course answered");
         driver.runPending();
         return topAs<CollegeDetailViewController>();
     }
@@ -95,7 +96,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
         return driver.find("课程t1p1-1") && header()->bannerView()->pageViews().size() == 1;
     }));
     driver.advance(1);
-    driver.snapshot(snapshot("college.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college.png")));
     // Nothing but white left of the title row's marker bar: the row's spare label draws nothing.
     const auto screen = render::renderWindow(*college()->view()->window(), 2);
     for (double y = 328; y < 363; y += 0.5)
@@ -135,7 +136,9 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
         EXPECT_FALSE(tabBarShown());
         ASSERT_FALSE(listRequests(c.type).empty());
         expectListForm(listRequests(c.type).front(), "1", c.type);
-        if (c.type == std::string("4")) driver.snapshot(snapshot("college-category.png"));
+        if (c.type == std::string("4")) {
+            EXPECT_TRUE(driver.snapshot(snapshot("college-category.png")));
+        }
 
         ASSERT_EQ(automation::scrollToEnd(driver), "");
         // The footer goes on loading while the end shows; page 2 comes next, behind page 1.
@@ -169,14 +172,13 @@ TEST_F(CollegeTab, CategoryListBringsTheTabBarBackHoweverItIsLeft) {
 
 TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) {
     auto& driver = launch();
-    app.server.route("trade/video", [this](const test::RecordedRequest&) {
-        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
-        reply.delaySeconds = 1.0;  // so that the second tap comes while the first is out
-        return reply;
-    });
+    test::HeldReplies held;
+    app.server.route("trade/video", held.handler());
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
+    ASSERT_TRUE(held.waitForArrivals(1));
     // Further taps while the request is out push nothing more.
     EXPECT_EQ(automation::tapItem(driver, 0, 2), "");
+    held.release(0, {200, success({{"video_url", videoURL()}, {"url", coursePageURL()}})});
     ASSERT_TRUE(driver.waitForRequests("trade/video", 1, kPatience));
     driver.runPending();
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
@@ -208,14 +210,14 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     }));
     driver.advance(1.0);
     EXPECT_GT(player->player()->currentTime().seconds(), 0.5);
-    driver.snapshot(snapshot("college-course.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-course.png")));
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::LandscapeLeft));
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_TRUE(page->webView()->isHidden());
     EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
     driver.advance(1.0);
-    driver.snapshot(snapshot("college-course-landscape.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-course-landscape.png")));
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
     EXPECT_FALSE(player->isFullScreen());
     EXPECT_FALSE(page->webView()->isHidden());
@@ -251,7 +253,7 @@ TEST_F(CollegeTab, ACourseOpenedOnADeviceHeldSidewaysPlaysAtFullScreen) {
     EXPECT_EQ(bar.width, screen.width);
     EXPECT_TRUE(page->webView()->isHidden());
     driver.advance(1.0);
-    driver.snapshot(snapshot("college-course-opened-sideways.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-course-opened-sideways.png")));
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
     EXPECT_FALSE(player->isFullScreen());
@@ -289,9 +291,9 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
         {"from a category list",
          [&]() -> std::shared_ptr<ui::View> {
              EXPECT_EQ(driver.tap(header()->optionView()->wealthFrontierBtn()).failure, "");
-             EXPECT_TRUE(driver.waitForText("课程t4p1-0", kPatience));
+             test::require(driver.waitForText("课程t4p1-0", kPatience), "the category list shown");
              auto list = topAs<CollegeCategoryViewController>();
-             EXPECT_TRUE(list && settle(driver, list->paging()));
+             test::require(list && settle(driver, list->paging()), "the category list settled");
              return list ? list->tableView() : nullptr;
          },
          [&] { return automation::tapRow(driver, 0, 0); }},
@@ -322,7 +324,7 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
     }
     // The list's first row still answers a tap where it is seen.
     ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
-    EXPECT_TRUE(driver.waitForRequests("trade/video", 3, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 3, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeDetailViewController>());
     driver.advance(3.0);  // the list's pause after a course tap runs out
@@ -396,13 +398,12 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     driver.advance(3.0);
 
     // A reply that comes back after the user went elsewhere pushes nothing over it.
-    app.server.route("trade/video", [this](const test::RecordedRequest&) {
-        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
-        reply.delaySeconds = 1.0;
-        return reply;
-    });
+    test::HeldReplies held;
+    app.server.route("trade/video", held.handler());
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
+    ASSERT_TRUE(held.waitForArrivals(1));
     ASSERT_EQ(driver.tap(header()->optionView()->managementTrainingBtn()).failure, "");
+    held.release(0, {200, success({{"video_url", videoURL()}, {"url", coursePageURL()}})});
     ASSERT_TRUE(driver.waitForRequests("trade/video", 2, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeCategoryViewController>());

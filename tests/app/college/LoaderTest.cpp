@@ -282,7 +282,7 @@ TEST_F(LoaderTest, RequestsFarAheadOrBehindRestartTheDownloadWithTheRightRange) 
     };
     for (const auto& step : steps) {
         ask(step.offset, 100);
-        EXPECT_TRUE(waitFor([&] { return server.requests().size() == step.rangesAfter.size(); }, 5));
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == step.rangesAfter.size(); }, 5));
         EXPECT_EQ(ranges(), step.rangesAfter) << step.offset;
     }
     ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
@@ -417,7 +417,7 @@ TEST_F(LoaderTest, HttpsAddressesAreFetchedWithHttps) {
     url = loader->getSchemeVideoURL("https://127.0.0.1:" + std::to_string(server.port()) + "/videos/v.mp4");
     EXPECT_EQ(url.rfind("streaming://", 0), 0u);
     ask(0, 2, true);
-    EXPECT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
     net::HttpClient::setCompletionObserver(nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].rfind("https://127.0.0.1:", 0), 0u) << asked[0];

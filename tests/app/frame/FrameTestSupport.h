@@ -20,6 +20,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
+#include "tests/support/Require.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace frametest {
@@ -53,7 +55,8 @@ class App {
     explicit App(ui::Size screen = {375, 667}) : environment_(screen) {}
     ~App() {
         if (!driver_) return;
-        test::Environment::settleRequests();
+        // What has not settled by then, finishing reports as left behind.
+        static_cast<void>(test::Environment::settleRequests());
         // Before the driver goes: it forgets every timer as it does.
         environment_.finish();
     }
@@ -79,7 +82,7 @@ class App {
     // Launches and waits until the start screen's request has been answered.
     automation::AppDriver& launchAndStart(std::function<void()> beforeLaunch = {}) {
         launch(std::move(beforeLaunch));
-        driver_->waitForRequest("index/index");
+        test::require(driver_->waitForRequest("index/index"), "the start screen answered");
         return *driver_;
     }
 
@@ -107,57 +110,7 @@ class App {
     std::unique_ptr<automation::AppDriver> driver_;
 };
 
-// Replies of a route held at the server until the test releases each, in the order their
-// requests arrived. Declare it after the App: when it goes, whatever is still held is let go
-// with a failed status, so that the server can stop.
-class HeldReplies {
-  public:
-    HeldReplies() = default;
-    HeldReplies(const HeldReplies&) = delete;
-    HeldReplies& operator=(const HeldReplies&) = delete;
-    ~HeldReplies() {
-        std::lock_guard lock(state_->mutex);
-        state_->gone = true;
-        state_->changed.notify_all();
-    }
-
-    test::FixtureServer::Handler handler() {
-        return [state = state_](const test::RecordedRequest&) {
-            std::unique_lock lock(state->mutex);
-            const size_t index = state->replies.size();
-            state->replies.emplace_back();
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->gone || state->replies[index]; });
-            return state->replies[index] ? *state->replies[index] : test::RouteReply{500};
-        };
-    }
-
-    // Whether `count` requests have arrived within a bounded real wait, the main loop running
-    // meanwhile (it sends them).
-    bool waitForArrivals(size_t count) {
-        return ns::RunLoop::main().waitUntil(
-            [&] {
-                std::lock_guard lock(state_->mutex);
-                return state_->replies.size() >= count;
-            },
-            10);
-    }
-    // Answers the request that arrived `index`th (from 0).
-    void release(size_t index, test::RouteReply reply) {
-        std::lock_guard lock(state_->mutex);
-        state_->replies.at(index) = std::move(reply);
-        state_->changed.notify_all();
-    }
-
-  private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::optional<test::RouteReply>> replies;
-        bool gone = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
+using test::HeldReplies;
 
 // At a list's first show the screen asks for page 1 and its header asks again. The reply to
 // the request that reached the server first comes back with `page`, and only then does the

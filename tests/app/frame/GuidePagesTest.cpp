@@ -21,7 +21,7 @@ std::shared_ptr<GuidePageViewController> showGuide(App& app) {
     auto& driver = app.launchAndStart();
     // The start screen's reply must have come: arriving later, it would put the login screen
     // over the guide.
-    EXPECT_TRUE(driver.waitForText("快速注册"));
+    test::require(driver.waitForText("快速注册"), "the login screen shown");
     // The start screen the guide leaves for is answered a little later, so that its reply
     // cannot put the login screen up before a test has seen the start screen.
     test::RouteReply later(200, success({{"userVersion", 0}}));

@@ -237,7 +237,7 @@ struct SignIn {
     void tapAndWait(const std::string& text, const std::string& route) {
         const size_t before = driver.answeredRequests(route);
         tap(text);
-        EXPECT_TRUE(driver.waitForRequests(route, before + 1)) << route;
+        ASSERT_TRUE(driver.waitForRequests(route, before + 1)) << route;
     }
     bool nothingInFlight() const { return net::HttpClient::shared().inFlightCount() == 0; }
     // Taps with the network cut; the network is back when this returns.

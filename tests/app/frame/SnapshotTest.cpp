@@ -73,7 +73,7 @@ TEST(Snapshots, StartScreenShowsTheStartImageOverTheWholeScreen) {
         EXPECT_GT(pixel.b, pixel.r + 0.2) << "at (" << x << "," << y << "): " << describe(pixel);
     }
     answer.set_value();
-    driver.waitForRequest("index/index");
+    ASSERT_TRUE(driver.waitForRequest("index/index"));
 }
 
 // How long a push slides the new screen in, and a message box fades in.

@@ -50,7 +50,7 @@ class HomeScreen : public testing::Test {
         auto& driver = app->launchSignedIn(
             hometest::startWithBannersAndNotices(app->server.baseUrl() + "/images"));
         // The first page is asked for twice: once as the screen loads, once by its header.
-        EXPECT_TRUE(driver.waitForRequests("trade/consult", 2));
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
         // The ticker scrolls too; the steps name the list they work on.
         home()->tableView()->setAccessibilityIdentifier("home-list");
         return driver;
@@ -71,10 +71,13 @@ class HomeScreen : public testing::Test {
         // make the footer load again.
         auto table = home()->tableView();
         if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
-        ASSERT_EQ(automation::scrollToEnd(app->driver(), "#home-list"), "");
-        ASSERT_TRUE(app->driver().waitForRequests("trade/consult", requestsSoFar + 1));
-        ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return !home()->footer()->isRefreshing(); },
-                                                  10));
+        test::require(automation::scrollToEnd(app->driver(), "#home-list").empty(),
+                      "the list scrolled to its end");
+        test::require(app->driver().waitForRequests("trade/consult", requestsSoFar + 1),
+                      "the next page answered");
+        test::require(ns::RunLoop::main().waitUntil(
+                          [&] { return !home()->footer()->isRefreshing(); }, 10),
+                      "the footer stopped");
         app->driver().runPending();
     }
 
@@ -108,7 +111,7 @@ TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForHottestArti
                                                                {"route", "trade/consult"},
                                                                {"token", hometest::kToken},
                                                                {"version_code", "1"}}));
-    driver.snapshot(frametest::snapshotFolder() / "home.png");
+    EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "home.png"));
 }
 
 // The hottest articles page by page: the rows held and what the footer says afterwards.
@@ -188,19 +191,22 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndLeavesOnlyTheHotArticlesRow) {
 TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     // The two first-page requests can reach the server in either order, so both get the same
     // rows: were the late one taken after page two, the list would be back at ten rows.
+    test::HeldReplies late;
     auto firstPageReplies = std::make_shared<int>(0);
-    app->answerConsult([firstPageReplies](const test::RecordedRequest& request) {
-        const std::string page = request.form.at("page");
-        test::RouteReply reply = pageReply(page, 10);
-        if (page == "1" && (*firstPageReplies)++ == 0) reply.delaySeconds = 1.0;
-        return reply;
-    });
+    app->answerConsult(
+        [firstPageReplies, held = late.handler()](const test::RecordedRequest& request) {
+            const std::string page = request.form.at("page");
+            if (page == "1" && (*firstPageReplies)++ == 0) return held(request);
+            return pageReply(page, 10);
+        });
     auto& driver = app->launchSignedIn();
-    // Whichever page 1 comes late, page two is asked for meanwhile and applied first, so the
+    // Whichever page 1 is held, page two is asked for meanwhile and applied first, so the
     // late one is older than what the list shows when it comes.
     ASSERT_TRUE(driver.waitForText("p1-0"));
     home()->tableView()->setAccessibilityIdentifier("home-list");
-    loadNextPage(2);
+    loadNextPage(1);
+    ASSERT_TRUE(late.waitForArrivals(1));
+    late.release(0, pageReply("1", 10));
     ASSERT_TRUE(driver.waitForRequests("trade/consult", 3));
     EXPECT_EQ(articleRows(), 20);
     EXPECT_EQ(home()->paging().records().front().news_name, "p1-0");

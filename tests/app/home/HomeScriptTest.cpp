@@ -55,7 +55,7 @@ class HomeScript : public testing::Test {
                                                   {"brief", "摘要"}}));
         });
         auto& driver = app.launchSignedIn(withNotices());
-        driver.waitForRequests("trade/consult", 2);
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
         return driver;
     }
     // Runs the lines one by one: "" when all passed, else the first failure.

@@ -27,7 +27,7 @@ class IndustryInformation : public testing::Test {
             return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
         });
         auto& driver = app.launchSignedIn();
-        driver.waitForRequests("trade/consult", 2);
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
     }
     std::shared_ptr<IndustryInformationVC> open(const std::string& where = "") {
         launch();
@@ -132,7 +132,7 @@ TEST_F(IndustryInformation, OpenedOnHottestTabFromHome) {
     EXPECT_EQ(screen->topTitleView()->selectedTitleLabel()->text(), "最热");
     EXPECT_EQ(screen->mainScrollView()->contentOffset().x, 375);
     EXPECT_EQ(built(*screen), (std::vector<bool>{true, true, false, false, false}));
-    app.driver().snapshot(frametest::snapshotFolder() / "industry_information.png");
+    EXPECT_TRUE(app.driver().snapshot(frametest::snapshotFolder() / "industry_information.png"));
 }
 
 TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWindow) {
@@ -140,6 +140,10 @@ TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWi
     auto screen = open();
     auto& driver = app.driver();
     ASSERT_TRUE(driver.waitForText("类1-0"));
+    // Every list's pages have come: a reply that came during the tap would lay the rows anew
+    // under the finger.
+    ASSERT_TRUE(test::Environment::settleRequests());
+    driver.runPending();
     auto back = screen->backButton();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->superview(), driver.window());

@@ -135,7 +135,7 @@ TEST_F(AccountDetails, ThePickedPictureTravelsShrunkAsJpegAndTheNewHeadImageShow
     EXPECT_EQ(UserInfo::read()->header_img, newHead);
     EXPECT_EQ(UserInfo::read()->token, personaltest::kToken);
     auto row = app.driver().findByClass<HeadTableViewCell>().at(0);
-    EXPECT_TRUE(ns::RunLoop::main().waitUntil(
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
         [&] {
             auto image = row->headImage()->image();
             return image && image->name().empty() && image->size().width == 30;

@@ -170,7 +170,7 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndKeepsAskingWhileShown) {
         }
         const size_t before = one.asked();
         one.scrollToEnd();
-        test::Environment::settleRequests();
+        ASSERT_TRUE(test::Environment::settleRequests());
         one.app.driver().runPending();
         if (!c.hidden) {
             EXPECT_EQ(one.asked(), before + 1);

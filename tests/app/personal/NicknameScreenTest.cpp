@@ -76,7 +76,10 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
     // Edited while the request is out: the sent text still wins.
     screen->nickTextField()->setText("别的");
     ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname"));
-    const double firstHandedBackAt = ns::RunLoop::main().now() + 3.0;
+    // Times are taken from the replies: a finger step first lets the screen come to rest (the
+    // message box fading out), which moves the clock too.
+    auto& loop = ns::RunLoop::main();
+    const double firstAnswered = loop.now();
 
     auto requests = app.server.requests("personal/resetnickname");
     ASSERT_EQ(requests.size(), 1u);
@@ -92,7 +95,7 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
     EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
     ASSERT_EQ(app.driver().tapText("保存"), "");
     ASSERT_TRUE(app.driver().waitForRequests("personal/resetnickname", 2));
-    const double secondHandedBackAt = ns::RunLoop::main().now() + 3.0;
+    const double secondAnswered = loop.now();
     requests = app.server.requests("personal/resetnickname");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].form.at("nick_name"), "别的");
@@ -100,14 +103,14 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
 
     // Each success hands back its own text 3.0 s after its reply; the first goes back, the
     // second has nothing to pop.
-    app.driver().advance(firstHandedBackAt - 0.1 - ns::RunLoop::main().now());
+    app.driver().advance(firstAnswered + 2.9 - loop.now());
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(app.top(), screen);
     app.driver().advance(0.1);
     EXPECT_EQ(saved, std::vector<std::string>{"张三丰1234"});
     EXPECT_NE(app.top(), screen);
     const auto revealed = app.top();
-    app.driver().advance(secondHandedBackAt - ns::RunLoop::main().now());
+    app.driver().advance(secondAnswered + 3.0 - loop.now());
     EXPECT_EQ(saved, (std::vector<std::string>{"张三丰1234", "别的"}));
     EXPECT_EQ(app.top(), revealed);
 }

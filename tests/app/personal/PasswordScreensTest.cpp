@@ -74,10 +74,9 @@ TEST_F(OldPasswordScreen, RefusesPasswordsOfTheWrongLength) {
 }
 
 TEST_F(OldPasswordScreen, SendsBothPasswordsHashedAsTheFieldsShowThem) {
-    // The reply takes a moment, so that the request is seen while it is out.
-    test::RouteReply slow{200, envelope("0000", {}, "修改成功")};
-    slow.delaySeconds = 0.5;
-    app.server.route("personal/resetpwd", slow);
+    // The reply is held, so that the request is seen while it is out.
+    test::HeldReplies held;
+    app.server.route("personal/resetpwd", held.handler());
     // The new one first.
     ASSERT_EQ(app.driver().typeInto("请输入新密码", "newpass1"), "");
     auto oldField = app.driver().findField("请输入原密码");
@@ -85,6 +84,9 @@ TEST_F(OldPasswordScreen, SendsBothPasswordsHashedAsTheFieldsShowThem) {
     ASSERT_EQ(app.driver().type(oldField, "abc123"), "");
     ASSERT_EQ(app.driver().tapText("确认修改"), "");
     EXPECT_FALSE(screen->confirmButton()->isEnabled());
+    ASSERT_TRUE(held.waitForArrivals(1));
+    EXPECT_FALSE(screen->confirmButton()->isEnabled());
+    held.release(0, {200, envelope("0000", {}, "修改成功")});
     ASSERT_TRUE(app.driver().waitForRequest("personal/resetpwd"));
     EXPECT_TRUE(screen->confirmButton()->isEnabled());
 

@@ -283,18 +283,18 @@ TEST(ProductList, ALoadMoreOvertakenByAPullDownIsDropped) {
     auto& driver = app.launchOnProducts(pages(10));
     auto screen = app.products();
 
-    // Page 2 answers late; meanwhile the user pulls the list down.
-    app.server.route("product/list", [](const test::RecordedRequest& request) {
-        if (request.form.at("page") == "2") {
-            test::RouteReply reply{200, listPage(products(10, 100))};
-            reply.delaySeconds = 0.5;
-            return reply;
-        }
+    // Page 2 is held until the user has pulled the list down and its page 1 came.
+    test::HeldReplies late;
+    app.server.route("product/list", [held = late.handler()](const test::RecordedRequest& request) {
+        if (request.form.at("page") == "2") return held(request);
         return test::RouteReply{200, listPage(products(6, 50))};
     });
     app.scrollToEnd();
     ASSERT_EQ(screen->page(), "2");
+    ASSERT_TRUE(late.waitForArrivals(1));
     app.pullDown();
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
+    late.release(0, {200, listPage(products(10, 100))});
     ASSERT_TRUE(driver.waitForRequests("product/list", 4));
     EXPECT_EQ(screen->page(), "1");
     EXPECT_EQ(screen->dataSource().size(), 6u);
@@ -314,7 +314,7 @@ TEST(ProductList, TappingACardPushesItsDetailPageWithoutTheTabBar) {
     EXPECT_EQ(app.server.requests("product/detail").front().form.at("token"), kToken);
     EXPECT_EQ(app.productStack()->viewControllers().size(), 2u);
     EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
-    EXPECT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
+    ASSERT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
     EXPECT_FALSE(app.products()->tableView()->indexPathForSelectedRow().has_value());
 
     auto detail = std::dynamic_pointer_cast<ProductDetailViewController>(

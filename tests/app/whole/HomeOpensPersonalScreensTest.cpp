@@ -41,7 +41,7 @@ TEST(HomeOfTheWholeApp, MoreAndANoticeOpenThePersonalTabsMessageScreens) {
     ASSERT_TRUE(driver.tap(home->headerView()->modularView()->moreBtn()));
     EXPECT_EQ(stack->viewControllers().size(), 2u);
     EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
-    EXPECT_TRUE(driver.waitForRequest("personal/msglist"));
+    ASSERT_TRUE(driver.waitForRequest("personal/msglist"));
     stack->popViewControllerAnimated(false);
 
     ASSERT_EQ(driver.tapText("新功能上线"), "");

@@ -144,11 +144,11 @@ TEST_F(AppDriverTest, WaitsForTheAnswerToARequestNamedByItsRoute) {
     ASSERT_TRUE(driver.waitForRequest("echo"));
     // Counted once the request's own callback ran.
     EXPECT_EQ(form->reply->text(), "收到 13800138000");
-    EXPECT_TRUE(driver.waitForText("收到 13800138000", 0));
+    ASSERT_TRUE(driver.waitForText("收到 13800138000", 0));
     ASSERT_EQ(server.requests("echo").size(), 1u);
 
     ASSERT_EQ(driver.tapText("发送"), "");
-    EXPECT_TRUE(driver.waitForRequests("echo", 2));
+    ASSERT_TRUE(driver.waitForRequests("echo", 2));
     EXPECT_EQ(driver.answeredRequests("echo"), 2u);
 
     // A new launch counts from nothing.
@@ -159,7 +159,7 @@ TEST_F(AppDriverTest, WaitsForTheAnswerToARequestNamedByItsRoute) {
 TEST_F(AppDriverTest, ClockRotationAndDragsActOnTheApplication) {
     EXPECT_FALSE(driver.waitForText("三秒后", 0));
     driver.advance(3);
-    EXPECT_TRUE(driver.waitForText("三秒后", 0));
+    ASSERT_TRUE(driver.waitForText("三秒后", 0));
 
     // A drag is a real finger: the list must be on screen, as it is only in portrait.
     driver.drag(form->list, 0, -100);
