@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
 #include "platform/desktop/DeviceInput.h"
 #include "platform/net/FormEncoding.h"
@@ -80,7 +81,7 @@ bool takesTouches(const ui::View& view) {
 
 }  // namespace
 
-AppDriver::AppDriver(PlatformEnvironment& environment, Options options)
+AppDriver::AppDriver(DriverEnvironment& environment, Options options)
     : environment_(environment),
       options_(std::move(options)),
       input_(std::make_unique<desktop::DeviceInput>()),
@@ -118,7 +119,8 @@ bool AppDriver::launch() {
     observing_ = true;
 
     if (options_.registerClasses) options_.registerClasses();
-    const bool launched = application.launchForTesting(options_.delegateClassName);
+    const bool launched =
+        application.applicationMain(0, nullptr, options_.delegateClassName, false) == 0;
     loop().runPending();
     return launched;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/PlatformEnvironment.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/automation/DriverEnvironment.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
@@ -26,6 +26,20 @@ class DeviceInput;
 }
 
 namespace automation {
+
+// The driver reads the screen as render's screen reader does; its callers use the same words.
+using render::describeFrame;
+using render::describeView;
+using render::describeWindow;
+using render::drawnRectInWindow;
+using render::frameInWindow;
+using render::quoted;
+using render::showsText;
+using render::shownViews;
+using render::sortInReadingOrder;
+using render::textsShownBy;
+using render::visibleRectInWindow;
+using render::visibleViews;
 
 // What a tap through hit testing did.
 struct TapResult {
@@ -50,7 +64,7 @@ struct Located {
 enum class SwipeWay { Left, Right, Up, Down };
 
 // Drives the whole application as a person would, headless and deterministic, in the
-// environment it is given (its sandbox, screen and manual clock; see PlatformEnvironment)
+// environment it is given (its sandbox, screen and manual clock; see testing/PlatformEnvironment.h)
 // against the given server; views are found by what they show (or their accessibility
 // identifier) and reached through real touch sequences routed by hit testing, so a covered,
 // hidden or disabled control cannot be used.
@@ -78,7 +92,7 @@ class AppDriver {
     };
 
     // `environment` outlives the driver.
-    AppDriver(PlatformEnvironment& environment, Options options);
+    AppDriver(DriverEnvironment& environment, Options options);
     // Resets the application (releasing the window and every controller), waits a bounded time
     // for requests still in flight and forgets every timer.
     ~AppDriver();
@@ -209,7 +223,7 @@ class AppDriver {
     std::string reachable(const std::shared_ptr<ui::View>& view) const;
     bool scrollIntoView(const std::shared_ptr<ui::View>& view);
 
-    PlatformEnvironment& environment_;
+    DriverEnvironment& environment_;
     Options options_;
     // The observer before the first launch, back when the driver goes.
     net::HttpClient::CompletionObserver previousObserver_;

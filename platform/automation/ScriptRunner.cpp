@@ -10,7 +10,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/core/RunLoop.h"
 
 namespace automation {

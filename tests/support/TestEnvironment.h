@@ -12,7 +12,7 @@ namespace ns::testing {
 class TaskEnvironment;
 }
 namespace automation {
-class PlatformEnvironment;
+class DriverEnvironment;
 }
 
 namespace test {
@@ -65,7 +65,7 @@ class Environment {
 
     // The platform the test runs in, for the app driver (in binaries that link the automation
     // layer).
-    automation::PlatformEnvironment& platform();
+    automation::DriverEnvironment& platform();
 
   private:
     // Set as the world is made.

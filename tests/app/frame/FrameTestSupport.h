@@ -1,7 +1,7 @@
 #pragma once
 
-// What the frame's tests share: the whole app launched by the driver against a fixture
-// server, and small helpers to script the server and read what the app shows.
+// What the app's tests share: the app launched by the driver against a fixture server, and
+// small helpers to script the server and read what the app shows.
 
 #include <condition_variable>
 #include <filesystem>
@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/core/RunLoop.h"
@@ -26,6 +25,12 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace frametest {
+
+// Registers the classes a launch makes by name. Each test binary defines it once, as far as it
+// builds the app: the frame's tests with a placeholder for every tab, a tab's tests with their
+// own tab among placeholders (app/frame/testing/TabRoots.h), and the tests of the whole app
+// (tests/app/whole) with the app's own wiring.
+void wireForTests();
 
 // md5(md5("abc123")) in lowercase hex, worked out beforehand: the form a test password travels in.
 constexpr const char* kAbc123Hash = "57f231b1ec41dc6641270cb09a56f897";
@@ -65,7 +70,7 @@ class App {
             AppConfig::setServerBaseURLForTesting(url);
         };
         options.registerClasses = [beforeLaunch = std::move(beforeLaunch)] {
-            wireApp();
+            wireForTests();
             if (beforeLaunch) beforeLaunch();
         };
         driver_ =

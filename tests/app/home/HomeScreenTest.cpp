@@ -25,19 +25,6 @@ using hometest::consultPage;
 using hometest::HomeApp;
 using hometest::success;
 
-StartPage startContent(const std::string& imageBase) {
-    StartPage page;
-    page.index = nlohmann::json::array(
-        {{{"index_url", imageBase + "/home_banner@2x.png"}, {"index_id", "b1"}},
-         {{"index_url", imageBase + "/img_banner@2x.png"}, {"index_id", "b2"}}});
-    page.indexVersion = "1";
-    page.notice = nlohmann::json::array({{{"notice_title", "系统维护通知"}, {"notice_id", "n1"}},
-                                         {{"notice_title", "新功能上线"}, {"notice_id", "n2"}},
-                                         {{"notice_title", "春节放假安排"}, {"notice_id", "n3"}}});
-    page.noticeVersion = "1";
-    return page;
-}
-
 // `count` articles named "p<page>-<i>" as the reply to `page`. A later page comes a moment
 // after it was asked for, once the list has come back from past its end, as it does for a
 // person: arriving while the content is still out there, a page can leave the list at its new
@@ -60,7 +47,8 @@ class HomeScreen : public testing::Test {
     }
     automation::AppDriver& launch() {
         app->server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
-        auto& driver = app->launchSignedIn(startContent(app->server.baseUrl() + "/images"));
+        auto& driver = app->launchSignedIn(
+            hometest::startWithBannersAndNotices(app->server.baseUrl() + "/images"));
         // The first page is asked for twice: once as the screen loads, once by its header.
         test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
         // The ticker scrolls too; the steps name the list they work on.
@@ -319,28 +307,6 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     ASSERT_TRUE(driver.tap(modules->FinanceInstituteBtn()));
     EXPECT_EQ(app->tabBar()->selectedIndex(), 1u);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-}
-
-// The message list and a notice's page belong to the personal tab: the app's wiring hands them
-// to the home screen, which pushes them over its tab.
-TEST_F(HomeScreen, MoreAndANoticeOpenThePersonalTabsMessageScreens) {
-    answerPages({{"1", 1}});
-    app->server.route("personal/msglist", {200, success({{"msg", nlohmann::json::array()}})});
-    app->server.route("personal/msgdetail", {200, success({})});
-    auto& driver = launch();
-    auto stack = homeStack();
-
-    ASSERT_TRUE(driver.tap(home()->headerView()->modularView()->moreBtn()));
-    EXPECT_EQ(stack->viewControllers().size(), 2u);
-    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
-    ASSERT_TRUE(driver.waitForRequest("personal/msglist"));
-    stack->popViewControllerAnimated(false);
-
-    ASSERT_EQ(driver.tapText("新功能上线"), "");
-    EXPECT_EQ(stack->viewControllers().size(), 2u);
-    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
-    ASSERT_TRUE(driver.waitForRequest("personal/msgdetail"));
-    EXPECT_EQ(app->server.requests("personal/msgdetail").at(0).form.at("id"), "n2");
 }
 
 }  // namespace

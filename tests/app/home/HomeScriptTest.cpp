@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/home/IndustryInformationVC.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
