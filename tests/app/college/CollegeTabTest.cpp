@@ -34,12 +34,6 @@ bool waitFor(const std::function<bool()>& done, double seconds = kPatience) {
     return ns::RunLoop::main().waitUntil(done, seconds);  // real seconds, bounded
 }
 
-// A reply that comes a moment later, so that a pulled list is seen refreshing before it ends.
-test::RouteReply slowly(test::RouteReply reply) {
-    reply.delaySeconds = 0.2;
-    return reply;
-}
-
 void expectListForm(const test::RecordedRequest& request, const std::string& page,
                     const std::string& videoType) {
     const std::map<std::string, std::string> expected{
@@ -51,6 +45,24 @@ void expectListForm(const test::RecordedRequest& request, const std::string& pag
 
 class CollegeTab : public CollegeApp {
   protected:
+    // Runs `gesture` on the list with "trade/videos" held, then answers the request it made
+    // with `reply` (and any later one the same), so that a pulled list is seen refreshing, and
+    // a list taken past its end has come back, before the reply ends it. What went wrong, or "".
+    std::string answerListAfter(automation::AppDriver& driver,
+                                const std::function<std::string()>& gesture,
+                                const test::RouteReply& reply) {
+        test::HeldReplies held;
+        app.server.route("trade/videos", held.handler());
+        const size_t before = driver.answeredRequests("trade/videos");
+        if (auto failure = gesture(); !failure.empty()) return failure;
+        if (!held.waitForArrivals(1)) return "the list asked for nothing";
+        app.server.route("trade/videos", reply);
+        held.release(0, reply);
+        if (!driver.waitForRequests("trade/videos", before + 1, kPatience))
+            return "the reply was not taken";
+        return "";
+    }
+
     // A course tap pauses the list's taps for three seconds; tests run the pause out.
     void expectListTakesTapsAfterItsPause(automation::AppDriver& driver) const {
         driver.advance(3.0);
@@ -75,7 +87,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     // The next page comes once the list has come back from past its end, as it does for a
     // person; arriving while the content is still out there, three courses leave the list at
     // its new end, and the footer rightly asks for one more page.
-    laterPagesDelay = 0.3;
+    holdLaterPages = true;
     auto& driver = launch();
     ASSERT_TRUE(header());
     EXPECT_EQ(header()->bannerView()->imageURLStringsGroup(),
@@ -104,8 +116,10 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
             ASSERT_EQ(screen.pixel(x, y), ui::Color::white()) << "at " << x << "," << y;
 
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
+    ASSERT_TRUE(laterPages.waitForArrivals(1));
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
+    laterPages.release(0);
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
     ASSERT_TRUE(waitFor([&] { return !college()->footer()->isRefreshing(); }));
     driver.runPending();
     EXPECT_EQ(app.server.requests("trade/videos").size(), 3u);
@@ -413,12 +427,11 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
 
 TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     auto& driver = launch();
-    app.server.route("trade/videos", [this](const test::RecordedRequest&) {
-        auto list = courses(2, "x", pictureURL());
-        list[0].erase("video_id");
-        return slowly({200, success({{"video", list}})});
-    });
-    ASSERT_EQ(automation::pullToRefresh(driver), "");
+    auto list = courses(2, "x", pictureURL());
+    list[0].erase("video_id");
+    ASSERT_EQ(answerListAfter(driver, [&] { return automation::pullToRefresh(driver); },
+                              {200, success({{"video", list}})}),
+              "");
     ASSERT_TRUE(driver.waitForText("课程x1", kPatience));
     driver.runPending();
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
@@ -433,11 +446,11 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
 
 TEST_F(CollegeTab, AFailedNextPageKeepsTheCoursesAndThePage) {
     auto& driver = launch();
-    app.server.route("trade/videos",
-                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
     // A refused next page: the page stays, the footer stops, the courses stay.
-    ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
+    ASSERT_EQ(answerListAfter(driver, [&] { return automation::scrollToEnd(driver); },
+                              {200, frametest::envelope("9999", nullptr, "系统繁忙")}),
+              "");
+    ASSERT_EQ(driver.answeredRequests("trade/videos"), 3u);
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
@@ -491,10 +504,10 @@ TEST_F(CollegeTab, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
 // the section title, and the header stops.
 TEST_F(CollegeTab, ARefusedFirstPageEmptiesTheGrid) {
     auto& driver = launch();
-    app.server.route("trade/videos",
-                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
-    ASSERT_EQ(automation::pullToRefresh(driver), "");
-    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
+    ASSERT_EQ(answerListAfter(driver, [&] { return automation::pullToRefresh(driver); },
+                              {200, frametest::envelope("9999", nullptr, "系统繁忙")}),
+              "");
+    ASSERT_EQ(driver.answeredRequests("trade/videos"), 3u);
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
     EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 1);

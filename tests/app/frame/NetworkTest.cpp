@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -119,12 +117,8 @@ TEST_F(Transport, EachRequestReachesOnlyItsOwnCallbackOnce) {
 }
 
 TEST_F(Transport, ALaterRequestAnsweredFirstStillReachesOnlyItsOwnCallbacks) {
-    std::promise<void> release;
-    auto released = release.get_future().share();
-    server.route("first", [released](const test::RecordedRequest&) {
-        released.wait_for(std::chrono::seconds(10));
-        return test::RouteReply(200, "reply to the first");
-    });
+    test::HeldReplies held;
+    server.route("first", held.handler());
     server.route("second", {200, "reply to the second"});
 
     auto first = post({{"route", "first"}});
@@ -133,7 +127,8 @@ TEST_F(Transport, ALaterRequestAnsweredFirstStillReachesOnlyItsOwnCallbacks) {
     EXPECT_EQ(second->body, "reply to the second");
     EXPECT_EQ(first->calls, 0);
 
-    release.set_value();
+    ASSERT_TRUE(held.waitForArrivals(1));
+    held.release(0, {200, "reply to the first"});
     ASSERT_TRUE(waitFor({first}));
     EXPECT_EQ(first->body, "reply to the first");
     EXPECT_EQ(first->calls, 1);

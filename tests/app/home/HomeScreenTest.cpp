@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/app/home/HomeTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace {
 
@@ -25,21 +26,27 @@ using hometest::consultPage;
 using hometest::HomeApp;
 using hometest::success;
 
-// `count` articles named "p<page>-<i>" as the reply to `page`. A later page comes a moment
-// after it was asked for, once the list has come back from past its end, as it does for a
-// person: arriving while the content is still out there, a page can leave the list at its new
-// end, and the footer then rightly asks for one more, which these tests do not expect.
+// `count` articles named "p<page>-<i>" as the reply to `page`.
 test::RouteReply pageReply(const std::string& page, int count) {
-    test::RouteReply reply(200, consultPage(hometest::articles(count, "p" + page + "-")));
-    if (page != "1") reply.delaySeconds = 0.3;
-    return reply;
+    return {200, consultPage(hometest::articles(count, "p" + page + "-"))};
 }
 
 class HomeScreen : public testing::Test {
   protected:
+    // Answers "trade/consult" by `answer`. A later page waits in `laterPages` until
+    // `loadNextPage` lets it go, once the list has come back from past its end, as it does for
+    // a person: arriving while the content is still out there, a page can leave the list at its
+    // new end, and the footer then rightly asks for one more, which these tests do not expect.
+    void answerConsult(test::FixtureServer::Handler answer) {
+        app->answerConsult([answer, held = laterPages->handler(answer)](
+                               const test::RecordedRequest& request) {
+            if (request.form.at("page") == "1") return answer(request);
+            return held(request);
+        });
+    }
     // Answers each page from `rows` ("page" → number of articles; missing pages are empty).
     void answerPages(std::map<std::string, int> rows) {
-        app->answerConsult([rows](const test::RecordedRequest& request) {
+        answerConsult([rows](const test::RecordedRequest& request) {
             auto it = rows.find(request.form.at("page"));
             const int count = it == rows.end() ? 0 : it->second;
             return pageReply(request.form.at("page"), count);
@@ -71,8 +78,11 @@ class HomeScreen : public testing::Test {
         // make the footer load again.
         auto table = home()->tableView();
         if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
+        const size_t pagesBefore = laterPages->arrivals();
         test::require(automation::scrollToEnd(app->driver(), "#home-list").empty(),
                       "the list scrolled to its end");
+        test::require(laterPages->waitForArrivals(pagesBefore + 1), "the next page asked for");
+        laterPages->release(pagesBefore);
         test::require(app->driver().waitForRequests("trade/consult", requestsSoFar + 1),
                       "the next page answered");
         test::require(ns::RunLoop::main().waitUntil(
@@ -83,11 +93,15 @@ class HomeScreen : public testing::Test {
 
     // A new app for the next case; the old one goes first.
     void fresh() {
+        laterPages = nullptr;
         app = nullptr;
         app = std::make_unique<HomeApp>();
+        laterPages = std::make_unique<test::HeldReplies>();
     }
 
     std::unique_ptr<HomeApp> app = std::make_unique<HomeApp>();
+    // After the app, so that whatever is still held is let go before its server stops.
+    std::unique_ptr<test::HeldReplies> laterPages = std::make_unique<test::HeldReplies>();
 };
 
 TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForHottestArticles) {
@@ -160,20 +174,22 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndLeavesOnlyTheHotArticlesRow) {
         test::RouteReply reply;
         std::string message;
     };
-    Case cases[] = {
+    const Case cases[] = {
         {"refused", {200, hometest::envelope("1001", nullptr, "服务繁忙")}, "服务繁忙"},
         {"transport failure", {500, "down"}, ""},
     };
-    // Slow enough for the pull to see its header refreshing.
-    for (auto& c : cases) c.reply.delaySeconds = 0.2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         answerPages({{"1", 10}});
         auto& driver = launch();
         ASSERT_EQ(articleRows(), 10);
-        app->answerConsult(c.reply);
+        // Held until the pull has seen its header refreshing.
+        test::HeldReplies held;
+        app->answerConsult(held.handler());
         auto table = home()->tableView();
         ASSERT_EQ(automation::pullToRefresh(driver, "#home-list"), "");
+        ASSERT_TRUE(held.waitForArrivals(1));
+        held.release(0, c.reply);
         ASSERT_TRUE(driver.waitForRequests("trade/consult", 3));
         driver.runPending();
         auto header = ui::ScrollViewRefresh::header(*table);
@@ -193,7 +209,7 @@ TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     // rows: were the late one taken after page two, the list would be back at ten rows.
     test::HeldReplies late;
     auto firstPageReplies = std::make_shared<int>(0);
-    app->answerConsult(
+    answerConsult(
         [firstPageReplies, held = late.handler()](const test::RecordedRequest& request) {
             const std::string page = request.form.at("page");
             if (page == "1" && (*firstPageReplies)++ == 0) return held(request);
@@ -230,7 +246,7 @@ TEST_F(HomeScreen, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
 
 TEST_F(HomeScreen, FailedLoadMoreAsksForTheSamePageAgain) {
     auto secondPageReplies = std::make_shared<int>(0);
-    app->answerConsult([secondPageReplies](const test::RecordedRequest& request) {
+    answerConsult([secondPageReplies](const test::RecordedRequest& request) {
         const std::string page = request.form.at("page");
         if (page == "2" && (*secondPageReplies)++ == 0) return test::RouteReply(500, "down");
         return pageReply(page, 10);

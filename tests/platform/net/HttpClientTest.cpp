@@ -122,12 +122,13 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         std::string description;
         long status;
         net::FailureKind kind;
+        // Held at the server until the client has given up, then sent.
+        bool heldUntilFailed = false;
     };
     RouteReply jsonError{500,
                          R"({"resCode":"0000","resMsg":"ok","data":{}})",
                          {{"Content-Type", "application/json"}}};
     RouteReply late{200, "too late"};
-    late.delaySeconds = 2;
     RouteReply dropped;
     dropped.dropConnection = true;
     const Case cases[] = {
@@ -138,7 +139,7 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         {"503", Target::Fixture, RouteReply{503}, 60, "Request failed: service unavailable (503)",
          503, net::FailureKind::HttpStatus},
         {"time-out", Target::Fixture, late, 0.3, "The request timed out.", 0,
-         net::FailureKind::TimedOut},
+         net::FailureKind::TimedOut, true},
         {"dropped connection", Target::Fixture, dropped, 60, "The network connection was lost.", 0,
          net::FailureKind::ConnectionLost},
         {"refused connection", Target::ClosedPort, {}, 60, "Could not connect to the server.", 0,
@@ -159,13 +160,20 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.reset();
-        server.route("op", c.reply);
+        test::HeldReplies held;
+        if (c.heldUntilFailed)
+            server.route("op", held.handler());
+        else
+            server.route("op", c.reply);
         auto request = post({{"route", "op"}});
         request.timeoutSeconds = c.timeoutSeconds;
         if (c.target == Target::ClosedPort) request.url = closedPortUrl;
         if (c.target == Target::UnknownHost) request.url = "http://no-such-host.invalid/";
 
-        auto outcome = nettest::exchange(request);
+        auto outcome = nettest::start(request);
+        if (c.heldUntilFailed) ASSERT_TRUE(held.waitForArrivals(1));
+        ASSERT_TRUE(nettest::finish(outcome));
+        if (c.heldUntilFailed) held.release(0, c.reply);
 
         EXPECT_EQ(outcome->successes, 0);
         EXPECT_EQ(outcome->failures, 1);
@@ -379,9 +387,9 @@ struct Witness {
 };
 
 TEST_F(HttpClientTest, ACancelFromAnotherThreadStopsTheTransferAndReleasesTheCallbacksOnTheMainLoop) {
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 5;  // cut short when the server stops
-    server.route("slow", slow);
+    // Never answered: let go with a failure once the test is over.
+    test::HeldReplies slow;
+    server.route("slow", slow.handler());
     net::HttpClient client;
     std::thread::id destroyedOn;
     auto witness = std::make_shared<Witness>(&destroyedOn);
