@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with sanitizers and runs every test.
+# Installs what is missing, checks the layers, builds with sanitizers and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
+# Includes keep to the layers before anything is compiled (docs/ARCHITECTURE.md, Layers).
+python3 tools/check_layers.py
 build=build/debug
 # Objects compiled in another checkout beside this one are reused (paths are relative to it).
 export CCACHE_BASEDIR="$(cd .. && pwd)" CCACHE_NOHASHDIR=1

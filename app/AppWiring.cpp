@@ -1,11 +1,12 @@
 #include "app/AppWiring.h"
 
+#include <cstdlib>
+
 #include "app/college/CollegeViewController.h"
 #include "app/frame/AppDelegate.h"
 #include "app/frame/ScreenFactories.h"
 #include "app/home/HomeViewController.h"
-#include "app/personal/LatestNewsVC.h"
-#include "app/personal/NewDetailViewController.h"
+#include "app/personal/PersonalScreens.h"
 #include "app/personal/PersonalViewController.h"
 #include "app/products/ProductViewController.h"
 #include "platform/ui/ClassRegistry.h"
@@ -18,11 +19,9 @@ void wireApp() {
     UI_REGISTER_CLASS(registry, ProductViewController);
     UI_REGISTER_CLASS(registry, PersonalViewController);
 
-    auto& screens = ScreenFactories::shared();
-    screens.messageList = [] { return std::make_shared<LatestNewsVC>(); };
-    screens.messagePage = [](const std::string& noticeId) {
-        auto page = std::make_shared<NewDetailViewController>();
-        page->setIds(noticeId);
-        return page;
-    };
+    providePersonalScreens(ScreenFactories::shared());
+}
+
+void pointAppAt(const std::string& serverBaseUrl) {
+    setenv("VANTORO_SERVER_BASE_URL", serverBaseUrl.c_str(), 1);
 }

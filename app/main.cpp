@@ -15,7 +15,8 @@
 //   vantoro --headless --script FILE --snapshots DIR [--server URL]
 //       Runs the script against the app on the manual clock, in the sandbox $VANTORO_HOME
 //       (kept afterwards) or, when it is not set, a fresh temporary one; the exit status is the
-//       script's (0 when every step passed).
+//       script's (0 when every step passed). The script mode is the program vantoro_script
+//       beside this one (app/script/main.cpp), which this one becomes with the same arguments.
 //
 // Everything the program writes goes through the log (platform/foundation/Log.h); --verbose
 // (or VANTORO_VERBOSE=1) adds its debug lines.
@@ -24,7 +25,9 @@
 // time, so the app runs on the same code that scripts and tests drive. Only the window plays
 // a video's sound.
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
 #include <map>
@@ -33,11 +36,9 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/AppWiring.h"
-#include "platform/automation/AppDriver.h"
-#include "platform/automation/PlatformEnvironment.h"
-#include "platform/automation/ScreenReader.h"
-#include "platform/automation/ScriptRunner.h"
 #include "platform/core/RunLoop.h"
 #include "platform/desktop/HeadlessSource.h"
 #include "platform/desktop/LiveSession.h"
@@ -46,13 +47,13 @@
 #include "platform/foundation/LogStream.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
-constexpr const char* kDelegateClassName = "AppDelegate";
 // The shortest real time between two looks at the screen in a headless run.
 constexpr double kLookInterval = 0.2;
 constexpr double kDefaultHeadlessSeconds = 8;
@@ -124,30 +125,16 @@ std::optional<Arguments> parse(int argc, char** argv) {
     return arguments;
 }
 
-// The app reads its server address from the environment when nothing overrides it.
-void pointAppAt(const std::string& serverBaseUrl) {
-    setenv("VANTORO_SERVER_BASE_URL", serverBaseUrl.c_str(), 1);
-}
-
-int runScript(const Arguments& arguments) {
-    automation::AppDriver::Options options;
-    options.delegateClassName = kDelegateClassName;
-    options.serverBaseUrl = arguments.server.value_or("");
-    options.registerClasses = wireApp;
-    options.applyServerBaseUrl = pointAppAt;
-    // A script may run twice on one sandbox, and its files are there to inspect afterwards.
-    std::optional<std::filesystem::path> sandbox;
-    if (const char* home = std::getenv("VANTORO_HOME"); home && *home) sandbox = home;
-    automation::PlatformEnvironment environment(ui::Size{375, 667}, sandbox);
-    automation::AppDriver driver(environment, options);
-    if (!driver.launch()) {
-        ns::log(ns::LogLevel::Error,
-                std::string("vantoro: no application delegate class named ") + kDelegateClassName);
-        return 1;
-    }
-    ns::LogStream errors(ns::LogLevel::Error);
-    automation::ScriptRunner runner(driver, arguments.snapshots, errors);
-    return runner.runFile(*arguments.script);
+// Becomes the script mode's program, found beside this one, with the same arguments.
+int runScript(char** argv) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto program = (error ? std::filesystem::path(argv[0]) : self).parent_path() /
+                         "vantoro_script";
+    execv(program.c_str(), argv);
+    ns::log(ns::LogLevel::Error, "vantoro: cannot run " + program.string() + ": " +
+                                     std::strerror(errno));
+    return 1;
 }
 
 // A headless run's pictures: each different screen written to a numbered PNG, its name logged
@@ -160,7 +147,7 @@ class PrintingSink : public desktop::FrameSink {
     }
 
     void present(ui::Window& window) override {
-        const auto screen = automation::describeWindow(window);
+        const auto screen = render::describeWindow(window);
         if (screen == shown_) return;
         shown_ = screen;
         std::ostringstream name;
@@ -185,11 +172,12 @@ bool launchLive(int argc, char** argv, const Arguments& arguments) {
     ns::RunLoop::main().useManualClock(0);
     if (arguments.server) pointAppAt(*arguments.server);
     wireApp();
-    return ui::Application::shared().applicationMain(argc, argv, kDelegateClassName, false) == 0;
+    return ui::Application::shared().applicationMain(argc, argv, kAppDelegateClassName, false) ==
+           0;
 }
 
 void endLive() {
-    ui::Application::shared().resetForTesting();
+    ui::Application::shared().terminate();
     ns::RunLoop::main().runPending();
 }
 
@@ -270,7 +258,7 @@ int runWindow(int argc, char** argv, const Arguments& arguments) {
     desktop::LiveSession::Options options;
     options.screenshotFolder = screenshots;
     options.screenshotScale = arguments.scale;
-    options.describeScreen = [](ui::Window& shown) { return automation::describeWindow(shown); };
+    options.describeScreen = [](ui::Window& shown) { return render::describeWindow(shown); };
     options.messages = &messages;
     TimedWindowSource source(*window, arguments.seconds);
     return runLive(argc, argv, arguments, source, *window, options);
@@ -285,7 +273,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (arguments->verbose) ns::setLogVerbose(true);
-    if (arguments->script) return runScript(*arguments);
+    if (arguments->script) return runScript(argv);
     if (arguments->headless) return runHeadless(argc, argv, *arguments);
     return runWindow(argc, argv, *arguments);
 }

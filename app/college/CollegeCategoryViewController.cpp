@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
+
+using S = DesignScale;
 constexpr const char* kCellIdentifier = "id";
 }  // namespace
 
@@ -40,7 +42,7 @@ void CollegeCategoryViewController::createUI() {
     tableView_ = ui::TableView::initWithFrame({0, 64, W, H - 64});
     tableView_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setRowHeight(H * 100 / 667);
+    tableView_->setRowHeight(S::y(100));
     tableView_->registerClass<CollegeTableViewCell>(kCellIdentifier);
     auto self = std::static_pointer_cast<CollegeCategoryViewController>(shared_from_this());
     tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));

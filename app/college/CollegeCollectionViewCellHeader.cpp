@@ -3,12 +3,17 @@
 #include "app/frame/Theme.h"
 #include "platform/ui/Image.h"
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 CollegeCollectionViewCellHeader::CollegeCollectionViewCellHeader(const ui::Rect& frame)
     : ui::CollectionReusableView(frame) {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
-    const double bannerHeight = H * 150 / 667;
-    backView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, bannerHeight + H * 114 / 667});
+    const double bannerHeight = S::y(150);
+    backView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, bannerHeight + S::y(114)});
     backView_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     addSubview(backView_);
     bannerView_ = ui::Carousel::initWithFrame({0, 0, W, bannerHeight}, {},
@@ -19,6 +24,6 @@ CollegeCollectionViewCellHeader::CollegeCollectionViewCellHeader(const ui::Rect&
     bannerView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     bannerView_->setClipsToBounds(true);
     backView_->addSubview(bannerView_);
-    optionView_ = std::make_shared<OptionView>(ui::Rect{0, bannerHeight, W, H * 114 / 667});
+    optionView_ = std::make_shared<OptionView>(ui::Rect{0, bannerHeight, W, S::y(114)});
     backView_->addSubview(optionView_);
 }

@@ -12,6 +12,8 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
+
+using S = DesignScale;
 // Shown once when the course video cannot be played.
 constexpr const char* kVideoFailedMessage = "视频加载失败";
 }  // namespace
@@ -36,7 +38,7 @@ void CollegeDetailViewController::viewDidLoad() {
     const double W = view()->frame().width;
     const double H = DesignScale::H();
     // The page fills what the player leaves, so that all of it can be scrolled into view.
-    webView_ = ui::WebView::initWithFrame({0, H * 260 / 667, W, H - H * 260 / 667});
+    webView_ = ui::WebView::initWithFrame({0, S::y(260), W, H - S::y(260)});
     webView_->setBackgroundColor(ui::Color::white());
     // A player that went full screen as it showed itself (the device was already held sideways)
     // asked for the page to be hidden before there was one.
@@ -47,9 +49,8 @@ void CollegeDetailViewController::viewDidLoad() {
 
 void CollegeDetailViewController::playVideo() {
     if (!videoController_) {
-        const double H = DesignScale::H();
         videoController_ = media::VideoPlayerController::initWithFrame(
-            {0, 0, view()->frame().width, H * 260 / 667});
+            {0, 0, view()->frame().width, S::y(260)});
         std::weak_ptr<CollegeDetailViewController> weak =
             std::static_pointer_cast<CollegeDetailViewController>(shared_from_this());
         videoController_->onGoBack = [weak] {

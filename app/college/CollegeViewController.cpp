@@ -17,6 +17,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 struct CategoryOfTag {
     int tag;
     const char* titles;
@@ -40,8 +42,8 @@ void CollegeViewController::viewDidLoad() {
     setCreateUI();
     std::weak_ptr<CollegeViewController> weak =
         std::static_pointer_cast<CollegeViewController>(shared_from_this());
-    PagedListRefresh::addHeader(myCollertionView_, weak, &CollegeViewController::loadNewData);
-    footer_ = PagedListRefresh::addFooter(myCollertionView_, weak,
+    PagedListRefresh::addHeader(myCollectionView_, weak, &CollegeViewController::loadNewData);
+    footer_ = PagedListRefresh::addFooter(myCollectionView_, weak,
                                           &CollegeViewController::loadMoreData);
     loadNewData();
     view()->setBackgroundColor(ui::Color::black());
@@ -64,21 +66,21 @@ void CollegeViewController::setCreateUI() {
     layout->setMinimumLineSpacing(0);
     layout->setMinimumInteritemSpacing(0);
     layout->setSectionInset({0, 0, 0, 0});
-    myCollertionView_ = ui::CollectionView::initWithFrame({0, 64, W, H - 64 - 48}, layout);
-    myCollertionView_->setBackgroundColor(ui::Color::white());
-    myCollertionView_->setShowsVerticalScrollIndicator(false);
-    myCollertionView_->setShowsHorizontalScrollIndicator(false);
-    myCollertionView_->registerClass<TitleCollectionViewCell>(kTitleCell);
-    myCollertionView_->registerClass<CollegeCollectionViewCell>(kCell);
-    myCollertionView_->registerClassForSupplementaryViewOfKind<CollegeCollectionViewCellHeader>(
+    myCollectionView_ = ui::CollectionView::initWithFrame({0, 64, W, H - 64 - 48}, layout);
+    myCollectionView_->setBackgroundColor(ui::Color::white());
+    myCollectionView_->setShowsVerticalScrollIndicator(false);
+    myCollectionView_->setShowsHorizontalScrollIndicator(false);
+    myCollectionView_->registerClass<TitleCollectionViewCell>(kTitleCell);
+    myCollectionView_->registerClass<CollegeCollectionViewCell>(kCell);
+    myCollectionView_->registerClassForSupplementaryViewOfKind<CollegeCollectionViewCellHeader>(
         ui::CollectionElementKindSectionHeader, kHeadAndFoot);
-    myCollertionView_->registerClassForSupplementaryViewOfKind<CollegeCollectionViewCellHeader>(
+    myCollectionView_->registerClassForSupplementaryViewOfKind<CollegeCollectionViewCellHeader>(
         ui::CollectionElementKindSectionFooter, kHeadAndFoot);
     auto self = std::static_pointer_cast<CollegeViewController>(shared_from_this());
-    myCollertionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
-    myCollertionView_->setDelegate(
+    myCollectionView_->setDataSource(std::static_pointer_cast<ui::CollectionViewDataSource>(self));
+    myCollectionView_->setDelegate(
         std::static_pointer_cast<ui::CollectionViewDelegateFlowLayout>(self));
-    view()->addSubview(myCollertionView_);
+    view()->addSubview(myCollectionView_);
 }
 
 void CollegeViewController::loadNewData() {
@@ -103,8 +105,8 @@ void CollegeViewController::createSource(const CourseListRefresh::Paging::Reques
 }
 
 void CollegeViewController::settle() {
-    myCollertionView_->reloadData();
-    PagedListRefresh::settle(myCollertionView_, paging_.footer());
+    myCollectionView_->reloadData();
+    PagedListRefresh::settle(myCollectionView_, paging_.footer());
 }
 
 int CollegeViewController::numberOfItemsInSection(const std::shared_ptr<ui::CollectionView>&,
@@ -148,17 +150,15 @@ ui::Size CollegeViewController::sizeForItemAtIndexPath(
     const std::shared_ptr<ui::CollectionView>&, const std::shared_ptr<ui::CollectionViewFlowLayout>&,
     const ui::IndexPath& indexPath) {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
-    if (indexPath.item() == 0) return {W, H * 35 / 667};
-    return {W * 0.5, H * 150 / 667};
+    if (indexPath.item() == 0) return {W, S::y(35)};
+    return {W * 0.5, S::y(150)};
 }
 
 ui::Size CollegeViewController::referenceSizeForHeaderInSection(
     const std::shared_ptr<ui::CollectionView>&, const std::shared_ptr<ui::CollectionViewFlowLayout>&,
     int section) {
     if (section != 0) return {0, 0};
-    const double H = DesignScale::H();
-    return {DesignScale::W(), H * 150 / 667 + H * 114 / 667};
+    return {DesignScale::W(), S::y(150) + S::y(114)};
 }
 
 void CollegeViewController::push(const std::shared_ptr<ui::Control>& sender) {
@@ -199,6 +199,6 @@ void CollegeViewController::didSelectItemAtIndexPath(const std::shared_ptr<ui::C
                                                      const ui::IndexPath& indexPath) {
     if (indexPath.item() == 0) return;
     if (const auto* record = paging_.record(static_cast<size_t>(indexPath.item() - 1))) {
-        opener_.open(shared_from_this(), *record, CourseOpener::selectionOf(myCollertionView_));
+        opener_.open(shared_from_this(), *record, CourseOpener::selectionOf(myCollectionView_));
     }
 }

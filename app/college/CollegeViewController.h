@@ -38,8 +38,8 @@ class CollegeViewController : public RootViewController,
     // Logs "缓存列表".
     void leftBtnAction();
 
-    const std::shared_ptr<ui::CollectionView>& myCollertionView() const {
-        return myCollertionView_;
+    const std::shared_ptr<ui::CollectionView>& myCollectionView() const {
+        return myCollectionView_;
     }
     const CourseListRefresh::Paging& paging() const { return paging_; }
     const std::shared_ptr<ui::RefreshFooter>& footer() const { return footer_; }
@@ -72,7 +72,7 @@ class CollegeViewController : public RootViewController,
     void settle();
 
     std::shared_ptr<HeaderView> headerView_;
-    std::shared_ptr<ui::CollectionView> myCollertionView_;
+    std::shared_ptr<ui::CollectionView> myCollectionView_;
     std::shared_ptr<ui::RefreshFooter> footer_;
     // A refused first page empties the grid, as a first page that came does.
     CourseListRefresh::Paging paging_{CourseListRefresh::Paging::Policy::EmptyOnRefusedFirstPage};

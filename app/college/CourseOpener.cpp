@@ -41,7 +41,7 @@ bool CourseOpener::open(const std::shared_ptr<ui::ViewController>& screen, const
     *opening_ = true;
     auto opening = opening_;
     std::weak_ptr<ui::ViewController> weak = screen;
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [weak, opening](const std::string& body) {
             *opening = false;

@@ -3,16 +3,20 @@
 #include "app/frame/Theme.h"
 #include "platform/ui/View.h"
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 namespace CourseRow {
 
 double placePictureAndTitle(const ui::Rect& content, ui::View& picture, ui::View& title) {
-    const double W = DesignScale::W();
-    const double H = DesignScale::H();
-    const double pictureHeight = H * 80 / 667;
+    const double pictureHeight = S::y(80);
     picture.setFrame(
-        {W * 14.5 / 375, (content.height - pictureHeight) / 2, W * 130 / 375, pictureHeight});
-    const double textLeft = picture.frame().maxX() + W * 15 / 375;
-    title.setFrame({textLeft, H * 9 / 667, content.width + 6 - textLeft, H * 18 / 667});
+        {S::x(14.5), (content.height - pictureHeight) / 2, S::x(130), pictureHeight});
+    const double textLeft = picture.frame().maxX() + S::x(15);
+    title.setFrame({textLeft, S::y(9), content.width + 6 - textLeft, S::y(18)});
     return textLeft;
 }
 

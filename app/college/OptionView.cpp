@@ -7,6 +7,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 struct Category {
     const char* picture;
     const char* name;
@@ -21,7 +23,6 @@ constexpr Category kCategories[4] = {
 }  // namespace
 
 OptionView::OptionView(const ui::Rect& frame) : ui::View(frame) {
-    const double W = DesignScale::W();
     for (size_t i = 0; i < 4; ++i) {
         tiles_[i] = std::make_shared<ui::View>();
         tiles_[i]->setBackgroundColor(ui::Color::white());
@@ -33,12 +34,12 @@ OptionView::OptionView(const ui::Rect& frame) : ui::View(frame) {
         buttons_[i] = ButtonExtend::setTitle("", std::nullopt, 0);
         buttons_[i]->setImage(ui::Image::named(kCategories[i].picture), ui::ControlState::Normal);
         tiles_[i]->addSubview(buttons_[i]);
-        labels_[i] = LabelExtend::setTest(kCategories[i].name, ui::Color::rgb(128, 128, 128),
-                                          W * 15 / 375);
+        labels_[i] = LabelExtend::labelWithText(kCategories[i].name, ui::Color::rgb(128, 128, 128),
+                                          S::x(15));
         labels_[i]->setTextAlignment(text::Alignment::Center);
         addSubview(labels_[i]);
     }
-    lineLabelOne_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelOne_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelOne_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     addSubview(lineLabelOne_);
 }
@@ -46,19 +47,18 @@ OptionView::OptionView(const ui::Rect& frame) : ui::View(frame) {
 void OptionView::layoutSubviews() {
     ui::View::layoutSubviews();
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     const double side = W / 4;
-    const double buttonW = W * 38 / 375;
-    const double buttonH = H * 38 / 667;
-    const double buttonTop = H * 18.5 / 667;
+    const double buttonW = S::x(38);
+    const double buttonH = S::y(38);
+    const double buttonTop = S::y(18.5);
     for (size_t i = 0; i < 4; ++i) {
         const double left = static_cast<double>(i) * (side + 0.5);
-        tiles_[i]->setFrame({left, H * 9.5 / 667, side, side});
+        tiles_[i]->setFrame({left, S::y(9.5), side, side});
         buttons_[i]->setFrame({(side - buttonW) / 2, buttonTop, buttonW, buttonH});
         const double centreX = left + side / 2;
-        const double labelTop = H * 9.5 / 667 + buttonTop + buttonH + H * 6.5 / 667;
-        labels_[i]->setFrame({centreX - W * 40 / 375, labelTop, W * 80 / 375, H * 15 / 667});
+        const double labelTop = S::y(9.5) + buttonTop + buttonH + S::y(6.5);
+        labels_[i]->setFrame({centreX - S::x(40), labelTop, S::x(80), S::y(15)});
     }
     lineLabelOne_->setFrame(
-        {0, labels_[2]->frame().maxY() + H * 20 / 667, W, H * 3 / 667});
+        {0, labels_[2]->frame().maxY() + S::y(20), W, S::y(3)});
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
+
+using S = DesignScale;
 constexpr const char* kCellIdentifier = "cellID";
 // The designed row, ready for when the records are real; the rows show plain cells until then.
 constexpr const char* kRecordCellIdentifier = "id";
@@ -37,7 +39,7 @@ void PlayRecordViewController::setupTableView() {
                                          ui::ControlEvent::TouchUpInside);
     view()->addSubview(headerView_);
     rightButton_ = std::make_shared<ui::Button>();
-    rightButton_->setFrame({W - 37.5, 28.5, W * 22 / 375, H * 22 / 667});
+    rightButton_->setFrame({W - 37.5, 28.5, S::x(22), S::y(22)});
     rightButton_->setImage(ui::Image::named("icon_delete_normal"), ui::ControlState::Normal);
     rightButton_->setBackgroundColor(ui::Color::clear());
     rightButton_->setTag(kEditTag);
@@ -58,7 +60,7 @@ void PlayRecordViewController::rightBtnAction() {
         const double W = DesignScale::W();
         const double H = DesignScale::H();
         bar_ = std::make_shared<SelectDeleteView>();
-        bar_->setFrame({0, H - H * 49 / 667, W, H * 49 / 667});
+        bar_->setFrame({0, H - S::y(49), W, S::y(49)});
         std::weak_ptr<PlayRecordViewController> weak =
             std::static_pointer_cast<PlayRecordViewController>(shared_from_this());
         bar_->allBtn()->setTitle("全选", ui::ControlState::Normal);

@@ -80,7 +80,7 @@ void VTAVPlayer::wirePlayback() {
 
 // ---- Loading an address
 
-void VTAVPlayer::setXjPlayerUrl(const std::string& url) {
+void VTAVPlayer::setPlayerUrl(const std::string& url) {
     vtPlayerUrl_ = url;
     const bool controlsBuilt = bottomMenuView_ != nullptr;
     if (controlsBuilt) {

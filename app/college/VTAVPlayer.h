@@ -49,7 +49,7 @@ class VTAVPlayer : public media::PlayerLayerView {
     ~VTAVPlayer() override;
 
     // Host operations.
-    void setXjPlayerUrl(const std::string& url);
+    void setPlayerUrl(const std::string& url);
     void play();
     void pause();
     void seekToTimeWithSeconds(double seconds);

@@ -112,7 +112,7 @@ void VTPlayerPlayback::itemStatusChanged() {
             ns::log("播放成功");
             // The total time is shown before the first second is.
             report(onReadyToPlay);
-            monitoringXjPlayerBack();
+            monitorPlaybackProgress();
             break;
         case media::PlayerItemStatus::Unknown:
             ns::log("播放未知");
@@ -137,7 +137,7 @@ void VTPlayerPlayback::loadedTimeRangesChanged() {
 
 // ---- Watching playback
 
-void VTPlayerPlayback::monitoringXjPlayerBack() {
+void VTPlayerPlayback::monitorPlaybackProgress() {
     auto current = player();
     if (!current) return;
     // One observer per player: a second ready status or a return to the foreground does not
@@ -277,5 +277,5 @@ void VTPlayerPlayback::applicationDidBecomeActive() {
     auto current = player();
     if (!isPlay_ || !current) return;
     current->play();
-    monitoringXjPlayerBack();
+    monitorPlaybackProgress();
 }

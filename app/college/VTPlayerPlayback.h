@@ -75,7 +75,7 @@ class VTPlayerPlayback : public std::enable_shared_from_this<VTPlayerPlayback> {
     void forgetItem();
     void itemStatusChanged();
     void loadedTimeRangesChanged();
-    void monitoringXjPlayerBack();
+    void monitorPlaybackProgress();
     void stopMonitoring();
     void update();
     void setPlaying(bool playing);

@@ -20,11 +20,11 @@ std::shared_ptr<ui::AlertController> setViewController(
 
 std::shared_ptr<ui::AlertController> disMiss(const std::shared_ptr<ui::AlertController>& box,
                                              double delay) {
-    ns::RunLoop::main().performAfterDelay(delay, [box] { Dissmiss(box); });
+    ns::RunLoop::main().performAfterDelay(delay, [box] { dismissMessage(box); });
     return box;
 }
 
-void Dissmiss(const std::shared_ptr<ui::AlertController>& box) {
+void dismissMessage(const std::shared_ptr<ui::AlertController>& box) {
     if (box) box->dismissViewController(true);
 }
 

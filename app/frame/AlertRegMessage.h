@@ -26,12 +26,12 @@ std::shared_ptr<ui::AlertController> setViewController(
     const std::shared_ptr<ui::ViewController>& viewController,
     const std::optional<std::string>& message);
 
-// Schedules `Dissmiss` after `delay` seconds on the main loop; the pending removal keeps the
+// Schedules `dismissMessage` after `delay` seconds on the main loop; the pending removal keeps the
 // box alive until it has run. Returns the box.
 std::shared_ptr<ui::AlertController> disMiss(const std::shared_ptr<ui::AlertController>& box,
                                              double delay);
 
 // Closes the box, animated, wherever it is shown; nothing when it is not shown.
-void Dissmiss(const std::shared_ptr<ui::AlertController>& box);
+void dismissMessage(const std::shared_ptr<ui::AlertController>& box);
 
 }  // namespace AlertRegMessage

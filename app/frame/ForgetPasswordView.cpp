@@ -25,11 +25,11 @@ void ForgetPasswordView::createUIInitialization() {
     countDownBtn_ = addCodeButton();
     backBtn_ = addBottomLink("客服电话:" + AppConfig::servicePhone());
 
-    backBtnSS_ = ButtonExtend::setTitle("", ui::Color::rgb(128, 128, 128), DesignScale::x(15));
-    backBtnSS_->setImage(ui::Image::named("icon_backsss"), ui::ControlState::Normal);
-    backBtnSS_->setBackgroundColor(ui::Color::clear());
-    backBtnSS_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
-    scrollView()->addSubview(backBtnSS_);
+    closeButton_ = ButtonExtend::setTitle("", ui::Color::rgb(128, 128, 128), DesignScale::x(15));
+    closeButton_->setImage(ui::Image::named("icon_backsss"), ui::ControlState::Normal);
+    closeButton_->setBackgroundColor(ui::Color::clear());
+    closeButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Center);
+    scrollView()->addSubview(closeButton_);
 }
 
 void ForgetPasswordView::layoutSubviews() {
@@ -41,7 +41,7 @@ void ForgetPasswordView::layoutSubviews() {
     layoutCodeButton(countDownBtn_, codeTextField_);
     layoutMainButton(nextBtn_, lineLabelTwo_);
     layoutBottomLink(backBtn_);
-    backBtnSS_->makeConstraints([&](ui::ConstraintMaker& make) {
+    closeButton_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(14);
         make.top().equalTo(35);
         make.size().equalTo(ui::Size{S::x(41), S::y(36)});

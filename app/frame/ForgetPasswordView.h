@@ -24,7 +24,7 @@ class ForgetPasswordView : public SignInFormView {
     // The customer-service line.
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     // The back arrow.
-    const std::shared_ptr<ui::Button>& backBtnSS() const { return backBtnSS_; }
+    const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
 
     void layoutSubviews() override;
 
@@ -40,5 +40,5 @@ class ForgetPasswordView : public SignInFormView {
     std::shared_ptr<ui::Button> countDownBtn_;
     std::shared_ptr<ui::Button> nextBtn_;
     std::shared_ptr<ui::Button> backBtn_;
-    std::shared_ptr<ui::Button> backBtnSS_;
+    std::shared_ptr<ui::Button> closeButton_;
 };

@@ -33,7 +33,7 @@ void ForgetPasswordViewController::createUI() {
     const auto self = weak_from_this();
     const auto up = ui::ControlEvent::TouchUpInside;
     forgetView_->backBtn()->addTarget(self, &ForgetPasswordViewController::phone, up);
-    forgetView_->backBtnSS()->addTarget(self, &ForgetPasswordViewController::back, up);
+    forgetView_->closeButton()->addTarget(self, &ForgetPasswordViewController::back, up);
     forgetView_->nextBtn()->addTarget(self, &ForgetPasswordViewController::newPassWord, up);
     forgetView_->countDownBtn()->addTarget(self, &ForgetPasswordViewController::countDownMessage,
                                            up);

@@ -2,7 +2,7 @@
 
 namespace LabelExtend {
 
-std::shared_ptr<ui::Label> setTest(const std::string& text,
+std::shared_ptr<ui::Label> labelWithText(const std::string& text,
                                    const std::optional<ui::Color>& textColor, double fontSize) {
     auto label = std::make_shared<ui::Label>();
     label->setText(text);

@@ -16,10 +16,10 @@ void LoginView::createUIInitialization() {
 
     std::tie(iphoneImage_, phoneTextField_, lineLabelOne_) =
         addRow("phone", "请输入手机号码", ui::KeyboardType::NumberPad, kPhoneLength);
-    std::tie(passWorldImage_, passWorldTextField_, lineLabelTwo_) =
+    std::tie(passwordImage_, passwordTextField_, lineLabelTwo_) =
         addRow("password", "6-15位密码", ui::KeyboardType::ASCIICapable, kPasswordLength);
-    passWorldTextField_->setFont(ui::Font::systemFont(DesignScale::x(17)));
-    passWorldTextField_->setSecureTextEntry(true);
+    passwordTextField_->setFont(ui::Font::systemFont(DesignScale::x(17)));
+    passwordTextField_->setSecureTextEntry(true);
 
     loginBtn_ = addMainButton("登录");
 
@@ -33,7 +33,7 @@ void LoginView::createUIInitialization() {
     ForgetPasswordBtn_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     scrollView()->addSubview(ForgetPasswordBtn_);
 
-    addEye({passWorldTextField_});
+    addEye({passwordTextField_});
     ciphertext()->setTag(1);
 }
 
@@ -44,8 +44,8 @@ void LoginView::layoutSubviews() {
     const double W = S::W();
 
     layoutRows({{iphoneImage_, phoneTextField_, lineLabelOne_, S::x(16), W - 2 * S::x(41)},
-                {passWorldImage_, passWorldTextField_, lineLabelTwo_, S::x(17.5), S::x(200)}});
-    layoutEye(lineLabelTwo_, passWorldTextField_);
+                {passwordImage_, passwordTextField_, lineLabelTwo_, S::x(17.5), S::x(200)}});
+    layoutEye(lineLabelTwo_, passwordTextField_);
     loginBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(S::x(41));
         make.top().equalTo(lineLabelTwo_, Attribute::Bottom).offset(S::y(16));

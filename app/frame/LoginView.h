@@ -20,8 +20,8 @@ class LoginView : public SignInFormView {
     const std::shared_ptr<ui::Button>& loginBtn() const { return loginBtn_; }
     const std::shared_ptr<ui::TextField>& phoneTextField() const { return phoneTextField_; }
     const std::shared_ptr<ui::ImageView>& iphoneImage() const { return iphoneImage_; }
-    const std::shared_ptr<ui::TextField>& passWorldTextField() const { return passWorldTextField_; }
-    const std::shared_ptr<ui::ImageView>& passWorldImage() const { return passWorldImage_; }
+    const std::shared_ptr<ui::TextField>& passwordTextField() const { return passwordTextField_; }
+    const std::shared_ptr<ui::ImageView>& passwordImage() const { return passwordImage_; }
     const std::shared_ptr<ui::Button>& FastRegistrationBtn() const { return FastRegistrationBtn_; }
     const std::shared_ptr<ui::Button>& ForgetPasswordBtn() const { return ForgetPasswordBtn_; }
     const std::shared_ptr<ui::Label>& lineLabelOne() const { return lineLabelOne_; }
@@ -35,8 +35,8 @@ class LoginView : public SignInFormView {
     std::shared_ptr<ui::Button> loginBtn_;
     std::shared_ptr<ui::TextField> phoneTextField_;
     std::shared_ptr<ui::ImageView> iphoneImage_;
-    std::shared_ptr<ui::TextField> passWorldTextField_;
-    std::shared_ptr<ui::ImageView> passWorldImage_;
+    std::shared_ptr<ui::TextField> passwordTextField_;
+    std::shared_ptr<ui::ImageView> passwordImage_;
     std::shared_ptr<ui::Button> FastRegistrationBtn_;
     std::shared_ptr<ui::Button> ForgetPasswordBtn_;
     std::shared_ptr<ui::Label> lineLabelOne_;

@@ -47,7 +47,7 @@ void LoginViewController::createNewUI() {
 
 void LoginViewController::loginBtn() {
     const std::string phone = login_->phoneTextField()->text();
-    const std::string password = login_->passWorldTextField()->text();
+    const std::string password = login_->passwordTextField()->text();
 
     auto form = RequestEnvelope::form("user/login", RequestEnvelope::Token::Empty);
     form["password"] = Md5().md5(password);

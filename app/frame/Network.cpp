@@ -26,7 +26,7 @@ constexpr const char* kNoNetworkMessage = "您的网络存在异常";
 
 }  // namespace
 
-Network& Network::shareNetWork() {
+Network& Network::sharedNetwork() {
     if (auto* standIn = ns::StandIn<Network>::current()) return *standIn;
     static Network instance;
     return instance;
@@ -87,7 +87,7 @@ Network::RequestId Network::postForm(const std::string& urlString, const Form& p
                 "", kNoNetworkMessage, ui::AlertController::Style::Alert);
             // The removal is due 1.0 s after the message was made, whether or not the caller
             // showed it, and independently of any other message.
-            ns::RunLoop::main().performAfterDelay(1.0, [this, message] { Dissmiss(message); });
+            ns::RunLoop::main().performAfterDelay(1.0, [this, message] { dismissMessage(message); });
             netWork(message);
         };
         // The message is a view: it is made and handed over on the main loop.
@@ -133,7 +133,7 @@ void Network::setTimeLimitsForTesting(std::optional<double> idleSeconds,
     overallTimeout_ = overallSeconds.value_or(kOverallTimeoutSeconds);
 }
 
-void Network::Dissmiss(const std::shared_ptr<ui::AlertController>& message) {
+void Network::dismissMessage(const std::shared_ptr<ui::AlertController>& message) {
     message->dismissViewController(true, nullptr);
 }
 

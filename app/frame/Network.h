@@ -34,7 +34,7 @@ class Network {
     static constexpr double kIdleTimeoutSeconds = 60;
     static constexpr double kOverallTimeoutSeconds = 60;
 
-    static Network& shareNetWork();
+    static Network& sharedNetwork();
 
     // Without a network the no-network callback gets the message "您的网络存在异常" at once (on
     // the main loop when called from elsewhere), nothing is sent, and the message is removed
@@ -58,7 +58,7 @@ class Network {
                                  std::optional<double> overallSeconds);
 
     // Removes a no-network message from wherever it is shown.
-    void Dissmiss(const std::shared_ptr<ui::AlertController>& message);
+    void dismissMessage(const std::shared_ptr<ui::AlertController>& message);
 
     // The headers every request carries.
     static std::string acceptLanguage();

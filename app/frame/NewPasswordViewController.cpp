@@ -24,7 +24,7 @@ void NewPasswordViewController::viewWillAppear(bool animated) {
 }
 
 void NewPasswordViewController::createUI() {
-    newpassword_ = NewpasswordView::create();
+    newpassword_ = NewPasswordView::create();
     newpassword_->setFrame({0, 0, DesignScale::W(), DesignScale::H()});
     view()->addSubview(newpassword_);
 
@@ -35,8 +35,8 @@ void NewPasswordViewController::createUI() {
 }
 
 void NewPasswordViewController::newPassWord() {
-    const std::string first = newpassword_->passwoedTextFieldOne()->text();
-    const std::string second = newpassword_->passwoedTextFieldTwo()->text();
+    const std::string first = newpassword_->passwordTextFieldOne()->text();
+    const std::string second = newpassword_->passwordTextFieldTwo()->text();
     if (ns::utf16Length(first) < 6 || ns::utf16Length(second) < 6) {
         showMessage("密码应为6至15位数字或字母");
         return;

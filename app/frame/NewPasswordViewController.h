@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/frame/NewpasswordView.h"
+#include "app/frame/NewPasswordView.h"
 #include "platform/ui/ViewController.h"
 
 // The last reset step, presented by the forgotten-password screen with the confirmation code of
@@ -18,7 +18,7 @@ class NewPasswordViewController : public ui::ViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    const std::shared_ptr<NewpasswordView>& newpassword() const { return newpassword_; }
+    const std::shared_ptr<NewPasswordView>& newpassword() const { return newpassword_; }
     // Set before the screen is presented; sent unchanged.
     const std::string& confirm_code() const { return confirm_code_; }
     void setConfirm_code(std::string code) { confirm_code_ = std::move(code); }
@@ -33,6 +33,6 @@ class NewPasswordViewController : public ui::ViewController {
     void createUI();
     void showMessage(const std::optional<std::string>& text);
 
-    std::shared_ptr<NewpasswordView> newpassword_;
+    std::shared_ptr<NewPasswordView> newpassword_;
     std::string confirm_code_;
 };

@@ -49,7 +49,7 @@ void post(const std::shared_ptr<ui::ViewController>& screen, PagedList<Item>& pa
           Failures failures, Handlers<Item> handlers) {
     PagedList<Item>* list = &paging;
     auto shared = std::make_shared<const Handlers<Item>>(std::move(handlers));
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [screen, list, request, shared](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

@@ -15,16 +15,16 @@ void RegisterView::createUIInitialization() {
 
     std::tie(iphoneImage_, phoneTextField_, lineLabelOne_) =
         addRow("phone", "请输入手机号码", ui::KeyboardType::NumberPad, kPhoneLength);
-    std::tie(passWorldImage_, passWorldTextField_, lineLabelTwo_) =
+    std::tie(passwordImage_, passwordTextField_, lineLabelTwo_) =
         addRow("password", "6-15位密码", ui::KeyboardType::ASCIICapable, kPasswordLength);
-    passWorldTextField_->setSecureTextEntry(true);
+    passwordTextField_->setSecureTextEntry(true);
     std::tie(codeTextImage_, codeTextField_, linLabelThree_) =
         addRow("verify", "请输入验证码", ui::KeyboardType::NumberPad, kCodeLength);
 
     registerBtn_ = addMainButton("注册");
     countDownBtn_ = addCodeButton();
     backBtn_ = addBottomLink("已有账户，去登录 >");
-    addEye({passWorldTextField_});
+    addEye({passwordTextField_});
 
     agreementBtn_ = ButtonExtend::setTitle("点击注册表示您已阅读并同意《用户使用协议》",
                                            ui::Color::rgb(128, 128, 128), DesignScale::x(14));
@@ -39,9 +39,9 @@ void RegisterView::layoutSubviews() {
     const double W = S::W();
 
     layoutRows({{iphoneImage_, phoneTextField_, lineLabelOne_, S::x(16), W - 2 * S::x(41)},
-                {passWorldImage_, passWorldTextField_, lineLabelTwo_, S::x(17.5), S::x(200)},
+                {passwordImage_, passwordTextField_, lineLabelTwo_, S::x(17.5), S::x(200)},
                 {codeTextImage_, codeTextField_, linLabelThree_, S::x(19.4), S::x(112)}});
-    layoutEye(lineLabelTwo_, passWorldTextField_);
+    layoutEye(lineLabelTwo_, passwordTextField_);
     layoutCodeButton(countDownBtn_, codeTextField_);
     layoutMainButton(registerBtn_, linLabelThree_);
     const auto form = shared_from_this();

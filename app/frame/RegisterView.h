@@ -20,8 +20,8 @@ class RegisterView : public SignInFormView {
     const std::shared_ptr<ui::Button>& registerBtn() const { return registerBtn_; }
     const std::shared_ptr<ui::ImageView>& iphoneImage() const { return iphoneImage_; }
     const std::shared_ptr<ui::TextField>& phoneTextField() const { return phoneTextField_; }
-    const std::shared_ptr<ui::TextField>& passWorldTextField() const { return passWorldTextField_; }
-    const std::shared_ptr<ui::ImageView>& passWorldImage() const { return passWorldImage_; }
+    const std::shared_ptr<ui::TextField>& passwordTextField() const { return passwordTextField_; }
+    const std::shared_ptr<ui::ImageView>& passwordImage() const { return passwordImage_; }
     const std::shared_ptr<ui::TextField>& codeTextField() const { return codeTextField_; }
     const std::shared_ptr<ui::ImageView>& codeTextImage() const { return codeTextImage_; }
     const std::shared_ptr<ui::Label>& lineLabelOne() const { return lineLabelOne_; }
@@ -39,8 +39,8 @@ class RegisterView : public SignInFormView {
     std::shared_ptr<ui::Button> registerBtn_;
     std::shared_ptr<ui::ImageView> iphoneImage_;
     std::shared_ptr<ui::TextField> phoneTextField_;
-    std::shared_ptr<ui::TextField> passWorldTextField_;
-    std::shared_ptr<ui::ImageView> passWorldImage_;
+    std::shared_ptr<ui::TextField> passwordTextField_;
+    std::shared_ptr<ui::ImageView> passwordImage_;
     std::shared_ptr<ui::TextField> codeTextField_;
     std::shared_ptr<ui::ImageView> codeTextImage_;
     std::shared_ptr<ui::Label> lineLabelOne_;

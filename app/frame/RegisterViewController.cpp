@@ -70,7 +70,7 @@ void RegisterViewController::countDownMessage(const std::shared_ptr<ui::Control>
         showMessage(phone.empty() ? "请输入手机号" : "请输入正确的手机号");
         return;
     }
-    if (ns::utf16Length(registerView_->passWorldTextField()->text()) < 6) {
+    if (ns::utf16Length(registerView_->passwordTextField()->text()) < 6) {
         showMessage("密码格式错误");
         return;
     }
@@ -90,7 +90,7 @@ void RegisterViewController::countDownMessage(const std::shared_ptr<ui::Control>
 
 void RegisterViewController::registerBtns() {
     const std::string phone = registerView_->phoneTextField()->text();
-    const std::string password = registerView_->passWorldTextField()->text();
+    const std::string password = registerView_->passwordTextField()->text();
     const std::string code = registerView_->codeTextField()->text();
     if (ns::utf16Length(phone) != 11) {
         showMessage(phone.empty() ? "请输入手机号" : "请输入正确的手机号");
@@ -180,7 +180,7 @@ void RegisterViewController::showAgreement() {
     close->setBackgroundColor(ui::Color::white());
     close->setTitle("关闭", ui::ControlState::Normal);
     close->setTitleColor(ThemeBlue(), ui::ControlState::Normal);
-    close->addTarget(weak_from_this(), &RegisterViewController::dismissssss,
+    close->addTarget(weak_from_this(), &RegisterViewController::dismissRegistration,
                      ui::ControlEvent::TouchUpInside);
     panel->addSubview(close);
     close->makeConstraints([&](ui::ConstraintMaker& make) {
@@ -195,7 +195,7 @@ void RegisterViewController::dismissView() {
     if (bannkVIew_) bannkVIew_->removeFromSuperview();
 }
 
-void RegisterViewController::dismissssss() {
+void RegisterViewController::dismissRegistration() {
     dismissView();
 }
 

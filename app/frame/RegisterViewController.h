@@ -42,7 +42,7 @@ class RegisterViewController : public ui::ViewController {
     void showAgreement();
     // Closing the agreement overlay: a tap on its dimmed back, and its "关闭" button.
     void dismissView();
-    void dismissssss();
+    void dismissRegistration();
     // The tab bar replaces whatever the window shows.
     void popVc();
 

@@ -17,7 +17,7 @@ void showMessage(const std::shared_ptr<ui::ViewController>& screen,
 
 void post(const std::shared_ptr<ui::ViewController>& screen, const Network::Form& form,
           Message message, Failure failure, Accepted accepted) {
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [screen, message, accepted = std::move(accepted)](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

@@ -77,7 +77,7 @@ void StartUpViewController::getDataSource() {
 
     // The callbacks keep this screen alive until the request has ended.
     auto self = std::static_pointer_cast<StartUpViewController>(shared_from_this());
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form, [self](const std::string& body) { self->didReceiveReply(body); },
         [](const std::string&) { showLogin(); },
         // The message is not shown: the login screen comes instead.

@@ -26,12 +26,12 @@ std::shared_ptr<TopScrollBarView> TopScrollBarView::initWithFrame(
     bar->btnNormalColor_ = lightGray();
     bar->btnSelectedColor_ = ui::Color::black();
     bar->sliderColor_ = ui::Color::black();
-    bar->creatTitleMenuScrollView();
-    bar->creatVCScrollView();
+    bar->createTitleMenuScrollView();
+    bar->createVCScrollView();
     return bar;
 }
 
-void TopScrollBarView::creatTitleMenuScrollView() {
+void TopScrollBarView::createTitleMenuScrollView() {
     const double W = DesignScale::W();
     mainScrollView_ = ui::ScrollView::initWithFrame({0, 0, W, DesignScale::y(35)});
     mainScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -79,7 +79,7 @@ void TopScrollBarView::creatTitleMenuScrollView() {
     mainScrollView_->setContentSize({count * btnWidth_ + count * btnSpace_, 0});
 }
 
-void TopScrollBarView::creatVCScrollView() {
+void TopScrollBarView::createVCScrollView() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     vcScrollView_ = ui::ScrollView::initWithFrame(

@@ -54,8 +54,8 @@ class TopScrollBarView : public ui::View, public ui::ScrollViewDelegate {
     const ui::Color& btnSelectedColor() const { return btnSelectedColor_; }
 
   private:
-    void creatTitleMenuScrollView();
-    void creatVCScrollView();
+    void createTitleMenuScrollView();
+    void createVCScrollView();
     void selectTitle(long index);
 
     std::vector<Page> vcsArray_;

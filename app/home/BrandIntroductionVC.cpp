@@ -10,12 +10,12 @@
 
 void BrandIntroductionVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    creatHeadView();
+    createHeadView();
     view()->setBackgroundColor(ui::Color::white());
     dataRequest();
 }
 
-void BrandIntroductionVC::creatHeadView() {
+void BrandIntroductionVC::createHeadView() {
     headView_ = HeaderView::initViewWithFrame({0, 0, DesignScale::W(), 64}, "品牌介绍");
     headView_->leftButton()->addTarget(weak_from_this(), &BrandIntroductionVC::backVC,
                                        ui::ControlEvent::TouchUpInside);

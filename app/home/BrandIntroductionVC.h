@@ -11,7 +11,7 @@
 class BrandIntroductionVC : public ui::ViewController {
   public:
     void viewDidLoad() override;
-    void creatHeadView();
+    void createHeadView();
     void dataRequest();
     void backVC();
 

@@ -4,10 +4,15 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 void HomeHeaderView::setCreateHeaderUI() {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
-    modularView_ = ModularView::initWithFrame({0, H * 190 / 667, W, H * 145 / 667});
+    modularView_ = ModularView::initWithFrame({0, S::y(190), W, S::y(145)});
     addSubview(modularView_);
     const std::shared_ptr<ui::Button> modules[] = {modularView_->BrandIntroductionBtn(),
                                                    modularView_->IndustryInformationBtn(),
@@ -22,7 +27,7 @@ void HomeHeaderView::setCreateHeaderUI() {
                                        ui::ControlEvent::TouchUpInside);
 
     bannerView_ = ui::Carousel::initWithFrame(
-        {0, 0, W, H * 190 / 667}, std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()),
+        {0, 0, W, S::y(190)}, std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()),
         ui::Image::named("placeholder"));
     bannerView_->setPageControlAlignment(ui::CarouselPageControlAlignment::Right);
     bannerView_->setTitlesGroup({});

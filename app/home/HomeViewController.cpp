@@ -19,6 +19,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 constexpr int kHotArticleSection = 0;
 constexpr int kArticleSection = 1;
 constexpr int kCollegeTab = 1;
@@ -63,7 +65,7 @@ void HomeViewController::setCreateUI() {
     view()->addSubview(tableView_);
 
     headerView_ = std::make_shared<HomeHeaderView>();
-    headerView_->setFrame({0, 0, W, H * 145 / 667 + H * 190 / 667});
+    headerView_->setFrame({0, 0, W, S::y(145) + S::y(190)});
     headerView_->setCreateHeaderUI();
     tableView_->setTableHeaderView(headerView_);
     tableView_->setShowsVerticalScrollIndicator(false);
@@ -177,7 +179,7 @@ void HomeViewController::didSelectRowAtIndexPath(const std::shared_ptr<ui::Table
     if (indexPath.section == kArticleSection) {
         if (const auto* record = feed_.paging().record(static_cast<size_t>(indexPath.row))) {
             auto page = std::make_shared<IndustryDetailsViewController>();
-            page->setDetaileNewId(record->news_id);
+            page->setDetailNewsId(record->news_id);
             page->setCount(record->liked_num);
             presentViewController(page, true);
             std::weak_ptr<HomeViewController> weak =

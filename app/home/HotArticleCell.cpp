@@ -4,6 +4,12 @@
 #include "app/frame/Theme.h"
 #include "platform/ui/Constraints.h"
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 HotArticleCell::HotArticleCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -18,12 +24,11 @@ std::shared_ptr<HotArticleCell> HotArticleCell::initWithStyle(ui::TableViewCellS
 
 void HotArticleCell::build() {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     auto self = shared_from_this();
     // On the cell itself, not its content view.
     titleImage_ = std::make_shared<ui::ImageView>();
     addSubview(titleImage_);
-    titleLabel_ = LabelExtend::setTest("", ui::Color::black(), W * 15 / 375);
+    titleLabel_ = LabelExtend::labelWithText("", ui::Color::black(), S::x(15));
     addSubview(titleLabel_);
     arrowImgView_ = std::make_shared<ui::ImageView>();
     addSubview(arrowImgView_);
@@ -33,20 +38,20 @@ void HotArticleCell::build() {
 
     titleImage_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(self).offset(15);
-        make.width().equalTo(W * 14 / 375);
-        make.height().equalTo(W * 14 / 375);
+        make.width().equalTo(S::x(14));
+        make.height().equalTo(S::x(14));
         make.centerY().equalTo(self);
     });
     titleLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(titleImage_, ui::Attribute::Right).offset(W * 11.5 / 375);
-        make.right().equalTo(self).offset(-W * 30 / 375);
-        make.height().equalTo(H * 22 / 667);
+        make.left().equalTo(titleImage_, ui::Attribute::Right).offset(S::x(11.5));
+        make.right().equalTo(self).offset(-S::x(30));
+        make.height().equalTo(S::y(22));
         make.centerY().equalTo(self);
     });
     arrowImgView_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.right().equalTo(self).offset(-W * 15 / 375);
-        make.width().equalTo(W * 9 / 375);
-        make.height().equalTo(W * 16 / 375);
+        make.right().equalTo(self).offset(-S::x(15));
+        make.width().equalTo(S::x(9));
+        make.height().equalTo(S::x(16));
         make.centerY().equalTo(self);
     });
     line->makeConstraints([&](ui::ConstraintMaker& make) {

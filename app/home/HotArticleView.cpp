@@ -15,11 +15,11 @@ std::shared_ptr<HotArticleView> HotArticleView::initWithFrame(const ui::Rect& fr
 void HotArticleView::createUIInitialization() {
     hotArticleImageView_ = ImageViewExtend::setImageWithLocal("icon_hot");
     addSubview(hotArticleImageView_);
-    hotArticleLabel_ = LabelExtend::setTest("热门文章", ui::Color::black(), DesignScale::x(17));
+    hotArticleLabel_ = LabelExtend::labelWithText("热门文章", ui::Color::black(), DesignScale::x(17));
     addSubview(hotArticleLabel_);
     moreImageView_ = ImageViewExtend::setImageWithLocal("btn_right");
     addSubview(moreImageView_);
-    lineLabelOne_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelOne_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelOne_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     addSubview(lineLabelOne_);
 }

@@ -8,6 +8,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageViewWebImage.h"
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 IndustryBaseTableViewCell::IndustryBaseTableViewCell(ui::TableViewCellStyle style,
                                                      const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
@@ -28,15 +34,14 @@ std::shared_ptr<IndustryBaseTableViewCell> IndustryBaseTableViewCell::cellWithTa
 
 void IndustryBaseTableViewCell::build() {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     auto content = contentView();
     auto self = shared_from_this();
 
     headButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    headButton_->layer().setCornerRadius(W * 15 / 375 / 2);
+    headButton_->layer().setCornerRadius(S::x(15) / 2);
     headButton_->setClipsToBounds(true);
     content->addSubview(headButton_);
-    headLabel_ = LabelExtend::setTest("", ui::Color::rgb(102, 102, 102), W * 11 / 375);
+    headLabel_ = LabelExtend::labelWithText("", ui::Color::rgb(102, 102, 102), S::x(11));
     content->addSubview(headLabel_);
     pictureView_ = std::make_shared<ui::ImageView>();
     pictureView_->layer().setCornerRadius(5);
@@ -44,16 +49,16 @@ void IndustryBaseTableViewCell::build() {
     content->addSubview(pictureView_);
     timeLabel_ = std::make_shared<ui::Label>();
     timeLabel_->setTextAlignment(text::Alignment::Right);
-    timeLabel_->setFont(ui::Font::systemFont(W * 11 / 375));
+    timeLabel_->setFont(ui::Font::systemFont(S::x(11)));
     timeLabel_->setTextColor(ui::Color::rgb(128, 128, 128));
     content->addSubview(timeLabel_);
     titleLabel_ = std::make_shared<ui::Label>();
     titleLabel_->setNumberOfLines(2);
-    titleLabel_->setFont(ui::Font::systemFont(W * 16 / 375));
+    titleLabel_->setFont(ui::Font::systemFont(S::x(16)));
     titleLabel_->setTextColor(ui::Color::rgb(51, 51, 51));
     content->addSubview(titleLabel_);
     countLabel_ = std::make_shared<ui::Label>();
-    countLabel_->setFont(ui::Font::systemFont(W * 13 / 375));
+    countLabel_->setFont(ui::Font::systemFont(S::x(13)));
     countLabel_->setTextColor(ui::Color::rgb(151, 151, 151));
     content->addSubview(countLabel_);
     countButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -64,47 +69,47 @@ void IndustryBaseTableViewCell::build() {
     content->addSubview(line);
 
     headButton_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(content).offset(W * 15 / 375);
-        make.top().equalTo(content).offset(H * 16 / 667);
-        make.width().equalTo(W * 15 / 375);
-        make.height().equalTo(H * 15 / 667);
+        make.left().equalTo(content).offset(S::x(15));
+        make.top().equalTo(content).offset(S::y(16));
+        make.width().equalTo(S::x(15));
+        make.height().equalTo(S::y(15));
     });
     headLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(headButton_, ui::Attribute::Right).offset(W * 6.5 / 375);
+        make.left().equalTo(headButton_, ui::Attribute::Right).offset(S::x(6.5));
         make.top().equalTo(headButton_);
-        make.width().equalTo(W * 142 / 375);
-        make.height().equalTo(H * 15 / 667);
+        make.width().equalTo(S::x(142));
+        make.height().equalTo(S::y(15));
     });
     pictureView_->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.right().equalTo(self).offset(-W * 15 / 375);
-        make.top().equalTo(headLabel_, ui::Attribute::Bottom).offset(H * 9 / 667);
-        make.width().equalTo(W * 60 / 375);
-        make.height().equalTo(H * 60 / 667);
+        make.right().equalTo(self).offset(-S::x(15));
+        make.top().equalTo(headLabel_, ui::Attribute::Bottom).offset(S::y(9));
+        make.width().equalTo(S::x(60));
+        make.height().equalTo(S::y(60));
     });
     // The gaps to the picture are fixed points.
     timeLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.right().equalTo(pictureView_, ui::Attribute::Left).offset(-10);
         make.top().equalTo(headButton_);
-        make.width().equalTo(W * 150 / 375);
-        make.height().equalTo(H * 13 / 667);
+        make.width().equalTo(S::x(150));
+        make.height().equalTo(S::y(13));
     });
     titleLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(headButton_);
-        make.right().equalTo(pictureView_, ui::Attribute::Left).offset(-W * 20 / 375);
-        make.top().equalTo(headButton_, ui::Attribute::Bottom).offset(H * 9 / 667);
-        make.height().equalTo(W * 50 / 375);
+        make.right().equalTo(pictureView_, ui::Attribute::Left).offset(-S::x(20));
+        make.top().equalTo(headButton_, ui::Attribute::Bottom).offset(S::y(9));
+        make.height().equalTo(S::x(50));
     });
     countButton_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(headButton_);
-        make.top().equalTo(titleLabel_, ui::Attribute::Bottom).offset(H * 9 / 667);
-        make.width().equalTo(W * 12 / 375);
-        make.height().equalTo(H * 12.1 / 667);
+        make.top().equalTo(titleLabel_, ui::Attribute::Bottom).offset(S::y(9));
+        make.width().equalTo(S::x(12));
+        make.height().equalTo(S::y(12.1));
     });
     countLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(countButton_, ui::Attribute::Right).offset(6);
-        make.top().equalTo(titleLabel_, ui::Attribute::Bottom).offset(H * 9 / 667);
-        make.width().equalTo(W * 40 / 375);
-        make.height().equalTo(H * 12.1 / 667);
+        make.top().equalTo(titleLabel_, ui::Attribute::Bottom).offset(S::y(9));
+        make.width().equalTo(S::x(40));
+        make.height().equalTo(S::y(12.1));
     });
     line->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(self);

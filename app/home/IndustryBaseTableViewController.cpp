@@ -15,6 +15,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 NewsFeed::Options newsTabOptions() {
     NewsFeed::Options options;
     options.policy = NewsFeed::Paging::Policy::KeepOnRefusal;
@@ -34,7 +36,7 @@ void IndustryBaseTableViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const double W = DesignScale::W();
     const double H = DesignScale::H();
-    const double top = 64 + H * 40 / 667;
+    const double top = 64 + S::y(40);
     tableView_ = ui::TableView::initWithFrame({0, top, W, H - top});
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setBackgroundColor(ui::Color::white());
@@ -115,7 +117,7 @@ void IndustryBaseTableViewController::didSelectRowAtIndexPath(
     const auto* record = feed_.paging().record(static_cast<size_t>(indexPath.row));
     if (!record) return;
     auto page = std::make_shared<IndustryDetailsViewController>();
-    page->setDetaileNewId(record->news_id);
+    page->setDetailNewsId(record->news_id);
     page->setCount(record->liked_num);
     std::weak_ptr<IndustryBaseTableViewController> weak =
         std::dynamic_pointer_cast<IndustryBaseTableViewController>(shared_from_this());
@@ -152,9 +154,8 @@ void AllVC::viewDidLoad() {
 
 void AllVC::createUI() {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     bannerView_ = ui::Carousel::initWithFrame(
-        {0, H * 107 / 667, W, H * 150 / 667},
+        {0, S::y(107), W, S::y(150)},
         std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()),
         ui::Image::named("img_banner"));
     tableView()->setTableHeaderView(bannerView_);
@@ -184,7 +185,7 @@ void AllVC::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index
     ns::log("点击的图片ID" + imageIdArr_[static_cast<size_t>(index)]);
 }
 
-void TheHottesVC::viewDidLoad() {
+void HottestNewsVC::viewDidLoad() {
     IndustryBaseTableViewController::viewDidLoad();
     postDataWithConsultType("2");
 }

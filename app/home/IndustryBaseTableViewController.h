@@ -84,7 +84,7 @@ class AllVC : public IndustryBaseTableViewController, public ui::CarouselDelegat
 };
 
 // The other tabs differ only in their category.
-class TheHottesVC : public IndustryBaseTableViewController {
+class HottestNewsVC : public IndustryBaseTableViewController {
   public:
     void viewDidLoad() override;
 };

@@ -20,6 +20,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 enum class Client { WeChat, QQ, Weibo };
 
 struct ShareTarget {
@@ -100,7 +102,7 @@ std::shared_ptr<ui::Label> IndustryDetailsViewController::createUIlabel(const st
     return label;
 }
 
-void IndustryDetailsViewController::shar() {
+void IndustryDetailsViewController::share() {
     const double W = DesignScale::W();
     const double H = DesignScale::H();
     const ui::Color grey = ui::Color::rgb(128, 128, 128);
@@ -134,7 +136,7 @@ void IndustryDetailsViewController::shar() {
                 make.top().equalTo(targetPanel).offset(27);
             make.left().equalTo(targetPanel).offset(quarter * static_cast<double>(i));
             make.width().equalTo(quarter);
-            make.height().equalTo(H * 41 / 667);
+            make.height().equalTo(S::y(41));
         });
 
         auto image = ImageViewExtend::setImageWithLocal(target.image);
@@ -144,11 +146,11 @@ void IndustryDetailsViewController::shar() {
         button->addSubview(image);
         image->makeConstraints([&](ui::ConstraintMaker& make) {
             make.center().equalTo(button);
-            make.width().equalTo(W * 44 / 375);
-            make.height().equalTo(H * 40 / 667);
+            make.width().equalTo(S::x(44));
+            make.height().equalTo(S::y(40));
         });
 
-        auto label = createUIlabel(target.label, W * 12 / 375, grey);
+        auto label = createUIlabel(target.label, S::x(12), grey);
         targetPanel->addSubview(label);
         label->makeConstraints([&](ui::ConstraintMaker& make) {
             make.centerX().equalTo(button);
@@ -188,11 +190,11 @@ void IndustryDetailsViewController::ShareBackView() {
     std::weak_ptr<IndustryDetailsViewController> weakSelf =
         std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     ns::RunLoop::main().performAfterDelay(kSlide, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->dissMiss();
+        if (auto self = weakSelf.lock()) self->dismissShareSheet();
     });
 }
 
-void IndustryDetailsViewController::dissMiss() {
+void IndustryDetailsViewController::dismissShareSheet() {
     if (auto dimmed = view()->viewWithTag(kShareSheetTag)) dimmed->removeFromSuperview();
 }
 

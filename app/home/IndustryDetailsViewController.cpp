@@ -12,6 +12,12 @@
 #include "platform/ui/Image.h"
 #include <nlohmann/json.hpp>
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 void IndustryDetailsViewController::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
     setCreateUIWithTitle("文章");
@@ -23,7 +29,7 @@ void IndustryDetailsViewController::viewDidLoad() {
 
 void IndustryDetailsViewController::createDataSource() {
     auto form = RequestEnvelope::form("trade/news");
-    form["newsId"] = detaileNewId_;
+    form["newsId"] = detailNewsId_;
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
@@ -31,14 +37,13 @@ void IndustryDetailsViewController::createDataSource() {
                           self->prefetchSharePicture(
                               ns::textValue(*reply.data, "img").value_or(""));
                           self->is_liked_ = ns::textValue(*reply.data, "is_liked").value_or("");
-                          self->creatUI();
+                          self->createUI();
                       });
 }
 
-void IndustryDetailsViewController::creatUI() {
+void IndustryDetailsViewController::createUI() {
     if (webView_) return;  // one article per page
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     auto page = view();
 
     webView_ = std::make_shared<ui::WebView>();
@@ -60,7 +65,7 @@ void IndustryDetailsViewController::creatUI() {
     shareBtn->setImage(ui::Image::named("icon_share"), ui::ControlState::Normal);
     shareBtn->setTitle("分享", ui::ControlState::Normal);
     shareBtn->titleLabel()->setFont(ui::Font::systemFont(12));
-    shareBtn->addTarget(weak_from_this(), &IndustryDetailsViewController::shar,
+    shareBtn->addTarget(weak_from_this(), &IndustryDetailsViewController::share,
                         ui::ControlEvent::TouchUpInside);
     bar->addSubview(shareBtn);
 
@@ -72,26 +77,26 @@ void IndustryDetailsViewController::creatUI() {
         make.left().equalTo(page);
         make.right().equalTo(page);
         make.bottom().equalTo(page);
-        make.height().equalTo(H * 49 / 667);
+        make.height().equalTo(S::y(49));
     });
     supportBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(bar);
         make.bottom().equalTo(bar);
         make.width().equalTo(W * 0.5);
-        make.height().equalTo(H * 49 / 667);
+        make.height().equalTo(S::y(49));
     });
     // The divider stands at a fixed 187.5 points, the middle of the design width.
     divider->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(bar).offset(187.5);
         make.top().equalTo(bar).offset(9.5);
         make.bottom().equalTo(bar).offset(-9.5);
-        make.width().equalTo(H * 0.5 / 667);
+        make.width().equalTo(S::y(0.5));
     });
     shareBtn->makeConstraints([&](ui::ConstraintMaker& make) {
         make.right().equalTo(bar);
         make.bottom().equalTo(bar);
         make.width().equalTo(W * 0.5);
-        make.height().equalTo(H * 49 / 667);
+        make.height().equalTo(S::y(49));
     });
     webView_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(page);
@@ -122,11 +127,11 @@ void IndustryDetailsViewController::supportBtnClick() {
 
 void IndustryDetailsViewController::supportPostData() {
     auto form = RequestEnvelope::form("trade/liked");
-    form["newsId"] = detaileNewId_;
+    form["newsId"] = detailNewsId_;
     auto self = std::static_pointer_cast<IndustryDetailsViewController>(shared_from_this());
     // Whatever keeps the like from the server takes the liked look back.
     auto notLiked = [self] { self->showLiked(false, self->count_); };
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [self, notLiked](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

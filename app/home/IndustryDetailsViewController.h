@@ -26,8 +26,8 @@
 class IndustryDetailsViewController : public BaseHeaderViewController {
   public:
     // Set by the presenter before presenting.
-    const std::string& detaileNewId() const { return detaileNewId_; }
-    void setDetaileNewId(const std::string& newsId) { detaileNewId_ = newsId; }
+    const std::string& detailNewsId() const { return detailNewsId_; }
+    void setDetailNewsId(const std::string& newsId) { detailNewsId_ = newsId; }
     const std::string& count() const { return count_; }
     void setCount(const std::string& count) { count_ = count; }
     // Called once, when the page closes, with whether the like button was tapped.
@@ -38,15 +38,15 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
 
     // The article request ("trade/news") and, after its success, the content.
     void createDataSource();
-    void creatUI();
+    void createUI();
     // The like button and its request ("trade/liked").
     void supportBtnClick();
     void supportPostData();
 
     // The share sheet: opened by the share button, closed by Cancel or a tap on the dimmed area.
-    void shar();
+    void share();
     void ShareBackView();
-    void dissMiss();
+    void dismissShareSheet();
     void shareToWeChatFriends(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void shareToWeChatMoments(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void shareToQQ(const std::shared_ptr<ui::GestureRecognizer>& tap);
@@ -73,7 +73,7 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
     // once for each article reply, again at a share only when the first fetch failed.
     void prefetchSharePicture(const std::string& address);
 
-    std::string detaileNewId_;
+    std::string detailNewsId_;
     std::string count_;
     std::function<void(bool)> supportBlock_;
     bool isSupport_ = false;

@@ -13,7 +13,7 @@ void IndustryInformationVC::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto page = view();
     page->setBackgroundColor(ui::Color::gray(0.9));
-    creatHeadView();
+    createHeadView();
     vcArr_.clear();
     setupChildViewController();
     titles_ = {"所有", "最热", "投资", "中国", "国际"};
@@ -45,7 +45,7 @@ void IndustryInformationVC::viewDidLoad() {
     }
 }
 
-void IndustryInformationVC::creatHeadView() {
+void IndustryInformationVC::createHeadView() {
     const double W = DesignScale::W();
     head_ = HeaderView::initViewWithFrame({0, 0, W, 64}, "行业资讯");
     head_->leftBtnHidden();
@@ -53,12 +53,12 @@ void IndustryInformationVC::creatHeadView() {
 
     auto window = ui::Application::shared().lastWindow();
     if (!window) return;
-    banckBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    banckBtn_->setBackgroundColor(ui::Color::clear());
-    window->addSubview(banckBtn_);
-    banckBtn_->addTarget(weak_from_this(), &IndustryInformationVC::backvcs,
+    backButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    backButton_->setBackgroundColor(ui::Color::clear());
+    window->addSubview(backButton_);
+    backButton_->addTarget(weak_from_this(), &IndustryInformationVC::backvcs,
                          ui::ControlEvent::TouchUpInside);
-    banckBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
+    backButton_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(window).offset(0);
         make.top().equalTo(window).offset(25);
         make.width().equalTo(DesignScale::x(100));
@@ -66,18 +66,18 @@ void IndustryInformationVC::creatHeadView() {
     });
     auto icon = std::make_shared<ui::ImageView>(ui::Image::named("icon_return"));
     icon->setUserInteractionEnabled(true);
-    banckBtn_->addSubview(icon);
+    backButton_->addSubview(icon);
     icon->makeConstraints([&](ui::ConstraintMaker& make) {
         make.width().equalTo(DesignScale::x(9));
         make.height().equalTo(DesignScale::y(16));
-        make.left().equalTo(banckBtn_).offset(DesignScale::x(13.5));
-        make.centerY().equalTo(banckBtn_);
+        make.left().equalTo(backButton_).offset(DesignScale::x(13.5));
+        make.centerY().equalTo(backButton_);
     });
 }
 
 void IndustryInformationVC::setupChildViewController() {
     const std::vector<std::shared_ptr<ui::ViewController>> lists{
-        std::make_shared<AllVC>(), std::make_shared<TheHottesVC>(),
+        std::make_shared<AllVC>(), std::make_shared<HottestNewsVC>(),
         std::make_shared<InvestmentVC>(), std::make_shared<ChinaVC>(),
         std::make_shared<InternationalVC>()};
     for (const auto& list : lists) addChildViewController(list);
@@ -114,6 +114,6 @@ void IndustryInformationVC::scrollViewDidEndDecelerating(
 }
 
 void IndustryInformationVC::backvcs() {
-    if (banckBtn_) banckBtn_->removeFromSuperview();
+    if (backButton_) backButton_->removeFromSuperview();
     if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

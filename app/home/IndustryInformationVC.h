@@ -26,7 +26,7 @@ class IndustryInformationVC : public ui::ViewController,
     void setWhere(const std::string& where) { where_ = where; }
 
     void viewDidLoad() override;
-    void creatHeadView();
+    void createHeadView();
     void setupChildViewController();
     void showVc(size_t index);
     void backvcs();
@@ -36,7 +36,7 @@ class IndustryInformationVC : public ui::ViewController,
     void scrollViewDidEndDecelerating(const std::shared_ptr<ui::ScrollView>& scrollView) override;
 
     const std::shared_ptr<HeaderView>& head() const { return head_; }
-    const std::shared_ptr<ui::Button>& banckBtn() const { return banckBtn_; }
+    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
     const std::shared_ptr<TopTitleView>& topTitleView() const { return topTitleView_; }
     const std::shared_ptr<ui::ScrollView>& mainScrollView() const { return mainScrollView_; }
     const std::vector<std::shared_ptr<ui::ViewController>>& vcArr() const { return vcArr_; }
@@ -45,7 +45,7 @@ class IndustryInformationVC : public ui::ViewController,
   private:
     std::string where_;
     std::shared_ptr<HeaderView> head_;
-    std::shared_ptr<ui::Button> banckBtn_;
+    std::shared_ptr<ui::Button> backButton_;
     std::vector<std::string> titles_;
     std::shared_ptr<TopTitleView> topTitleView_;
     std::shared_ptr<ui::ScrollView> mainScrollView_;

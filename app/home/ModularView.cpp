@@ -15,6 +15,12 @@
 #include "platform/ui/Constraints.h"
 #include "platform/ui/Image.h"
 
+namespace {
+
+using S = DesignScale;
+
+}  // namespace
+
 std::shared_ptr<ModularView> ModularView::initWithFrame(const ui::Rect& frame) {
     auto view = std::make_shared<ModularView>();
     view->setFrame(frame);
@@ -23,14 +29,13 @@ std::shared_ptr<ModularView> ModularView::initWithFrame(const ui::Rect& frame) {
 }
 
 void ModularView::createUIInitialization() {
-    const double W = DesignScale::W();
     hornImageView_ = ImageViewExtend::setImageWithLocal("icon_news");
     addSubview(hornImageView_);
 
     hornScrollView_ = ui::Carousel::initWithFrame(ui::Rect{}, std::vector<std::string>{});
     hornScrollView_->setTitleLabelBackgroundColor(ui::Color::clear());
     hornScrollView_->setTitleLabelTextColor(ui::Color::black());
-    hornScrollView_->setTitleLabelTextFont(ui::Font::systemFont(W * 14 / 375));
+    hornScrollView_->setTitleLabelTextFont(ui::Font::systemFont(S::x(14)));
     addSubview(hornScrollView_);
     hornScrollView_->setDelegate(std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()));
     // The notice titles, in the stored order; an entry without a title keeps its line.
@@ -48,7 +53,7 @@ void ModularView::createUIInitialization() {
     moreBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     moreBtn_->setBackgroundColor(ui::Color::clear());
     addSubview(moreBtn_);
-    lineLabelOne_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelOne_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelOne_->setBackgroundColor(ui::Color::rgb(229, 229, 229));
     addSubview(lineLabelOne_);
 
@@ -61,72 +66,70 @@ void ModularView::createUIInitialization() {
         button->setClipsToBounds(true);
         addSubview(button);
         auto label =
-            LabelExtend::setTest(captions[i], ui::Color::rgb(128, 128, 128), W * 15 / 375);
+            LabelExtend::labelWithText(captions[i], ui::Color::rgb(128, 128, 128), S::x(15));
         label->setTextAlignment(text::Alignment::Center);
         addSubview(label);
         modules_[i] = {button, label};
     }
-    lineLabelTwo_ = LabelExtend::setTest("", std::nullopt, 0);
+    lineLabelTwo_ = LabelExtend::labelWithText("", std::nullopt, 0);
     lineLabelTwo_->setBackgroundColor(ui::Color::rgb(240, 240, 240));
     addSubview(lineLabelTwo_);
 }
 
 void ModularView::layoutSubviews() {
-    const double W = DesignScale::W();
-    const double H = DesignScale::H();
     auto self = shared_from_this();
     // The constraints replace themselves, so making them on every pass changes nothing.
     hornImageView_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(self).offset(15.5);
-        make.top().equalTo(self).offset(H * 13.6 / 667);
-        make.width().equalTo(W * 14 / 375);
-        make.height().equalTo(H * 14 / 667);
+        make.top().equalTo(self).offset(S::y(13.6));
+        make.width().equalTo(S::x(14));
+        make.height().equalTo(S::y(14));
     });
     hornScrollView_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(self).offset(33.5);
         make.right().equalTo(self).offset(-60);
-        make.height().equalTo(H * 20 / 667);
+        make.height().equalTo(S::y(20));
         make.centerY().equalTo(hornImageView_);
     });
     moreImage_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.right().equalTo(self).offset(-15);
-        make.width().equalTo(W * 8 / 375);
-        make.height().equalTo(H * 15 / 667);
+        make.width().equalTo(S::x(8));
+        make.height().equalTo(S::y(15));
         make.centerY().equalTo(hornScrollView_);
     });
     moreBtn_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.right().equalTo(self);
-        make.width().equalTo(W * 30 / 375);
-        make.height().equalTo(H * 20 / 667);
+        make.width().equalTo(S::x(30));
+        make.height().equalTo(S::y(20));
         make.centerY().equalTo(hornScrollView_);
     });
     lineLabelOne_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(self);
         make.right().equalTo(self);
         make.height().equalTo(0.5);
-        make.top().equalTo(hornImageView_, ui::Attribute::Bottom).offset(H * 13.6 / 667);
+        make.top().equalTo(hornImageView_, ui::Attribute::Bottom).offset(S::y(13.6));
     });
     for (int i = 0; i < 3; ++i) {
         const auto& [button, label] = modules_[i];
         button->makeConstraints([&](ui::ConstraintMaker& make) {
-            if (i == 0) make.left().equalTo(self).offset(W * 44 / 375);
+            if (i == 0) make.left().equalTo(self).offset(S::x(44));
             if (i == 1) make.centerX().equalTo(self);
-            if (i == 2) make.right().equalTo(self).offset(-W * 44 / 375);
-            make.top().equalTo(lineLabelOne_, ui::Attribute::Bottom).offset(H * 13 / 667);
-            make.width().equalTo(W * 53 / 375);
-            make.height().equalTo(W * 53 / 375);
+            if (i == 2) make.right().equalTo(self).offset(-S::x(44));
+            make.top().equalTo(lineLabelOne_, ui::Attribute::Bottom).offset(S::y(13));
+            make.width().equalTo(S::x(53));
+            make.height().equalTo(S::x(53));
         });
         label->makeConstraints([&](ui::ConstraintMaker& make) {
             make.centerX().equalTo(button);
-            make.top().equalTo(button, ui::Attribute::Bottom).offset(H * 5 / 667);
-            make.width().equalTo(W * 80 / 375);
-            make.height().equalTo(H * 20 / 667);
+            make.top().equalTo(button, ui::Attribute::Bottom).offset(S::y(5));
+            make.width().equalTo(S::x(80));
+            make.height().equalTo(S::y(20));
         });
     }
     lineLabelTwo_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(self);
         make.right().equalTo(self);
-        make.height().equalTo(H * 5 / 667);
+        make.height().equalTo(S::y(5));
         make.bottom().equalTo(self);
     });
     ui::View::layoutSubviews();

@@ -26,10 +26,10 @@ std::shared_ptr<AboutProductView> AboutProductView::initWithFrame(const ui::Rect
 
 void AboutProductView::createUIInitialization() {
     pictureImgView_ = ImageViewExtend::setImageWithLocal("logo1");
-    titleLabel_ = LabelExtend::setTest(AboutProductConfig::productName, kTitleColor, S::x(18));
-    editionLabel_ = LabelExtend::setTest(AboutProductConfig::version, kNoteColor, S::x(14));
-    companyLabel_ = LabelExtend::setTest(AboutProductConfig::companyName, kNoteColor, S::x(14));
-    timeLabel_ = LabelExtend::setTest(AboutProductConfig::noticeLine, kNoteColor, S::x(14));
+    titleLabel_ = LabelExtend::labelWithText(AboutProductConfig::productName, kTitleColor, S::x(18));
+    editionLabel_ = LabelExtend::labelWithText(AboutProductConfig::version, kNoteColor, S::x(14));
+    companyLabel_ = LabelExtend::labelWithText(AboutProductConfig::companyName, kNoteColor, S::x(14));
+    timeLabel_ = LabelExtend::labelWithText(AboutProductConfig::noticeLine, kNoteColor, S::x(14));
     for (const std::shared_ptr<ui::View>& part : std::initializer_list<std::shared_ptr<ui::View>>{
              pictureImgView_, titleLabel_, editionLabel_, companyLabel_, timeLabel_}) {
         addSubview(part);

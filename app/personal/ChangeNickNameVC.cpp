@@ -81,7 +81,7 @@ void ChangeNickNameVC::setUpUI() {
         make.size().equalTo(ui::Size{S::y(16.8), S::y(16.8)});
     });
 
-    tipLabel_ = LabelExtend::setTest(
+    tipLabel_ = LabelExtend::labelWithText(
         "不超过10个字符,可由中英文、数字组成,设置后,其他人可看见的你的昵称,只允许设置一次",
         ui::Color::rgb(178, 178, 178), S::x(13));
     tipLabel_->setBackgroundColor(ui::Color::clear());
@@ -118,7 +118,7 @@ void ChangeNickNameVC::requestData(const std::string& nickName) {
     form["nick_name"] = nickName;
 
     auto self = std::static_pointer_cast<ChangeNickNameVC>(shared_from_this());
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [self, nickName](const std::string& body) {
             const ns::Reply reply = ns::decodeReply(body);

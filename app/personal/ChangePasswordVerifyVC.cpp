@@ -25,7 +25,7 @@ using S = DesignScale;
 using ui::Attribute;
 
 // One identifier per cell class, so a recycled cell always fits its row.
-constexpr const char* kCodeCell = "vertifyCell";
+constexpr const char* kCodeCell = "verifyCell";
 constexpr const char* kPasswordCell = "changePwdCell";
 constexpr int64_t kCountdownSeconds = 59;
 
@@ -35,18 +35,18 @@ void ChangePasswordVerifyVC::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
     setCreateUIWithTitle("修改密码");
 
-    vertifyLabel_ = LabelExtend::setTest("", ui::Color::rgb(102, 102, 102), S::x(14));
-    vertifyLabel_->setBackgroundColor(ui::Color::rgb(248, 248, 248));
-    view()->addSubview(vertifyLabel_);
+    verifyLabel_ = LabelExtend::labelWithText("", ui::Color::rgb(102, 102, 102), S::x(14));
+    verifyLabel_->setBackgroundColor(ui::Color::rgb(248, 248, 248));
+    view()->addSubview(verifyLabel_);
     const auto bar = headView();
-    vertifyLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
+    verifyLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(15);
         make.top().equalTo(bar, Attribute::Bottom).offset(S::y(9.5));
         make.size().equalTo(ui::Size{S::W() - 15, S::y(20)});
     });
 
     const auto self = shared_from_this();
-    tableView_ = ScreenTables::addTwoRowTable(self, vertifyLabel_, S::y(9.5));
+    tableView_ = ScreenTables::addTwoRowTable(self, verifyLabel_, S::y(9.5));
 
     confirmButton_ = PasswordChange::addConfirmButton(self, tableView_);
     confirmButton_->setTag(kConfirmTag);
@@ -106,7 +106,7 @@ void ChangePasswordVerifyVC::changeBtnClick(const std::shared_ptr<ui::Control>& 
         ServerReply::showMessage(shared_from_this(), "密码应为6至15位数字或字母");
         return;
     }
-    vertifyRequestData();
+    verifyRequestData();
 }
 
 void ChangePasswordVerifyVC::getCodePassword() {
@@ -123,7 +123,7 @@ void ChangePasswordVerifyVC::handle() {
     auto self = std::static_pointer_cast<ChangePasswordVerifyVC>(shared_from_this());
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply&) {
-                          self->vertifyLabel_->setText("验证码已经发送到手机");
+                          self->verifyLabel_->setText("验证码已经发送到手机");
                           if (self->getVerifyButton_) {
                               self->getVerifyButton_->setBackgroundColor(
                                   ui::Color::rgb(204, 204, 204));
@@ -166,7 +166,7 @@ void ChangePasswordVerifyVC::handleTimer() {
     --timeDown_;
 }
 
-void ChangePasswordVerifyVC::vertifyRequestData() {
+void ChangePasswordVerifyVC::verifyRequestData() {
     auto form = RequestEnvelope::form("personal/resetpwdbycode");
     form["code"] = codeString_;
     form["newpassword"] = Md5().md5(newsPassword_);

@@ -40,9 +40,9 @@ class ChangePasswordVerifyVC : public BaseHeaderViewController,
     void getCodePassword();
     void handle();
     void handleTimer();
-    void vertifyRequestData();
+    void verifyRequestData();
 
-    const std::shared_ptr<ui::Label>& vertifyLabel() const { return vertifyLabel_; }
+    const std::shared_ptr<ui::Label>& verifyLabel() const { return verifyLabel_; }
     const std::shared_ptr<ui::Button>& getVerifyButton() const { return getVerifyButton_; }
     const std::shared_ptr<ui::Button>& confirmButton() const { return confirmButton_; }
     int64_t timeDown() const { return timeDown_; }
@@ -51,7 +51,7 @@ class ChangePasswordVerifyVC : public BaseHeaderViewController,
   private:
     void startCountdown();
 
-    std::shared_ptr<ui::Label> vertifyLabel_;
+    std::shared_ptr<ui::Label> verifyLabel_;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::Button> getVerifyButton_;
     std::shared_ptr<ui::Button> confirmButton_;

@@ -17,7 +17,7 @@ HeadTableViewCell::HeadTableViewCell(ui::TableViewCellStyle style,
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     const auto& content = contentView();
 
-    headLabel_ = LabelExtend::setTest("头像", ui::Color::rgb(51, 51, 51), S::x(15));
+    headLabel_ = LabelExtend::labelWithText("头像", ui::Color::rgb(51, 51, 51), S::x(15));
     content->addSubview(headLabel_);
     headLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(15);

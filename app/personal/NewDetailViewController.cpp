@@ -11,12 +11,12 @@
 
 void NewDetailViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    creatHeadView();
+    createHeadView();
     view()->setBackgroundColor(ui::Color::white());
     dataRequest();
 }
 
-void NewDetailViewController::creatHeadView() {
+void NewDetailViewController::createHeadView() {
     auto bar = HeaderView::initViewWithFrame({0, 0, DesignScale::W(), 64}, "消息详情");
     bar->leftButton()->addTarget(weak_from_this(), &NewDetailViewController::backVC,
                                  ui::ControlEvent::TouchUpInside);

@@ -18,7 +18,7 @@ class NewDetailViewController : public ui::ViewController {
     void setIds(std::string ids) { ids_ = std::move(ids); }
 
     void viewDidLoad() override;
-    void creatHeadView();
+    void createHeadView();
     void backVC();
     void dataRequest();
 

@@ -23,11 +23,11 @@ std::shared_ptr<NewsView> NewsView::create() {
 void NewsView::createUIInitialization() {
     imgView_ = ImageViewExtend::setImageWithLocal("");
     addSubview(imgView_);
-    titleLabel_ = LabelExtend::setTest("", kTitleColor, S::x(17));
+    titleLabel_ = LabelExtend::labelWithText("", kTitleColor, S::x(17));
     addSubview(titleLabel_);
-    contentLabel_ = LabelExtend::setTest("", kTextColor, S::x(13));
+    contentLabel_ = LabelExtend::labelWithText("", kTextColor, S::x(13));
     addSubview(contentLabel_);
-    timeLabel_ = LabelExtend::setTest("", kTextColor, S::x(12));
+    timeLabel_ = LabelExtend::labelWithText("", kTextColor, S::x(12));
     timeLabel_->setTextAlignment(text::Alignment::Right);
     addSubview(timeLabel_);
 }

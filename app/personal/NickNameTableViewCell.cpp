@@ -17,7 +17,7 @@ NickNameTableViewCell::NickNameTableViewCell(ui::TableViewCellStyle style,
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     const auto& content = contentView();
 
-    titleLabel_ = LabelExtend::setTest("昵称", ui::Color::rgb(51, 51, 51), S::x(15));
+    titleLabel_ = LabelExtend::labelWithText("昵称", ui::Color::rgb(51, 51, 51), S::x(15));
     content->addSubview(titleLabel_);
     titleLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(15);
@@ -26,7 +26,7 @@ NickNameTableViewCell::NickNameTableViewCell(ui::TableViewCellStyle style,
     });
 
     // Sized by its text.
-    nickNameLabel_ = LabelExtend::setTest("", ui::Color::rgb(178, 178, 178), S::x(15));
+    nickNameLabel_ = LabelExtend::labelWithText("", ui::Color::rgb(178, 178, 178), S::x(15));
     content->addSubview(nickNameLabel_);
     nickNameLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.top().equalTo(S::y(14));

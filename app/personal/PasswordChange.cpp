@@ -38,7 +38,7 @@ std::shared_ptr<ui::Button> addConfirmButton(const std::shared_ptr<ui::ViewContr
 void post(const std::shared_ptr<ui::ViewController>& screen, const Network::Form& form,
           const std::shared_ptr<ui::Button>& confirm) {
     confirm->setEnabled(false);
-    Network::shareNetWork().postRequestWithUrlString(
+    Network::sharedNetwork().postRequestWithUrlString(
         ServerBaseURL(), form,
         [screen, confirm](const std::string& body) {
             confirm->setEnabled(true);

@@ -27,7 +27,7 @@ PersonProfileTableViewCell::PersonProfileTableViewCell(ui::TableViewCellStyle st
         make.size().equalTo(ui::Size{S::x(58), S::y(58)});
     });
 
-    userNameLabel_ = LabelExtend::setTest("", ui::Color::black(), S::x(15));
+    userNameLabel_ = LabelExtend::labelWithText("", ui::Color::black(), S::x(15));
     addSubview(userNameLabel_);
     userNameLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(profileImage_, Attribute::Right).offset(S::x(11));
@@ -35,7 +35,7 @@ PersonProfileTableViewCell::PersonProfileTableViewCell(ui::TableViewCellStyle st
         make.size().equalTo(ui::Size{S::x(150), S::y(20)});
     });
 
-    nickName_ = LabelExtend::setTest("", ui::Color::black(), S::x(12));
+    nickName_ = LabelExtend::labelWithText("", ui::Color::black(), S::x(12));
     addSubview(nickName_);
     nickName_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(userNameLabel_, Attribute::Left);

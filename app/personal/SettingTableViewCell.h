@@ -3,22 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "app/personal/EntryTableViewCell.h"
 
 // An entry of the personal tab: icon, title, arrow, and a hairline along its bottom edge (the
 // table draws no separators of its own).
-class SettingTableViewCell : public ui::TableViewCell {
+class SettingTableViewCell : public EntryTableViewCell {
   public:
     SettingTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 
-    const std::shared_ptr<ui::ImageView>& titleImage() const { return titleImage_; }
-    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::ImageView>& arrowImgView() const { return arrowImgView_; }
-
-  private:
-    std::shared_ptr<ui::ImageView> titleImage_;
-    std::shared_ptr<ui::Label> titleLabel_;
-    std::shared_ptr<ui::ImageView> arrowImgView_;
+    const std::shared_ptr<ui::ImageView>& titleImage() const { return icon(); }
 };

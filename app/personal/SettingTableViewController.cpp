@@ -28,10 +28,10 @@ constexpr const char* kSetCell = "setCell";
 
 void SettingTableViewController::viewDidLoad() {
     BaseHeaderViewController::viewDidLoad();
-    creatUI();
+    createUI();
 }
 
-void SettingTableViewController::creatUI() {
+void SettingTableViewController::createUI() {
     setCreateUIWithTitle("设置");
 
     tableView_ = ScreenTables::addTwoRowTable(shared_from_this(), headView(), S::y(10.5));

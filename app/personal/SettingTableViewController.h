@@ -14,7 +14,7 @@ class SettingTableViewController : public BaseHeaderViewController,
                                    public ui::TableViewDelegate {
   public:
     void viewDidLoad() override;
-    void creatUI();
+    void createUI();
 
     int numberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView,
                               int section) override;

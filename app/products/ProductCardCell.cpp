@@ -7,6 +7,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 std::string orEmpty(const std::optional<std::string>& text) {
     return text.value_or("");
 }
@@ -17,7 +19,6 @@ ProductCardCell::ProductCardCell(ui::TableViewCellStyle style, const std::string
                                  double cardHeight, const std::shared_ptr<ui::ImageView>& picture)
     : ui::TableViewCell(style, reuseIdentifier), picture_(picture) {
     const double W = DesignScale::W();
-    const double H = DesignScale::H();
     auto content = contentView();
     // A tapped card does not change its look.
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -43,13 +44,13 @@ ProductCardCell::ProductCardCell(ui::TableViewCellStyle style, const std::string
             make.left().equalTo(backView_);
             make.right().equalTo(backView_);
             make.top().equalTo(backView_);
-            make.height().equalTo(H * 100 / 667);
+            make.height().equalTo(S::y(100));
         });
     }
 
     titleLabel_ = std::make_shared<ui::Label>();
     titleLabel_->setTextAlignment(text::Alignment::Center);
-    titleLabel_->setFont(ui::Font::systemFont(W * 13 / 375));
+    titleLabel_->setFont(ui::Font::systemFont(S::x(13)));
     backView_->addSubview(titleLabel_);
     titleLabel_->makeConstraints([&](ui::ConstraintMaker& make) {
         make.left().equalTo(backView_);
@@ -59,7 +60,7 @@ ProductCardCell::ProductCardCell(ui::TableViewCellStyle style, const std::string
         } else {
             make.top().equalTo(backView_);
         }
-        make.height().equalTo(H * 33 / 667);
+        make.height().equalTo(S::y(33));
     });
 
     lineLabel_ = std::make_shared<ui::Label>();
@@ -85,7 +86,7 @@ ProductCardCell::ProductCardCell(ui::TableViewCellStyle style, const std::string
                 make.left().equalTo(backView_);
             }
             make.top().equalTo(lineLabel_, ui::Attribute::Bottom);
-            make.height().equalTo(H * 40 / 667);
+            make.height().equalTo(S::y(40));
             make.width().equalTo(detailWidth);
         });
         previous = *figure;
@@ -95,7 +96,7 @@ ProductCardCell::ProductCardCell(ui::TableViewCellStyle style, const std::string
 std::shared_ptr<ui::Label> ProductCardCell::labelWithTitle() {
     auto label = std::make_shared<ui::Label>();
     label->setTextAlignment(text::Alignment::Center);
-    label->setFont(ui::Font::systemFont(DesignScale::H() * 12 / 667));
+    label->setFont(ui::Font::systemFont(DesignScale::y(12)));
     label->setTextColor(ui::Color::rgb(128, 128, 128));
     return label;
 }
@@ -107,7 +108,7 @@ void ProductCardCell::loadDataFromModel(const ProductModel& model) {
 }
 
 double ProductCellOne::rowHeight() {
-    return DesignScale::H() * 176 / 667;
+    return DesignScale::y(176);
 }
 
 ProductCellOne::ProductCellOne(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
@@ -122,7 +123,7 @@ void ProductCellOne::loadDataFromModel(const ProductModel& model) {
 }
 
 double ProductCellTwo::rowHeight() {
-    return DesignScale::H() * 75 / 667;
+    return DesignScale::y(75);
 }
 
 ProductCellTwo::ProductCellTwo(ui::TableViewCellStyle style, const std::string& reuseIdentifier)

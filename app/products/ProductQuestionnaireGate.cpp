@@ -16,6 +16,8 @@
 
 namespace {
 
+using S = DesignScale;
+
 // The page's name for the native function that takes its answers. The questionnaire pages
 // come from the server and call it by this name, so it stays as they spell it, although it
 // names another system.
@@ -52,9 +54,9 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
     card->layer().setCornerRadius(5);
     overlay->addSubview(card);
     card->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(overlay).offset(W * 24.5 / 375);
-        make.right().equalTo(overlay).offset(-W * 24.5 / 375);
-        make.height().equalTo(H * 250 / 667);
+        make.left().equalTo(overlay).offset(S::x(24.5));
+        make.right().equalTo(overlay).offset(-S::x(24.5));
+        make.height().equalTo(S::y(250));
         // Centred on the screen's view, which starts 64 points above the overlay.
         make.centerY().equalTo(overlay).offset(-64);
     });
@@ -64,8 +66,8 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
     picture->makeConstraints([&](ui::ConstraintMaker& make) {
         make.centerX().equalTo(overlay);
         make.top().equalTo(card, ui::Attribute::Top).offset(-30.5);
-        make.width().equalTo(W * 65 / 375);
-        make.height().equalTo(H * 65 / 667);
+        make.width().equalTo(S::x(65));
+        make.height().equalTo(S::y(65));
     });
 
     auto label = std::make_shared<ui::Label>();
@@ -79,10 +81,10 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
     }
     card->addSubview(label);
     label->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.top().equalTo(picture, ui::Attribute::Bottom).offset(H * 38 / 667);
-        make.left().equalTo(card).offset(W * 13 / 375);
-        make.right().equalTo(card).offset(-W * 13 / 375);
-        make.height().equalTo(H * 81 / 667);
+        make.top().equalTo(picture, ui::Attribute::Bottom).offset(S::y(38));
+        make.left().equalTo(card).offset(S::x(13));
+        make.right().equalTo(card).offset(-S::x(13));
+        make.height().equalTo(S::y(81));
     });
 
     auto mainButton = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -93,7 +95,7 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
     mainButton->setTitleColor(ui::Color::white(), ui::ControlState::Normal);
     mainButton->setTag(kMainButtonTag);
     if (withRetake) {
-        mainButton->addTarget(weak_from_this(), &ProductViewController::btnClickssss,
+        mainButton->addTarget(weak_from_this(), &ProductViewController::questionnaireButtonTapped,
                               ui::ControlEvent::TouchUpInside);
     } else {
         mainButton->addTarget(weak_from_this(), &ProductViewController::btnClick,
@@ -104,7 +106,7 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
         make.bottom().equalTo(card);
         make.left().equalTo(card);
         make.right().equalTo(card);
-        make.height().equalTo(H * 41 / 667);
+        make.height().equalTo(S::y(41));
     });
 
     if (withRetake) {
@@ -112,14 +114,14 @@ std::shared_ptr<ui::View> ProductViewController::addGuardCard(
         retake->setTitle("重新评测", ui::ControlState::Normal);
         retake->setTitleColor(ThemeBlue(), ui::ControlState::Normal);
         retake->setTag(kRetakeButtonTag);
-        retake->addTarget(weak_from_this(), &ProductViewController::btnClickssss,
+        retake->addTarget(weak_from_this(), &ProductViewController::questionnaireButtonTapped,
                           ui::ControlEvent::TouchUpInside);
         card->addSubview(retake);
         retake->makeConstraints([&](ui::ConstraintMaker& make) {
             make.bottom().equalTo(mainButton, ui::Attribute::Top);
             make.left().equalTo(card);
             make.right().equalTo(card);
-            make.height().equalTo(H * 41 / 667);
+            make.height().equalTo(S::y(41));
         });
     }
     return overlay;
@@ -212,7 +214,7 @@ void ProductViewController::closeGate() {
     webView_.reset();
 }
 
-void ProductViewController::btnClickssss(const std::shared_ptr<ui::Control>& sender) {
+void ProductViewController::questionnaireButtonTapped(const std::shared_ptr<ui::Control>& sender) {
     if (!sender) return;
     if (sender->tag() == kRetakeButtonTag) {
         closeGate();

@@ -91,7 +91,7 @@ class ProductViewController : public RootViewController,
                               const std::string& error) override;
     void createEvaluationTranslation(const std::string& answer);
     void guardWithTypes(const std::string& text, const std::string& pictureURL);
-    void btnClickssss(const std::shared_ptr<ui::Control>& sender);
+    void questionnaireButtonTapped(const std::shared_ptr<ui::Control>& sender);
 
     const std::string& h5Url() const { return h5Url_; }
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
 #include "platform/desktop/DeviceInput.h"
 #include "platform/net/FormEncoding.h"
@@ -80,7 +81,7 @@ bool takesTouches(const ui::View& view) {
 
 }  // namespace
 
-AppDriver::AppDriver(PlatformEnvironment& environment, Options options)
+AppDriver::AppDriver(DriverEnvironment& environment, Options options)
     : environment_(environment),
       options_(std::move(options)),
       input_(std::make_unique<desktop::DeviceInput>()),
@@ -91,8 +92,9 @@ AppDriver::~AppDriver() {
     environment_.release();
     ui::ImageCache::shared().reset();
     loop().runPending();
-    // Replies still on their way hold their screens; let them arrive and let go.
-    loop().waitUntil([this] { return environment_.settled(); }, kSettleSeconds);
+    // Replies still on their way hold their screens; let them arrive and let go. What has not
+    // arrived by then the test's environment reports as left behind.
+    static_cast<void>(loop().waitUntil([this] { return environment_.settled(); }, kSettleSeconds));
     loop().runPending();
     net::HttpClient::setCompletionObserver(std::move(previousObserver_));
     // Forgets timers and delayed performs, and whatever they hold.
@@ -117,7 +119,8 @@ bool AppDriver::launch() {
     observing_ = true;
 
     if (options_.registerClasses) options_.registerClasses();
-    const bool launched = application.launchForTesting(options_.delegateClassName);
+    const bool launched =
+        application.applicationMain(0, nullptr, options_.delegateClassName, false) == 0;
     loop().runPending();
     return launched;
 }
@@ -472,6 +475,9 @@ std::shared_ptr<ui::View> AppDriver::findVisible(const std::string& text) const 
 }
 
 Located AppDriver::locate(const std::string& text) {
+    // A finger looks for its target once the screen has stopped moving: rows that come in
+    // meanwhile can put other text where the target was.
+    letContentRest();
     Located located;
     const auto query = parseQuery(text);
     auto shown = window();
@@ -677,7 +683,7 @@ bool AppDriver::waitForContent(double realSeconds) {
     return settled;
 }
 
-bool AppDriver::waitForRequest(const std::string& route, size_t count, double realSeconds) {
+bool AppDriver::waitForRequests(const std::string& route, size_t count, double realSeconds) {
     const bool answered =
         waitLettingTimePass([&] { return answeredRequests(route) >= count; }, realSeconds);
     loop().runPending();

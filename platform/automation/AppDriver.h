@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/PlatformEnvironment.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/automation/DriverEnvironment.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
@@ -26,6 +26,20 @@ class DeviceInput;
 }
 
 namespace automation {
+
+// The driver reads the screen as render's screen reader does; its callers use the same words.
+using render::describeFrame;
+using render::describeView;
+using render::describeWindow;
+using render::drawnRectInWindow;
+using render::frameInWindow;
+using render::quoted;
+using render::showsText;
+using render::shownViews;
+using render::sortInReadingOrder;
+using render::textsShownBy;
+using render::visibleRectInWindow;
+using render::visibleViews;
 
 // What a tap through hit testing did.
 struct TapResult {
@@ -50,7 +64,7 @@ struct Located {
 enum class SwipeWay { Left, Right, Up, Down };
 
 // Drives the whole application as a person would, headless and deterministic, in the
-// environment it is given (its sandbox, screen and manual clock; see PlatformEnvironment)
+// environment it is given (its sandbox, screen and manual clock; see testing/PlatformEnvironment.h)
 // against the given server; views are found by what they show (or their accessibility
 // identifier) and reached through real touch sequences routed by hit testing, so a covered,
 // hidden or disabled control cannot be used.
@@ -78,7 +92,7 @@ class AppDriver {
     };
 
     // `environment` outlives the driver.
-    AppDriver(PlatformEnvironment& environment, Options options);
+    AppDriver(DriverEnvironment& environment, Options options);
     // Resets the application (releasing the window and every controller), waits a bounded time
     // for requests still in flight and forgets every timer.
     ~AppDriver();
@@ -176,21 +190,24 @@ class AppDriver {
     // page loading) the manual clock jumps to the next timer, as in a mock-time environment; a
     // wait of 0 s only looks.
     // Until `findVisible` finds the query.
-    bool waitForText(const std::string& query, double realSeconds = 10);
+    [[nodiscard]] bool waitForText(const std::string& query, double realSeconds = 10);
     // Until `count` requests whose form "route" is `route` (without one: whose address's path
     // is) have been answered, their callbacks having run, since launch.
-    bool waitForRequest(const std::string& route, size_t count = 1, double realSeconds = 10);
+    [[nodiscard]] bool waitForRequests(const std::string& route, size_t count, double realSeconds = 10);
+    // Until the first such request has been answered. It takes no number, so that a count can
+    // never be read as seconds or the other way round.
+    [[nodiscard]] bool waitForRequest(const std::string& route) { return waitForRequests(route, 1); }
     size_t answeredRequests(const std::string& route) const;
     // Until no image load is pending and every visible web view has finished loading and drawn
     // its page: what a picture of the screen should wait for.
-    bool waitForContent(double realSeconds = 10);
+    [[nodiscard]] bool waitForContent(double realSeconds = 10);
 
     // Looking
     // An indented tree of the visible views: class name, frame in window coordinates, and the
     // text, title or placeholder in 「」 when there is one.
     std::string describeScreen() const;
     // A PNG of the screen at `scale` pixels per point.
-    bool snapshot(const std::filesystem::path& png, double scale = 2) const;
+    [[nodiscard]] bool snapshot(const std::filesystem::path& png, double scale = 2) const;
 
   private:
 
@@ -202,11 +219,11 @@ class AppDriver {
     bool waitsOnNothingOutside() const;
     // Pumps the main loop until `done()` or `realSeconds` of real time; whenever the
     // application waits on nothing but the clock, the clock jumps to the next timer.
-    bool waitLettingTimePass(const std::function<bool()>& done, double realSeconds);
+    [[nodiscard]] bool waitLettingTimePass(const std::function<bool()>& done, double realSeconds);
     std::string reachable(const std::shared_ptr<ui::View>& view) const;
     bool scrollIntoView(const std::shared_ptr<ui::View>& view);
 
-    PlatformEnvironment& environment_;
+    DriverEnvironment& environment_;
     Options options_;
     // The observer before the first launch, back when the driver goes.
     net::HttpClient::CompletionObserver previousObserver_;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/automation/AppDriver.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"

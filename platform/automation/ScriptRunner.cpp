@@ -10,7 +10,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/automation/ListDriver.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/core/RunLoop.h"
 
 namespace automation {
@@ -129,12 +129,13 @@ std::string ScriptRunner::runCommand(const std::string& line) {
     if (command == "pause") {
         const auto seconds = parseNumber(argument);
         if (!seconds || *seconds < 0) return "expected a number of seconds, not " + quoted(argument);
-        ns::RunLoop::main().waitUntil([] { return false; }, *seconds);
+        // The time itself is what is waited for; the loop runs meanwhile.
+        static_cast<void>(ns::RunLoop::main().waitUntil([] { return false; }, *seconds));
         return "";
     }
     if (command == "wait-request") {
         const auto wanted = ++awaitedRequests_[argument];
-        if (driver_.waitForRequest(argument, wanted, kWaitSeconds)) return "";
+        if (driver_.waitForRequests(argument, wanted, kWaitSeconds)) return "";
         return "request " + quoted(argument) + " number " + std::to_string(wanted) +
                " was not answered within " + std::to_string(static_cast<int>(kWaitSeconds)) +
                " s (answered: " + std::to_string(driver_.answeredRequests(argument)) + ")";

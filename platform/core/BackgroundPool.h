@@ -51,7 +51,7 @@ class BackgroundPool {
     size_t pendingCount() const;
     // Waits, real time and bounded, until no job's work is queued or running; whether it got
     // there. Replies may still wait on the main loop then.
-    bool waitUntilWorkDone(double realSeconds);
+    [[nodiscard]] bool waitUntilWorkDone(double realSeconds);
 
     static size_t defaultThreadCount();
 

@@ -62,7 +62,7 @@ class RunLoop {
 
     // Pump the loop (posted tasks, due timers) until `done()` holds or `timeoutSeconds` of real
     // time passed. Returns `done()`. This is how tests wait for real network replies.
-    bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
+    [[nodiscard]] bool waitUntil(const std::function<bool()>& done, double timeoutSeconds);
 
     // What is waiting on the loop: main-loop timers and delayed performs, running background
     // timer sources, and posted tasks not yet run. Tests check that they leave none behind.

@@ -15,7 +15,8 @@ double HeadlessSource::now() const {
 
 std::vector<InputEvent> HeadlessSource::waitForEvents(double timeoutSeconds) {
     const double wait = std::clamp(seconds_ - now(), 0.0, timeoutSeconds);
-    if (wait > 0) ns::RunLoop::main().waitUntil([] { return false; }, wait);
+    // Nothing is awaited but the time itself: the loop runs meanwhile.
+    if (wait > 0) static_cast<void>(ns::RunLoop::main().waitUntil([] { return false; }, wait));
     if (now() < seconds_) return {};
     InputEvent quit;
     quit.kind = InputEvent::Kind::Quit;

@@ -74,12 +74,17 @@ bool Application::launchForTesting(const std::string& delegateClassName) {
     return applicationMain(0, nullptr, delegateClassName, false) == 0;
 }
 
-void Application::resetForTesting() {
+void Application::terminate() {
+    if (auto delegate = delegate_) delegate->applicationWillTerminate(*this);
     // Fingers still down and gestures under way belong to the windows that go.
     TouchRouter::shared().reset();
     delegate_.reset();
     windows_.clear();
     keyWindow_.reset();
+}
+
+void Application::resetForTesting() {
+    terminate();
     installedSchemes_.clear();
     openedURLs_.clear();
     statusBarStyle_ = 0;

@@ -84,9 +84,12 @@ class Application {
                         bool runLoop = true);
     // The same start without running the loop.
     bool launchForTesting(const std::string& delegateClassName);
-    // Forgets the delegate, the windows (and so whatever they show), the tab items' appearance,
-    // the orientation (back to portrait) and what keeps it, the status bar, the installed schemes, the opened
-    // URLs, the idle timer, the volume and the brightness (both back to 0.5).
+    // Ends the application: tells the delegate `applicationWillTerminate`, then lets go of the
+    // fingers still down, the delegate and the windows, and so of whatever they show.
+    void terminate();
+    // Terminates, then also forgets the tab items' appearance, the orientation (back to
+    // portrait) and what keeps it, the status bar, the installed schemes, the opened URLs, the
+    // idle timer, the volume and the brightness (both back to 0.5).
     void resetForTesting();
 
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }

@@ -5,12 +5,8 @@
 namespace ui {
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
-    : ScrollView(frame), layout_(std::move(layout)) {
-    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
-    // above the content) is not drawn over the neighbours.
-    setClipsToBounds(true);
+    : ListView(frame), layout_(std::move(layout)) {
     setBackgroundColor(Color::black());
-    setAlwaysBounceVertical(true);
 }
 
 CollectionView::~CollectionView() = default;
@@ -26,15 +22,13 @@ std::shared_ptr<CollectionView> CollectionView::self() {
 
 void CollectionView::setDataSource(const std::weak_ptr<CollectionViewDataSource>& dataSource) {
     dataSource_ = dataSource;
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 void CollectionView::setDelegate(const std::weak_ptr<CollectionViewDelegate>& delegate) {
     delegate_ = delegate;
     ScrollView::setDelegate(delegate);
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
@@ -77,7 +71,7 @@ void CollectionView::reloadData() {
     visibleSupplementaries_.clear();
     selection_.clear();
 
-    modelLoaded_ = true;
+    modelLoaded();
     itemCounts_.clear();
     auto me = self();
     if (auto source = dataSource()) {
@@ -86,11 +80,7 @@ void CollectionView::reloadData() {
             itemCounts_.push_back(std::max(0, source->numberOfItemsInSection(me, section)));
     }
     prepareLayout();
-    updateVisibleElements();
-}
-
-void CollectionView::ensureModel() {
-    if (!modelLoaded_) reloadData();
+    updateVisibleCells();
 }
 
 void CollectionView::prepareLayout() {
@@ -112,7 +102,7 @@ int CollectionView::numberOfItemsInSection(int section) const {
     return itemCounts_[static_cast<size_t>(section)];
 }
 
-bool CollectionView::holdsItem(const IndexPath& indexPath) const {
+bool CollectionView::holds(const IndexPath& indexPath) const {
     return indexPath.section >= 0 && indexPath.section < static_cast<int>(itemCounts_.size()) &&
            indexPath.row >= 0 && indexPath.row < itemCounts_[static_cast<size_t>(indexPath.section)];
 }
@@ -135,16 +125,11 @@ void CollectionView::layoutSubviews() {
             }
         }
     }
-    updateVisibleElements();
+    updateVisibleCells();
     ScrollView::layoutSubviews();
 }
 
-void CollectionView::didScroll() {
-    if (modelLoaded_) updateVisibleElements();
-    ScrollView::didScroll();
-}
-
-void CollectionView::updateVisibleElements() {
+void CollectionView::updateVisibleCells() {
     if (updating_ || !layout_) return;
     updating_ = true;
     const auto elements = layout_->layoutAttributesForElementsInRect(bounds());
@@ -223,6 +208,10 @@ std::optional<IndexPath> CollectionView::indexPathForCell(
     return visible_.pathOf(cell);
 }
 
+std::optional<IndexPath> CollectionView::indexPathAtPoint(Point point) const {
+    return indexPathForItemAtPoint(point);
+}
+
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) const {
     const_cast<CollectionView*>(this)->ensureModel();
     if (!layout_) return std::nullopt;
@@ -253,8 +242,7 @@ std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
 }
 
 void CollectionView::selectItemAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
-    ensureModel();
-    if (holdsItem(indexPath)) selection_.select(indexPath, allowsMultipleSelection_);
+    select(indexPath);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool /*animated*/) {
@@ -262,47 +250,25 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool /*
 }
 
 void CollectionView::userSelectItemAtIndexPath(const IndexPath& indexPath) {
-    ensureModel();
-    if (!holdsItem(indexPath) || !allowsSelection_) return;
-    auto me = self();
-    selection_.userSelect(
-        indexPath, allowsMultipleSelection_,
-        [this, &me](const IndexPath& changed, bool selected) {
-            auto delegate = this->delegate();
-            if (!delegate) return;
-            if (selected) {
-                delegate->didSelectItemAtIndexPath(me, changed);
-            } else {
-                delegate->didDeselectItemAtIndexPath(me, changed);
-            }
-        },
-        [this](const IndexPath& item) { return holdsItem(item); });
+    userSelect(indexPath);
 }
 
-// Touch
-
-std::optional<IndexPath> CollectionView::touched(const Touches& touches) const {
-    if (touches.empty()) return std::nullopt;
-    // In own coordinates, which are the content's.
-    return indexPathForItemAtPoint(touches.front()->locationInView(this));
+void CollectionView::reportSelection(const IndexPath& indexPath, bool selected) {
+    auto delegate = this->delegate();
+    if (!delegate) return;
+    if (selected) {
+        delegate->didSelectItemAtIndexPath(self(), indexPath);
+    } else {
+        delegate->didDeselectItemAtIndexPath(self(), indexPath);
+    }
 }
 
-void CollectionView::touchesBegan(const Touches& touches, const Event&) {
-    touch_.began(touched(touches), allowsSelection_);
+void CollectionView::showSelected(const IndexPath& indexPath, bool selected) {
+    if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(selected);
 }
 
-void CollectionView::touchesMoved(const Touches& touches, const Event&) {
-    touch_.moved(touched(touches));
-}
-
-void CollectionView::touchesEnded(const Touches& touches, const Event&) {
-    const auto chosen = touch_.ended(touched(touches));
-    // A finger that stopped the content's motion only stopped it.
-    if (chosen && !touchCaughtMotion()) userSelectItemAtIndexPath(*chosen);
-}
-
-void CollectionView::touchesCancelled(const Touches&, const Event&) {
-    touch_.cancelled();
+void CollectionView::showHighlighted(const IndexPath& indexPath, bool highlighted) {
+    if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setHighlighted(highlighted);
 }
 
 }  // namespace ui

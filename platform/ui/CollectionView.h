@@ -13,6 +13,7 @@
 #include "platform/ui/CollectionViewLayout.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ListSelection.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 
@@ -56,12 +57,9 @@ class CollectionViewDelegate : public ScrollViewDelegate {
 
 // A scrolling grid whose layout object places the items and supplementary views; only what is
 // in view is built, and what leaves the view is recycled. Like a table, it reads its counts at
-// `reloadData` (and the first layout) and shows what it built until the next one.
-//
-// Touch: a finger lifted on an item selects it, when selection is allowed: in single selection
-// the earlier item is deselected first (reported), in multiple selection a tap on a selected
-// item deselects it (reported).
-class CollectionView : public ScrollView {
+// `reloadData` (and the first layout) and shows what it built until the next one. Touch and
+// selection follow ListView's rules.
+class CollectionView : public ListView {
   public:
     CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
     ~CollectionView() override;
@@ -108,7 +106,7 @@ class CollectionView : public ScrollView {
     // Model
     // Forgets every item, asks the data source again, lays out and rebuilds what is in view.
     // The selection is cleared.
-    void reloadData();
+    void reloadData() override;
     int numberOfSections() const;
     int numberOfItemsInSection(int section) const;
 
@@ -140,16 +138,15 @@ class CollectionView : public ScrollView {
 
     void layoutSubviews() override;
 
-    // A finger lifted where it went down selects what it touched (see the class comment);
-    // the row shows highlighted while the finger is on it.
-    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
-    void touchesBegan(const Touches& touches, const Event& event) override;
-    void touchesMoved(const Touches& touches, const Event& event) override;
-    void touchesEnded(const Touches& touches, const Event& event) override;
-    void touchesCancelled(const Touches& touches, const Event& event) override;
-
   protected:
-    void didScroll() override;
+    void updateVisibleCells() override;
+    std::optional<IndexPath> indexPathAtPoint(Point point) const override;
+    bool holds(const IndexPath& indexPath) const override;
+    bool selectionAllowedNow() const override { return allowsSelection_; }
+    bool multipleSelectionNow() const override { return allowsMultipleSelection_; }
+    void reportSelection(const IndexPath& indexPath, bool selected) override;
+    void showSelected(const IndexPath& indexPath, bool selected) override;
+    void showHighlighted(const IndexPath& indexPath, bool highlighted) override;
 
   private:
     template <class T>
@@ -167,11 +164,7 @@ class CollectionView : public ScrollView {
     };
 
     std::shared_ptr<CollectionView> self();
-    std::optional<IndexPath> touched(const Touches& touches) const;
-    void ensureModel();
     void prepareLayout();
-    void updateVisibleElements();
-    bool holdsItem(const IndexPath& indexPath) const;
 
     std::shared_ptr<CollectionViewLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
@@ -179,17 +172,10 @@ class CollectionView : public ScrollView {
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;
 
-    bool modelLoaded_ = false;
     double preparedWidth_ = -1;
     std::vector<int> itemCounts_;
     VisibleCells<CollectionViewCell> visible_;
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> visibleSupplementaries_;
-    ListSelection selection_{[this](const IndexPath& indexPath, bool selected) {
-        if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setSelected(selected);
-    }};
-    ListTouch touch_{[this](const IndexPath& indexPath, bool highlighted) {
-        if (auto cell = cellForItemAtIndexPath(indexPath)) cell->setHighlighted(highlighted);
-    }};
     ReuseQueue<CollectionViewCell> cellQueue_;
     ReuseQueue<CollectionReusableView> supplementaryQueue_;
     bool updating_ = false;

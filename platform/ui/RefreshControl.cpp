@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/RunLoop.h"
+#include "platform/text/TextLayout.h"
 #include "platform/ui/Drawing.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -116,6 +117,22 @@ void RefreshComponent::attachTo(const std::shared_ptr<ScrollView>& scrollView) {
     scrollView->addSubview(me);
     originalInset_ = scrollView->contentInset();
     setNeedsLayout();
+    place();
+}
+
+void RefreshComponent::layoutSubviews() {
+    place();
+    View::layoutSubviews();
+}
+
+void RefreshComponent::placeIndicator(double width, double height, double textWidth, double gap) {
+    indicator_->setFrame({width / 2 - textWidth / 2 - gap - kIndicatorSize,
+                          (height - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize});
+}
+
+double RefreshComponent::shownTextWidth(const Label& label) {
+    if (label.text().empty() || label.isHidden()) return 0;
+    return text::measure(label.paragraph(0)).width;
 }
 
 void RefreshComponent::executeRefreshingCallback() {

@@ -48,9 +48,10 @@ class RefreshIndicator : public View {
 };
 
 // What the header and the footer share: riding on a scroll view (installed with the
-// ScrollViewRefresh functions), the state, and the action they run when they start
-// refreshing. The action is a weakly held target's member function or a block; it runs on the
-// main loop, on the loop turn after the control entered the refreshing state.
+// ScrollViewRefresh functions), the state, the action they run when they start refreshing, and
+// a state line with the indicator placed beside its text. The action is a weakly held target's
+// member function or a block; it runs on the main loop, on the loop turn after the control
+// entered the refreshing state.
 class RefreshComponent : public View, public ScrollViewObserver {
   public:
     using Block = std::function<void()>;
@@ -79,10 +80,39 @@ class RefreshComponent : public View, public ScrollViewObserver {
     std::string titleForState(RefreshState state) const;
 
     // Installed on `scrollView`, or taken off it (nullptr); the ScrollViewRefresh functions
-    // call it.
+    // call it. Once installed it is placed at once.
     virtual void attachTo(const std::shared_ptr<ScrollView>& scrollView);
 
+    void layoutSubviews() override;
+
   protected:
+    static constexpr double kIndicatorSize = 20;
+
+    // The factories of the header and the footer: a control that runs `action` on `target`,
+    // or `block`.
+    template <class Control, class Target, class T>
+    static std::shared_ptr<Control> withRefreshingTarget(const Target& target,
+                                                         void (T::*action)()) {
+        auto control = std::make_shared<Control>();
+        control->setRefreshingTarget(target, action);
+        return control;
+    }
+    template <class Control>
+    static std::shared_ptr<Control> withRefreshingBlock(Block block) {
+        auto control = std::make_shared<Control>();
+        control->setRefreshingBlock(std::move(block));
+        return control;
+    }
+
+    // Places the control on its scroll view and its lines and indicator inside it; at every
+    // layout pass and when it is installed.
+    virtual void place() = 0;
+    // The indicator, `gap` points left of a centred text `textWidth` wide, in the middle of a
+    // control `width` × `height`.
+    void placeIndicator(double width, double height, double textWidth, double gap);
+    // How wide a label's text is drawn: nothing when it is empty or hidden.
+    static double shownTextWidth(const Label& label);
+
     virtual void setState(RefreshState state);
     // Runs the action on the next turn of the main loop, unless the control has left the
     // refreshing state by then.

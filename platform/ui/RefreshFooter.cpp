@@ -1,13 +1,12 @@
 #include "platform/ui/RefreshFooter.h"
 
-#include "platform/text/TextLayout.h"
 #include "platform/ui/RefreshHeader.h"
 
 namespace ui {
 
 namespace {
 
-constexpr double kFooterIndicatorSize = 20;
+// Between the indicator and the text.
 constexpr double kFooterIndicatorGap = 10;
 // Rounding slack when comparing offsets.
 constexpr double kSlack = 0.5;
@@ -22,18 +21,10 @@ RefreshFooter::RefreshFooter() {
 
 RefreshFooter::~RefreshFooter() = default;
 
-std::shared_ptr<RefreshFooter> RefreshFooter::footerWithRefreshingBlock(Block block) {
-    auto footer = std::make_shared<RefreshFooter>();
-    footer->setRefreshingBlock(std::move(block));
-    return footer;
-}
-
 void RefreshFooter::attachTo(const std::shared_ptr<ScrollView>& scrollView) {
     applyInset(false);
     RefreshComponent::attachTo(scrollView);
-    if (!scrollView) return;
-    applyInset(!isHidden());
-    place();
+    if (scrollView) applyInset(!isHidden());
 }
 
 void RefreshFooter::setHidden(bool hidden) {
@@ -111,15 +102,7 @@ void RefreshFooter::place() {
     const double width = scrollView->bounds().width;
     setFrame({0, scrollView->contentSize().height, width, kHeight});
     stateLabel()->setFrame({0, 0, width, kHeight});
-    const double textWidth =
-        stateLabel()->text().empty() ? 0 : text::measure(stateLabel()->paragraph(0)).width;
-    indicator()->setFrame({width / 2 - textWidth / 2 - kFooterIndicatorGap - kFooterIndicatorSize,
-                           (kHeight - kFooterIndicatorSize) / 2, kFooterIndicatorSize, kFooterIndicatorSize});
-}
-
-void RefreshFooter::layoutSubviews() {
-    place();
-    View::layoutSubviews();
+    placeIndicator(width, kHeight, shownTextWidth(*stateLabel()), kFooterIndicatorGap);
 }
 
 }  // namespace ui

@@ -26,11 +26,11 @@ class RefreshFooter : public RefreshComponent {
     template <class Target, class T>
     static std::shared_ptr<RefreshFooter> footerWithRefreshingTarget(const Target& target,
                                                                      void (T::*action)()) {
-        auto footer = std::make_shared<RefreshFooter>();
-        footer->setRefreshingTarget(target, action);
-        return footer;
+        return withRefreshingTarget<RefreshFooter>(target, action);
     }
-    static std::shared_ptr<RefreshFooter> footerWithRefreshingBlock(Block block);
+    static std::shared_ptr<RefreshFooter> footerWithRefreshingBlock(Block block) {
+        return withRefreshingBlock<RefreshFooter>(std::move(block));
+    }
 
     void beginRefreshing() override;
     void endRefreshing() override;
@@ -43,16 +43,15 @@ class RefreshFooter : public RefreshComponent {
     void attachTo(const std::shared_ptr<ScrollView>& scrollView) override;
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void scrollViewContentSizeDidChange(ScrollView& scrollView) override;
-    void layoutSubviews() override;
 
   protected:
     void setState(RefreshState state) override;
+    void place() override;
 
   private:
     // The offset at the last scroll, to tell which way the content moves.
     double lastOffset_ = 0;
     bool shouldLoad(const ScrollView& scrollView) const;
-    void place();
     void applyInset(bool shown);
 
     bool insetApplied_ = false;

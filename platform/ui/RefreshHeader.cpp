@@ -6,14 +6,12 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/text/TextLayout.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
 
 namespace {
 
-constexpr double kIndicatorSize = 20;
 // Between the indicator and the widest line of text.
 constexpr double kIndicatorGap = 20;
 
@@ -36,11 +34,6 @@ std::string describeTime(std::chrono::system_clock::time_point time) {
     return std::to_string(thenLocal.tm_year + 1900) + "-" + day + " " + clock;
 }
 
-double textWidth(const Label& label) {
-    if (label.text().empty() || label.isHidden()) return 0;
-    return text::measure(label.paragraph(0)).width;
-}
-
 }  // namespace
 
 RefreshHeader::RefreshHeader() : lastUpdatedTimeLabel_(std::make_shared<Label>()) {
@@ -56,12 +49,6 @@ RefreshHeader::RefreshHeader() : lastUpdatedTimeLabel_(std::make_shared<Label>()
 }
 
 RefreshHeader::~RefreshHeader() = default;
-
-std::shared_ptr<RefreshHeader> RefreshHeader::headerWithRefreshingBlock(Block block) {
-    auto header = std::make_shared<RefreshHeader>();
-    header->setRefreshingBlock(std::move(block));
-    return header;
-}
 
 void RefreshHeader::setLastUpdatedTimeHidden(bool hidden) {
     lastUpdatedTimeHidden_ = hidden;
@@ -92,7 +79,6 @@ void RefreshHeader::attachTo(const std::shared_ptr<ScrollView>& scrollView) {
     RefreshComponent::attachTo(scrollView);
     wasDragging_ = false;
     startScheduled_ = false;
-    if (scrollView) place();
 }
 
 bool RefreshHeader::isOnScreen() const {
@@ -126,7 +112,7 @@ void RefreshHeader::didMoveToWindow() {
 }
 
 void RefreshHeader::layoutSubviews() {
-    place();
+    RefreshComponent::layoutSubviews();
     if (state() == RefreshState::WillRefresh && !startScheduled_) {
         if (isOnScreen()) {
             startWaitingRefresh();
@@ -135,7 +121,6 @@ void RefreshHeader::layoutSubviews() {
             setNeedsLayout();
         }
     }
-    View::layoutSubviews();
 }
 
 void RefreshHeader::startWaitingRefresh() {
@@ -162,9 +147,9 @@ void RefreshHeader::place() {
         stateLabel()->setFrame({0, 0, width, kHeight / 2});
         lastUpdatedTimeLabel_->setFrame({0, kHeight / 2, width, kHeight / 2});
     }
-    const double widest = std::max(textWidth(*stateLabel()), textWidth(*lastUpdatedTimeLabel_));
-    indicator()->setFrame({width / 2 - widest / 2 - kIndicatorGap - kIndicatorSize,
-                           (kHeight - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize});
+    placeIndicator(width, kHeight,
+                   std::max(shownTextWidth(*stateLabel()), shownTextWidth(*lastUpdatedTimeLabel_)),
+                   kIndicatorGap);
 }
 
 void RefreshHeader::setState(RefreshState state) {

@@ -32,11 +32,11 @@ class RefreshHeader : public RefreshComponent {
     template <class Target, class T>
     static std::shared_ptr<RefreshHeader> headerWithRefreshingTarget(const Target& target,
                                                                      void (T::*action)()) {
-        auto header = std::make_shared<RefreshHeader>();
-        header->setRefreshingTarget(target, action);
-        return header;
+        return withRefreshingTarget<RefreshHeader>(target, action);
     }
-    static std::shared_ptr<RefreshHeader> headerWithRefreshingBlock(Block block);
+    static std::shared_ptr<RefreshHeader> headerWithRefreshingBlock(Block block) {
+        return withRefreshingBlock<RefreshHeader>(std::move(block));
+    }
 
     void beginRefreshing() override;
     void endRefreshing() override;
@@ -58,12 +58,12 @@ class RefreshHeader : public RefreshComponent {
   protected:
     void setState(RefreshState state) override;
     void didMoveToWindow() override;
+    void place() override;
 
   private:
     bool isOnScreen() const;
     void startWaitingRefresh();
     void updateLastUpdatedTimeText();
-    void place();
 
     std::shared_ptr<Label> lastUpdatedTimeLabel_;
     std::string lastUpdatedTimeKey_ = "RefreshHeaderLastUpdatedTime";

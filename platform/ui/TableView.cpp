@@ -44,12 +44,8 @@ double TableView::SectionGeometry::bottom() const {
     return end + footerHeight;
 }
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
-    // Like every list on the platform: what scrolls out of the frame (rows, a refresh header
-    // above the content) is not drawn over the neighbours.
-    setClipsToBounds(true);
+TableView::TableView(const Rect& frame, TableViewStyle style) : ListView(frame), style_(style) {
     setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : Color::white());
-    setAlwaysBounceVertical(true);
 }
 
 TableView::~TableView() = default;
@@ -64,22 +60,18 @@ std::shared_ptr<TableView> TableView::self() {
 
 void TableView::setDataSource(const std::weak_ptr<TableViewDataSource>& dataSource) {
     dataSource_ = dataSource;
-    // A new source is read at the next layout, as the platform does.
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 void TableView::setDelegate(const std::weak_ptr<TableViewDelegate>& delegate) {
     delegate_ = delegate;
     ScrollView::setDelegate(delegate);
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 void TableView::setRowHeight(double height) {
     rowHeight_ = height;
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 double TableView::sectionHeaderHeight() const {
@@ -89,8 +81,7 @@ double TableView::sectionHeaderHeight() const {
 
 void TableView::setSectionHeaderHeight(double height) {
     sectionHeaderHeight_ = height;
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 double TableView::sectionFooterHeight() const {
@@ -100,8 +91,7 @@ double TableView::sectionFooterHeight() const {
 
 void TableView::setSectionFooterHeight(double height) {
     sectionFooterHeight_ = height;
-    modelLoaded_ = false;
-    setNeedsLayout();
+    modelChanged();
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
@@ -146,7 +136,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
     const std::string& identifier, const IndexPath& indexPath) {
     auto cell = dequeueReusableCellWithIdentifier(identifier);
-    if (cell && holdsRow(indexPath)) {
+    if (cell && holds(indexPath)) {
         cell->setFrame(rectForRowAtIndexPath(indexPath));
     }
     return cell;
@@ -163,7 +153,7 @@ void TableView::reloadData() {
     selection_.clear();
 
     sections_.clear();
-    modelLoaded_ = true;
+    modelLoaded();
     auto me = self();
     auto source = dataSource();
     auto delegate = this->delegate();
@@ -183,11 +173,7 @@ void TableView::reloadData() {
                                          : sectionFooterHeight();
     }
     rebuildGeometry();
-    updateVisibleRows();
-}
-
-void TableView::ensureModel() {
-    if (!modelLoaded_) reloadData();
+    updateVisibleCells();
 }
 
 void TableView::rebuildGeometry() {
@@ -230,7 +216,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     auto me = self();
     auto delegate = this->delegate();
     for (const auto& indexPath : indexPaths) {
-        if (!holdsRow(indexPath)) continue;
+        if (!holds(indexPath)) continue;
         auto& height =
             sections_[static_cast<size_t>(indexPath.section)].rowHeights[static_cast<size_t>(
                 indexPath.row)];
@@ -238,7 +224,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
         if (visible_.byPath().count(indexPath)) recycle(indexPath);
     }
     rebuildGeometry();
-    updateVisibleRows();
+    updateVisibleCells();
 }
 
 int TableView::numberOfSections() const {
@@ -252,7 +238,7 @@ int TableView::numberOfRowsInSection(int section) const {
     return static_cast<int>(sections_[static_cast<size_t>(section)].rowHeights.size());
 }
 
-bool TableView::holdsRow(const IndexPath& indexPath) const {
+bool TableView::holds(const IndexPath& indexPath) const {
     return indexPath.section >= 0 && indexPath.section < static_cast<int>(sections_.size()) &&
            indexPath.row >= 0 &&
            indexPath.row <
@@ -264,16 +250,11 @@ bool TableView::holdsRow(const IndexPath& indexPath) const {
 void TableView::layoutSubviews() {
     ensureModel();
     if (contentSize().width != bounds().width) rebuildGeometry();
-    updateVisibleRows();
+    updateVisibleCells();
     ScrollView::layoutSubviews();
 }
 
-void TableView::didScroll() {
-    if (modelLoaded_) updateVisibleRows();
-    ScrollView::didScroll();
-}
-
-void TableView::updateVisibleRows() {
+void TableView::updateVisibleCells() {
     if (updatingRows_) return;
     updatingRows_ = true;
     const Rect visible = bounds();
@@ -403,6 +384,10 @@ std::optional<IndexPath> TableView::indexPathForCell(
     return visible_.pathOf(cell);
 }
 
+std::optional<IndexPath> TableView::indexPathAtPoint(Point point) const {
+    return indexPathForRowAtPoint(point);
+}
+
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
     const_cast<TableView*>(this)->ensureModel();
     if (point.x < 0 || point.x >= bounds().width) return std::nullopt;
@@ -419,7 +404,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) const {
     const_cast<TableView*>(this)->ensureModel();
-    if (!holdsRow(indexPath)) return {};
+    if (!holds(indexPath)) return {};
     const SectionGeometry& section = sections_[static_cast<size_t>(indexPath.section)];
     const auto row = static_cast<size_t>(indexPath.row);
     return {0, section.rowTops[row], bounds().width, section.rowHeights[row]};
@@ -454,7 +439,7 @@ std::shared_ptr<View> TableView::headerViewForSection(int section) const {
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath,
                                        TableViewScrollPosition position, bool animated) {
     ensureModel();
-    if (!holdsRow(indexPath)) return;
+    if (!holds(indexPath)) return;
     const Rect row = rectForRowAtIndexPath(indexPath);
     const Rect visible = bounds();
     double y = visible.y;
@@ -515,9 +500,7 @@ std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
 
 void TableView::selectRowAtIndexPath(const IndexPath& indexPath, bool animated,
                                      TableViewScrollPosition position) {
-    ensureModel();
-    if (!holdsRow(indexPath)) return;
-    selection_.select(indexPath, multipleSelectionNow());
+    if (!select(indexPath)) return;
     if (position != TableViewScrollPosition::None) {
         scrollToRowAtIndexPath(indexPath, position, animated);
     }
@@ -537,21 +520,25 @@ bool TableView::multipleSelectionNow() const {
 }
 
 void TableView::userSelectRowAtIndexPath(const IndexPath& indexPath) {
-    ensureModel();
-    if (!holdsRow(indexPath) || !selectionAllowedNow()) return;
-    auto me = self();
-    selection_.userSelect(
-        indexPath, multipleSelectionNow(),
-        [this, &me](const IndexPath& changed, bool selected) {
-            auto delegate = this->delegate();
-            if (!delegate) return;
-            if (selected) {
-                delegate->didSelectRowAtIndexPath(me, changed);
-            } else {
-                delegate->didDeselectRowAtIndexPath(me, changed);
-            }
-        },
-        [this](const IndexPath& row) { return holdsRow(row); });
+    userSelect(indexPath);
+}
+
+void TableView::reportSelection(const IndexPath& indexPath, bool selected) {
+    auto delegate = this->delegate();
+    if (!delegate) return;
+    if (selected) {
+        delegate->didSelectRowAtIndexPath(self(), indexPath);
+    } else {
+        delegate->didDeselectRowAtIndexPath(self(), indexPath);
+    }
+}
+
+void TableView::showSelected(const IndexPath& indexPath, bool selected) {
+    if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(selected, true);
+}
+
+void TableView::showHighlighted(const IndexPath& indexPath, bool highlighted) {
+    if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setHighlighted(highlighted, false);
 }
 
 // Editing
@@ -566,32 +553,6 @@ void TableView::setEditing(bool editing, bool animated) {
                                        : TableViewCellEditingStyle::None);
         cell->setEditing(editing_, animated);
     }
-}
-
-// Touch
-
-std::optional<IndexPath> TableView::touched(const Touches& touches) const {
-    if (touches.empty()) return std::nullopt;
-    // In own coordinates, which are the content's.
-    return indexPathForRowAtPoint(touches.front()->locationInView(this));
-}
-
-void TableView::touchesBegan(const Touches& touches, const Event&) {
-    touch_.began(touched(touches), selectionAllowedNow());
-}
-
-void TableView::touchesMoved(const Touches& touches, const Event&) {
-    touch_.moved(touched(touches));
-}
-
-void TableView::touchesEnded(const Touches& touches, const Event&) {
-    const auto chosen = touch_.ended(touched(touches));
-    // A finger that stopped the content's motion only stopped it.
-    if (chosen && !touchCaughtMotion()) userSelectRowAtIndexPath(*chosen);
-}
-
-void TableView::touchesCancelled(const Touches&, const Event&) {
-    touch_.cancelled();
 }
 
 }  // namespace ui

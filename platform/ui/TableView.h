@@ -10,6 +10,7 @@
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ListSelection.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/ReuseQueue.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -87,11 +88,10 @@ class TableViewDelegate : public ScrollViewDelegate {
 // source is never asked for a row the table does not hold. `cellForRowAtIndexPath` only looks
 // among the visible cells.
 //
-// Touch: a finger lifted on a row (without scrolling) selects it, when selection is allowed:
-// in single selection the earlier row is deselected first (reported), in multiple selection a
-// tap on a selected row deselects it (reported). Editing uses `allowsSelectionDuringEditing`
-// and `allowsMultipleSelectionDuringEditing` instead.
-class TableView : public ScrollView {
+// Touch and selection follow ListView's rules; editing uses `allowsSelectionDuringEditing` and
+// `allowsMultipleSelectionDuringEditing` instead of `allowsSelection` and
+// `allowsMultipleSelection`.
+class TableView : public ListView {
   public:
     explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -157,7 +157,7 @@ class TableView : public ScrollView {
     // Model
     // Forgets every row, asks the data source and delegate again and rebuilds the visible rows.
     // The selection is cleared.
-    void reloadData();
+    void reloadData() override;
     // Builds the given rows again (the counts stay).
     void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
                                 TableViewRowAnimation animation);
@@ -216,16 +216,15 @@ class TableView : public ScrollView {
 
     void layoutSubviews() override;
 
-    // A finger lifted where it went down selects what it touched (see the class comment);
-    // the row shows highlighted while the finger is on it.
-    TouchHandling touchHandling() const override { return TouchHandling::Handles; }
-    void touchesBegan(const Touches& touches, const Event& event) override;
-    void touchesMoved(const Touches& touches, const Event& event) override;
-    void touchesEnded(const Touches& touches, const Event& event) override;
-    void touchesCancelled(const Touches& touches, const Event& event) override;
-
   protected:
-    void didScroll() override;
+    void updateVisibleCells() override;
+    std::optional<IndexPath> indexPathAtPoint(Point point) const override;
+    bool holds(const IndexPath& indexPath) const override;
+    bool selectionAllowedNow() const override;
+    bool multipleSelectionNow() const override;
+    void reportSelection(const IndexPath& indexPath, bool selected) override;
+    void showSelected(const IndexPath& indexPath, bool selected) override;
+    void showHighlighted(const IndexPath& indexPath, bool highlighted) override;
 
   private:
     struct SectionGeometry {
@@ -243,16 +242,9 @@ class TableView : public ScrollView {
     };
 
     std::shared_ptr<TableView> self();
-    std::optional<IndexPath> touched(const Touches& touches) const;
-    void ensureModel();
     void rebuildGeometry();
-    void placeHeaderAndFooterViews();
-    void updateVisibleRows();
     void recycle(const IndexPath& indexPath);
     void configureCell(const std::shared_ptr<TableViewCell>& cell, const IndexPath& indexPath);
-    bool holdsRow(const IndexPath& indexPath) const;
-    bool selectionAllowedNow() const;
-    bool multipleSelectionNow() const;
     TableViewCellEditingStyle editingStyleFor(const IndexPath& indexPath);
 
     TableViewStyle style_;
@@ -272,18 +264,11 @@ class TableView : public ScrollView {
     bool allowsMultipleSelectionDuringEditing_ = false;
     bool editing_ = false;
 
-    bool modelLoaded_ = false;
     std::vector<SectionGeometry> sections_;
     double rowsTop_ = 0;
     double rowsBottom_ = 0;
     VisibleCells<TableViewCell> visible_;
     std::map<SupplementaryKey, std::shared_ptr<View>> visibleSupplementaries_;
-    ListSelection selection_{[this](const IndexPath& indexPath, bool selected) {
-        if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(selected, true);
-    }};
-    ListTouch touch_{[this](const IndexPath& indexPath, bool highlighted) {
-        if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setHighlighted(highlighted, false);
-    }};
     ReuseQueue<TableViewCell> reuseQueue_;
     bool updatingRows_ = false;
 };

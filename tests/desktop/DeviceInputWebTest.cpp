@@ -33,8 +33,8 @@ class DeviceInputWebTest : public webtest::WebViewTest {
         page->evaluateJavaScript(script, [&](const ui::WebView::ScriptResult& r) {
             value = r.value.value_or("<" + r.error + ">");
         });
-        waitFor([&] { return value.has_value(); });
-        return value.value_or("<no answer>");
+        test::require(waitFor([&] { return value.has_value(); }), "an answer to " + script);
+        return *value;
     }
     bool fieldShows(const std::string& expected) {
         return waitFor([&] { return evaluate("document.getElementById('f').value") == expected; });
@@ -84,11 +84,11 @@ TEST_F(DeviceInputWebTest, WheelScrollsThePageInsideItsDocumentNotchAfterNotch) 
     wheel.delta = {0, 100};
     EXPECT_TRUE(input.handle(wheel));
     EXPECT_TRUE(input.handle(wheel));
-    EXPECT_TRUE(waitFor([&] { return page->contentOffset().y == 200; })) << page->contentOffset().y;
+    ASSERT_TRUE(waitFor([&] { return page->contentOffset().y == 200; })) << page->contentOffset().y;
 
     wheel.delta = {0, -500};
     EXPECT_TRUE(input.handle(wheel));
-    EXPECT_TRUE(waitFor([&] { return page->contentOffset().y == 0; })) << page->contentOffset().y;
+    ASSERT_TRUE(waitFor([&] { return page->contentOffset().y == 0; })) << page->contentOffset().y;
     EXPECT_FALSE(input.handle(wheel)) << "already at the top";
 }
 

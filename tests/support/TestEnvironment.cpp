@@ -13,9 +13,6 @@ Environment*& current() {
     return environment;
 }
 
-// Real seconds, far beyond any decode the tests start, even on a loaded machine.
-constexpr double kBackgroundDrainSeconds = 30;
-
 }  // namespace
 
 Environment::Environment(ui::Size screen)
@@ -37,7 +34,7 @@ void Environment::finish() {
     // Work already handed to the pool (a picture being decoded for a view the test looked
     // at) is let finish, with a bound, so that it cannot reach into the next test; what is
     // still running after that was left behind.
-    world_->drainBackgroundJobs(kBackgroundDrainSeconds);
+    world_->drainBackgroundJobs(backgroundDrainSeconds_);
     if (const auto left = world_->leftovers(); !left.empty()) {
         ADD_FAILURE() << "the test left work behind: " << left;
     }

@@ -12,7 +12,7 @@ namespace ns::testing {
 class TaskEnvironment;
 }
 namespace automation {
-class PlatformEnvironment;
+class DriverEnvironment;
 }
 
 namespace test {
@@ -49,10 +49,15 @@ class Environment {
     // forgets every timer when it goes).
     void finish();
 
+    // How long (real seconds) finishing lets background jobs already handed to the pool run out
+    // before it counts them as left behind. The default is far beyond any decode the tests
+    // start; the test that checks a job left behind sets it short.
+    void setBackgroundDrainLimit(double realSeconds) { backgroundDrainSeconds_ = realSeconds; }
+
     // Waits (bounded, real time) until no request is in flight, image downloads included, and no
     // background job is pending: the last replies and pictures of a screen the test is done
     // with.
-    static bool settleRequests(double realSeconds = 10);
+    [[nodiscard]] static bool settleRequests(double realSeconds = 10);
 
     // What is left behind now, as one line ("2 timers or delayed performs, 1 request in
     // flight"); empty when nothing is.
@@ -60,13 +65,14 @@ class Environment {
 
     // The platform the test runs in, for the app driver (in binaries that link the automation
     // layer).
-    automation::PlatformEnvironment& platform();
+    automation::DriverEnvironment& platform();
 
   private:
     // Set as the world is made.
     std::filesystem::path sandbox_;
     std::unique_ptr<ns::testing::TaskEnvironment> world_;
     bool finished_ = false;
+    double backgroundDrainSeconds_ = 30;
     // The environment this one is inside of, back as the current one when this one goes.
     Environment* outer_;
 };

@@ -37,7 +37,8 @@ void TaskEnvironment::stopBackgroundWork() {
 
 bool TaskEnvironment::drainBackgroundJobs(double realSeconds) {
     if (!pool_) return true;
-    pool().waitUntilWorkDone(realSeconds);
+    // A job still running after the bound is what the answer below reports.
+    static_cast<void>(pool().waitUntilWorkDone(realSeconds));
     loop().runPending();
     return pool().pendingCount() == 0;
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "tests/app/home/HomeTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace collegetest {
 
@@ -51,8 +52,9 @@ class CollegeApp : public testing::Test {
     std::function<int(const test::RecordedRequest&)> coursesOnPage = [](const auto& request) {
         return request.form.at("page") == "1" ? 10 : 3;
     };
-    // How long a "trade/videos" reply for a page after the first takes, in real seconds.
-    double laterPagesDelay = 0;
+    // Whether "trade/videos" replies for pages after the first wait in `laterPages` until the
+    // test releases them (as `coursesReply`).
+    bool holdLaterPages = false;
     // The "data" of a "trade/video" reply; by default the test video and the course page.
     std::function<nlohmann::json(const test::RecordedRequest&)> courseData = [this](const auto&) {
         return nlohmann::json{{"video_url", videoURL()}, {"url", coursePageURL()}};
@@ -65,13 +67,12 @@ class CollegeApp : public testing::Test {
                                std::filesystem::path(mediatest::kVideoPath).parent_path());
         app.server.serveStatic("/college/",
                                std::filesystem::path(__FILE__).parent_path() / "fixtures");
-        app.server.route("trade/videos", [this](const test::RecordedRequest& request) {
-            const std::string prefix =
-                "t" + request.form.at("videoType") + "p" + request.form.at("page") + "-";
-            test::RouteReply reply(
-                200, success({{"video", courses(coursesOnPage(request), prefix, pictureURL())}}));
-            if (request.form.at("page") != "1") reply.delaySeconds = laterPagesDelay;
-            return reply;
+        auto answer = [this](const test::RecordedRequest& request) { return coursesReply(request); };
+        app.server.route("trade/videos", [answer, hold = holdLaterPages,
+                                          held = laterPages.handler(answer)](
+                                             const test::RecordedRequest& request) {
+            if (hold && request.form.at("page") != "1") return held(request);
+            return answer(request);
         });
         app.server.route("trade/video", [this](const test::RecordedRequest& request) {
             return test::RouteReply(200, success(courseData(request)));
@@ -83,20 +84,28 @@ class CollegeApp : public testing::Test {
               {"college_id", "c2"}}});
         auto& driver = app.launchSignedIn(start);
         EXPECT_EQ(driver.tapText("学院"), "");
-        EXPECT_TRUE(driver.waitForRequest("trade/videos", 2, kPatience));
-        EXPECT_TRUE(driver.waitForText("课程t1p1-0", kPatience));
-        EXPECT_TRUE(settle(driver, college()->paging()));
+        test::require(driver.waitForRequests("trade/videos", 2, kPatience), "both first pages answered");
+        test::require(driver.waitForText("课程t1p1-0", kPatience), "the first course shown");
+        test::require(settle(driver, college()->paging()), "the list settled");
         return driver;
     }
 
     // Waits until the list asks for nothing more, then lets the screen lay out as it would
     // before the next frame, so that a finger finds the list as the user sees it.
-    bool settle(automation::AppDriver& driver, const CourseListRefresh::Paging& paging) const {
+    [[nodiscard]] bool settle(automation::AppDriver& driver,
+                              const CourseListRefresh::Paging& paging) const {
         const bool idle =
             ns::RunLoop::main().waitUntil([&] { return !paging.isLoading(); }, kPatience);
         driver.runPending();
         if (auto window = app.tabBar()->view()->window()) window->layoutIfNeeded();
         return idle;
+    }
+
+    // The courses the server sends for a "trade/videos" request.
+    test::RouteReply coursesReply(const test::RecordedRequest& request) const {
+        const std::string prefix =
+            "t" + request.form.at("videoType") + "p" + request.form.at("page") + "-";
+        return {200, success({{"video", courses(coursesOnPage(request), prefix, pictureURL())}})};
     }
 
     std::string bannerURL() const { return app.server.baseUrl() + "/images/home_banner@2x.png"; }
@@ -137,6 +146,8 @@ class CollegeApp : public testing::Test {
     }
 
     hometest::HomeApp app;
+    // After the app, so that whatever is still held is let go before its server stops.
+    test::HeldReplies laterPages;
 };
 
 }  // namespace collegetest

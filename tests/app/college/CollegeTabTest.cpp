@@ -23,6 +23,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "tests/app/college/CollegeAppSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace collegetest {
 namespace {
@@ -31,12 +32,6 @@ using ListRequests = std::vector<test::RecordedRequest>;
 
 bool waitFor(const std::function<bool()>& done, double seconds = kPatience) {
     return ns::RunLoop::main().waitUntil(done, seconds);  // real seconds, bounded
-}
-
-// A reply that comes a moment later, so that a pulled list is seen refreshing before it ends.
-test::RouteReply slowly(test::RouteReply reply) {
-    reply.delaySeconds = 0.2;
-    return reply;
 }
 
 void expectListForm(const test::RecordedRequest& request, const std::string& page,
@@ -50,21 +45,39 @@ void expectListForm(const test::RecordedRequest& request, const std::string& pag
 
 class CollegeTab : public CollegeApp {
   protected:
+    // Runs `gesture` on the list with "trade/videos" held, then answers the request it made
+    // with `reply` (and any later one the same), so that a pulled list is seen refreshing, and
+    // a list taken past its end has come back, before the reply ends it. What went wrong, or "".
+    std::string answerListAfter(automation::AppDriver& driver,
+                                const std::function<std::string()>& gesture,
+                                const test::RouteReply& reply) {
+        test::HeldReplies held;
+        app.server.route("trade/videos", held.handler());
+        const size_t before = driver.answeredRequests("trade/videos");
+        if (auto failure = gesture(); !failure.empty()) return failure;
+        if (!held.waitForArrivals(1)) return "the list asked for nothing";
+        app.server.route("trade/videos", reply);
+        held.release(0, reply);
+        if (!driver.waitForRequests("trade/videos", before + 1, kPatience))
+            return "the reply was not taken";
+        return "";
+    }
+
     // A course tap pauses the list's taps for three seconds; tests run the pause out.
     void expectListTakesTapsAfterItsPause(automation::AppDriver& driver) const {
         driver.advance(3.0);
-        EXPECT_TRUE(college()->myCollertionView()->allowsSelection());
+        EXPECT_TRUE(college()->myCollectionView()->allowsSelection());
     }
     std::shared_ptr<CollegeCollectionViewCellHeader> header() const {
         return std::dynamic_pointer_cast<CollegeCollectionViewCellHeader>(
-            college()->myCollertionView()->supplementaryViewForElementKind(
+            college()->myCollectionView()->supplementaryViewForElementKind(
                 ui::CollectionElementKindSectionHeader, ui::IndexPath{0, 0}));
     }
     // Taps course tile `item` (1 is the first course) and waits for the course page.
     std::shared_ptr<CollegeDetailViewController> openCourse(automation::AppDriver& driver,
                                                             int item) {
         EXPECT_EQ(automation::tapItem(driver, 0, item), "");
-        EXPECT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
+        test::require(driver.waitForRequests("trade/video", 1, kPatience), "the course answered");
         driver.runPending();
         return topAs<CollegeDetailViewController>();
     }
@@ -74,7 +87,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     // The next page comes once the list has come back from past its end, as it does for a
     // person; arriving while the content is still out there, three courses leave the list at
     // its new end, and the footer rightly asks for one more page.
-    laterPagesDelay = 0.3;
+    holdLaterPages = true;
     auto& driver = launch();
     ASSERT_TRUE(header());
     EXPECT_EQ(header()->bannerView()->imageURLStringsGroup(),
@@ -85,9 +98,9 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
     EXPECT_NE(driver.expectText("更多 >"), "");
     const auto first = app.server.requests("trade/videos").front();
     expectListForm(first, "1", "1");
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 11);
+    EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 11);
     // The header and the title row, then two tiles to a row.
-    auto grid = college()->myCollertionView();
+    auto grid = college()->myCollectionView();
     ASSERT_TRUE(grid->cellForItemAtIndexPath({0, 0}) && grid->cellForItemAtIndexPath({0, 2}));
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 0})->frame(), (ui::Rect{0, 264, 375, 35}));
     EXPECT_EQ(grid->cellForItemAtIndexPath({0, 2})->frame(), (ui::Rect{187.5, 299, 187.5, 150}));
@@ -95,7 +108,7 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
         return driver.find("课程t1p1-1") && header()->bannerView()->pageViews().size() == 1;
     }));
     driver.advance(1);
-    driver.snapshot(snapshot("college.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college.png")));
     // Nothing but white left of the title row's marker bar: the row's spare label draws nothing.
     const auto screen = render::renderWindow(*college()->view()->window(), 2);
     for (double y = 328; y < 363; y += 0.5)
@@ -103,8 +116,10 @@ TEST_F(CollegeTab, ShowsTheFirstCollegeBannerTheCategoriesAndPagesTheCourses) {
             ASSERT_EQ(screen.pixel(x, y), ui::Color::white()) << "at " << x << "," << y;
 
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    ASSERT_TRUE(laterPages.waitForArrivals(1));
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
+    laterPages.release(0);
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 3, kPatience));
     ASSERT_TRUE(waitFor([&] { return !college()->footer()->isRefreshing(); }));
     driver.runPending();
     EXPECT_EQ(app.server.requests("trade/videos").size(), 3u);
@@ -135,7 +150,9 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
         EXPECT_FALSE(tabBarShown());
         ASSERT_FALSE(listRequests(c.type).empty());
         expectListForm(listRequests(c.type).front(), "1", c.type);
-        if (c.type == std::string("4")) driver.snapshot(snapshot("college-category.png"));
+        if (c.type == std::string("4")) {
+            EXPECT_TRUE(driver.snapshot(snapshot("college-category.png")));
+        }
 
         ASSERT_EQ(automation::scrollToEnd(driver), "");
         // The footer goes on loading while the end shows; page 2 comes next, behind page 1.
@@ -169,15 +186,14 @@ TEST_F(CollegeTab, CategoryListBringsTheTabBarBackHoweverItIsLeft) {
 
 TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) {
     auto& driver = launch();
-    app.server.route("trade/video", [this](const test::RecordedRequest&) {
-        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
-        reply.delaySeconds = 1.0;  // so that the second tap comes while the first is out
-        return reply;
-    });
+    test::HeldReplies held;
+    app.server.route("trade/video", held.handler());
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
+    ASSERT_TRUE(held.waitForArrivals(1));
     // Further taps while the request is out push nothing more.
     EXPECT_EQ(automation::tapItem(driver, 0, 2), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
+    held.release(0, {200, success({{"video_url", videoURL()}, {"url", coursePageURL()}})});
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 1, kPatience));
     driver.runPending();
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
     EXPECT_EQ(app.server.requests("trade/video").front().form,
@@ -208,14 +224,14 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     }));
     driver.advance(1.0);
     EXPECT_GT(player->player()->currentTime().seconds(), 0.5);
-    driver.snapshot(snapshot("college-course.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-course.png")));
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::LandscapeLeft));
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_TRUE(page->webView()->isHidden());
     EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
     driver.advance(1.0);
-    driver.snapshot(snapshot("college-course-landscape.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-course-landscape.png")));
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
     EXPECT_FALSE(player->isFullScreen());
     EXPECT_FALSE(page->webView()->isHidden());
@@ -251,7 +267,7 @@ TEST_F(CollegeTab, ACourseOpenedOnADeviceHeldSidewaysPlaysAtFullScreen) {
     EXPECT_EQ(bar.width, screen.width);
     EXPECT_TRUE(page->webView()->isHidden());
     driver.advance(1.0);
-    driver.snapshot(snapshot("college-course-opened-sideways.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-course-opened-sideways.png")));
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
     EXPECT_FALSE(player->isFullScreen());
@@ -284,14 +300,14 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
     };
     const Case cases[] = {
         {"from the college tab",
-         [&]() -> std::shared_ptr<ui::View> { return college()->myCollertionView(); },
+         [&]() -> std::shared_ptr<ui::View> { return college()->myCollectionView(); },
          [&] { return automation::tapItem(driver, 0, 1); }},
         {"from a category list",
          [&]() -> std::shared_ptr<ui::View> {
              EXPECT_EQ(driver.tap(header()->optionView()->wealthFrontierBtn()).failure, "");
-             EXPECT_TRUE(driver.waitForText("课程t4p1-0", kPatience));
+             test::require(driver.waitForText("课程t4p1-0", kPatience), "the category list shown");
              auto list = topAs<CollegeCategoryViewController>();
-             EXPECT_TRUE(list && settle(driver, list->paging()));
+             test::require(list && settle(driver, list->paging()), "the category list settled");
              return list ? list->tableView() : nullptr;
          },
          [&] { return automation::tapRow(driver, 0, 0); }},
@@ -322,7 +338,7 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
     }
     // The list's first row still answers a tap where it is seen.
     ASSERT_EQ(automation::tapRow(driver, 0, 0), "");
-    EXPECT_TRUE(driver.waitForRequest("trade/video", 3, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 3, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeDetailViewController>());
     driver.advance(3.0);  // the list's pause after a course tap runs out
@@ -396,14 +412,13 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
     driver.advance(3.0);
 
     // A reply that comes back after the user went elsewhere pushes nothing over it.
-    app.server.route("trade/video", [this](const test::RecordedRequest&) {
-        test::RouteReply reply(200, success({{"video_url", videoURL()}, {"url", coursePageURL()}}));
-        reply.delaySeconds = 1.0;
-        return reply;
-    });
+    test::HeldReplies held;
+    app.server.route("trade/video", held.handler());
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
+    ASSERT_TRUE(held.waitForArrivals(1));
     ASSERT_EQ(driver.tap(header()->optionView()->managementTrainingBtn()).failure, "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video", 2, kPatience));
+    held.release(0, {200, success({{"video_url", videoURL()}, {"url", coursePageURL()}})});
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 2, kPatience));
     driver.runPending();
     EXPECT_TRUE(topAs<CollegeCategoryViewController>());
     EXPECT_EQ(stack()->viewControllers().size(), 2u);
@@ -412,17 +427,16 @@ TEST_F(CollegeTab, CourseRepliesThatCannotOpenAPage) {
 
 TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
     auto& driver = launch();
-    app.server.route("trade/videos", [this](const test::RecordedRequest&) {
-        auto list = courses(2, "x", pictureURL());
-        list[0].erase("video_id");
-        return slowly({200, success({{"video", list}})});
-    });
-    ASSERT_EQ(automation::pullToRefresh(driver), "");
+    auto list = courses(2, "x", pictureURL());
+    list[0].erase("video_id");
+    ASSERT_EQ(answerListAfter(driver, [&] { return automation::pullToRefresh(driver); },
+                              {200, success({{"video", list}})}),
+              "");
     ASSERT_TRUE(driver.waitForText("课程x1", kPatience));
     driver.runPending();
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
     driver.runPending();
-    EXPECT_EQ(college()->myCollertionView()->allowsSelection(), true);
+    EXPECT_EQ(college()->myCollectionView()->allowsSelection(), true);
     auto course = openCourse(driver, 2);
     ASSERT_TRUE(course);
     ASSERT_EQ(app.server.requests("trade/video").size(), 1u);
@@ -432,11 +446,11 @@ TEST_F(CollegeTab, CourseWithoutAnIdAsksNothing) {
 
 TEST_F(CollegeTab, AFailedNextPageKeepsTheCoursesAndThePage) {
     auto& driver = launch();
-    app.server.route("trade/videos",
-                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
     // A refused next page: the page stays, the footer stops, the courses stay.
-    ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    ASSERT_EQ(answerListAfter(driver, [&] { return automation::scrollToEnd(driver); },
+                              {200, frametest::envelope("9999", nullptr, "系统繁忙")}),
+              "");
+    ASSERT_EQ(driver.answeredRequests("trade/videos"), 3u);
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
     expectListForm(app.server.requests("trade/videos").back(), "2", "1");
@@ -450,9 +464,9 @@ TEST_F(CollegeTab, AFailedNextPageKeepsTheCoursesAndThePage) {
         return test::RouteReply(
             200, success({{"video", courses(3, "again" + request.form.at("page"), pictureURL())}}));
     });
-    driver.drag(college()->myCollertionView(), 0, 300);
+    driver.drag(college()->myCollectionView(), 0, 300);
     ASSERT_EQ(automation::scrollToEnd(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 4, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/videos", 4, kPatience));
     // The fourth request is the one that matters: once page 2 arrives the end is in view again
     // and the footer may already have asked for page 3.
     expectListForm(app.server.requests("trade/videos").at(3), "2", "1");
@@ -468,10 +482,10 @@ TEST_F(CollegeTab, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
     ASSERT_TRUE(frametest::answerFirstThenFailSecond(driver, held, "trade/videos",
                                                      success({{"video", courses(7, "grid", "")}})));
     EXPECT_EQ(college()->paging().records().size(), 7u);
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 8);
+    EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 8);
     EXPECT_EQ(college()->paging().records().back().video_name, "课程grid6");
     EXPECT_EQ(driver.expectText("课程grid0"), "");
-    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollectionView())->isRefreshing());
 
     frametest::HeldReplies listHeld;
     app.server.route("trade/videos", listHeld.handler());
@@ -490,15 +504,15 @@ TEST_F(CollegeTab, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
 // the section title, and the header stops.
 TEST_F(CollegeTab, ARefusedFirstPageEmptiesTheGrid) {
     auto& driver = launch();
-    app.server.route("trade/videos",
-                     slowly({200, frametest::envelope("9999", nullptr, "系统繁忙")}));
-    ASSERT_EQ(automation::pullToRefresh(driver), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/videos", 3, kPatience));
+    ASSERT_EQ(answerListAfter(driver, [&] { return automation::pullToRefresh(driver); },
+                              {200, frametest::envelope("9999", nullptr, "系统繁忙")}),
+              "");
+    ASSERT_EQ(driver.answeredRequests("trade/videos"), 3u);
     driver.runPending();
     EXPECT_EQ(driver.expectText("系统繁忙"), "");
-    EXPECT_EQ(college()->myCollertionView()->numberOfItemsInSection(0), 1);
+    EXPECT_EQ(college()->myCollectionView()->numberOfItemsInSection(0), 1);
     EXPECT_EQ(driver.find("课程t1p1-0"), nullptr);
-    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollertionView())->isRefreshing());
+    EXPECT_FALSE(ui::ScrollViewRefresh::header(*college()->myCollectionView())->isRefreshing());
     driver.advance(2.0);
 }
 

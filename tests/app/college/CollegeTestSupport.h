@@ -34,7 +34,7 @@ using mediatest::rangeReply;
 
 class CollegeTest : public mediatest::MediaTest {
   protected:
-    static bool waitFor(const std::function<bool()>& done, double seconds = 10) {
+    [[nodiscard]] static bool waitFor(const std::function<bool()>& done, double seconds = 10) {
         return ns::RunLoop::main().waitUntil(done, seconds);
     }
     static std::filesystem::path cached(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "app/college/VTVideoTempFile.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/college/CollegeTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace collegetest {
 namespace {
@@ -200,12 +201,15 @@ TEST_F(LoaderTest, OverlappingDownloadsEachCacheTheirOwnBytes) {
         std::reverse(second.begin(), second.end());
         const bool sameAddress = std::string(c.secondPath) == "/videos/v.mp4";
         if (sameAddress) second = first;
-        // The server answers on threads of its own.
+        // The server answers on threads of its own; the first download's reply is held until
+        // the second download has finished.
+        test::HeldReplies firstReply;
         auto served = std::make_shared<std::atomic<int>>(0);
-        server.route("/videos/v.mp4", [served, first](const test::RecordedRequest& r) {
-            auto reply = rangeReply(r, first);
-            if ((*served)++ == 0) reply.delaySeconds = 1.0;
-            return reply;
+        auto answer = [first](const test::RecordedRequest& r) { return rangeReply(r, first); };
+        server.route("/videos/v.mp4", [served, answer, held = firstReply.handler(answer)](
+                                          const test::RecordedRequest& r) {
+            if ((*served)++ == 0) return held(r);
+            return answer(r);
         });
         if (!sameAddress)
             server.route(c.secondPath, [second](const test::RecordedRequest& r) {
@@ -230,6 +234,8 @@ TEST_F(LoaderTest, OverlappingDownloadsEachCacheTheirOwnBytes) {
             resourceLoader, std::make_shared<media::LoadingRequest>(otherUrl, true, 0, 2));
         ASSERT_TRUE(waitFor([&] { return otherEvents->finished == 1; }));
         EXPECT_EQ(events->finished, 0) << "the first download is still running";
+        ASSERT_TRUE(firstReply.waitForArrivals(1));
+        firstReply.release(0);
         ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
 
         EXPECT_EQ(fileBytes(cached("v.mp4")), first);
@@ -282,7 +288,7 @@ TEST_F(LoaderTest, RequestsFarAheadOrBehindRestartTheDownloadWithTheRightRange) 
     };
     for (const auto& step : steps) {
         ask(step.offset, 100);
-        EXPECT_TRUE(waitFor([&] { return server.requests().size() == step.rangesAfter.size(); }, 5));
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() == step.rangesAfter.size(); }, 5));
         EXPECT_EQ(ranges(), step.rangesAfter) << step.offset;
     }
     ASSERT_TRUE(waitFor([&] { return downloaded() == 1000; }));
@@ -293,11 +299,13 @@ TEST_F(LoaderTest, RequestsFarAheadOrBehindRestartTheDownloadWithTheRightRange) 
 
 TEST_F(LoaderTest, RestartBeforeTheLengthIsKnownAsksForAnOpenRange) {
     const std::string body = patternBytes(900'000);
+    // The first download gets no reply head while the test runs.
+    test::HeldReplies neverAnswered;
     auto replies = std::make_shared<std::atomic<int>>(0);
-    server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
-        test::RouteReply reply = rangeReply(r, body, size_t{0});
-        if (++*replies == 1) reply.delaySeconds = 5;  // no reply head yet
-        return reply;
+    server.route("/videos/v.mp4", [body, replies, held = neverAnswered.handler()](
+                                      const test::RecordedRequest& r) {
+        if (++*replies == 1) return held(r);
+        return rangeReply(r, body, size_t{0});
     });
     ask(0, 2, true);
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }));
@@ -417,7 +425,7 @@ TEST_F(LoaderTest, HttpsAddressesAreFetchedWithHttps) {
     url = loader->getSchemeVideoURL("https://127.0.0.1:" + std::to_string(server.port()) + "/videos/v.mp4");
     EXPECT_EQ(url.rfind("streaming://", 0), 0u);
     ask(0, 2, true);
-    EXPECT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
     net::HttpClient::setCompletionObserver(nullptr);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].rfind("https://127.0.0.1:", 0), 0u) << asked[0];

@@ -56,7 +56,7 @@ TEST_F(CollegeScreens, PlayRecordsDeleteTheRowsSelectedNowWithTheirCount) {
     for (int row : {2, 4, 4, 0})
         ASSERT_EQ(automation::tapRow(driver, 0, row), "");  // 4 twice: off again
     EXPECT_EQ(deleteTitle(*records), "删除(2)");
-    driver.snapshot(snapshot("college-play-records.png"));
+    EXPECT_TRUE(driver.snapshot(snapshot("college-play-records.png")));
     ASSERT_EQ(driver.tapText("删除(2)"), "");
     EXPECT_EQ(records->dataSource(), rows(all, {1, 3}));
     EXPECT_EQ(deleteTitle(*records), "删除(0)");

@@ -56,7 +56,7 @@ class TransitionFrames : public CollegeApp {
     static double arrivingEdge(double share) { return 375 * (1 - ui::easeInOut(share)); }
     std::shared_ptr<CollegeCollectionViewCellHeader> header() const {
         return std::dynamic_pointer_cast<CollegeCollectionViewCellHeader>(
-            college()->myCollertionView()->supplementaryViewForElementKind(
+            college()->myCollectionView()->supplementaryViewForElementKind(
                 ui::CollectionElementKindSectionHeader, ui::IndexPath{0, 0}));
     }
 };
@@ -80,7 +80,7 @@ TEST_F(TransitionFrames, TheTabBarLeavesWithTheCollegeGridWhenACategoryListSlide
 TEST_F(TransitionFrames, TheVideoStaysInPictureWhileTheCoursePageSlidesOut) {
     auto& driver = launch();
     ASSERT_EQ(automation::tapItem(driver, 0, 1), "");
-    ASSERT_TRUE(driver.waitForRequest("trade/video", 1, kPatience));
+    ASSERT_TRUE(driver.waitForRequests("trade/video", 1, kPatience));
     driver.runPending();
     auto page = topAs<CollegeDetailViewController>();
     ASSERT_TRUE(page);

@@ -21,6 +21,7 @@
 #include "platform/ui/Window.h"
 #include "tests/app/college/CollegeTestSupport.h"
 #include "tests/platform/media/MediaTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace collegetest {
 namespace {
@@ -71,7 +72,7 @@ class VideoViewTest : public CollegeTest {
         made->setDelegate(recorder);
         made->loaderTimeoutInterval = 5;
         host->addSubview(made);
-        made->setXjPlayerUrl(url);
+        made->setPlayerUrl(url);
         return made;
     }
     bool waitReady(const std::shared_ptr<VTAVPlayer>& v) {
@@ -208,7 +209,7 @@ TEST_F(VideoViewTest, ASecondAddressPausesHidesTheBarAndWaitsForItsItem) {
     auto firstPlayer = view->player();
     EXPECT_EQ(firstPlayer->timeObserverCountForTesting(), 1u);
 
-    view->setXjPlayerUrl(server.baseUrl() + "/videos/second.mp4");
+    view->setPlayerUrl(server.baseUrl() + "/videos/second.mp4");
     EXPECT_TRUE(view->bottomMenuView()->isMarkedHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(view->playback()->isPlay());
@@ -389,12 +390,10 @@ TEST_F(GestureTest, TheFirstDecisiveMoveDecidesTheDirection) {
 }
 
 TEST_F(VideoViewTest, SwipesOverAnUnknownDurationSeekNowhere) {
-    // A server that never answers: the item stays unknown, its duration too.
-    server.route("/videos/slow.mp4", [](const test::RecordedRequest&) {
-        test::RouteReply reply(200, "x");
-        reply.delaySeconds = 30;
-        return reply;
-    });
+    // A server that never answers while the test runs: the item stays unknown, its duration
+    // too.
+    test::HeldReplies neverAnswered;
+    server.route("/videos/slow.mp4", neverAnswered.handler());
     view = makeView(server.baseUrl() + "/videos/slow.mp4");
     view->layoutIfNeeded();
     view->gestures()->touchesBeganWithPoint({100, 100});

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "platform/share/SocialShare.h"
 #include "platform/ui/ImageView.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace {
 
@@ -27,12 +26,8 @@ std::shared_ptr<AppDelegate> appDelegate(automation::AppDriver& driver) {
 
 TEST(AppDelegate, LaunchShowsTheStartScreenInAWhiteKeyWindowUntilTheServerAnswers) {
     App app;
-    std::promise<void> answer;
-    auto answered = answer.get_future().share();
-    app.server.route("index/index", [answered](const test::RecordedRequest&) {
-        answered.wait_for(std::chrono::seconds(10));
-        return test::RouteReply(200, kNotSignedIn);
-    });
+    test::HeldReplies held;
+    app.server.route("index/index", held.handler());
     auto& driver = app.launch();
 
     auto delegate = appDelegate(driver);
@@ -54,7 +49,8 @@ TEST(AppDelegate, LaunchShowsTheStartScreenInAWhiteKeyWindowUntilTheServerAnswer
     EXPECT_EQ(images.back()->image()->name(), "start page");
     EXPECT_EQ(images.back()->frame(), (ui::Rect{0, 0, 375, 667}));
 
-    answer.set_value();
+    ASSERT_TRUE(held.waitForArrivals(1));
+    held.release(0, {200, kNotSignedIn});
     ASSERT_TRUE(driver.waitForRequest("index/index"));
     EXPECT_TRUE(app.stackRootAs<LoginViewController>());
 }
@@ -142,7 +138,7 @@ TEST(AppDelegate, ASecondDelegateInstallsANewStartScreenInTheKeyWindow) {
     EXPECT_EQ(ui::Application::shared().statusBarStyle(), 1);
 
     // The new start screen synchronises again.
-    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    ASSERT_TRUE(driver.waitForRequests("index/index", 2));
     EXPECT_TRUE(app.stackRootAs<LoginViewController>());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the frame's tests share: the whole app launched by the driver against a fixture
-// server, and small helpers to script the server and read what the app shows.
+// What the app's tests share: the app launched by the driver against a fixture server, and
+// small helpers to script the server and read what the app shows.
 
 #include <condition_variable>
 #include <filesystem>
@@ -14,16 +14,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppWiring.h"
 #include "app/frame/AppConfig.h"
 #include "platform/automation/AppDriver.h"
 #include "platform/core/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
+#include "tests/support/Require.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace frametest {
+
+// Registers the classes a launch makes by name. Each test binary defines it once, as far as it
+// builds the app: the frame's tests with a placeholder for every tab, a tab's tests with their
+// own tab among placeholders (app/frame/testing/TabRoots.h), and the tests of the whole app
+// (tests/app/whole) with the app's own wiring.
+void wireForTests();
 
 // md5(md5("abc123")) in lowercase hex, worked out beforehand: the form a test password travels in.
 constexpr const char* kAbc123Hash = "57f231b1ec41dc6641270cb09a56f897";
@@ -48,7 +55,8 @@ class App {
     explicit App(ui::Size screen = {375, 667}) : environment_(screen) {}
     ~App() {
         if (!driver_) return;
-        test::Environment::settleRequests();
+        // What has not settled by then, finishing reports as left behind.
+        static_cast<void>(test::Environment::settleRequests());
         // Before the driver goes: it forgets every timer as it does.
         environment_.finish();
     }
@@ -62,7 +70,7 @@ class App {
             AppConfig::setServerBaseURLForTesting(url);
         };
         options.registerClasses = [beforeLaunch = std::move(beforeLaunch)] {
-            wireApp();
+            wireForTests();
             if (beforeLaunch) beforeLaunch();
         };
         driver_ =
@@ -74,7 +82,7 @@ class App {
     // Launches and waits until the start screen's request has been answered.
     automation::AppDriver& launchAndStart(std::function<void()> beforeLaunch = {}) {
         launch(std::move(beforeLaunch));
-        driver_->waitForRequest("index/index");
+        test::require(driver_->waitForRequest("index/index"), "the start screen answered");
         return *driver_;
     }
 
@@ -102,57 +110,7 @@ class App {
     std::unique_ptr<automation::AppDriver> driver_;
 };
 
-// Replies of a route held at the server until the test releases each, in the order their
-// requests arrived. Declare it after the App: when it goes, whatever is still held is let go
-// with a failed status, so that the server can stop.
-class HeldReplies {
-  public:
-    HeldReplies() = default;
-    HeldReplies(const HeldReplies&) = delete;
-    HeldReplies& operator=(const HeldReplies&) = delete;
-    ~HeldReplies() {
-        std::lock_guard lock(state_->mutex);
-        state_->gone = true;
-        state_->changed.notify_all();
-    }
-
-    test::FixtureServer::Handler handler() {
-        return [state = state_](const test::RecordedRequest&) {
-            std::unique_lock lock(state->mutex);
-            const size_t index = state->replies.size();
-            state->replies.emplace_back();
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return state->gone || state->replies[index]; });
-            return state->replies[index] ? *state->replies[index] : test::RouteReply{500};
-        };
-    }
-
-    // Whether `count` requests have arrived within a bounded real wait, the main loop running
-    // meanwhile (it sends them).
-    bool waitForArrivals(size_t count) {
-        return ns::RunLoop::main().waitUntil(
-            [&] {
-                std::lock_guard lock(state_->mutex);
-                return state_->replies.size() >= count;
-            },
-            10);
-    }
-    // Answers the request that arrived `index`th (from 0).
-    void release(size_t index, test::RouteReply reply) {
-        std::lock_guard lock(state_->mutex);
-        state_->replies.at(index) = std::move(reply);
-        state_->changed.notify_all();
-    }
-
-  private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::optional<test::RouteReply>> replies;
-        bool gone = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
+using test::HeldReplies;
 
 // At a list's first show the screen asks for page 1 and its header asks again. The reply to
 // the request that reached the server first comes back with `page`, and only then does the
@@ -163,9 +121,9 @@ class HeldReplies {
     const size_t before = driver.answeredRequests(route);
     if (!held.waitForArrivals(2)) return false;
     held.release(0, {200, page});
-    if (!driver.waitForRequest(route, before + 1)) return false;
+    if (!driver.waitForRequests(route, before + 1)) return false;
     held.release(1, {500, "down"});
-    if (!driver.waitForRequest(route, before + 2)) return false;
+    if (!driver.waitForRequests(route, before + 2)) return false;
     driver.runPending();
     return true;
 }

@@ -15,18 +15,16 @@ namespace {
 using frametest::App;
 using frametest::success;
 
-// The app with the guide as the window's root, as a first launch would show it.
-std::shared_ptr<GuidePageViewController> showGuide(App& app) {
+// The app with the guide as the window's root, as a first launch would show it. The start
+// screen the guide leaves for asks through `startReply`, held until the test releases it, so
+// that its reply cannot put the login screen up before a test has seen the start screen.
+std::shared_ptr<GuidePageViewController> showGuide(App& app, test::HeldReplies& startReply) {
     app.server.route("index/index", {200, success({{"userVersion", 0}})});
     auto& driver = app.launchAndStart();
     // The start screen's reply must have come: arriving later, it would put the login screen
     // over the guide.
-    EXPECT_TRUE(driver.waitForText("快速注册"));
-    // The start screen the guide leaves for is answered a little later, so that its reply
-    // cannot put the login screen up before a test has seen the start screen.
-    test::RouteReply later(200, success({{"userVersion", 0}}));
-    later.delaySeconds = 0.3;
-    app.server.route("index/index", later);
+    test::require(driver.waitForText("快速注册"), "the login screen shown");
+    app.server.route("index/index", startReply.handler());
     auto guide = std::make_shared<GuidePageViewController>();
     driver.window()->setRootViewController(guide);
     driver.runPending();
@@ -35,7 +33,8 @@ std::shared_ptr<GuidePageViewController> showGuide(App& app) {
 
 TEST(GuidePages, ThreeLabelledPagesWithDots) {
     App app;
-    auto guide = showGuide(app);
+    test::HeldReplies startReply;
+    auto guide = showGuide(app, startReply);
     auto& driver = app.driver();
     const auto& pager = guide->guideView()->pager();
     EXPECT_EQ(pager->contentSize(), (ui::Size{375 * 3, 667}));
@@ -75,7 +74,8 @@ TEST(GuidePages, PagePicturesComeByAddressThroughTheImageCache) {
 
 TEST(GuidePages, DotsFollowTheNearestPage) {
     App app;
-    auto guide = showGuide(app);
+    test::HeldReplies startReply;
+    auto guide = showGuide(app, startReply);
     const auto& pager = guide->guideView()->pager();
     const auto& dots = guide->guideView()->pageControl();
     struct Case {
@@ -90,7 +90,8 @@ TEST(GuidePages, DotsFollowTheNearestPage) {
 
 TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     App app;
-    auto guide = showGuide(app);
+    test::HeldReplies startReply;
+    auto guide = showGuide(app, startReply);
     auto& driver = app.driver();
     const auto pager = guide->guideView()->pager();
     // A paging drag turns one page at a time.
@@ -112,7 +113,9 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
     pager->setContentOffset({800, 0});
     pager->setContentOffset({790, 0});
     EXPECT_EQ(app.root(), start);
-    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    ASSERT_TRUE(startReply.waitForArrivals(1));
+    startReply.release(0, {200, success({{"userVersion", 0}})});
+    ASSERT_TRUE(driver.waitForRequests("index/index", 2));
     driver.runPending();
     EXPECT_EQ(app.server.requests("index/index").size(), 2u);
 }
@@ -121,13 +124,16 @@ TEST(GuidePages, PullingTheLastPageOnLeavesForTheStartScreenOnce) {
 // resistance and all.
 TEST(GuidePages, ASwipeOnTheLastPageLeavesForTheStartScreen) {
     App app;
-    auto guide = showGuide(app);
+    test::HeldReplies startReply;
+    auto guide = showGuide(app, startReply);
     auto& driver = app.driver();
     guide->guideView()->pager()->setContentOffset({750, 0});
     driver.drag({300, 500}, {150, 500}, 0.1);
-    // The new start screen asks the server again (and its answer may already have put the
-    // login screen up).
-    ASSERT_TRUE(driver.waitForRequest("index/index", 2));
+    // The new start screen asks the server again.
+    ASSERT_TRUE(startReply.waitForArrivals(1));
+    EXPECT_TRUE(app.rootAs<StartUpViewController>());
+    startReply.release(0, {200, success({{"userVersion", 0}})});
+    ASSERT_TRUE(driver.waitForRequests("index/index", 2));
     driver.runPending();
     EXPECT_NE(app.root(), guide);
 }

@@ -143,14 +143,14 @@ TEST(LoginScreen, InputErrorsAreShownFor1_5SecondsAndNothingIsSent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("phone 「") + c.phone + "」 password 「" + c.password + "」");
         driver.deleteBackward(login->phoneTextField(), 20);
-        driver.deleteBackward(login->passWorldTextField(), 20);
+        driver.deleteBackward(login->passwordTextField(), 20);
         fillIn(driver, c.phone, c.password);
         ASSERT_EQ(driver.tapText("登录"), "");
         EXPECT_TRUE(nothingSent(app));
         expectMessageFor1_5Seconds(driver, c.message);
         // What was typed stays.
         EXPECT_EQ(login->phoneTextField()->text(), c.phone);
-        EXPECT_EQ(login->passWorldTextField()->text(), c.password);
+        EXPECT_EQ(login->passwordTextField()->text(), c.password);
     }
 }
 
@@ -266,7 +266,7 @@ TEST(LoginScreen, LoginAfterLogOutReplacesTheWholeOldTabBar) {
 
     fillIn(driver, "13800138000", "abc123");
     ASSERT_EQ(driver.tapText("登录"), "");
-    ASSERT_TRUE(driver.waitForRequest("user/login", 2));
+    ASSERT_TRUE(driver.waitForRequests("user/login", 2));
     driver.runPending();
 
     auto newTabs = app.rootAs<RootTabBarController>();

@@ -49,13 +49,13 @@ TEST_F(MessageBox, LaysOutAtMostItsCapOfAHugeMessageWithoutSplittingACharacter) 
     EXPECT_EQ(box->message(), std::string(AlertRegMessage::kMaxMessageUnits - 1, 'x') + "…");
     EXPECT_EQ(huge, original) << "the caller's text changed";
     // A message within the cap is shown whole.
-    AlertRegMessage::Dissmiss(box);
+    AlertRegMessage::dismissMessage(box);
     const std::string fits(AlertRegMessage::kMaxMessageUnits, 'y');
     AlertRegMessage::setViewController(screen, fits);
     auto second = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
     ASSERT_TRUE(second);
     EXPECT_EQ(second->message(), fits);
-    AlertRegMessage::Dissmiss(second);
+    AlertRegMessage::dismissMessage(second);
 }
 
 TEST_F(MessageBox, ShowsTheTextWithoutTitleOrButtonsAndClosesItselfAfterTheDelay) {
@@ -170,14 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ViewFactories, MakeViewsOnWhiteWithTheGivenLookAndNoFrame) {
-    auto label = LabelExtend::setTest("昵称", ThemeBlue(), 14.5);
+    auto label = LabelExtend::labelWithText("昵称", ThemeBlue(), 14.5);
     EXPECT_EQ(label->text(), "昵称");
     EXPECT_EQ(label->textColor(), ThemeBlue());
     EXPECT_EQ(label->font(), ui::Font::systemFont(14.5));
     EXPECT_EQ(label->backgroundColor(), ui::Color::white());
     EXPECT_EQ(label->frame(), ui::Rect{});
     // A hairline: no text, no colour, size 0.
-    EXPECT_EQ(LabelExtend::setTest("", std::nullopt, 0)->textColor(), ui::Label().textColor());
+    EXPECT_EQ(LabelExtend::labelWithText("", std::nullopt, 0)->textColor(), ui::Label().textColor());
 
     auto button = ButtonExtend::setTitle("登录", ui::Color::white(), 16);
     EXPECT_EQ(button->buttonType(), ui::ButtonType::Custom);

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -37,7 +36,7 @@ class Transport : public test::EnvironmentTest {
 
     std::shared_ptr<Outcome> post(const Network::Form& form) {
         auto outcome = std::make_shared<Outcome>();
-        Network::shareNetWork().postRequestWithUrlString(
+        Network::sharedNetwork().postRequestWithUrlString(
             server.baseUrl(), form,
             [outcome](const std::string& body) {
                 outcome->body = body;
@@ -54,15 +53,16 @@ class Transport : public test::EnvironmentTest {
         return outcome;
     }
 
-    void waitFor(const std::vector<std::shared_ptr<Outcome>>& outcomes) {
-        ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+    // Whether every outcome came within a bounded real wait.
+    [[nodiscard]] bool waitFor(const std::vector<std::shared_ptr<Outcome>>& outcomes) {
+        return ns::RunLoop::main().waitUntil(
             [&] {
                 for (const auto& outcome : outcomes) {
                     if (outcome->calls == 0) return false;
                 }
                 return true;
             },
-            10));
+            10);
     }
 
     test::FixtureServer server;
@@ -78,7 +78,7 @@ TEST_F(Transport, SendsTheFormAndHeadersByteForByte) {
                          {"slash", "p/q"},
                          {"query", "w?z"},
                          {"cn", "中文"}});
-    waitFor({outcome});
+    ASSERT_TRUE(waitFor({outcome}));
 
     auto requests = server.requests("a/b");
     ASSERT_EQ(requests.size(), 1u);
@@ -101,7 +101,7 @@ TEST_F(Transport, EachRequestReachesOnlyItsOwnCallbackOnce) {
     auto ok = post({{"route", "ok"}});
     auto other = post({{"route", "other"}});
     auto broken = post({{"route", "broken"}});
-    waitFor({ok, other, broken});
+    ASSERT_TRUE(waitFor({ok, other, broken}));
     ns::RunLoop::main().advance(1);
 
     EXPECT_EQ(ok->body, "{\"resCode\":\"0000\"}");
@@ -117,22 +117,19 @@ TEST_F(Transport, EachRequestReachesOnlyItsOwnCallbackOnce) {
 }
 
 TEST_F(Transport, ALaterRequestAnsweredFirstStillReachesOnlyItsOwnCallbacks) {
-    std::promise<void> release;
-    auto released = release.get_future().share();
-    server.route("first", [released](const test::RecordedRequest&) {
-        released.wait_for(std::chrono::seconds(10));
-        return test::RouteReply(200, "reply to the first");
-    });
+    test::HeldReplies held;
+    server.route("first", held.handler());
     server.route("second", {200, "reply to the second"});
 
     auto first = post({{"route", "first"}});
     auto second = post({{"route", "second"}});
-    waitFor({second});
+    ASSERT_TRUE(waitFor({second}));
     EXPECT_EQ(second->body, "reply to the second");
     EXPECT_EQ(first->calls, 0);
 
-    release.set_value();
-    waitFor({first});
+    ASSERT_TRUE(held.waitForArrivals(1));
+    held.release(0, {200, "reply to the first"});
+    ASSERT_TRUE(waitFor({first}));
     EXPECT_EQ(first->body, "reply to the first");
     EXPECT_EQ(first->calls, 1);
     EXPECT_EQ(second->calls, 1);
@@ -189,7 +186,7 @@ TEST_F(Transport, NoNetworkFromAnotherThreadReachesTheCallbackOnTheMainLoop) {
     auto outcome = std::make_shared<Outcome>();
     bool onMainThread = false;
     std::thread caller([&] {
-        Network::shareNetWork().postRequestWithUrlString(
+        Network::sharedNetwork().postRequestWithUrlString(
             server.baseUrl(), {{"route", "evaluating/setscore"}}, nullptr, nullptr,
             [&, outcome](const std::shared_ptr<ui::AlertController>& message) {
                 onMainThread = ns::RunLoop::main().isMainThread();
@@ -198,7 +195,7 @@ TEST_F(Transport, NoNetworkFromAnotherThreadReachesTheCallbackOnTheMainLoop) {
             });
     });
     caller.join();
-    waitFor({outcome});
+    ASSERT_TRUE(waitFor({outcome}));
     EXPECT_TRUE(onMainThread);
 
     auto window = std::make_shared<ui::Window>();
@@ -215,7 +212,7 @@ TEST_F(Transport, AReplyThatTricklesFailsAsTimedOutSixtySecondsAfterTheRequest) 
     server.route("index/index", trickle);
     std::optional<net::HttpError> failure;
     int calls = 0;
-    Network::shareNetWork().postForm(
+    Network::sharedNetwork().postForm(
         server.baseUrl(), {{"route", "index/index"}}, [&](const std::string&) { ++calls; },
         [&](const net::HttpError& error) {
             failure = error;
@@ -235,23 +232,24 @@ TEST_F(Transport, AReplyThatTricklesFailsAsTimedOutSixtySecondsAfterTheRequest) 
 }
 
 TEST_F(Transport, ACancelledRequestNeverCallsBack) {
-    test::RouteReply slow{200, "{}"};
-    slow.delaySeconds = 0.2;
-    server.route("slow", slow);
+    test::HeldReplies held;
+    server.route("slow", held.handler());
+    server.route("later", {200, "{}"});
     int calls = 0;
-    auto& network = Network::shareNetWork();
+    auto& network = Network::sharedNetwork();
     const auto id = network.postForm(
         server.baseUrl(), {{"route", "slow"}}, [&](const std::string&) { ++calls; },
         [&](const net::HttpError&) { ++calls; });
     ASSERT_NE(id, 0u);
+    ASSERT_TRUE(held.waitForArrivals(1));
 
     network.cancel(id);
-    // Had the cancel been ignored, the quicker reply would come first.
-    test::RouteReply slower{200, "{}"};
-    slower.delaySeconds = 0.4;
-    server.route("slower", slower);
-    auto later = post({{"route", "slower"}});
-    waitFor({later});
+    // Its reply goes out before a later request is even sent: had the cancel been ignored, it
+    // would come first.
+    held.release(0, {200, "{}"});
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return server.answered("slow") == 1; }, 10));
+    auto later = post({{"route", "later"}});
+    ASSERT_TRUE(waitFor({later}));
 
     ns::RunLoop::main().runPending();
     EXPECT_EQ(calls, 0);
@@ -261,7 +259,7 @@ TEST_F(Transport, ACancelledRequestNeverCallsBack) {
 TEST_F(Transport, WithoutNetworkOrAScreenToTellTheFailureSaysNoNetwork) {
     net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
     std::optional<net::HttpError> failure;
-    const auto id = Network::shareNetWork().postForm(
+    const auto id = Network::sharedNetwork().postForm(
         server.baseUrl(), {{"route", "ok"}}, nullptr,
         [&](const net::HttpError& error) { failure = error; });
 

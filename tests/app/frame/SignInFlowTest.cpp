@@ -237,7 +237,7 @@ struct SignIn {
     void tapAndWait(const std::string& text, const std::string& route) {
         const size_t before = driver.answeredRequests(route);
         tap(text);
-        EXPECT_TRUE(driver.waitForRequest(route, before + 1)) << route;
+        ASSERT_TRUE(driver.waitForRequests(route, before + 1)) << route;
     }
     bool nothingInFlight() const { return net::HttpClient::shared().inFlightCount() == 0; }
     // Taps with the network cut; the network is back when this returns.
@@ -357,7 +357,7 @@ TEST(Registration, RefusedRepliesShowTheServerMessageAndChangeNothing) {
     s.waitOutMessage();
     EXPECT_EQ(form->countDownBtn()->currentTitle(), "获取验证码");
     EXPECT_TRUE(s.driver.tap(form->countDownBtn()).ok());
-    ASSERT_TRUE(s.driver.waitForRequest("user/sendmsg", 2));
+    ASSERT_TRUE(s.driver.waitForRequests("user/sendmsg", 2));
     s.waitOutMessage();
 
     // A code that was never sent.
@@ -411,7 +411,7 @@ TEST(Registration, InputErrorsAreShownAndNothingIsSent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " → " + c.message);
         for (const auto& field :
-             {form->phoneTextField(), form->passWorldTextField(), form->codeTextField()})
+             {form->phoneTextField(), form->passwordTextField(), form->codeTextField()})
             s.driver.deleteBackward(field, 20);
         if (*c.phone) s.type("请输入手机号码", c.phone);
         if (*c.password) s.type("6-15位密码", c.password);
@@ -666,9 +666,9 @@ TEST_P(PasswordReset, FullResetClosesBothScreensInOneDismissalAndTheNewPasswordW
     ASSERT_TRUE(s.driver.tap(form->loginBtn()).ok());
     s.waitOutMessage();
     s.driver.deleteBackward(form->phoneTextField(), 20);
-    s.driver.deleteBackward(form->passWorldTextField(), 20);
+    s.driver.deleteBackward(form->passwordTextField(), 20);
     ASSERT_EQ(s.driver.type(form->phoneTextField(), kMember), "");
-    ASSERT_EQ(s.driver.type(form->passWorldTextField(), "newpass1"), "");
+    ASSERT_EQ(s.driver.type(form->passwordTextField(), "newpass1"), "");
     s.tapAndWait("登录", "user/login");
     EXPECT_NE(s.app.rootAs<RootTabBarController>(), nullptr) << s.message();
     s.runOutCountdown();
@@ -816,8 +816,8 @@ TEST(PasswordResetChecks, NewPasswordErrorsAreShownAndNothingIsSent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " / " + c.second);
         s.driver.deleteBackward(
-            std::shared_ptr<ui::TextField>(renew->newpassword()->passwoedTextFieldOne()), 20);
-        s.driver.deleteBackward(renew->newpassword()->passwoedTextFieldTwo(), 20);
+            std::shared_ptr<ui::TextField>(renew->newpassword()->passwordTextFieldOne()), 20);
+        s.driver.deleteBackward(renew->newpassword()->passwordTextFieldTwo(), 20);
         if (*c.first) s.type("请输入新密码", c.first);
         if (*c.second) s.type("请确认新密码", c.second);
         s.tap("确定");
@@ -836,7 +836,7 @@ TEST(PasswordResetChecks, BackArrowClosesOnlyTheForgottenPasswordScreen) {
     ASSERT_TRUE(s.driver
                     .tap(std::dynamic_pointer_cast<ForgetPasswordViewController>(s.presented())
                              ->forgetView()
-                             ->backBtnSS())
+                             ->closeButton())
                     .ok());
     EXPECT_EQ(s.presented(), nullptr);
     EXPECT_NE(s.driver.find("忘记密码?"), nullptr);

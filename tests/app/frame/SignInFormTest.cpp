@@ -41,8 +41,8 @@ Form loginForm() {
     controller->loadViewIfNeeded();
     auto form = controller->login();
     return {controller,         form,
-            form->scrollView(), {form->phoneTextField(), form->passWorldTextField()},
-            form->ciphertext(), {form->passWorldTextField()}};
+            form->scrollView(), {form->phoneTextField(), form->passwordTextField()},
+            form->ciphertext(), {form->passwordTextField()}};
 }
 
 Form registerForm() {
@@ -52,9 +52,9 @@ Form registerForm() {
     return {controller,
             form,
             form->scrollView(),
-            {form->phoneTextField(), form->passWorldTextField(), form->codeTextField()},
+            {form->phoneTextField(), form->passwordTextField(), form->codeTextField()},
             form->ciphertext(),
-            {form->passWorldTextField()}};
+            {form->passwordTextField()}};
 }
 
 Form forgetPasswordForm() {
@@ -70,8 +70,8 @@ Form newPasswordForm() {
     controller->loadViewIfNeeded();
     auto form = controller->newpassword();
     return {controller,         form,
-            form->scrollView(), {form->passwoedTextFieldOne(), form->passwoedTextFieldTwo()},
-            form->ciphertext(), {form->passwoedTextFieldOne(), form->passwoedTextFieldTwo()}};
+            form->scrollView(), {form->passwordTextFieldOne(), form->passwordTextFieldTwo()},
+            form->ciphertext(), {form->passwordTextFieldOne(), form->passwordTextFieldTwo()}};
 }
 
 struct FormMaker {
@@ -118,7 +118,7 @@ TEST_F(SignInForm, ElementsLieWhereTheDesignPutsThem) {
     auto forget = [](const Form& f) {
         return std::static_pointer_cast<ForgetPasswordView>(f.form);
     };
-    auto renew = [](const Form& f) { return std::static_pointer_cast<NewpasswordView>(f.form); };
+    auto renew = [](const Form& f) { return std::static_pointer_cast<NewPasswordView>(f.form); };
     const std::vector<Case> cases = {
         {"login",
          "logo",
@@ -130,7 +130,7 @@ TEST_F(SignInForm, ElementsLieWhereTheDesignPutsThem) {
          {94.5, 284.25, 293, 24}},
         {"login",
          "password field",
-         [&](auto& f) { return login(f)->passWorldTextField(); },
+         [&](auto& f) { return login(f)->passwordTextField(); },
          {94.5, 341.75, 200, 24}},
         {"login", "eye", [&](auto& f) { return login(f)->ciphertext(); }, {320.5, 346.25, 29, 15}},
         {"login", "登录", [&](auto& f) { return login(f)->loginBtn(); }, {41, 398.75, 292, 47}},
@@ -169,7 +169,7 @@ TEST_F(SignInForm, ElementsLieWhereTheDesignPutsThem) {
          {41.5, 396.75, 292, 47}},
         {"forgotten password",
          "back arrow",
-         [&](auto& f) { return forget(f)->backBtnSS(); },
+         [&](auto& f) { return forget(f)->closeButton(); },
          {14, 35, 41, 36}},
         {"forgotten password",
          "客服电话",
@@ -181,7 +181,7 @@ TEST_F(SignInForm, ElementsLieWhereTheDesignPutsThem) {
          {320.5, 288.75, 29, 15}},
         {"new password",
          "repeated password",
-         [&](auto& f) { return renew(f)->passwoedTextFieldTwo(); },
+         [&](auto& f) { return renew(f)->passwordTextFieldTwo(); },
          {94.5, 341.75, 200, 24}},
         {"new password",
          "确定",

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <string>
 
 #include "app/frame/AlertRegMessage.h"
@@ -13,6 +11,7 @@
 #include "app/frame/Theme.h"
 #include "platform/render/Renderer.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace {
 
@@ -55,12 +54,8 @@ bool anyPixelIn(const render::Bitmap& bitmap, const ui::Rect& box, const ui::Col
 
 TEST(Snapshots, StartScreenShowsTheStartImageOverTheWholeScreen) {
     App app;
-    std::promise<void> answer;
-    auto answered = answer.get_future().share();
-    app.server.route("index/index", [answered](const test::RecordedRequest&) {
-        answered.wait_for(std::chrono::seconds(10));
-        return test::RouteReply(200, success({{"userVersion", 0}}));
-    });
+    test::HeldReplies held;
+    app.server.route("index/index", held.handler());
     auto& driver = app.launch();
 
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "frame-start-screen.png"));
@@ -72,8 +67,9 @@ TEST(Snapshots, StartScreenShowsTheStartImageOverTheWholeScreen) {
         auto pixel = bitmap.pixel(x, y);
         EXPECT_GT(pixel.b, pixel.r + 0.2) << "at (" << x << "," << y << "): " << describe(pixel);
     }
-    answer.set_value();
-    driver.waitForRequest("index/index");
+    ASSERT_TRUE(held.waitForArrivals(1));
+    held.release(0, {200, success({{"userVersion", 0}})});
+    ASSERT_TRUE(driver.waitForRequest("index/index"));
 }
 
 // How long a push slides the new screen in, and a message box fades in.

@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/app/home/HomeTestSupport.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/HeldReplies.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ using hometest::success;
 
 // The engine paints on its own clock.
 constexpr double kEngineTimeout = 20;
-// The style sheet and the picture come this late, long after the page's own text.
-constexpr double kLateSeconds = 0.4;
-
 const ui::Color kTitleColour = ui::Color::rgb(208, 0, 0);
 const ui::Color kPictureColour = ui::Color::rgb(0, 0, 208);
-
-test::RouteReply late(test::RouteReply reply) {
-    reply.delaySeconds = kLateSeconds;
-    return reply;
-}
 
 bool near(const ui::Color& actual, const ui::Color& expected) {
     const double tolerance = 0.06;
@@ -52,14 +45,17 @@ int pointsShowing(const render::Bitmap& bitmap, const ui::Rect& box, const ui::C
 
 TEST(ArticleFirstPicture, IsTheStyledPageWithItsPictureEvenWhenBothComeLate) {
     HomeApp app;
-    app.server.route("/late/page.css",
-                     late(test::RouteReply(200,
-                                           "body { margin: 0; padding: 16px; }"
-                                           " h1 { color: #d00000; font-size: 40px; margin: 0 0 8px; }"
-                                           " .cover { display: block; width: 100%; }",
-                                           {{"Content-Type", "text/css"}})));
-    app.server.route("/late/cover.png", late(test::RouteReply(200, uitest::pngBytes(160, 90, kPictureColour),
-                                                              {{"Content-Type", "image/png"}})));
+    // The style sheet and the picture are held until the page's own text has asked for both.
+    test::HeldReplies late;
+    const test::RouteReply styleSheet(200,
+                                      "body { margin: 0; padding: 16px; }"
+                                      " h1 { color: #d00000; font-size: 40px; margin: 0 0 8px; }"
+                                      " .cover { display: block; width: 100%; }",
+                                      {{"Content-Type", "text/css"}});
+    const test::RouteReply cover(200, uitest::pngBytes(160, 90, kPictureColour),
+                                 {{"Content-Type", "image/png"}});
+    app.server.route("/late/page.css", late.handler([styleSheet](const auto&) { return styleSheet; }));
+    app.server.route("/late/cover.png", late.handler([cover](const auto&) { return cover; }));
     app.server.route("/late/article.html",
                      test::RouteReply(200,
                                       "<!DOCTYPE html><html><head><meta charset='utf-8'>"
@@ -72,7 +68,7 @@ TEST(ArticleFirstPicture, IsTheStyledPageWithItsPictureEvenWhenBothComeLate) {
                                                   {"title", "文章标题"}})});
     auto& driver = app.launchSignedIn();
     auto page = std::make_shared<IndustryDetailsViewController>();
-    page->setDetaileNewId("n-1");
+    page->setDetailNewsId("n-1");
     // Shown without its slide: the picture is taken on the engine's clock, while the loop's
     // clock, which moves the slide, stands still.
     app.tabBar()->selectedViewController()->presentViewController(page, false);
@@ -86,6 +82,10 @@ TEST(ArticleFirstPicture, IsTheStyledPageWithItsPictureEvenWhenBothComeLate) {
         return frame && std::abs(frame->width() - web->bounds().width * scale) <= 1 &&
                std::abs(frame->height() - web->bounds().height * scale) <= 1;
     };
+    ASSERT_TRUE(late.waitForArrivals(2));
+    EXPECT_FALSE(shown()) << "a picture before the style sheet and the picture came";
+    late.release(0);
+    late.release(1);
     ASSERT_TRUE(ns::RunLoop::main().waitUntil(shown, kEngineTimeout));
     const render::Bitmap bitmap = render::renderWindow(*driver.window(), 2);
     bitmap.writePng(frametest::snapshotFolder() / "article-first-picture.png");

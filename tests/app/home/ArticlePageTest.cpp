@@ -26,11 +26,11 @@ struct Article {
 Article presentArticle(HomeApp& app, const std::string& count = "5") {
     Article article;
     article.page = std::make_shared<IndustryDetailsViewController>();
-    article.page->setDetaileNewId("n-42");
+    article.page->setDetailNewsId("n-42");
     article.page->setCount(count);
     article.page->setSupportBlock([closed = article.closedWith](bool liked) { *closed = liked; });
     app.tabBar()->selectedViewController()->presentViewController(article.page, true);
-    app.driver().waitForRequest("trade/news");
+    test::require(app.driver().waitForRequest("trade/news"), "the article answered");
     return article;
 }
 
@@ -65,7 +65,7 @@ TEST(ArticlePage, AsksForTheArticleAndShowsItsPageBetweenTheBars) {
     EXPECT_EQ(driver.expectText("文章"), "");
     EXPECT_EQ(driver.expectText("分享"), "");
     ASSERT_TRUE(article.page->webView());
-    EXPECT_TRUE(driver.waitForText("文章正文：本周市场整体平稳，投资者关注政策走向。"));
+    ASSERT_TRUE(driver.waitForText("文章正文：本周市场整体平稳，投资者关注政策走向。"));
     driver.window()->layoutIfNeeded();
     const auto webFrame = article.page->webView()->frame();
     EXPECT_DOUBLE_EQ(webFrame.y, 64);

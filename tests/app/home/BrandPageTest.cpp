@@ -40,9 +40,9 @@ TEST(BrandPage, ShowsTheBrandPageBelowItsTitleBar) {
     EXPECT_EQ(driver.expectText("品牌介绍"), "");
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 64, 375, 667 - 64}));
-    EXPECT_TRUE(driver.waitForText("品牌正文：专注为个人投资者提供资讯与服务。"));
+    ASSERT_TRUE(driver.waitForText("品牌正文：专注为个人投资者提供资讯与服务。"));
     ASSERT_TRUE(driver.waitForContent());
-    driver.snapshot(frametest::snapshotFolder() / "brand.png");
+    EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "brand.png"));
 }
 
 TEST(BrandPage, RefusalShowsTheMessageOverAWhitePage) {
@@ -58,13 +58,14 @@ TEST(BrandPage, RefusalShowsTheMessageOverAWhitePage) {
 
 TEST(BrandPage, BackLeavesAtOnceAndALateReplyShowsNothing) {
     HomeApp app;
-    test::RouteReply late(200, success({{"brand_url", "http://127.0.0.1:1/x"}}));
-    late.delaySeconds = 0.3;
-    app.server.route("brand/introduce", late);
+    test::HeldReplies late;
+    app.server.route("brand/introduce", late.handler());
     auto& driver = app.launchSignedIn();
     auto page = pushBrandPage(app);
+    ASSERT_TRUE(late.waitForArrivals(1));
     ASSERT_TRUE(driver.tap(page->headView()->leftButton()));
     EXPECT_FALSE(page->navigationController());
+    late.release(0, {200, success({{"brand_url", "http://127.0.0.1:1/x"}})});
     ASSERT_TRUE(driver.waitForRequest("brand/introduce"));
     EXPECT_FALSE(page->view()->window());
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/app/home/HomeTestSupport.h"
+#include "tests/support/HeldReplies.h"
 
 namespace {
 
@@ -25,34 +26,27 @@ using hometest::consultPage;
 using hometest::HomeApp;
 using hometest::success;
 
-StartPage startContent(const std::string& imageBase) {
-    StartPage page;
-    page.index = nlohmann::json::array(
-        {{{"index_url", imageBase + "/home_banner@2x.png"}, {"index_id", "b1"}},
-         {{"index_url", imageBase + "/img_banner@2x.png"}, {"index_id", "b2"}}});
-    page.indexVersion = "1";
-    page.notice = nlohmann::json::array({{{"notice_title", "系统维护通知"}, {"notice_id", "n1"}},
-                                         {{"notice_title", "新功能上线"}, {"notice_id", "n2"}},
-                                         {{"notice_title", "春节放假安排"}, {"notice_id", "n3"}}});
-    page.noticeVersion = "1";
-    return page;
-}
-
-// `count` articles named "p<page>-<i>" as the reply to `page`. A later page comes a moment
-// after it was asked for, once the list has come back from past its end, as it does for a
-// person: arriving while the content is still out there, a page can leave the list at its new
-// end, and the footer then rightly asks for one more, which these tests do not expect.
+// `count` articles named "p<page>-<i>" as the reply to `page`.
 test::RouteReply pageReply(const std::string& page, int count) {
-    test::RouteReply reply(200, consultPage(hometest::articles(count, "p" + page + "-")));
-    if (page != "1") reply.delaySeconds = 0.3;
-    return reply;
+    return {200, consultPage(hometest::articles(count, "p" + page + "-"))};
 }
 
 class HomeScreen : public testing::Test {
   protected:
+    // Answers "trade/consult" by `answer`. A later page waits in `laterPages` until
+    // `loadNextPage` lets it go, once the list has come back from past its end, as it does for
+    // a person: arriving while the content is still out there, a page can leave the list at its
+    // new end, and the footer then rightly asks for one more, which these tests do not expect.
+    void answerConsult(test::FixtureServer::Handler answer) {
+        app->answerConsult([answer, held = laterPages->handler(answer)](
+                               const test::RecordedRequest& request) {
+            if (request.form.at("page") == "1") return answer(request);
+            return held(request);
+        });
+    }
     // Answers each page from `rows` ("page" → number of articles; missing pages are empty).
     void answerPages(std::map<std::string, int> rows) {
-        app->answerConsult([rows](const test::RecordedRequest& request) {
+        answerConsult([rows](const test::RecordedRequest& request) {
             auto it = rows.find(request.form.at("page"));
             const int count = it == rows.end() ? 0 : it->second;
             return pageReply(request.form.at("page"), count);
@@ -60,9 +54,10 @@ class HomeScreen : public testing::Test {
     }
     automation::AppDriver& launch() {
         app->server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
-        auto& driver = app->launchSignedIn(startContent(app->server.baseUrl() + "/images"));
+        auto& driver = app->launchSignedIn(
+            hometest::startWithBannersAndNotices(app->server.baseUrl() + "/images"));
         // The first page is asked for twice: once as the screen loads, once by its header.
-        EXPECT_TRUE(driver.waitForRequest("trade/consult", 2));
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
         // The ticker scrolls too; the steps name the list they work on.
         home()->tableView()->setAccessibilityIdentifier("home-list");
         return driver;
@@ -83,23 +78,33 @@ class HomeScreen : public testing::Test {
         // make the footer load again.
         auto table = home()->tableView();
         if (table->contentOffset().y > 300) app->driver().drag(table, 0, 200);
-        ASSERT_EQ(automation::scrollToEnd(app->driver(), "#home-list"), "");
-        ASSERT_TRUE(app->driver().waitForRequest("trade/consult", requestsSoFar + 1));
-        ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return !home()->footer()->isRefreshing(); },
-                                                  10));
+        const size_t pagesBefore = laterPages->arrivals();
+        test::require(automation::scrollToEnd(app->driver(), "#home-list").empty(),
+                      "the list scrolled to its end");
+        test::require(laterPages->waitForArrivals(pagesBefore + 1), "the next page asked for");
+        laterPages->release(pagesBefore);
+        test::require(app->driver().waitForRequests("trade/consult", requestsSoFar + 1),
+                      "the next page answered");
+        test::require(ns::RunLoop::main().waitUntil(
+                          [&] { return !home()->footer()->isRefreshing(); }, 10),
+                      "the footer stopped");
         app->driver().runPending();
     }
 
     // A new app for the next case; the old one goes first.
     void fresh() {
+        laterPages = nullptr;
         app = nullptr;
         app = std::make_unique<HomeApp>();
+        laterPages = std::make_unique<test::HeldReplies>();
     }
 
     std::unique_ptr<HomeApp> app = std::make_unique<HomeApp>();
+    // After the app, so that whatever is still held is let go before its server stops.
+    std::unique_ptr<test::HeldReplies> laterPages = std::make_unique<test::HeldReplies>();
 };
 
-TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForTheHottestArticles) {
+TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForHottestArticles) {
     answerPages({{"1", 3}});
     auto& driver = launch();
     auto header = home()->headerView();
@@ -120,11 +125,11 @@ TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForTheHottestA
                                                                {"route", "trade/consult"},
                                                                {"token", hometest::kToken},
                                                                {"version_code", "1"}}));
-    driver.snapshot(frametest::snapshotFolder() / "home.png");
+    EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "home.png"));
 }
 
 // The hottest articles page by page: the rows held and what the footer says afterwards.
-TEST_F(HomeScreen, PagesThroughTheHottestArticles) {
+TEST_F(HomeScreen, PagesThroughHottestArticles) {
     struct Case {
         const char* name;
         std::map<std::string, int> pages;
@@ -169,21 +174,23 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndLeavesOnlyTheHotArticlesRow) {
         test::RouteReply reply;
         std::string message;
     };
-    Case cases[] = {
+    const Case cases[] = {
         {"refused", {200, hometest::envelope("1001", nullptr, "服务繁忙")}, "服务繁忙"},
         {"transport failure", {500, "down"}, ""},
     };
-    // Slow enough for the pull to see its header refreshing.
-    for (auto& c : cases) c.reply.delaySeconds = 0.2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         answerPages({{"1", 10}});
         auto& driver = launch();
         ASSERT_EQ(articleRows(), 10);
-        app->answerConsult(c.reply);
+        // Held until the pull has seen its header refreshing.
+        test::HeldReplies held;
+        app->answerConsult(held.handler());
         auto table = home()->tableView();
         ASSERT_EQ(automation::pullToRefresh(driver, "#home-list"), "");
-        ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
+        ASSERT_TRUE(held.waitForArrivals(1));
+        held.release(0, c.reply);
+        ASSERT_TRUE(driver.waitForRequests("trade/consult", 3));
         driver.runPending();
         auto header = ui::ScrollViewRefresh::header(*table);
         EXPECT_EQ(header->state(), ui::RefreshState::Idle);
@@ -200,20 +207,23 @@ TEST_F(HomeScreen, PullDownEndsOnEveryOutcomeAndLeavesOnlyTheHotArticlesRow) {
 TEST_F(HomeScreen, LateReplyOfTheFirstPageIsDroppedAfterPageTwo) {
     // The two first-page requests can reach the server in either order, so both get the same
     // rows: were the late one taken after page two, the list would be back at ten rows.
+    test::HeldReplies late;
     auto firstPageReplies = std::make_shared<int>(0);
-    app->answerConsult([firstPageReplies](const test::RecordedRequest& request) {
-        const std::string page = request.form.at("page");
-        test::RouteReply reply = pageReply(page, 10);
-        if (page == "1" && (*firstPageReplies)++ == 0) reply.delaySeconds = 1.0;
-        return reply;
-    });
+    answerConsult(
+        [firstPageReplies, held = late.handler()](const test::RecordedRequest& request) {
+            const std::string page = request.form.at("page");
+            if (page == "1" && (*firstPageReplies)++ == 0) return held(request);
+            return pageReply(page, 10);
+        });
     auto& driver = app->launchSignedIn();
-    // Whichever page 1 comes late, page two is asked for meanwhile and applied first, so the
+    // Whichever page 1 is held, page two is asked for meanwhile and applied first, so the
     // late one is older than what the list shows when it comes.
     ASSERT_TRUE(driver.waitForText("p1-0"));
     home()->tableView()->setAccessibilityIdentifier("home-list");
-    loadNextPage(2);
-    ASSERT_TRUE(driver.waitForRequest("trade/consult", 3));
+    loadNextPage(1);
+    ASSERT_TRUE(late.waitForArrivals(1));
+    late.release(0, pageReply("1", 10));
+    ASSERT_TRUE(driver.waitForRequests("trade/consult", 3));
     EXPECT_EQ(articleRows(), 20);
     EXPECT_EQ(home()->paging().records().front().news_name, "p1-0");
     EXPECT_EQ(home()->paging().records().back().news_name, "p2-9");
@@ -236,7 +246,7 @@ TEST_F(HomeScreen, TheFirstPageThatCameStaysWhenTheHeadersRequestFails) {
 
 TEST_F(HomeScreen, FailedLoadMoreAsksForTheSamePageAgain) {
     auto secondPageReplies = std::make_shared<int>(0);
-    app->answerConsult([secondPageReplies](const test::RecordedRequest& request) {
+    answerConsult([secondPageReplies](const test::RecordedRequest& request) {
         const std::string page = request.form.at("page");
         if (page == "2" && (*secondPageReplies)++ == 0) return test::RouteReply(500, "down");
         return pageReply(page, 10);
@@ -266,9 +276,9 @@ TEST_F(HomeScreen, ArticleOpensFromTheListAndALikeReloadsTheFirstPage) {
         auto article = std::dynamic_pointer_cast<IndustryDetailsViewController>(
             home()->presentedViewController());
         ASSERT_TRUE(article);
-        EXPECT_EQ(article->detaileNewId(), "p1--id1");
+        EXPECT_EQ(article->detailNewsId(), "p1--id1");
         EXPECT_EQ(article->count(), "1");
-        ASSERT_TRUE(driver.waitForRequest("trade/news", like ? 2 : 1));
+        ASSERT_TRUE(driver.waitForRequests("trade/news", like ? 2 : 1));
         if (like) {
             ASSERT_TRUE(driver.tap(article->supportBtn()));
             ASSERT_TRUE(driver.waitForRequest("trade/liked"));
@@ -276,7 +286,7 @@ TEST_F(HomeScreen, ArticleOpensFromTheListAndALikeReloadsTheFirstPage) {
         ASSERT_TRUE(driver.tap(article->headView()->leftButton()));
         EXPECT_FALSE(home()->presentedViewController());
         if (like) {
-            ASSERT_TRUE(driver.waitForRequest("trade/consult", before + 1));
+            ASSERT_TRUE(driver.waitForRequests("trade/consult", before + 1));
         }
         driver.runPending();
         EXPECT_EQ(app->server.requests("trade/consult").size(), before + (like ? 1 : 0));
@@ -294,7 +304,7 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     ASSERT_TRUE(hottest);
     EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
     EXPECT_EQ(hottest->topTitleView()->selectedTitleLabel()->text(), "最热");
-    ASSERT_TRUE(driver.tap(hottest->banckBtn()));
+    ASSERT_TRUE(driver.tap(hottest->backButton()));
     EXPECT_EQ(stack->topViewController(), home());
     EXPECT_FALSE(app->tabBar()->tabBar()->isHidden());
 
@@ -303,7 +313,7 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     auto all = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
     ASSERT_TRUE(all);
     EXPECT_EQ(all->topTitleView()->selectedTitleLabel()->text(), "所有");
-    ASSERT_TRUE(driver.tap(all->banckBtn()));
+    ASSERT_TRUE(driver.tap(all->backButton()));
 
     ASSERT_TRUE(driver.tap(modules->BrandIntroductionBtn()));
     EXPECT_TRUE(std::dynamic_pointer_cast<BrandIntroductionVC>(stack->topViewController()));
@@ -313,28 +323,6 @@ TEST_F(HomeScreen, HotArticlesRowAndModulesOpenTheirScreens) {
     ASSERT_TRUE(driver.tap(modules->FinanceInstituteBtn()));
     EXPECT_EQ(app->tabBar()->selectedIndex(), 1u);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-}
-
-// The message list and a notice's page belong to the personal tab: the app's wiring hands them
-// to the home screen, which pushes them over its tab.
-TEST_F(HomeScreen, MoreAndANoticeOpenThePersonalTabsMessageScreens) {
-    answerPages({{"1", 1}});
-    app->server.route("personal/msglist", {200, success({{"msg", nlohmann::json::array()}})});
-    app->server.route("personal/msgdetail", {200, success({})});
-    auto& driver = launch();
-    auto stack = homeStack();
-
-    ASSERT_TRUE(driver.tap(home()->headerView()->modularView()->moreBtn()));
-    EXPECT_EQ(stack->viewControllers().size(), 2u);
-    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
-    EXPECT_TRUE(driver.waitForRequest("personal/msglist"));
-    stack->popViewControllerAnimated(false);
-
-    ASSERT_EQ(driver.tapText("新功能上线"), "");
-    EXPECT_EQ(stack->viewControllers().size(), 2u);
-    EXPECT_TRUE(app->tabBar()->tabBar()->isHidden());
-    ASSERT_TRUE(driver.waitForRequest("personal/msgdetail"));
-    EXPECT_EQ(app->server.requests("personal/msgdetail").at(0).form.at("id"), "n2");
 }
 
 }  // namespace

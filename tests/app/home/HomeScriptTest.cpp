@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/home/IndustryInformationVC.h"
-#include "platform/automation/ScreenReader.h"
+#include "platform/render/ScreenReader.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/WebView.h"
@@ -55,7 +55,7 @@ class HomeScript : public testing::Test {
                                                   {"brief", "摘要"}}));
         });
         auto& driver = app.launchSignedIn(withNotices());
-        driver.waitForRequest("trade/consult", 2);
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
         return driver;
     }
     // Runs the lines one by one: "" when all passed, else the first failure.

@@ -43,6 +43,20 @@ inline std::filesystem::path pagesFolder() {
     return std::filesystem::path(__FILE__).parent_path() / "fixtures";
 }
 
+// A start page of two banners (pictures under `imageBase`) and three notices.
+inline StartPage startWithBannersAndNotices(const std::string& imageBase) {
+    StartPage page;
+    page.index = nlohmann::json::array(
+        {{{"index_url", imageBase + "/home_banner@2x.png"}, {"index_id", "b1"}},
+         {{"index_url", imageBase + "/img_banner@2x.png"}, {"index_id", "b2"}}});
+    page.indexVersion = "1";
+    page.notice = nlohmann::json::array({{{"notice_title", "系统维护通知"}, {"notice_id", "n1"}},
+                                         {{"notice_title", "新功能上线"}, {"notice_id", "n2"}},
+                                         {{"notice_title", "春节放假安排"}, {"notice_id", "n3"}}});
+    page.noticeVersion = "1";
+    return page;
+}
+
 inline std::string consultPage(const nlohmann::json& list) {
     return success({{"consult", list}});
 }

@@ -27,7 +27,7 @@ class IndustryInformation : public testing::Test {
             return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
         });
         auto& driver = app.launchSignedIn();
-        driver.waitForRequest("trade/consult", 2);
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
     }
     std::shared_ptr<IndustryInformationVC> open(const std::string& where = "") {
         launch();
@@ -120,7 +120,7 @@ TEST_F(IndustryInformation, TheFirstPageThatCameStaysWhenTheHeadersRequestFails)
     }
 }
 
-TEST_F(IndustryInformation, OpenedOnTheHottestTabFromHome) {
+TEST_F(IndustryInformation, OpenedOnHottestTabFromHome) {
     launch();
     auto stack = std::dynamic_pointer_cast<ui::NavigationController>(
         app.tabBar()->viewControllers().front());
@@ -132,7 +132,7 @@ TEST_F(IndustryInformation, OpenedOnTheHottestTabFromHome) {
     EXPECT_EQ(screen->topTitleView()->selectedTitleLabel()->text(), "最热");
     EXPECT_EQ(screen->mainScrollView()->contentOffset().x, 375);
     EXPECT_EQ(built(*screen), (std::vector<bool>{true, true, false, false, false}));
-    app.driver().snapshot(frametest::snapshotFolder() / "industry_information.png");
+    EXPECT_TRUE(app.driver().snapshot(frametest::snapshotFolder() / "industry_information.png"));
 }
 
 TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWindow) {
@@ -140,7 +140,11 @@ TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWi
     auto screen = open();
     auto& driver = app.driver();
     ASSERT_TRUE(driver.waitForText("类1-0"));
-    auto back = screen->banckBtn();
+    // Every list's pages have come: a reply that came during the tap would lay the rows anew
+    // under the finger.
+    ASSERT_TRUE(test::Environment::settleRequests());
+    driver.runPending();
+    auto back = screen->backButton();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->superview(), driver.window());
 
@@ -148,7 +152,7 @@ TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWi
     auto article = std::dynamic_pointer_cast<IndustryDetailsViewController>(
         screen->vcArr()[0]->presentedViewController());
     ASSERT_TRUE(article);
-    EXPECT_EQ(article->detaileNewId(), "类1--id1");
+    EXPECT_EQ(article->detailNewsId(), "类1--id1");
     EXPECT_TRUE(back->isHidden());
     ASSERT_TRUE(driver.waitForRequest("trade/news"));
     ASSERT_TRUE(driver.tap(article->headView()->leftButton()));

@@ -40,7 +40,7 @@ class ShareSheet : public testing::Test {
         auto& driver = app->launchSignedIn();
         ui::Application::shared().setInstalledSchemesForTesting(installedSchemes);
         page = std::make_shared<IndustryDetailsViewController>();
-        page->setDetaileNewId("7");
+        page->setDetailNewsId("7");
         page->setCount("3");
         app->tabBar()->selectedViewController()->presentViewController(page, true);
         ASSERT_TRUE(driver.waitForRequest("trade/news"));
@@ -84,7 +84,7 @@ TEST_F(ShareSheet, SlidesUpOverTheWholePageWithFourTargetsAndCancel) {
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheet()->frame(), (ui::Rect{0, -177, 375, 667 + 200}));
     ASSERT_TRUE(driver.waitForText("文章正文：本周市场整体平稳，投资者关注政策走向。"));
-    driver.snapshot(frametest::snapshotFolder() / "article_share.png");
+    EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "article_share.png"));
     for (const char* label : {"微信好友", "微信朋友圈", "腾讯QQ", "新浪微博", "取消"}) {
         EXPECT_EQ(driver.expectText(label), "") << label;
     }
@@ -152,10 +152,9 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
 TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
     const std::string path = "/pictures/article.png";
     const std::string picture = app->server.baseUrl() + path;
-    auto reply = pictureReply();
-    // Still on its way while the targets below are tapped.
-    reply.delaySeconds = 1;
-    app->server.route(path, reply);
+    // Held, so that it is still on its way while the targets below are tapped.
+    test::HeldReplies held;
+    app->server.route(path, held.handler());
     open({"wechat", "mqqapi", "sinaweibosso"}, "", picture);
     // The article's reply asks for it; no share has been made yet.
     auto& loop = ns::RunLoop::main();
@@ -166,6 +165,7 @@ TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
     for (int imageTag : {1, 4}) tapTarget(imageTag);
     ASSERT_EQ(posts().size(), 2u);
     EXPECT_EQ(posts().back().imageURL, picture);
+    held.release(0, pictureReply());
     auto& cache = ui::ImageCache::shared();
     ASSERT_TRUE(loop.waitUntil(
         [&] { return cache.imageFromMemoryCache(picture) != nullptr; }, 10));

@@ -31,7 +31,7 @@ TEST(HomeTransitionFrames, TheNewsScreensBackButtonComesWithItAndTheTabBarLeaves
         return test::RouteReply(200, consultPage(hometest::articles(10, "类" + type + "-")));
     });
     auto& driver = app.launchSignedIn();
-    ASSERT_TRUE(driver.waitForRequest("trade/consult", 2));
+    ASSERT_TRUE(driver.waitForRequests("trade/consult", 2));
     ASSERT_TRUE(driver.waitForContent());
     auto& loop = ns::RunLoop::main();
     const double start = loop.now();
@@ -42,7 +42,7 @@ TEST(HomeTransitionFrames, TheNewsScreensBackButtonComesWithItAndTheTabBarLeaves
         app.tabBar()->viewControllers().front());
     auto screen = std::dynamic_pointer_cast<IndustryInformationVC>(stack->topViewController());
     ASSERT_TRUE(screen);
-    const auto back = screen->banckBtn();
+    const auto back = screen->backButton();
     ASSERT_TRUE(back);
     auto window = driver.window();
     // Where the back button stands once the screen is in.

@@ -135,7 +135,7 @@ TEST_F(AccountDetails, ThePickedPictureTravelsShrunkAsJpegAndTheNewHeadImageShow
     EXPECT_EQ(UserInfo::read()->header_img, newHead);
     EXPECT_EQ(UserInfo::read()->token, personaltest::kToken);
     auto row = app.driver().findByClass<HeadTableViewCell>().at(0);
-    EXPECT_TRUE(ns::RunLoop::main().waitUntil(
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
         [&] {
             auto image = row->headImage()->image();
             return image && image->name().empty() && image->size().width == 30;
@@ -160,7 +160,7 @@ TEST_F(AccountDetails, ARefusedUploadIsShownOverTheScreenAndKeepsTheStoredAddres
     for (const auto& c : cases) {
         app.server.route("personal/uploadbase64", {200, c.reply});
         pickPicture();
-        ASSERT_TRUE(app.driver().waitForRequest("personal/uploadbase64", ++sent));
+        ASSERT_TRUE(app.driver().waitForRequests("personal/uploadbase64", ++sent));
         EXPECT_EQ(app.shownMessage(), c.message);
         EXPECT_EQ(UserInfo::read()->header_img, "http://127.0.0.1:9/old.png");
         app.driver().advance(1.5);

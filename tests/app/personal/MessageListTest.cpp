@@ -105,7 +105,7 @@ TEST_F(MessageList, LoadMoreAppendsTheNextPageAndKeepsAskingAtTheEnd) {
     messages.set(2, 3);
     open();
     scrollToEnd();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", 3));
     app.driver().runPending();
     EXPECT_EQ(app.server.requests("personal/msglist").back().form.at("page"), "2");
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 13);
@@ -115,7 +115,7 @@ TEST_F(MessageList, LoadMoreAppendsTheNextPageAndKeepsAskingAtTheEnd) {
     EXPECT_EQ(list->footer()->stateLabel()->text(), "没有更多");
     messages.set(3, 2);
     scrollToEnd();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 4));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", 4));
     app.driver().runPending();
     EXPECT_EQ(lastPageAsked(), "3");
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 15);
@@ -158,7 +158,7 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndKeepsAskingWhileShown) {
         for (const auto& text : c.shown) EXPECT_EQ(one.app.driver().expectText(text), "");
         if (c.scrollOn) {
             one.scrollToEnd();
-            ASSERT_TRUE(one.app.driver().waitForRequest("personal/msglist", 3));
+            ASSERT_TRUE(one.app.driver().waitForRequests("personal/msglist", 3));
             EXPECT_EQ(one.lastPageAsked(), "2");
         }
         const auto& footer = one.list->footer();
@@ -170,7 +170,7 @@ TEST(MessageListFooter, FollowsTheRowsHeldAndKeepsAskingWhileShown) {
         }
         const size_t before = one.asked();
         one.scrollToEnd();
-        test::Environment::settleRequests();
+        ASSERT_TRUE(test::Environment::settleRequests());
         one.app.driver().runPending();
         if (!c.hidden) {
             EXPECT_EQ(one.asked(), before + 1);
@@ -204,7 +204,7 @@ TEST_F(MessageList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
             net::Reachability::setOverrideForTesting(net::Reachability::Override::None);
             EXPECT_EQ(asked(), before);
         } else {
-            ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", before + 1));
+            ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", before + 1));
             EXPECT_EQ(lastPageAsked(), "2");
         }
         EXPECT_EQ(app.shownMessage(), c.message);
@@ -218,7 +218,7 @@ TEST_F(MessageList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageNextTime) {
     });
     const size_t before = asked();
     scrollToEnd();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", before + 1));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", before + 1));
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 20);
     EXPECT_EQ(list->paging().records().back().msg_title, "消息20");
@@ -233,7 +233,7 @@ TEST_F(MessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFoll
     // nothing back.
     app.server.route("personal/msglist", {200, envelope("1001", {}, "稍后再试")});
     pullDown();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 3));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", 3));
     EXPECT_EQ(app.shownMessage(), "稍后再试");
     EXPECT_FALSE(list->header()->isRefreshing());
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
@@ -253,7 +253,7 @@ TEST_F(MessageList, APullDownEndsItsSpinnerAndBringsTheFooterBackWhenMoreMayFoll
         return test::RouteReply{200, page(std::stoi(request.form.at("page")), 10)};
     });
     pullDown();
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 4));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", 4));
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 10);
     EXPECT_FALSE(list->footer()->isHidden());
     EXPECT_EQ(list->footer()->stateLabel()->text(), "上拉加载");
@@ -298,7 +298,7 @@ TEST(MessageListOfAnotherTab, TheWiredFactoryMakesItWithNothingSet) {
     auto list = ScreenFactories::shared().makeMessageList();
     ASSERT_TRUE(std::dynamic_pointer_cast<LatestNewsVC>(list));
     app.personalStack()->pushViewController(list, true);
-    ASSERT_TRUE(app.driver().waitForRequest("personal/msglist", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/msglist", 2));
     app.driver().runPending();
     EXPECT_EQ(app.driver().expectText("消息1"), "");
     app.driver().advance(2);

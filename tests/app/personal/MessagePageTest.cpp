@@ -24,7 +24,7 @@ class MessagePage : public testing::Test {
         auto page = ids ? ScreenFactories::shared().makeMessagePage(*ids)
                         : std::make_shared<NewDetailViewController>();
         app.personalStack()->pushViewController(page, true);
-        app.driver().waitForRequest("personal/msgdetail");
+        test::require(app.driver().waitForRequest("personal/msgdetail"), "the message answered");
         return std::dynamic_pointer_cast<NewDetailViewController>(page);
     }
     void TearDown() override { app.driver().advance(2); }
@@ -49,7 +49,7 @@ TEST_F(MessagePage, AsksForTheMessageAndShowsItsPageBelowTheTitleBar) {
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->lastRequestURL(), address);
     // The engine loads the page on its own clock, which takes a while on a busy machine.
-    EXPECT_TRUE(app.driver().waitForText("第十二条消息的正文", 40));
+    ASSERT_TRUE(app.driver().waitForText("第十二条消息的正文", 40));
     // All of the page can be scrolled into view: it ends at the screen's bottom.
     const auto frame = page->webView()->frame();
     EXPECT_EQ(frame.y, 64);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/personal/ChangeNickNameVC.h"
+#include "platform/core/RunLoop.h"
 #include "tests/app/personal/PersonalTestSupport.h"
 
 namespace {
@@ -75,6 +76,10 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
     // Edited while the request is out: the sent text still wins.
     screen->nickTextField()->setText("别的");
     ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname"));
+    // Times are taken from the replies: a finger step first lets the screen come to rest (the
+    // message box fading out), which moves the clock too.
+    auto& loop = ns::RunLoop::main();
+    const double firstAnswered = loop.now();
 
     auto requests = app.server.requests("personal/resetnickname");
     ASSERT_EQ(requests.size(), 1u);
@@ -89,7 +94,8 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
     app.driver().advance(1.5);
     EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
     ASSERT_EQ(app.driver().tapText("保存"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/resetnickname", 2));
+    const double secondAnswered = loop.now();
     requests = app.server.requests("personal/resetnickname");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].form.at("nick_name"), "别的");
@@ -97,14 +103,14 @@ TEST_F(NicknameScreen, EachTapSendsAndTheSentTextIsWhatIsSaved) {
 
     // Each success hands back its own text 3.0 s after its reply; the first goes back, the
     // second has nothing to pop.
-    app.driver().advance(1.4);
+    app.driver().advance(firstAnswered + 2.9 - loop.now());
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(app.top(), screen);
     app.driver().advance(0.1);
     EXPECT_EQ(saved, std::vector<std::string>{"张三丰1234"});
     EXPECT_NE(app.top(), screen);
     const auto revealed = app.top();
-    app.driver().advance(1.5);
+    app.driver().advance(secondAnswered + 3.0 - loop.now());
     EXPECT_EQ(saved, (std::vector<std::string>{"张三丰1234", "别的"}));
     EXPECT_EQ(app.top(), revealed);
 }
@@ -130,7 +136,7 @@ TEST_F(NicknameScreen, ARefusalShowsTheServersMessageAndLetsTheUserTryAgain) {
     app.driver().advance(1.5);
     EXPECT_TRUE(screen->headView()->rightBtn()->isEnabled());
     ASSERT_EQ(app.driver().tapText("保存"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("personal/resetnickname", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("personal/resetnickname", 2));
     app.driver().advance(3.5);
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(app.top(), screen);

@@ -74,10 +74,9 @@ TEST_F(OldPasswordScreen, RefusesPasswordsOfTheWrongLength) {
 }
 
 TEST_F(OldPasswordScreen, SendsBothPasswordsHashedAsTheFieldsShowThem) {
-    // The reply takes a moment, so that the request is seen while it is out.
-    test::RouteReply slow{200, envelope("0000", {}, "修改成功")};
-    slow.delaySeconds = 0.5;
-    app.server.route("personal/resetpwd", slow);
+    // The reply is held, so that the request is seen while it is out.
+    test::HeldReplies held;
+    app.server.route("personal/resetpwd", held.handler());
     // The new one first.
     ASSERT_EQ(app.driver().typeInto("请输入新密码", "newpass1"), "");
     auto oldField = app.driver().findField("请输入原密码");
@@ -85,6 +84,9 @@ TEST_F(OldPasswordScreen, SendsBothPasswordsHashedAsTheFieldsShowThem) {
     ASSERT_EQ(app.driver().type(oldField, "abc123"), "");
     ASSERT_EQ(app.driver().tapText("确认修改"), "");
     EXPECT_FALSE(screen->confirmButton()->isEnabled());
+    ASSERT_TRUE(held.waitForArrivals(1));
+    EXPECT_FALSE(screen->confirmButton()->isEnabled());
+    held.release(0, {200, envelope("0000", {}, "修改成功")});
     ASSERT_TRUE(app.driver().waitForRequest("personal/resetpwd"));
     EXPECT_TRUE(screen->confirmButton()->isEnabled());
 
@@ -153,13 +155,13 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
     EXPECT_EQ(form.at("token"), personaltest::kToken);
     EXPECT_FALSE(app.shownAlert());
     const auto& button = screen->getVerifyButton();
-    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
+    EXPECT_EQ(screen->verifyLabel()->text(), "验证码已经发送到手机");
     EXPECT_EQ(button->backgroundColor(), ui::Color::rgb(204, 204, 204));
     EXPECT_EQ(button->currentTitle(), "获取验证码");
 
     app.driver().advance(0.5);
     ASSERT_EQ(app.driver().tapText("获取验证码"), "");
-    ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg", 2));
+    ASSERT_TRUE(app.driver().waitForRequests("user/sendmsg", 2));
     struct Step {
         double after;
         std::string title;
@@ -183,7 +185,7 @@ TEST_F(CodePasswordScreen, TheCodeRequestCountsDownOnceAtATime) {
     EXPECT_EQ(app.server.requests("user/sendmsg").size(), 2u);
     EXPECT_EQ(button->backgroundColor(), ThemeBlue());
     EXPECT_FALSE(screen->isCountingDown());
-    EXPECT_EQ(screen->vertifyLabel()->text(), "验证码已经发送到手机");
+    EXPECT_EQ(screen->verifyLabel()->text(), "验证码已经发送到手机");
 }
 
 TEST_F(CodePasswordScreen, ARefusedCodeRequestShowsWhyAndDoesNotCount) {
@@ -192,7 +194,7 @@ TEST_F(CodePasswordScreen, ARefusedCodeRequestShowsWhyAndDoesNotCount) {
     ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));
     EXPECT_EQ(app.shownMessage(), "发送过于频繁");
     EXPECT_FALSE(screen->isCountingDown());
-    EXPECT_EQ(screen->vertifyLabel()->text(), "");
+    EXPECT_EQ(screen->verifyLabel()->text(), "");
 }
 
 TEST_F(CodePasswordScreen, ALeftScreenLivesUntilItsCountdownEndsAndNoLonger) {

@@ -46,7 +46,7 @@ TEST(PersonalTab, ShowsTheStoredProfileAndTheHeadImageFromItsAddress) {
     }
     auto row = profileRow(app);
     ASSERT_TRUE(row);
-    EXPECT_TRUE(ns::RunLoop::main().waitUntil(
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
         [&] {
             auto image = row->profileImage()->image();
             return image && image->name().empty() && image->size().width == 40;
@@ -63,8 +63,8 @@ TEST(PersonalTab, WithoutAnAddressOrAnUnreachableOneThePlaceholderStays) {
         app.open(storedSession(std::nullopt, address));
         auto row = profileRow(app);
         ASSERT_TRUE(row);
-        ns::RunLoop::main().waitUntil([] { return ui::ImageCache::shared().downloadCount() == 0; },
-                                      10);
+        ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+            [] { return ui::ImageCache::shared().downloadCount() == 0; }, 10));
         app.driver().runPending();
         ASSERT_TRUE(row->profileImage()->image());
         EXPECT_EQ(row->profileImage()->image()->name(), "pho_default");

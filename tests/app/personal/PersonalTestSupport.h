@@ -99,7 +99,7 @@ class PersonalApp : public frametest::App {
         server.route("index/index",
                      {200, success({{"userVersion", session ? 1 : 0}, {"userinfo", userinfo}})});
         launch();
-        driver().waitForRequest("index/index");
+        test::require(driver().waitForRequest("index/index"), "the start screen answered");
         if (session) {
             // The tab bar's fourth button, as a finger would.
             driver().tap(tabs()->tabBar()->buttons().at(3));
@@ -130,7 +130,7 @@ class PersonalApp : public frametest::App {
     std::shared_ptr<LatestNewsVC> pushMessageList() {
         EXPECT_EQ(tapRow("最新消息"), "");
         auto list = topAs<LatestNewsVC>();
-        if (!list || !driver().waitForRequest("personal/msglist", 2)) return nullptr;
+        if (!list || !driver().waitForRequests("personal/msglist", 2)) return nullptr;
         return list;
     }
 

@@ -1,8 +1,10 @@
 // Pictures of the personal centre's screens on a 375 × 667 screen, left in the build tree for
-// a person to look at; each also checks that the screen shows its texts.
+// a person to look at; each also checks that its picture shows the screen's texts, drawn where
+// they lie and not covered.
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "app/personal/AboutProductVC.h"
 #include "app/personal/ChangeNickNameVC.h"
 #include "tests/app/personal/PersonalTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 
 namespace {
 
@@ -17,6 +20,14 @@ using personaltest::PersonalApp;
 
 std::filesystem::path picture(const std::string& name) {
     return frametest::snapshotFolder() / ("personal-" + name + ".png");
+}
+
+// Leaves the picture, once the screen has come to rest, and checks that it shows each text.
+void expectPicture(automation::AppDriver& driver, const std::string& name,
+                   std::initializer_list<const char*> texts) {
+    driver.letContentRest();
+    EXPECT_TRUE(driver.snapshot(picture(name))) << name;
+    for (const char* text : texts) EXPECT_EQ(test::drawnOnScreen(driver, text), "") << name;
 }
 
 TEST(PersonalSnapshots, NicknameScreen) {
@@ -29,7 +40,7 @@ TEST(PersonalSnapshots, NicknameScreen) {
     ASSERT_EQ(app.driver().typeInto("昵称", "张三"), "");
     EXPECT_EQ(app.driver().expectText("设置昵称"), "");
     EXPECT_EQ(app.driver().expectText("保存"), "");
-    EXPECT_TRUE(app.driver().snapshot(picture("nickname")));
+    expectPicture(app.driver(), "nickname", {"设置昵称", "保存", "张三"});
 }
 
 TEST(PersonalSnapshots, AboutPage) {
@@ -43,14 +54,15 @@ TEST(PersonalSnapshots, AboutPage) {
          {"关于Vantoro", "Vantoro", "V1.0", "万拓罗投资咨询有限公司", "© 2016 Vantoro"}) {
         EXPECT_EQ(app.driver().expectText(text), "") << text;
     }
-    EXPECT_TRUE(app.driver().snapshot(picture("about")));
+    expectPicture(app.driver(), "about",
+                  {"关于Vantoro", "Vantoro", "V1.0", "万拓罗投资咨询有限公司", "© 2016 Vantoro"});
 }
 
 TEST(PersonalSnapshots, PersonalTab) {
     PersonalApp app;
     app.open(personaltest::storedSession("小明"));
     EXPECT_EQ(app.driver().expectText("昵称 :小明"), "");
-    EXPECT_TRUE(app.driver().snapshot(picture("tab")));
+    expectPicture(app.driver(), "tab", {"昵称 :小明"});
 }
 
 TEST(PersonalSnapshots, AccountDetailsWithTheSheet) {
@@ -59,7 +71,7 @@ TEST(PersonalSnapshots, AccountDetailsWithTheSheet) {
     ASSERT_EQ(app.tapRow("13800138000"), "");
     ASSERT_EQ(app.tapRow("头像"), "");
     EXPECT_EQ(app.driver().expectText("本地相册"), "");
-    EXPECT_TRUE(app.driver().snapshot(picture("account-details-sheet")));
+    expectPicture(app.driver(), "account-details-sheet", {"本地相册"});
 }
 
 TEST(PersonalSnapshots, BothPasswordScreens) {
@@ -75,11 +87,11 @@ TEST(PersonalSnapshots, BothPasswordScreens) {
             ASSERT_TRUE(app.driver().waitForRequest("user/sendmsg"));
             app.driver().advance(1);
             ASSERT_EQ(app.driver().typeInto("新密码", "newpass1"), "");
-            EXPECT_TRUE(app.driver().snapshot(picture("password-by-code")));
+            expectPicture(app.driver(), "password-by-code", {"验证码已经发送到手机", "确认修改"});
             app.driver().advance(61);
         } else {
             ASSERT_EQ(app.driver().typeInto("请输入原密码", "abc123"), "");
-            EXPECT_TRUE(app.driver().snapshot(picture("password-by-old")));
+            expectPicture(app.driver(), "password-by-old", {"请输入新密码", "确认修改"});
         }
     }
 }
@@ -89,7 +101,7 @@ TEST(PersonalSnapshots, Settings) {
     app.open();
     ASSERT_EQ(app.tapRow("设置"), "");
     EXPECT_EQ(app.driver().expectText("退出登录"), "");
-    EXPECT_TRUE(app.driver().snapshot(picture("settings")));
+    expectPicture(app.driver(), "settings", {"退出登录", "修改账户密码"});
 }
 
 TEST(PersonalSnapshots, MessageList) {
@@ -105,10 +117,11 @@ TEST(PersonalSnapshots, MessageList) {
     app.server.route("personal/msglist", {200, personaltest::success({{"msg", list}})});
     app.open();
     ASSERT_TRUE(app.pushMessageList());
-    test::Environment::settleRequests();
+    ASSERT_TRUE(test::Environment::settleRequests());
     app.driver().runPending();
     EXPECT_EQ(app.driver().find("加载中 ..."), nullptr);
-    EXPECT_TRUE(app.driver().snapshot(picture("message-list")));
+    expectPicture(app.driver(), "message-list",
+                  {"系统消息：您的账户第1条通知的标题很长很长", "尊敬的用户，这是第1条消息的内容摘要", "12-11"});
     app.driver().advance(2);
 }
 

@@ -84,7 +84,7 @@ TEST(ProductList, OddServerValuesShowAsEmptyAndNeverFailTheList) {
         app.server.route("product/list",
                          {200, nlohmann::json{{"resCode", "0000"}, {"data", data}}.dump()});
         app.pullDown();
-        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        ASSERT_TRUE(driver.waitForRequests("product/list", ++sent));
         EXPECT_TRUE(screen->dataSource().empty()) << data.dump();
         EXPECT_EQ(driver.find("单个"), nullptr);
     }
@@ -113,7 +113,7 @@ TEST(ProductList, FooterFollowsTheRowsHeld) {
         auto screen = app.products();
         if (c.scrollOn) {
             app.scrollToEnd();
-            ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+            ASSERT_TRUE(driver.waitForRequests("product/list", 3));
             EXPECT_EQ(pagesAsked(app.server).back(), "2");
             EXPECT_EQ(screen->dataSource().size(), static_cast<size_t>(c.firstPage + 3));
         }
@@ -162,7 +162,7 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
             EXPECT_EQ(driver.expectText("您的网络存在异常"), "");
             EXPECT_EQ(app.server.requests("product/list").size(), 2u);
         } else {
-            ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+            ASSERT_TRUE(driver.waitForRequests("product/list", 3));
         }
         if (c.outcome == Outcome::Refused) {
             EXPECT_EQ(driver.expectText("服务繁忙"), "");
@@ -176,10 +176,10 @@ TEST(ProductList, EveryOutcomeEndsTheIndicatorThatAsked) {
         size_t sent = app.server.requests("product/list").size();
         if (c.pullDown) {
             app.pullDown();
-            ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+            ASSERT_TRUE(driver.waitForRequests("product/list", ++sent));
         }
         app.scrollToEnd();
-        ASSERT_TRUE(driver.waitForRequest("product/list", ++sent));
+        ASSERT_TRUE(driver.waitForRequests("product/list", ++sent));
         EXPECT_EQ(pagesAsked(app.server).back(), "2");
         EXPECT_EQ(screen->dataSource().size(), 20u);
     }
@@ -192,7 +192,7 @@ TEST(ProductList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageAgain) {
 
     app.server.route("product/list", {200, envelope("9999", nullptr, "服务繁忙")});
     app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
     EXPECT_EQ(driver.expectText("服务繁忙"), "");
     EXPECT_EQ(screen->dataSource().size(), 10u);
     EXPECT_FALSE(screen->footer()->isRefreshing());
@@ -201,12 +201,12 @@ TEST(ProductList, AFailedLoadMoreKeepsTheListAndAsksForTheSamePageAgain) {
     // A transport failure gives the page back too.
     app.server.route("product/list", {500, "down"});
     app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 4));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 4));
     EXPECT_FALSE(screen->footer()->isRefreshing());
 
     app.server.route("product/list", pages(10, 10));
     app.scrollToEnd();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 5));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 5));
     EXPECT_EQ(pagesAsked(app.server), (std::vector<std::string>{"1", "1", "2", "2", "2"}));
     EXPECT_EQ(screen->dataSource().size(), 20u);
 }
@@ -219,7 +219,7 @@ TEST(ProductList, APullDownBringsTheFooterBackWhenMoreMayFollow) {
 
     app.server.route("product/list", pages(10));
     app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
     EXPECT_EQ(pagesAsked(app.server).back(), "1");
     EXPECT_EQ(screen->dataSource().size(), 10u);
     EXPECT_FALSE(screen->footer()->isHidden());
@@ -247,7 +247,7 @@ TEST(ProductList, APullDownThatFailsLeavesTheListEmptyAndEndsTheHeader) {
 
         app.server.route("product/list", c.reply);
         app.pullDown();
-        ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+        ASSERT_TRUE(driver.waitForRequests("product/list", 3));
         driver.runPending();
         EXPECT_TRUE(screen->dataSource().empty());
         EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
@@ -283,19 +283,19 @@ TEST(ProductList, ALoadMoreOvertakenByAPullDownIsDropped) {
     auto& driver = app.launchOnProducts(pages(10));
     auto screen = app.products();
 
-    // Page 2 answers late; meanwhile the user pulls the list down.
-    app.server.route("product/list", [](const test::RecordedRequest& request) {
-        if (request.form.at("page") == "2") {
-            test::RouteReply reply{200, listPage(products(10, 100))};
-            reply.delaySeconds = 0.5;
-            return reply;
-        }
+    // Page 2 is held until the user has pulled the list down and its page 1 came.
+    test::HeldReplies late;
+    app.server.route("product/list", [held = late.handler()](const test::RecordedRequest& request) {
+        if (request.form.at("page") == "2") return held(request);
         return test::RouteReply{200, listPage(products(6, 50))};
     });
     app.scrollToEnd();
     ASSERT_EQ(screen->page(), "2");
+    ASSERT_TRUE(late.waitForArrivals(1));
     app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 4));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
+    late.release(0, {200, listPage(products(10, 100))});
+    ASSERT_TRUE(driver.waitForRequests("product/list", 4));
     EXPECT_EQ(screen->page(), "1");
     EXPECT_EQ(screen->dataSource().size(), 6u);
     EXPECT_EQ(heldTitles(*screen).front(), "产品50");
@@ -314,7 +314,7 @@ TEST(ProductList, TappingACardPushesItsDetailPageWithoutTheTabBar) {
     EXPECT_EQ(app.server.requests("product/detail").front().form.at("token"), kToken);
     EXPECT_EQ(app.productStack()->viewControllers().size(), 2u);
     EXPECT_TRUE(app.tabBar()->tabBar()->isHidden());
-    EXPECT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
+    ASSERT_TRUE(driver.waitForText("稳盈一号产品详情", kPageSeconds));
     EXPECT_FALSE(app.products()->tableView()->indexPathForSelectedRow().has_value());
 
     auto detail = std::dynamic_pointer_cast<ProductDetailViewController>(

@@ -64,7 +64,7 @@ class ProductApp : public frametest::App {
         server.route("product/list", std::move(listHandler));
         auto& driver = launchAndStart();
         EXPECT_EQ(driver.tapText("产品"), "");
-        EXPECT_TRUE(driver.waitForRequest("product/list", 2));
+        test::require(driver.waitForRequests("product/list", 2), "both first pages answered");
         driver.runPending();
         return driver;
     }

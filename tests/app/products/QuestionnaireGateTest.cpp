@@ -66,7 +66,7 @@ TEST_F(QuestionnaireGate, PromptOpensThePageWhoseSingleAnswerIsScoredAndShown) {
     EXPECT_EQ(screen->webView()->lastRequestURL(), app.pageURL("questionnaire.html?call=one"));
     EXPECT_DOUBLE_EQ(screen->webView()->frame().y, 64);
     EXPECT_DOUBLE_EQ(screen->webView()->frame().height, 667 - 64 - 44);
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
     EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:B,2:C"}));
 
     const std::string result = "您的风险评测结果稳健型,建议选择稳健型产品:1:B,2:C";
@@ -106,32 +106,32 @@ TEST_F(QuestionnaireGate, ALateReplyLaysNoPromptOverTheOpenQuestionnaire) {
                                {"evaluate_url", app.pageURL("questionnaire.html?call=one")}});
     ASSERT_TRUE(held.waitForArrivals(2));
     held.release(0, {200, asks});
-    ASSERT_TRUE(driver.waitForRequest("product/list", 1));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 1));
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     auto screen = app.products();
     ASSERT_NE(screen->webView(), nullptr);
 
     held.release(1, {200, asks});
-    ASSERT_TRUE(driver.waitForRequest("product/list", 2));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 2));
     driver.runPending();
     EXPECT_EQ(driver.findAll(kPrompt).size(), 1u);
     EXPECT_EQ(screen->view()->subviews().back(), screen->webView());
 
     // Once the gate is closed, the next reply that asks lays the prompt again.
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
     ASSERT_TRUE(driver.waitForText("确定"));
     ASSERT_EQ(driver.tapText("确定"), "");
     EXPECT_EQ(driver.find(kPrompt), nullptr);
     app.server.route("product/list", {200, asks});
     app.pullDown();
-    ASSERT_TRUE(driver.waitForRequest("product/list", 3));
+    ASSERT_TRUE(driver.waitForRequests("product/list", 3));
     EXPECT_EQ(driver.findAll(kPrompt).size(), 1u);
 }
 
 TEST_F(QuestionnaireGate, EachArgumentOfOneCallIsScoredOnItsOwn) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=many");
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 2, kPageSeconds));
     // Two requests in flight at once reach the server in either order.
     auto answers = answersSent();
     std::sort(answers.begin(), answers.end());
@@ -143,7 +143,7 @@ TEST_F(QuestionnaireGate, RetakeOpensAFreshPageWithTheBridgeInstalledAgain) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=one");
     auto screen = app.products();
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
     auto firstPage = screen->webView();
 
     ASSERT_EQ(driver.tapText("重新评测"), "");
@@ -151,7 +151,7 @@ TEST_F(QuestionnaireGate, RetakeOpensAFreshPageWithTheBridgeInstalledAgain) {
     EXPECT_EQ(firstPage->superview(), nullptr);
     EXPECT_EQ(screen->backgroundViewTwo()->superview(), nullptr);
     EXPECT_EQ(screen->backgroundViewOne()->superview(), nullptr);
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 2, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 2, kPageSeconds));
     EXPECT_EQ(answersSent().size(), 2u);
     EXPECT_EQ(driver.findAll("重新评测").size(), 1u);
 }
@@ -160,7 +160,7 @@ TEST_F(QuestionnaireGate, ASecondDocumentInTheSamePageGetsTheBridgeToo) {
     auto& driver = launchWithQuestionnaire("questionnaire.html?call=next");
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
     auto page = app.products()->webView();
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
     EXPECT_EQ(app.products()->webView(), page);
     EXPECT_EQ(answersSent(), (std::vector<std::string>{"1:B,2:C"}));
 }
@@ -182,7 +182,7 @@ TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
             return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
         });
         ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-        ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+        ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
         EXPECT_EQ(driver.expectText("确定"), "");
         auto overlay = app.products()->backgroundViewTwo();
         ASSERT_NE(overlay, nullptr);
@@ -196,7 +196,7 @@ TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
         return test::RouteReply{200, listPage(products(1), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
     });
     ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", 1, kPageSeconds));
+    ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
     EXPECT_EQ(driver.expectText("请完成全部题目"), "");
     driver.advance(1.5);
     EXPECT_EQ(app.products()->backgroundViewTwo(), nullptr);
@@ -292,7 +292,7 @@ TEST_F(QuestionnaireGate, PagesOfAnotherOriginTheQuestionnaireLeadsToCannotScore
         // sent would have gone out before.
         page->evaluateJavaScript("location.href = '" + app.pageURL("questionnaire.html?call=one") + "'");
         const size_t expected = way.answeredBeforeLeaving.size() + 1;
-        ASSERT_TRUE(driver.waitForRequest("evaluating/setscore", expected, kPageSeconds));
+        ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", expected, kPageSeconds));
         driver.runPending();
         std::vector<std::string> answers;
         for (const auto& request : app.server.requests("evaluating/setscore")) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ImageViewWebImage.h"
@@ -15,6 +16,7 @@
 #include "platform/web/PageFrame.h"
 #include "tests/platform/automation/TestApp.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -144,11 +146,11 @@ TEST_F(AppDriverTest, WaitsForTheAnswerToARequestNamedByItsRoute) {
     ASSERT_TRUE(driver.waitForRequest("echo"));
     // Counted once the request's own callback ran.
     EXPECT_EQ(form->reply->text(), "收到 13800138000");
-    EXPECT_TRUE(driver.waitForText("收到 13800138000", 0));
+    ASSERT_TRUE(driver.waitForText("收到 13800138000", 0));
     ASSERT_EQ(server.requests("echo").size(), 1u);
 
     ASSERT_EQ(driver.tapText("发送"), "");
-    EXPECT_TRUE(driver.waitForRequest("echo", 2));
+    ASSERT_TRUE(driver.waitForRequests("echo", 2));
     EXPECT_EQ(driver.answeredRequests("echo"), 2u);
 
     // A new launch counts from nothing.
@@ -159,7 +161,7 @@ TEST_F(AppDriverTest, WaitsForTheAnswerToARequestNamedByItsRoute) {
 TEST_F(AppDriverTest, ClockRotationAndDragsActOnTheApplication) {
     EXPECT_FALSE(driver.waitForText("三秒后", 0));
     driver.advance(3);
-    EXPECT_TRUE(driver.waitForText("三秒后", 0));
+    ASSERT_TRUE(driver.waitForText("三秒后", 0));
 
     // A drag is a real finger: the list must be on screen, as it is only in portrait.
     driver.drag(form->list, 0, -100);
@@ -225,14 +227,17 @@ TEST_F(AppDriverTest, WaitsForPicturesStillLoadingAndPagesNotYetPainted) {
                      std::ios::binary);
     RouteReply picture{200, std::string((std::istreambuf_iterator<char>(in)), {}),
                        {{"Content-Type", "image/png"}}};
-    picture.delaySeconds = 0.3;
-    server.route("/late.png", picture);
+    test::HeldReplies late;
+    server.route("/late.png", late.handler());
     auto image = ui::ImageView::initWithFrame({20, 520, 40, 40});
     form->view()->addSubview(image);
     ui::ImageViewWebImage::setImageWithURL(image, server.baseUrl() + "/late.png");
     auto page = ui::WebView::initWithFrame({0, 560, 375, 100});
     page->loadHTMLString("<body style='background:#fff'><h1>网页</h1></body>", "");
     form->view()->addSubview(page);
+    // The picture is let go only once the driver has started to wait for it.
+    ASSERT_TRUE(late.waitForArrivals(1));
+    ns::RunLoop::main().post([&] { late.release(0, picture); });
 
     ASSERT_TRUE(driver.waitForContent());
     ASSERT_NE(image->image(), nullptr);

@@ -188,7 +188,7 @@ TEST_F(RunLoopTest, ManualClockResetDropsPendingWork) {
 TEST_F(RunLoopTest, WaitUntilPumpsPostsFromOtherThreadsAndGivesUpAfterItsTimeout) {
     std::atomic<bool> done{false};
     std::thread worker([&] { loop().post([&] { done = true; }); });
-    EXPECT_TRUE(loop().waitUntil([&] { return done.load(); }, 5));
+    ASSERT_TRUE(loop().waitUntil([&] { return done.load(); }, 5));
     worker.join();
     EXPECT_FALSE(loop().waitUntil([] { return false; }, 0.05));
 }
@@ -204,7 +204,7 @@ TEST(RunLoopRealClock, BackgroundSourceAndTimersRunWithTheRealClock) {
     source->resume();
     bool fired = false;
     loop.performAfterDelay(0.02, [&] { fired = true; });
-    EXPECT_TRUE(loop.waitUntil([&] { return fired && ticks == 3; }, 5));
+    ASSERT_TRUE(loop.waitUntil([&] { return fired && ticks == 3; }, 5));
 }
 
 // Stands in for an event source with descriptors of its own (the web engine's): its wait lasts
@@ -257,7 +257,7 @@ TEST(RunLoopIdleWaiter, TheLoopWaitsInItNoLongerThanItMayAndWorkFromElsewhereEnd
         loop.post([&] { ran = true; });
         loop.wakeUp();
     });
-    EXPECT_TRUE(loop.waitUntil([&] { return ran.load(); }, 5));
+    ASSERT_TRUE(loop.waitUntil([&] { return ran.load(); }, 5));
     worker.join();
     EXPECT_GE(recorder->interruptions, 2);
 

@@ -28,6 +28,7 @@
 #include "platform/media/UrlAsset.h"
 #include "platform/ui/Application.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Require.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace mediatest {

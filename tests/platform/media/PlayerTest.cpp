@@ -40,7 +40,8 @@ class PlayerTest : public MediaTest {
             media::URLAsset::URLAssetWithURL(server.baseUrl() + "/v.mp4")));
         auto store = player->currentItem()->asset()->bytes();
         const int64_t first = static_cast<int64_t>(stallAfter(1).value_or(bytes.size() - 2));
-        EXPECT_TRUE(ns::RunLoop::main().waitUntil([&] { return store->contains(0, first + 2); }, 10));
+        test::require(ns::RunLoop::main().waitUntil([&] { return store->contains(0, first + 2); }, 10),
+                      "the first bytes stored");
         EXPECT_EQ(server.requests("/v.mp4").size(), 2u);
         return player;
     }

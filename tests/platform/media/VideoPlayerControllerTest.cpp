@@ -59,7 +59,8 @@ class VideoPlayerControllerTest : public MediaTest {
         player.onFailedToLoad = [&] { ++failures; };
         player.playVideoItem({"", url});
         rightAfterPlay();
-        EXPECT_TRUE(ns::RunLoop::main().waitUntil([&] { return failures > 0; }, 10));
+        test::require(ns::RunLoop::main().waitUntil([&] { return failures > 0; }, 10),
+                      "the video failed to load");
         ns::RunLoop::main().advance(2.0);
         pump();
         player.onFailedToLoad = nullptr;

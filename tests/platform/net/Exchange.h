@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -42,7 +44,7 @@ inline std::shared_ptr<Exchange> start(net::HttpRequest request,
 
 // Waits (bounded) for the first callback, then drains the main loop once more so that a second,
 // wrongful callback would be seen too.
-inline bool finish(const std::shared_ptr<Exchange>& exchange) {
+[[nodiscard]] inline bool finish(const std::shared_ptr<Exchange>& exchange) {
     bool answered = ns::RunLoop::main().waitUntil([&] { return exchange->calls() > 0; }, 10);
     ns::RunLoop::main().runPending();
     return answered;
@@ -50,7 +52,7 @@ inline bool finish(const std::shared_ptr<Exchange>& exchange) {
 
 inline std::shared_ptr<Exchange> exchange(net::HttpRequest request) {
     auto result = start(std::move(request));
-    finish(result);
+    EXPECT_TRUE(finish(result)) << "no callback within 10 s";
     return result;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/net/FormEncoding.h"
 #include "tests/platform/net/Exchange.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/SocketTable.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -48,7 +49,7 @@ class HttpClientTest : public test::EnvironmentTest {
     }
 
     // Polls without running the main loop, so nothing posted to it can run meanwhile.
-    static bool waitWithoutPumping(const std::function<bool()>& done) {
+    [[nodiscard]] static bool waitWithoutPumping(const std::function<bool()>& done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -84,10 +85,11 @@ TEST_F(HttpClientTest, CompletionRunsOnTheMainThreadOnlyWhileTheMainLoopIsPumped
 }
 
 TEST_F(HttpClientTest, ConcurrentRequestsEachGetTheirOwnReplyWhicheverArrivesFirst) {
-    server.route("echo", [](const RecordedRequest& request) {
-        RouteReply reply{200, "reply to " + request.form.at("n")};
-        reply.delaySeconds = request.form.at("n") == "first" ? 0.5 : 0;
-        return reply;
+    // The first is answered only once the second's reply has come.
+    test::HeldReplies first;
+    server.route("echo", [held = first.handler()](const RecordedRequest& request) {
+        if (request.form.at("n") == "first") return held(request);
+        return RouteReply{200, "reply to second"};
     });
     std::vector<std::string> arrivals;
     for (std::string n : {"first", "second"}) {
@@ -102,6 +104,9 @@ TEST_F(HttpClientTest, ConcurrentRequestsEachGetTheirOwnReplyWhicheverArrivesFir
     }
     EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 2u);
 
+    ASSERT_TRUE(first.waitForArrivals(1));
+    ASSERT_TRUE(loop().waitUntil([&] { return arrivals.size() == 1; }, 10));
+    first.release(0, {200, "reply to first"});
     ASSERT_TRUE(loop().waitUntil([&] { return arrivals.size() == 2; }, 10));
     EXPECT_EQ(arrivals,
               (std::vector<std::string>{"second: reply to second", "first: reply to first"}));
@@ -117,12 +122,13 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         std::string description;
         long status;
         net::FailureKind kind;
+        // Held at the server until the client has given up, then sent.
+        bool heldUntilFailed = false;
     };
     RouteReply jsonError{500,
                          R"({"resCode":"0000","resMsg":"ok","data":{}})",
                          {{"Content-Type", "application/json"}}};
     RouteReply late{200, "too late"};
-    late.delaySeconds = 2;
     RouteReply dropped;
     dropped.dropConnection = true;
     const Case cases[] = {
@@ -133,7 +139,7 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         {"503", Target::Fixture, RouteReply{503}, 60, "Request failed: service unavailable (503)",
          503, net::FailureKind::HttpStatus},
         {"time-out", Target::Fixture, late, 0.3, "The request timed out.", 0,
-         net::FailureKind::TimedOut},
+         net::FailureKind::TimedOut, true},
         {"dropped connection", Target::Fixture, dropped, 60, "The network connection was lost.", 0,
          net::FailureKind::ConnectionLost},
         {"refused connection", Target::ClosedPort, {}, 60, "Could not connect to the server.", 0,
@@ -154,13 +160,20 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.reset();
-        server.route("op", c.reply);
+        test::HeldReplies held;
+        if (c.heldUntilFailed)
+            server.route("op", held.handler());
+        else
+            server.route("op", c.reply);
         auto request = post({{"route", "op"}});
         request.timeoutSeconds = c.timeoutSeconds;
         if (c.target == Target::ClosedPort) request.url = closedPortUrl;
         if (c.target == Target::UnknownHost) request.url = "http://no-such-host.invalid/";
 
-        auto outcome = nettest::exchange(request);
+        auto outcome = nettest::start(request);
+        if (c.heldUntilFailed) ASSERT_TRUE(held.waitForArrivals(1));
+        ASSERT_TRUE(nettest::finish(outcome));
+        if (c.heldUntilFailed) held.release(0, c.reply);
 
         EXPECT_EQ(outcome->successes, 0);
         EXPECT_EQ(outcome->failures, 1);
@@ -270,31 +283,33 @@ TEST_F(HttpClientStreamingTest, CancellingFromAChunkStopsEveryLaterCallback) {
 }
 
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBack) {
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 0.2;
-    RouteReply slower{200, "slower"};
-    slower.delaySeconds = 0.4;
-    server.route("slow", slow);
-    server.route("slower", slower);
+    test::HeldReplies held;
+    server.route("slow", held.handler());
+    server.route("later", RouteReply{200, "later"});
     auto& client = net::HttpClient::shared();
     net::HttpClient::RequestId id = 0;
 
     auto cancelled = nettest::start(post({{"route", "slow"}}), client, &id);
+    ASSERT_TRUE(held.waitForArrivals(1));
     client.cancel(id);
     EXPECT_EQ(client.inFlightCount(), 0u);
     client.cancel(id);  // a second cancel is harmless
-    // Had the cancel been ignored, the quicker reply would come first.
-    auto later = nettest::start(post({{"route", "slower"}}));
+    // Its reply goes out before a later request is even sent: had the cancel been ignored, it
+    // would come first.
+    held.release(0, {200, "slow"});
+    ASSERT_TRUE(loop().waitUntil([&] { return server.answered("slow") == 1; }, 10));
+    auto later = nettest::start(post({{"route", "later"}}));
 
     ASSERT_TRUE(nettest::finish(later));
+    loop().runPending();
     EXPECT_EQ(later->successes, 1);
     EXPECT_EQ(cancelled->calls(), 0);
 }
 
 TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 0.2;
-    server.route("slow", slow);
+    // Held until the client is gone.
+    test::HeldReplies slow;
+    server.route("slow", slow.handler());
     server.route("fast", RouteReply{200, "fast"});
     std::shared_ptr<Exchange> orphan;
     {
@@ -303,6 +318,8 @@ TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
         ASSERT_TRUE(waitWithoutPumping([&] { return !server.requests("slow").empty(); }));
     }
 
+    ASSERT_TRUE(slow.waitForArrivals(1));
+    slow.release(0, {200, "slow"});
     auto later = nettest::exchange(post({{"route", "fast"}}));
     ASSERT_TRUE(loop().waitUntil([&] { return server.answered("slow") == 1; }, 10));
     loop().runPending();
@@ -313,9 +330,9 @@ TEST_F(HttpClientTest, ADestroyedClientDropsItsRequestsWithoutCallingBack) {
 TEST_F(HttpClientTest, TheCompletionObserverSeesEachAnsweredRequestAfterItsOwnCallback) {
     server.route("ok", RouteReply{200, "fine"});
     server.route("missing", RouteReply{404, "gone"});
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 0.2;
-    server.route("slow", slow);
+    // Held until the others have been answered.
+    test::HeldReplies slow;
+    server.route("slow", slow.handler());
     struct Seen {
         std::string route;
         long status;
@@ -346,6 +363,8 @@ TEST_F(HttpClientTest, TheCompletionObserverSeesEachAnsweredRequestAfterItsOwnCa
     ASSERT_TRUE(nettest::finish(ok));
     missing = nettest::start(post({{"route", "missing"}}));
     ASSERT_TRUE(nettest::finish(missing));
+    ASSERT_TRUE(slow.waitForArrivals(1));
+    slow.release(0, {200, "slow"});
     ASSERT_TRUE(loop().waitUntil([&] { return server.answered("slow") == 1; }, 10));
     loop().runPending();
 
@@ -368,9 +387,9 @@ struct Witness {
 };
 
 TEST_F(HttpClientTest, ACancelFromAnotherThreadStopsTheTransferAndReleasesTheCallbacksOnTheMainLoop) {
-    RouteReply slow{200, "slow"};
-    slow.delaySeconds = 5;  // cut short when the server stops
-    server.route("slow", slow);
+    // Never answered: let go with a failure once the test is over.
+    test::HeldReplies slow;
+    server.route("slow", slow.handler());
     net::HttpClient client;
     std::thread::id destroyedOn;
     auto witness = std::make_shared<Witness>(&destroyedOn);
@@ -385,7 +404,7 @@ TEST_F(HttpClientTest, ACancelFromAnotherThreadStopsTheTransferAndReleasesTheCal
     std::thread([&] { client.cancel(id); }).join();
 
     EXPECT_EQ(client.inFlightCount(), 0u);
-    EXPECT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }))
+    ASSERT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }))
         << "the worker kept the transfer open";
     EXPECT_EQ(destroyedOn, std::thread::id()) << "released off the main loop";
     loop().runPending();
@@ -411,10 +430,10 @@ TEST_F(HttpClientStreamingTest, ARangeStreamsWithItsHeadFirstAndAtMostTheAllowed
     request.onData = [&](std::string_view chunk) {
         streamed.append(chunk);
         // Give the worker every chance to run ahead: it either fills the allowance or has read
-        // the whole reply.
-        waitWithoutPumping([&] {
+        // the whole reply. Either is fine here: what arrives is checked below.
+        static_cast<void>(waitWithoutPumping([&] {
             return client.chunksAwaitingDelivery(id) >= kLimit || client.openTransferCount() == 0;
-        });
+        }));
         mostWaiting = std::max(mostWaiting, client.chunksAwaitingDelivery(id));
     };
     id = client.send(
@@ -534,7 +553,7 @@ TEST_F(HttpClientTest, ATricklingReplyFailsAtTheOverallLimitOnTheMainLoopsClock)
     EXPECT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.description, "The request timed out.");
     EXPECT_EQ(outcome->error.kind, net::FailureKind::TimedOut);
-    EXPECT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }));
+    ASSERT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }));
     loop().runPending();
     EXPECT_EQ(outcome->calls(), 1);
 }

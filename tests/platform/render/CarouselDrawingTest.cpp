@@ -46,7 +46,7 @@ TEST_F(CarouselDrawing, ABannerDrawsItsPageAndTenPointDotsAtTheRight) {
     EXPECT_THAT(bitmap.pixel(100, 100), IsColor(kCarouselRed)) << "the page shows its placeholder";
     EXPECT_THAT(bitmap.pixel(100, 220), IsColor(kCarouselGreen)) << "nothing spills out of the banner";
     // Nothing answers at those addresses: the loads end in failure before the test does.
-    EXPECT_TRUE(ns::RunLoop::main().waitUntil(
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
         [] { return ui::ImageCache::shared().downloadCount() == 0; }, 10));
     EXPECT_THAT(render::renderView(*screenWith(banner), 2).pixel(100, 100), IsColor(kCarouselRed))
         << "a picture that failed leaves the placeholder";

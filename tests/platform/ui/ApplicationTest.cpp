@@ -30,11 +30,16 @@ class TestDelegate : public ui::ApplicationDelegate {
         ++maskQuestions;
         return allowRotation ? 26u : 2u;
     }
+    void applicationWillTerminate(ui::Application& application) override {
+        if (terminations) terminations->push_back(application.keyWindow().get());
+    }
 
     std::shared_ptr<ui::Window> window;
     std::vector<std::string> urls;
     bool allowRotation = false;
     int maskQuestions = 0;
+    // The key window each time the delegate was told the app ends; outlives the delegate.
+    std::shared_ptr<std::vector<const ui::Window*>> terminations;
 };
 
 class App : public uitest::ControllerTest {
@@ -215,6 +220,28 @@ TEST_F(App, EveryPassOfTheMainLoopLaysOutTheWindows) {
 
     EXPECT_EQ(view->layouts, 1);
     EXPECT_FALSE(view->needsLayout());
+}
+
+// How the program ends: the delegate hears it while its window is still key, then the delegate
+// and the windows go; the device's settings stay for whatever comes next.
+TEST_F(App, TerminateTellsTheDelegateOnceThenLetsGoOfItAndItsWindows) {
+    auto terminations = std::make_shared<std::vector<const ui::Window*>>();
+    delegate->terminations = terminations;
+    const ui::Window* shown = delegate->window.get();
+    std::weak_ptr<TestDelegate> told = delegate;
+    std::weak_ptr<ui::Window> window = delegate->window;
+    app().setStatusBarStyle(1, false);
+    delegate.reset();
+
+    app().terminate();
+
+    EXPECT_EQ(*terminations, std::vector<const ui::Window*>{shown});
+    EXPECT_TRUE(told.expired());
+    EXPECT_TRUE(window.expired());
+    EXPECT_EQ(app().delegate(), nullptr);
+    EXPECT_EQ(app().keyWindow(), nullptr);
+    EXPECT_TRUE(app().windows().empty());
+    EXPECT_EQ(app().statusBarStyle(), 1);
 }
 
 TEST_F(App, ResetForgetsTheDelegateWindowsAndOrientation) {

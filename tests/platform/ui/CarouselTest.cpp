@@ -201,7 +201,7 @@ TEST_F(CarouselTest, ImagePagesShowThePlaceholderUntilTheirImageArrives) {
     for (const auto& page : carousel->pageViews()) {
         EXPECT_EQ(std::static_pointer_cast<ImageView>(page)->image(), placeholder);
     }
-    EXPECT_TRUE(loop().waitUntil([] { return ImageCache::shared().pendingLoadCount() == 0; }, 10));
+    ASSERT_TRUE(loop().waitUntil([] { return ImageCache::shared().pendingLoadCount() == 0; }, 10));
     for (const auto& page : carousel->pageViews()) {
         EXPECT_EQ(std::static_pointer_cast<ImageView>(page)->image(), placeholder);
     }

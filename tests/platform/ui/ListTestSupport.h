@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,10 +57,12 @@ class RowsSource : public ui::TableViewDataSource, public ui::TableViewDelegate 
     void didSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                  const ui::IndexPath& path) override {
         reports.push_back("select " + path.description());
+        if (afterReport) afterReport();
     }
     void didDeselectRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                    const ui::IndexPath& path) override {
         reports.push_back("deselect " + path.description());
+        if (afterReport) afterReport();
     }
     ui::TableViewCellEditingStyle editingStyleForRowAtIndexPath(
         const std::shared_ptr<ui::TableView>&, const ui::IndexPath&) override {
@@ -75,6 +78,8 @@ class RowsSource : public ui::TableViewDataSource, public ui::TableViewDelegate 
     int cellRequests = 0;
     int cellsMade = 0;
     std::vector<std::string> reports;
+    // What the delegate does after each report (a screen that closes on a tap, say).
+    std::function<void()> afterReport;
 };
 
 // The texts of the visible rows, top to bottom.

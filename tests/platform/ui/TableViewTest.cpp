@@ -225,6 +225,21 @@ TEST_F(TableViewTest, SelectionInCodeIsNotReportedAndReloadClearsIt) {
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 4})->isSelected());
 }
 
+// A row tap that closes its screen lets the table go while the table is still telling its
+// delegate of the change: the table lasts until its selection rules have run.
+TEST_F(TableViewTest, ADelegateThatLetsTheTableGoMidSelectionEndsTheTapSafely) {
+    makeTable({10});
+    table->selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::None);
+    std::weak_ptr<ui::TableView> weak = table;
+    ui::TableView* tapped = table.get();
+    source->afterReport = [this] { table.reset(); };
+
+    tapped->userSelectRowAtIndexPath({0, 2});
+
+    EXPECT_EQ(source->reports, (std::vector<std::string>{"deselect [0, 1]", "select [0, 2]"}));
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(TableViewTest, EditingRowsShowTheirControlAndMakeRoomForIt) {
     makeTable({3});
     source->editingStyle = ui::TableViewCellEditingStyle::Delete | ui::TableViewCellEditingStyle::Insert;

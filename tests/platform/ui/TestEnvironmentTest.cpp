@@ -45,6 +45,8 @@ TEST(TestEnvironment, FailsATestThatLeavesABackgroundJobBehind) {
         {
             std::promise<void> letGo;
             test::Environment environment;
+            // The job is held until after the check, so any wait would be waited out in full.
+            environment.setBackgroundDrainLimit(0);
             ns::BackgroundPool::shared().post([held = letGo.get_future().share()] { held.wait(); },
                                               [] {});
             environment.finish();

@@ -10,6 +10,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/WebView.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/Require.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace webtest {
@@ -57,18 +58,18 @@ class WebViewTest : public ::testing::Test {
         return view;
     }
 
-    bool waitFor(const std::function<bool()>& done) {
+    [[nodiscard]] bool waitFor(const std::function<bool()>& done) {
         return ns::RunLoop::main().waitUntil(done, kEngineTimeout);
     }
 
     // Loads `url` and waits until the document finished or failed.
-    bool loadAndWait(ui::WebView& view, const std::string& url) {
+    [[nodiscard]] bool loadAndWait(ui::WebView& view, const std::string& url) {
         const size_t before = recorder->events.size();
         view.loadRequest(url);
         return waitFor([&] { return recorder->events.size() > before && recorder->ended(); });
     }
 
-    bool loadHTMLAndWait(ui::WebView& view, const std::string& html,
+    [[nodiscard]] bool loadHTMLAndWait(ui::WebView& view, const std::string& html,
                          const std::string& baseURL = {}) {
         const size_t before = recorder->events.size();
         view.loadHTMLString(html, baseURL);

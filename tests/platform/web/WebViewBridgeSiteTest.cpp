@@ -43,7 +43,7 @@ class WebViewBridgeSite : public WebViewTest {
     std::string evaluate(ui::WebView& view, const std::string& script) {
         std::optional<ui::WebView::ScriptResult> result;
         view.evaluateJavaScript(script, [&](const ui::WebView::ScriptResult& r) { result = r; });
-        EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script;
+        test::require(waitFor([&] { return result.has_value(); }), "an answer to " + script);
         return result && result->ok() ? *result->value : "error: " + (result ? result->error : "");
     }
 

@@ -97,7 +97,7 @@ TEST_F(WebViewTest, TheEnginesProcessesHoldNoConnectionOfTheApp) {
     EXPECT_GT(tablesRead, 0u) << "no descriptor table of the engine could be read";
 
     net::HttpClient::shared().cancel(id);
-    EXPECT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         const auto mine = socketsOf("self");
         for (const auto& inode : ours) {
             if (mine.contains(inode)) return false;

@@ -18,7 +18,7 @@ const char* const kBlockPage =
 class WebViewPageTest : public WebViewTest {
   protected:
     // Waits until `script` evaluates to `expected` in the page.
-    bool waitForScript(ui::WebView& view, const std::string& script, const std::string& expected) {
+    [[nodiscard]] bool waitForScript(ui::WebView& view, const std::string& script, const std::string& expected) {
         std::optional<std::string> last;
         bool pending = false;
         const bool matched = waitFor([&] {
@@ -32,7 +32,7 @@ class WebViewPageTest : public WebViewTest {
             return false;
         });
         // A callback still on its way must not outlive `last` and `pending`.
-        if (pending) waitFor([&] { return !pending; });
+        if (pending && !waitFor([&] { return !pending; })) ADD_FAILURE() << "no answer to " << script;
         EXPECT_EQ(last.value_or("<no answer>"), expected) << script;
         return matched;
     }
@@ -66,7 +66,7 @@ TEST_F(WebViewPageTest, ScrollsByOffsetAndKnowsWhereItIs) {
     EXPECT_EQ(view->contentOffset(), (ui::Point{0, 0}));
     view->setContentOffset({0, 500});
     ASSERT_TRUE(waitFor([&] { return view->contentOffset().y == 500; }));
-    waitForScript(*view, "window.scrollY", "500");
+    ASSERT_TRUE(waitForScript(*view, "window.scrollY", "500"));
     // Scrolled up by 500 points, the block has left the top of the frame.
     // The page's picture may follow its finish.
     ASSERT_TRUE(waitFor(
@@ -78,20 +78,20 @@ TEST_F(WebViewPageTest, ContentHeightFollowsThePage) {
     ASSERT_TRUE(loadHTMLAndWait(*view, "<body style='margin:0'><div id='d' style='height:800px'></div>"));
     EXPECT_EQ(view->contentHeight(), 800);
     view->evaluateJavaScript("document.getElementById('d').style.height = '1800px'");
-    EXPECT_TRUE(waitFor([&] { return view->contentHeight() == 1800; }));
+    ASSERT_TRUE(waitFor([&] { return view->contentHeight() == 1800; }));
 }
 
 TEST_F(WebViewPageTest, TypedTextReachesTheFocusedField) {
     auto view = makeWebView();
     ASSERT_TRUE(loadHTMLAndWait(*view, "<input id='name'><textarea id='note'></textarea>"));
     view->evaluateJavaScript("document.getElementById('note').focus()");
-    waitForScript(*view, "document.activeElement.id", "note");
+    ASSERT_TRUE(waitForScript(*view, "document.activeElement.id", "note"));
     view->insertText("稳健 A1\n");
     view->insertText("😀");
     view->pressKey(0xff08);  // BackSpace takes the emoji back out
     view->insertText("!");
-    waitForScript(*view, "document.getElementById('note').value", "稳健 A1\n!");
-    EXPECT_TRUE(waitForScript(*view, "document.getElementById('name').value", ""));
+    ASSERT_TRUE(waitForScript(*view, "document.getElementById('note').value", "稳健 A1\n!"));
+    ASSERT_TRUE(waitForScript(*view, "document.getElementById('name').value", ""));
 }
 
 // Pointer and axis input, as the touches of a web view arrive at the page.
@@ -117,7 +117,8 @@ TEST(WebPageInput, TapsFocusAndClickAndTwoDimensionalScrollsMoveThePage) {
     auto evaluate = [&](const std::string& script) {
         std::optional<std::string> value;
         page.evaluateScript(script, [&](const web::ScriptResult& r) { value = r.value.value_or(""); });
-        loop.waitUntil([&] { return value.has_value(); }, kEngineTimeout);
+        if (!loop.waitUntil([&] { return value.has_value(); }, kEngineTimeout))
+            ADD_FAILURE() << "no answer to " << script;
         return value.value_or("");
     };
     auto tap = [&](double x, double y) {
@@ -127,21 +128,20 @@ TEST(WebPageInput, TapsFocusAndClickAndTwoDimensionalScrollsMoveThePage) {
     };
 
     tap(50, 20);
-    EXPECT_TRUE(loop.waitUntil([&] { return evaluate("document.title") == "clicked"; }, kEngineTimeout));
+    ASSERT_TRUE(loop.waitUntil([&] { return evaluate("document.title") == "clicked"; }, kEngineTimeout));
     tap(100, 120);
-    EXPECT_TRUE(loop.waitUntil([&] { return evaluate("document.activeElement.id") == "f"; }, kEngineTimeout));
+    ASSERT_TRUE(loop.waitUntil([&] { return evaluate("document.activeElement.id") == "f"; }, kEngineTimeout));
     page.typeText("张三");
-    EXPECT_TRUE(loop.waitUntil([&] { return evaluate("document.getElementById('f').value") == "张三"; },
+    ASSERT_TRUE(loop.waitUntil([&] { return evaluate("document.getElementById('f').value") == "张三"; },
                                kEngineTimeout));
 
     // Two scrolls sent at once both count; then back up a little.
     page.scrollBy(187, 400, 0, 100);
-    loop.waitUntil([] { return false; }, 0.05);
     page.scrollBy(187, 400, 0, 200);
-    EXPECT_TRUE(loop.waitUntil([&] { return metrics.scrollY == 300; }, 5))
+    ASSERT_TRUE(loop.waitUntil([&] { return metrics.scrollY == 300; }, 5))
         << metrics.scrollY << " page says " << evaluate("window.scrollY");
     page.scrollBy(187, 400, 0, -120);
-    EXPECT_TRUE(loop.waitUntil([&] { return metrics.scrollY == 180; }, kEngineTimeout))
+    ASSERT_TRUE(loop.waitUntil([&] { return metrics.scrollY == 180; }, kEngineTimeout))
         << metrics.scrollY;
     EXPECT_EQ(metrics.scrollX, 0);
 }

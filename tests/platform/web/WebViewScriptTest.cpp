@@ -13,7 +13,7 @@ class WebViewScriptTest : public WebViewTest {
     ui::WebView::ScriptResult evaluate(ui::WebView& view, const std::string& script) {
         std::optional<ui::WebView::ScriptResult> result;
         view.evaluateJavaScript(script, [&](const ui::WebView::ScriptResult& r) { result = r; });
-        EXPECT_TRUE(waitFor([&] { return result.has_value(); })) << script;
+        test::require(waitFor([&] { return result.has_value(); }), "an answer to " + script);
         return result.value_or(ui::WebView::ScriptResult{});
     }
 
@@ -131,13 +131,31 @@ TEST_F(WebViewScriptTest, OnlyScriptIdentifiersCanBeInstalled) {
 TEST_F(WebViewScriptTest, CallsAfterTheViewIsGoneReachNobody) {
     auto view = makeWebView();
     bool called = false;
-    view->addScriptMessageHandler("sendToiOS", [&](const Arguments&) { called = true; });
+    // Whatever could still call the view's function holds this.
+    auto heldByTheFunction = std::make_shared<int>();
+    const std::weak_ptr<int> function = heldByTheFunction;
+    view->addScriptMessageHandler(
+        "sendToiOS", [&called, held = std::move(heldByTheFunction)](const Arguments&) { called = true; });
     ASSERT_TRUE(loadHTMLAndWait(*view, "<p>问卷</p>"));
     view->evaluateJavaScript("sendToiOS('迟到')");
     std::weak_ptr<ui::WebView> weak = view;
     view.reset();
     EXPECT_TRUE(weak.expired());
-    ns::RunLoop::main().waitUntil([] { return false; }, 0.3);
+    // The page went with the view and took its function along: no call still on its way,
+    // posted to the main loop or not yet sent, has anything left to reach.
+    EXPECT_TRUE(function.expired());
+
+    // A call the engine takes later, through a page that lives on, arrives; the early one
+    // never does.
+    auto live = makeWebView();
+    std::vector<Arguments> liveCalls;
+    live->addScriptMessageHandler("sendToiOS",
+                                  [&](const Arguments& arguments) { liveCalls.push_back(arguments); });
+    ASSERT_TRUE(loadHTMLAndWait(*live, "<p>问卷</p>"));
+    live->evaluateJavaScript("sendToiOS('之后')");
+    ASSERT_TRUE(waitFor([&] { return !liveCalls.empty(); }));
+    ns::RunLoop::main().runPending();
+    EXPECT_EQ(liveCalls, (std::vector<Arguments>{{"之后"}}));
     EXPECT_FALSE(called);
 }
 

@@ -29,8 +29,8 @@ class WebViewTouchTest : public WebViewTest {
         view->evaluateJavaScript(script, [&](const ui::WebView::ScriptResult& r) {
             value = r.value.value_or("<" + r.error + ">");
         });
-        waitFor([&] { return value.has_value(); });
-        return value.value_or("<no answer>");
+        test::require(waitFor([&] { return value.has_value(); }), "an answer to " + script);
+        return *value;
     }
 
     bool waitForScript(const std::string& script, const std::string& expected) {
@@ -62,10 +62,10 @@ TEST_F(WebViewTouchTest, TapClicksThePageAndFocusesItsField) {
     // The field lies 100 pt down the page, the page 64 pt down the window.
     const auto result = window->sendTap({100, 64 + 120});
     EXPECT_EQ(result.receiver, view);
-    EXPECT_TRUE(waitForScript("document.activeElement.id", "f"));
-    EXPECT_TRUE(waitForScript("document.title", "1"));
+    ASSERT_TRUE(waitForScript("document.activeElement.id", "f"));
+    ASSERT_TRUE(waitForScript("document.title", "1"));
     view->insertText("张三");
-    EXPECT_TRUE(waitForScript("document.getElementById('f').value", "张三"));
+    ASSERT_TRUE(waitForScript("document.getElementById('f').value", "张三"));
 }
 
 TEST_F(WebViewTouchTest, DragScrollsThePageWithTheFingerAndClicksNothing) {
@@ -81,7 +81,7 @@ TEST_F(WebViewTouchTest, DragScrollsThePageWithTheFingerAndClicksNothing) {
 
     // A finger that stays within the slop is a tap.
     drag({187, 500}, {{189, 504}});
-    EXPECT_TRUE(waitForScript("document.title", "1"));
+    ASSERT_TRUE(waitForScript("document.title", "1"));
     EXPECT_EQ(view->contentOffset().y, 150);
 }
 

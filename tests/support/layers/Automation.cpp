@@ -1,4 +1,4 @@
-#include "platform/automation/PlatformEnvironment.h"
+#include "platform/automation/testing/PlatformEnvironment.h"
 #include "tests/support/EnvironmentLayer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -6,11 +6,11 @@ namespace test {
 
 std::unique_ptr<ns::testing::TaskEnvironment> makeLayerEnvironment(ui::Size screen,
                                                                    std::filesystem::path& sandbox) {
-    return makeOnScreen<automation::PlatformEnvironment>(screen, sandbox);
+    return makeOnScreen<automation::testing::PlatformEnvironment>(screen, sandbox);
 }
 
-automation::PlatformEnvironment& Environment::platform() {
-    return static_cast<automation::PlatformEnvironment&>(*world_);
+automation::DriverEnvironment& Environment::platform() {
+    return static_cast<automation::testing::PlatformEnvironment&>(*world_);
 }
 
 }  // namespace test

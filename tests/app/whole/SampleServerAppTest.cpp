@@ -45,12 +45,12 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
     ASSERT_TRUE(driver.waitForRequest("user/login"));
 
     const std::string hotArticle = firstIn(data.articles, "2").value("news_name", "");
-    EXPECT_TRUE(driver.waitForText(hotArticle)) << driver.describeScreen();
+    ASSERT_TRUE(driver.waitForText(hotArticle)) << driver.describeScreen();
     EXPECT_EQ(driver.expectText(ns::textValue(firstIn(data.startup["notice"]), "notice_title").value_or("")), "");
 
     ASSERT_EQ(driver.tapText("学院"), "");
     const std::string course = firstIn(data.courses, "recommended").value("video_name", "");
-    EXPECT_TRUE(driver.waitForText(course)) << driver.describeScreen();
+    ASSERT_TRUE(driver.waitForText(course)) << driver.describeScreen();
 
     ASSERT_EQ(driver.tapText("产品"), "");
     const auto& product = firstIn(data.products);
@@ -58,11 +58,11 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
     const std::string productText = product.value("ismajor", "") == "1"
                                         ? product.value("product_intro", "")
                                         : product.value("product_title", "");
-    EXPECT_TRUE(driver.waitForText(productText)) << driver.describeScreen();
-    EXPECT_TRUE(driver.waitForText("好的,去填问卷")) << "the sample account has not taken the questionnaire";
+    ASSERT_TRUE(driver.waitForText(productText)) << driver.describeScreen();
+    ASSERT_TRUE(driver.waitForText("好的,去填问卷")) << "the sample account has not taken the questionnaire";
 
     ASSERT_EQ(driver.tapText("我的"), "");
-    EXPECT_TRUE(driver.waitForText(servertest::kSampleMobile)) << driver.describeScreen();
+    ASSERT_TRUE(driver.waitForText(servertest::kSampleMobile)) << driver.describeScreen();
 
     // Each message's time shows whole in the narrow label of its card.
     ASSERT_EQ(driver.tapText("最新消息"), "");
@@ -77,7 +77,7 @@ TEST(SampleServerApp, TheSampleAccountSignsInAndEveryTabShowsContent) {
     }
 
     // Before the driver goes: it forgets every timer as it does.
-    test::Environment::settleRequests();
+    ASSERT_TRUE(test::Environment::settleRequests());
     environment.finish();
 }
 

@@ -10,23 +10,23 @@ class NoCopyTextField;
 // repetition, "确定", and the way back to login at the bottom. One eye shows or hides both
 // passwords; each field keeps at most 15 UTF-16 units. The screen gives the two buttons their
 // actions.
-class NewpasswordView : public SignInFormView {
+class NewPasswordView : public SignInFormView {
   public:
     // The form with a zero frame, built at once; the screen sizes it.
-    static std::shared_ptr<NewpasswordView> create();
+    static std::shared_ptr<NewPasswordView> create();
 
     // The eye, its state and its action (both fields together).
     using SignInFormView::btnState;
     using SignInFormView::ciphertext;
 
-    const std::shared_ptr<ui::ImageView>& passwoedImageOne() const { return passwoedImageOne_; }
-    const std::shared_ptr<NoCopyTextField>& passwoedTextFieldOne() const {
-        return passwoedTextFieldOne_;
+    const std::shared_ptr<ui::ImageView>& passwordImageOne() const { return passwordImageOne_; }
+    const std::shared_ptr<NoCopyTextField>& passwordTextFieldOne() const {
+        return passwordTextFieldOne_;
     }
-    const std::shared_ptr<ui::TextField>& passwoedTextFieldTwo() const {
-        return passwoedTextFieldTwo_;
+    const std::shared_ptr<ui::TextField>& passwordTextFieldTwo() const {
+        return passwordTextFieldTwo_;
     }
-    const std::shared_ptr<ui::ImageView>& passwoedImageTwo() const { return passwoedImageTwo_; }
+    const std::shared_ptr<ui::ImageView>& passwordImageTwo() const { return passwordImageTwo_; }
     const std::shared_ptr<ui::Label>& lineLabelOne() const { return lineLabelOne_; }
     const std::shared_ptr<ui::Label>& lineLabelTwo() const { return lineLabelTwo_; }
     const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
@@ -37,10 +37,10 @@ class NewpasswordView : public SignInFormView {
   private:
     void createUIInitialization();
 
-    std::shared_ptr<ui::ImageView> passwoedImageOne_;
-    std::shared_ptr<NoCopyTextField> passwoedTextFieldOne_;
-    std::shared_ptr<ui::TextField> passwoedTextFieldTwo_;
-    std::shared_ptr<ui::ImageView> passwoedImageTwo_;
+    std::shared_ptr<ui::ImageView> passwordImageOne_;
+    std::shared_ptr<NoCopyTextField> passwordTextFieldOne_;
+    std::shared_ptr<ui::TextField> passwordTextFieldTwo_;
+    std::shared_ptr<ui::ImageView> passwordImageTwo_;
     std::shared_ptr<ui::Label> lineLabelOne_;
     std::shared_ptr<ui::Label> lineLabelTwo_;
     std::shared_ptr<ui::Button> nextBtn_;

@@ -1,4 +1,4 @@
-#include "platform/automation/ScreenReader.h"
+#include "platform/render/ScreenReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-namespace automation {
+namespace render {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string describeWindow(ui::Window& window) {
     return tree;
 }
 
-}  // namespace automation
+}  // namespace render

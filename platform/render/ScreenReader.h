@@ -11,7 +11,7 @@ class View;
 class Window;
 }  // namespace ui
 
-namespace automation {
+namespace render {
 
 // Reads a window as a person sees it.
 //
@@ -62,4 +62,4 @@ std::string describeView(const ui::View& view);
 // frame in window coordinates, and what the view shows in 「」. Lays the window out first.
 std::string describeWindow(ui::Window& window);
 
-}  // namespace automation
+}  // namespace render

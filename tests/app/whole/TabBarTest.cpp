@@ -176,7 +176,7 @@ TEST(TabBar, ANewTabBarHasFreshRootScreens) {
     ASSERT_TRUE(second);
     // Work the first screens started (requests, pictures) may still be finishing on a busy
     // machine; once it has, nothing keeps them.
-    EXPECT_TRUE(ns::RunLoop::main().waitUntil([&] { return firstHome.expired(); }, 10));
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return firstHome.expired(); }, 10));
     EXPECT_TRUE(tab(*second, 0)->viewControllers().at(0)->isViewLoaded());
 }
 
