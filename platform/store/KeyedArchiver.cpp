@@ -5,6 +5,7 @@
 #include "platform/foundation/PlistWalk.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/store/BinaryPlistWriter.h"
 
 #include <plist/plist.h>
 
@@ -49,58 +50,55 @@ bool unwritable(const std::string& text) {
 
 // Writes only what the decoder below reads back: a record it would refuse or read differently
 // (a string holding U+0000 or bytes that are not UTF-8; nesting past its depth limit; more
-// values than it takes; a file over its size limit) is not written at all.
+// values than it takes; a file over its size limit) is not written at all. The file is written
+// by our own writer (see BinaryPlistWriter) and read by the property-list library.
 class Encoder {
   public:
-    Encoder() : objects_(plist_new_array()) { append(plist_new_string("$null")); }
+    using Ref = BinaryPlistWriter::Ref;
+
+    Encoder() { append(writer_.string("$null")); }
 
     std::optional<std::vector<uint8_t>> archive(const ArchivedObject& object) {
         if (unwritable(object.className)) return std::nullopt;
-        plist_t root = plist_new_dict();
-        const uint64_t rootUid = append(root);
+        const uint64_t rootUid = reserveObject();
+        std::vector<std::pair<std::string_view, Ref>> fields;
         for (const auto& [key, value] : object.fields) {
             if (unwritable(key)) return std::nullopt;
-            plist_dict_set_item(root, key.c_str(), plist_new_uid(encode(*value, 1)));
+            fields.emplace_back(key, writer_.uid(encode(*value, 1)));
         }
         if (refused_) return std::nullopt;
-        plist_dict_set_item(root, "$class", plist_new_uid(classUid(object.className)));
+        fields.emplace_back("$class", writer_.uid(classUid(object.className)));
+        writer_.setDictionary(objects_[rootUid], fields);
 
-        PlistPtr top(plist_new_dict());
-        plist_t topRef = plist_new_dict();
-        plist_dict_set_item(topRef, "root", plist_new_uid(rootUid));
-        plist_dict_set_item(top.get(), "$archiver", plist_new_string(kArchiver));
-        plist_dict_set_item(top.get(), "$version", plist_new_uint(kVersion));
-        plist_dict_set_item(top.get(), "$top", topRef);
-        plist_dict_set_item(top.get(), "$objects", objects_.release());
-
-        char* bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(top.get(), &bytes, &length);
-        std::vector<uint8_t> data(bytes, bytes + (bytes ? length : 0));
-        plist_to_bin_free(bytes);
-        if (data.empty() || data.size() > kMaxFileBytes) return std::nullopt;
+        const Ref top = writer_.dictionary({
+            {"$archiver", writer_.string(kArchiver)},
+            {"$version", writer_.integer(kVersion)},
+            {"$top", writer_.dictionary({{"root", writer_.uid(rootUid)}})},
+            {"$objects", writer_.array(objects_)},
+        });
+        auto data = writer_.finish(top);
+        if (data.size() > kMaxFileBytes) return std::nullopt;
         return data;
     }
 
   private:
-    uint64_t append(plist_t node) {
-        plist_array_append_item(objects_.get(), node);
-        return count_++;
+    uint64_t append(Ref ref) {
+        objects_.push_back(ref);
+        return objects_.size() - 1;
     }
+
+    // An entry whose UID is taken before what it holds is encoded, as the platform does.
+    uint64_t reserveObject() { return append(writer_.reserve()); }
 
     uint64_t classUid(const std::string& name) {
         const auto found = classes_.find(name);
         if (found != classes_.end()) return found->second;
-        plist_t entry = plist_new_dict();
-        plist_t chain = plist_new_array();
-        plist_array_append_item(chain, plist_new_string(name.c_str()));
         // The format names every archived class's chain of classes up to the root class of
         // the platform it comes from; readers of the format expect that name, so it stays
         // although no class here is called so.
-        plist_array_append_item(chain, plist_new_string("NSObject"));
-        plist_dict_set_item(entry, "$classes", chain);
-        plist_dict_set_item(entry, "$classname", plist_new_string(name.c_str()));
-        const uint64_t uid = append(entry);
+        const Ref chain = writer_.array({writer_.string(name), writer_.string("NSObject")});
+        const uint64_t uid = append(writer_.dictionary(
+            {{"$classes", chain}, {"$classname", writer_.string(name)}}));
         classes_.emplace(name, uid);
         return uid;
     }
@@ -112,12 +110,11 @@ class Encoder {
         if (found != strings_.end()) return found->second;
         // A string already stored was already checked.
         if (unwritable(text)) refused_ = true;
-        const uint64_t uid = append(plist_new_string(text.c_str()));
+        const uint64_t uid = append(writer_.string(text));
         strings_.emplace(text, uid);
         return uid;
     }
 
-    // The container's UID is taken before its members are encoded, as the platform does.
     // `depth` and the count of values follow the decoder's own reckoning.
     uint64_t encode(const json& value, int depth) {
         if (depth > kMaxDepth || ++encodedValues_ > kMaxDecodedValues) refused_ = true;
@@ -126,60 +123,54 @@ class Encoder {
             case json::value_t::string:
                 return stringUid(value.get_ref<const std::string&>());
             case json::value_t::boolean:
-                return append(plist_new_bool(value.get<bool>()));
+                return append(writer_.boolean(value.get<bool>()));
             case json::value_t::number_integer:
-                return append(plist_new_uint(static_cast<uint64_t>(value.get<int64_t>())));
+                return append(writer_.integer(value.get<int64_t>()));
             case json::value_t::number_unsigned: {
                 // Archived integers are signed; larger values keep their magnitude as reals.
                 const auto u = value.get<uint64_t>();
                 if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-                    return append(plist_new_real(static_cast<double>(u)));
+                    return append(writer_.real(static_cast<double>(u)));
                 }
-                return append(plist_new_uint(u));
+                return append(writer_.integer(static_cast<int64_t>(u)));
             }
             case json::value_t::number_float:
-                return append(plist_new_real(value.get<double>()));
+                return append(writer_.real(value.get<double>()));
             case json::value_t::array: {
-                plist_t node = plist_new_dict();
-                const uint64_t uid = append(node);
-                plist_t members = plist_new_array();
+                const uint64_t uid = reserveObject();
+                std::vector<Ref> members;
+                members.reserve(value.size());
                 for (const auto& element : value) {
-                    plist_array_append_item(members, plist_new_uid(encode(element, depth + 1)));
+                    members.push_back(writer_.uid(encode(element, depth + 1)));
                 }
-                plist_dict_set_item(node, "NS.objects", members);
-                plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSArray")));
+                writer_.setDictionary(objects_[uid], {{"NS.objects", writer_.array(std::move(members))},
+                                                      {"$class", writer_.uid(classUid("NSArray"))}});
                 return uid;
             }
             case json::value_t::object: {
-                plist_t node = plist_new_dict();
-                const uint64_t uid = append(node);
-                plist_t keys = plist_new_array();
-                plist_t members = plist_new_array();
+                const uint64_t uid = reserveObject();
+                std::vector<Ref> keys;
+                std::vector<Ref> members;
                 for (const auto& [key, member] : value.items()) {
                     if (++encodedValues_ > kMaxDecodedValues) refused_ = true;
-                    plist_array_append_item(keys, plist_new_uid(stringUid(key)));
-                    plist_array_append_item(members, plist_new_uid(encode(member, depth + 1)));
+                    keys.push_back(writer_.uid(stringUid(key)));
+                    members.push_back(writer_.uid(encode(member, depth + 1)));
                 }
-                plist_dict_set_item(node, "NS.keys", keys);
-                plist_dict_set_item(node, "NS.objects", members);
-                plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSDictionary")));
+                writer_.setDictionary(objects_[uid],
+                                      {{"NS.keys", writer_.array(std::move(keys))},
+                                       {"NS.objects", writer_.array(std::move(members))},
+                                       {"$class", writer_.uid(classUid("NSDictionary"))}});
                 return uid;
             }
-            case json::value_t::binary: {
-                const auto& bytes = value.get_binary();
-                return append(
-                    plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            }
-            default: {
-                plist_t node = plist_new_dict();
-                plist_dict_set_item(node, "$class", plist_new_uid(classUid("NSNull")));
-                return append(node);
-            }
+            case json::value_t::binary:
+                return append(writer_.data(value.get_binary()));
+            default:
+                return append(writer_.dictionary({{"$class", writer_.uid(classUid("NSNull"))}}));
         }
     }
 
-    PlistPtr objects_;  // handed to the top dictionary when archived
-    uint64_t count_ = 0;
+    BinaryPlistWriter writer_;
+    std::vector<Ref> objects_;  // "$objects": an entry's UID is its place here
     size_t encodedValues_ = 0;
     bool refused_ = false;
     std::map<std::string, uint64_t> classes_;

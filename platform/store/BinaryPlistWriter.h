@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace ns {
+
+// Writes a binary property list ("bplist00") in time and memory linear in what it holds.
+//
+// The property-list library reads these files; its own writer looks every object up in a table
+// of fixed size to share equal ones, which makes a record of a few hundred thousand values take
+// minutes. Here the caller decides what is shared: equal strings and UIDs are written once
+// (scalars only, so a reader never meets a container twice), everything else as it comes.
+//
+// Objects are referred to by the `Ref` their maker returns; a container may name objects made
+// after it by reserving its place first (`reserve`, then `setArray`/`setDictionary`).
+class BinaryPlistWriter {
+  public:
+    using Ref = uint64_t;
+
+    Ref string(std::string_view utf8);
+    Ref integer(int64_t value);
+    Ref real(double value);
+    Ref boolean(bool value);
+    Ref data(std::span<const uint8_t> bytes);
+    Ref uid(uint64_t value);
+
+    Ref array(std::vector<Ref> members);
+    // Keys are strings, shared like every other string.
+    Ref dictionary(const std::vector<std::pair<std::string_view, Ref>>& entries);
+
+    Ref reserve();
+    void setArray(Ref at, std::vector<Ref> members);
+    void setDictionary(Ref at, const std::vector<std::pair<std::string_view, Ref>>& entries);
+
+    // The whole file, with `top` as its root object.
+    std::vector<uint8_t> finish(Ref top) const;
+
+  private:
+    struct Object {
+        // A scalar's encoded bytes are in `scalars_` at [offset, offset + length); a
+        // container's marker kind is kArray or kDictionary and its references are in `refs`
+        // (a dictionary's keys first, then its values).
+        uint8_t container = 0;
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        std::vector<Ref> refs;
+    };
+
+    Ref scalar(const std::vector<uint8_t>& encoded);
+    std::vector<Ref> entryRefs(const std::vector<std::pair<std::string_view, Ref>>& entries);
+
+    std::vector<Object> objects_;
+    std::vector<uint8_t> scalars_;
+    std::unordered_map<std::string, Ref> strings_;
+    std::unordered_map<uint64_t, Ref> uids_;
+};
+
+}  // namespace ns
