@@ -52,95 +52,95 @@ void putMarker(std::vector<uint8_t>& out, uint8_t kind, uint64_t count) {
 
 }  // namespace
 
-BinaryPlistWriter::Ref BinaryPlistWriter::scalar(const std::vector<uint8_t>& encoded) {
-    objects_.push_back({0, scalars_.size(), encoded.size(), {}});
-    scalars_.insert(scalars_.end(), encoded.begin(), encoded.end());
+BinaryPlistWriter::Ref BinaryPlistWriter::scalarFrom(uint64_t start) {
+    objects_.push_back({0, start, scalars_.size() - start});
     return objects_.size() - 1;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view utf8) {
-    if (auto found = strings_.find(std::string(utf8)); found != strings_.end()) {
-        return found->second;
-    }
-    std::vector<uint8_t> encoded;
+    if (auto found = strings_.find(utf8); found != strings_.end()) return found->second;
+    const uint64_t start = scalars_.size();
     const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                    [](char c) { return static_cast<uint8_t>(c) < 0x80; });
     if (ascii) {
-        putMarker(encoded, kAsciiString, utf8.size());
-        encoded.insert(encoded.end(), utf8.begin(), utf8.end());
+        putMarker(scalars_, kAsciiString, utf8.size());
+        scalars_.insert(scalars_.end(), utf8.begin(), utf8.end());
     } else {
         const auto units = toUtf16(utf8);
-        putMarker(encoded, kUtf16String, units.size());
+        putMarker(scalars_, kUtf16String, units.size());
         for (char16_t unit : units)
-            putBigEndian(encoded, unit, 2);
+            putBigEndian(scalars_, unit, 2);
     }
-    const Ref ref = scalar(encoded);
+    const Ref ref = scalarFrom(start);
     strings_.emplace(utf8, ref);
     return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(int64_t value) {
-    std::vector<uint8_t> encoded;
+    const uint64_t start = scalars_.size();
     if (value >= 0) {
-        putUnsigned(encoded, static_cast<uint64_t>(value));
+        putUnsigned(scalars_, static_cast<uint64_t>(value));
     } else {
         // Only eight-byte integers are signed in this format.
-        encoded.push_back(static_cast<uint8_t>(kInteger << 4 | 3));
-        putBigEndian(encoded, static_cast<uint64_t>(value), 8);
+        scalars_.push_back(static_cast<uint8_t>(kInteger << 4 | 3));
+        putBigEndian(scalars_, static_cast<uint64_t>(value), 8);
     }
-    return scalar(encoded);
+    return scalarFrom(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::real(double value) {
-    std::vector<uint8_t> encoded{kReal64};
-    putBigEndian(encoded, std::bit_cast<uint64_t>(value), 8);
-    return scalar(encoded);
+    const uint64_t start = scalars_.size();
+    scalars_.push_back(kReal64);
+    putBigEndian(scalars_, std::bit_cast<uint64_t>(value), 8);
+    return scalarFrom(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::boolean(bool value) {
-    return scalar({value ? kTrue : kFalse});
+    const uint64_t start = scalars_.size();
+    scalars_.push_back(value ? kTrue : kFalse);
+    return scalarFrom(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::data(std::span<const uint8_t> bytes) {
-    std::vector<uint8_t> encoded;
-    putMarker(encoded, kData, bytes.size());
-    encoded.insert(encoded.end(), bytes.begin(), bytes.end());
-    return scalar(encoded);
+    const uint64_t start = scalars_.size();
+    putMarker(scalars_, kData, bytes.size());
+    scalars_.insert(scalars_.end(), bytes.begin(), bytes.end());
+    return scalarFrom(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::uid(uint64_t value) {
     if (auto found = uids_.find(value); found != uids_.end()) return found->second;
+    const uint64_t start = scalars_.size();
     const size_t width = widthFor(value);
-    std::vector<uint8_t> encoded{static_cast<uint8_t>(kUid | (width - 1))};
-    putBigEndian(encoded, value, width);
-    const Ref ref = scalar(encoded);
+    scalars_.push_back(static_cast<uint8_t>(kUid | (width - 1)));
+    putBigEndian(scalars_, value, width);
+    const Ref ref = scalarFrom(start);
     uids_.emplace(value, ref);
     return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::reserve() {
-    objects_.push_back({kArray, 0, 0, {}});
+    objects_.push_back({kArray, 0, 0});
     return objects_.size() - 1;
 }
 
-void BinaryPlistWriter::setArray(Ref at, std::vector<Ref> members) {
-    objects_[at] = {kArray, 0, 0, std::move(members)};
+void BinaryPlistWriter::setContainer(Ref at, uint8_t kind, std::span<const Ref> refs) {
+    objects_[at] = {kind, refs_.size(), refs.size()};
+    refs_.insert(refs_.end(), refs.begin(), refs.end());
 }
 
-std::vector<BinaryPlistWriter::Ref> BinaryPlistWriter::entryRefs(
-    const std::vector<std::pair<std::string_view, Ref>>& entries) {
+void BinaryPlistWriter::setArray(Ref at, std::vector<Ref> members) {
+    setContainer(at, kArray, members);
+}
+
+void BinaryPlistWriter::setDictionary(
+    Ref at, const std::vector<std::pair<std::string_view, Ref>>& entries) {
     std::vector<Ref> refs(entries.size() * 2);
     for (size_t i = 0; i < entries.size(); ++i) {
         refs[i] = string(entries[i].first);
         refs[entries.size() + i] = entries[i].second;
     }
-    return refs;
-}
-
-void BinaryPlistWriter::setDictionary(
-    Ref at, const std::vector<std::pair<std::string_view, Ref>>& entries) {
-    auto refs = entryRefs(entries);
-    objects_[at] = {kDictionary, 0, 0, std::move(refs)};
+    setContainer(at, kDictionary, refs);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::array(std::vector<Ref> members) {
@@ -159,20 +159,21 @@ BinaryPlistWriter::Ref BinaryPlistWriter::dictionary(
 std::vector<uint8_t> BinaryPlistWriter::finish(Ref top) const {
     const size_t refWidth = widthFor(objects_.size());
     std::vector<uint8_t> out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    out.reserve(out.size() + scalars_.size() + refs_.size() * refWidth + objects_.size() * 16);
     std::vector<uint64_t> offsets;
     offsets.reserve(objects_.size());
     for (const auto& object : objects_) {
         offsets.push_back(out.size());
+        const auto start = static_cast<ptrdiff_t>(object.start);
+        const auto end = static_cast<ptrdiff_t>(object.start + object.length);
         if (object.container == 0) {
-            out.insert(out.end(), scalars_.begin() + static_cast<ptrdiff_t>(object.offset),
-                       scalars_.begin() + static_cast<ptrdiff_t>(object.offset + object.length));
+            out.insert(out.end(), scalars_.begin() + start, scalars_.begin() + end);
             continue;
         }
-        const uint64_t count =
-            object.container == kDictionary ? object.refs.size() / 2 : object.refs.size();
+        const uint64_t count = object.container == kDictionary ? object.length / 2 : object.length;
         putMarker(out, object.container, count);
-        for (Ref ref : object.refs)
-            putBigEndian(out, ref, refWidth);
+        for (auto ref = refs_.begin() + start; ref != refs_.begin() + end; ++ref)
+            putBigEndian(out, *ref, refWidth);
     }
     const uint64_t tableStart = out.size();
     const size_t offsetWidth = widthFor(tableStart);

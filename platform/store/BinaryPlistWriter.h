@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,22 +43,29 @@ class BinaryPlistWriter {
     std::vector<uint8_t> finish(Ref top) const;
 
   private:
+    // A scalar's encoded bytes are in `scalars_` at [start, start + length); a container's
+    // marker kind is kArray or kDictionary and its references are in `refs_` at
+    // [start, start + length) (a dictionary's keys first, then its values). Everything lives in
+    // these flat tables, so a value costs no allocation of its own.
     struct Object {
-        // A scalar's encoded bytes are in `scalars_` at [offset, offset + length); a
-        // container's marker kind is kArray or kDictionary and its references are in `refs`
-        // (a dictionary's keys first, then its values).
         uint8_t container = 0;
-        uint64_t offset = 0;
+        uint64_t start = 0;
         uint64_t length = 0;
-        std::vector<Ref> refs;
     };
 
-    Ref scalar(const std::vector<uint8_t>& encoded);
-    std::vector<Ref> entryRefs(const std::vector<std::pair<std::string_view, Ref>>& entries);
+    // Ends the scalar whose bytes were appended to `scalars_` since `start`.
+    Ref scalarFrom(uint64_t start);
+    void setContainer(Ref at, uint8_t kind, std::span<const Ref> refs);
+
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
 
     std::vector<Object> objects_;
     std::vector<uint8_t> scalars_;
-    std::unordered_map<std::string, Ref> strings_;
+    std::vector<Ref> refs_;
+    std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> strings_;
     std::unordered_map<uint64_t, Ref> uids_;
 };
 
