@@ -1,6 +1,9 @@
 // Launches of the app binary as a person would start it: the real `vantoro` process, headless,
-// running a short script against a server of the benchmark's own. Each reports the wall time
-// from start to exit and the process's largest resident memory ("max_rss_MB").
+// running a short script against a server of the benchmark's own. The script waits for a screen
+// and takes its picture; the time reported is from start until that picture was written, which
+// is when a person would see the screen. Counters: the time until the process had exited
+// ("exit_ms", which includes what the app finishes off the main loop before it ends, such as
+// the start-up record) and its largest resident memory ("max_rss_MB").
 //
 // - To the login screen, for a server that knows nothing of the device, with start-up lists of
 //   the argument's rows each (0: no lists at all).
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +46,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Launch {
+    std::chrono::system_clock::time_point started;
     double seconds = 0;
     double maxResidentMegabytes = 0;
     int status = -1;
@@ -99,6 +105,7 @@ Launch launch(const std::vector<std::string>& arguments, const fs::path& home,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Launch result;
+    result.started = std::chrono::system_clock::now();
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
@@ -126,15 +133,32 @@ std::string appBinary() {
     return other && *other ? other : VANTORO_BINARY;
 }
 
-// Launches the app with `scriptText` again and again against `server`.
+// When the picture was written, in seconds after `started`; nullopt when there is none.
+std::optional<double> secondsUntilWritten(const fs::path& picture,
+                                          std::chrono::system_clock::time_point started) {
+    struct stat status{};
+    if (stat(picture.c_str(), &status) != 0) return std::nullopt;
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::duration<double>(written - started).count();
+}
+
+// Launches the app with `scriptText` again and again against `server`. The script ends with
+// "snapshot `screen`".
 void measureLaunches(benchmark::State& state, const devserver::RouteServer& server,
-                     const std::string& scriptText) {
+                     const std::string& scriptText, const std::string& screen) {
     LaunchFolder folder(scriptText);
     const std::vector<std::string> arguments = {
         appBinary(), "--headless", "--script", folder.script().string(), "--snapshots",
         folder.snapshots().string(), "--server", server.baseUrl()};
     double largestMegabytes = 0;
+    double exitSeconds = 0;
+    const fs::path picture = folder.snapshots() / (screen + ".png");
     for (auto _ : state) {
+        std::error_code ignored;
+        fs::remove(picture, ignored);
         const Launch run = launch(arguments, folder.freshHome(), folder.errors());
         if (run.status != 0) {
             std::ifstream in(folder.errors());
@@ -145,9 +169,16 @@ void measureLaunches(benchmark::State& state, const devserver::RouteServer& serv
             state.SkipWithError(message.c_str());
             return;
         }
-        state.SetIterationTime(run.seconds);
+        const auto shown = secondsUntilWritten(picture, run.started);
+        if (!shown) {
+            state.SkipWithError("the script took no picture of the screen");
+            return;
+        }
+        state.SetIterationTime(*shown);
+        exitSeconds += run.seconds;
         largestMegabytes = std::max(largestMegabytes, run.maxResidentMegabytes);
     }
+    state.counters["exit_ms"] = benchmark::Counter(exitSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["max_rss_MB"] = largestMegabytes;
 }
 
@@ -170,7 +201,7 @@ nlohmann::json startUpLists(int64_t rows) {
 void BM_LaunchToLoginScreen(benchmark::State& state) {
     devserver::RouteServer server;
     server.route("index/index", devserver::RouteReply{200, reply(startUpLists(state.range(0)))});
-    measureLaunches(state, server, "wait-text 快速注册\n");
+    measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login");
 }
 BENCHMARK(BM_LaunchToLoginScreen)
     ->ArgName("rows")
@@ -200,7 +231,7 @@ void BM_HomeScreenWithTitle(benchmark::State& state) {
                     {"author_name", "财经日报"},
                     {"publish_time", "2026-12-01"}});
     server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
-    measureLaunches(state, server, "wait-text 财经日报\nsnapshot home\n");
+    measureLaunches(state, server, "wait-text 财经日报\nsnapshot home\n", "home");
 }
 BENCHMARK(BM_HomeScreenWithTitle)
     ->ArgName("characters")
@@ -292,7 +323,8 @@ void BM_HomeScreenWithHugePictures(benchmark::State& state) {
     }
     signedIn(server, {{"index", banners}, {"indexVersion", "2"}});
     server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", nlohmann::json::array()}})});
-    measureLaunches(state, server, "wait-request trade/consult\nwait-content\nsnapshot home\n");
+    measureLaunches(state, server, "wait-request trade/consult\nwait-content\nsnapshot home\n",
+                    "home");
 }
 BENCHMARK(BM_HomeScreenWithHugePictures)
     ->ArgName("MB")

@@ -73,6 +73,25 @@ void BM_WriteStartupRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStartupRecord)->Unit(benchmark::kMicrosecond);
 
+// Encoding the start-up record with four lists of state.range(0) entries each, as a launch does
+// (off the main loop) when the server sends them all at once.
+void BM_EncodeLongStartupRecord(benchmark::State& state) {
+    ns::ArchivedObject startup{"StartPage", {}};
+    for (const char* section : {"consult", "index", "notice", "college"}) {
+        startup.set(std::string(section) + "Version", "2");
+        startup.set(section, entries(section, static_cast<int>(state.range(0))));
+    }
+    for (auto _ : state) {
+        const auto data = ns::KeyedArchiver::archivedData(startup);
+        if (data.empty()) {
+            state.SkipWithError("the record was refused");
+            return;
+        }
+        state.counters["bytes"] = static_cast<double>(data.size());
+    }
+}
+BENCHMARK(BM_EncodeLongStartupRecord)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
 // Decoding a start-up record whose consult list has state.range(0) entries, as the next launch
 // does after a server reply made it that long. Each doubling should at most double the time.
 void BM_DecodeStartupRecord(benchmark::State& state) {

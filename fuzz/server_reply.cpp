@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.size() > ns::kMaxLogLineBytes + 64) __builtin_trap();
     });
     ns::logReply("fuzz", bytes);
+    if (reply.decoded) ns::logReply("fuzz", reply);
     ns::setLogSinkForTesting(nullptr);
     return 0;
 }

@@ -24,7 +24,7 @@ void postPage(const std::shared_ptr<ui::ViewController>& screen, Paging& paging,
          .settled = std::move(settled),
          .replied =
              [](const ns::Reply& reply) {
-                 if (reply.success) ns::logReply("", reply.root->dump());
+                 if (reply.success) ns::logReply("", reply);
              }});
 }
 

@@ -52,7 +52,7 @@ bool CourseOpener::open(const std::shared_ptr<ui::ViewController>& screen, const
                 ServerReply::showMessage(screen, reply.resMsg);
                 return;
             }
-            if (!reply.root->contains("data") || !reply.data->is_object() || reply.data->empty()) return;
+            if (!reply.hasData || reply.data->empty()) return;
             ns::log(reply.data->dump());
             pushCourse(screen, *reply.data);
         },

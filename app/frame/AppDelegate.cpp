@@ -2,6 +2,7 @@
 
 #include "app/frame/AppConfig.h"
 #include "app/frame/RootTabBarController.h"
+#include "app/frame/StartPage.h"
 #include "app/frame/StartUpViewController.h"
 #include "platform/share/SocialShare.h"
 #include "platform/ui/Screen.h"
@@ -12,6 +13,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application&,
     setRootViewController();
     share();
     return true;
+}
+
+void AppDelegate::applicationWillTerminate(ui::Application&) {
+    StartPage::waitForBackgroundWrites();
 }
 
 void AppDelegate::setAppWindows() {

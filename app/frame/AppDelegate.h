@@ -46,7 +46,8 @@ class AppDelegate : public ui::ApplicationDelegate {
     void applicationDidEnterBackground(ui::Application&) override {}
     void applicationWillEnterForeground(ui::Application&) override {}
     void applicationDidBecomeActive(ui::Application&) override {}
-    void applicationWillTerminate(ui::Application&) override {}
+    // The start-up record may still be on its way to the disk.
+    void applicationWillTerminate(ui::Application&) override;
 
   private:
     std::shared_ptr<ui::Window> window_;

@@ -1,10 +1,64 @@
 #include "app/frame/StartPage.h"
 
+#include "platform/core/BackgroundPool.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 namespace {
+
+// Background writes asked for and not over yet. A write counts until its job is gone, run or
+// dropped with its pool, so nobody waits for a job that will never run.
+class WritesUnderWay {
+  public:
+    class Ticket {
+      public:
+        explicit Ticket(WritesUnderWay& writes) : writes_(writes) { writes_.begin(); }
+        ~Ticket() { writes_.end(); }
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+
+      private:
+        WritesUnderWay& writes_;
+    };
+
+    void waitUntilNone() {
+        std::unique_lock lock(mutex_);
+        none_.wait(lock, [this] { return count_ == 0; });
+    }
+
+  private:
+    void begin() {
+        std::lock_guard lock(mutex_);
+        ++count_;
+    }
+    void end() {
+        {
+            std::lock_guard lock(mutex_);
+            --count_;
+        }
+        none_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable none_;
+    int count_ = 0;
+};
+
+WritesUnderWay& writesUnderWay() {
+    static WritesUnderWay writes;
+    return writes;
+}
+
+bool store(StartPage page) {
+    return ns::KeyedArchiver::archiveRootObject(std::move(page).encodeWithCoder(), StartPage::path());
+}
 
 // Declaration order, which is also the encoding order (the college list comes before its
 // version).
@@ -32,10 +86,14 @@ const std::array<StartPage::Section, 4>& StartPage::sections() {
     return table;
 }
 
-ns::ArchivedObject StartPage::encodeWithCoder() const {
+ns::ArchivedObject StartPage::encodeWithCoder() const& {
+    return StartPage(*this).encodeWithCoder();
+}
+
+ns::ArchivedObject StartPage::encodeWithCoder() && {
     ns::ArchivedObject archive{"StartPage", {}};
     for (const auto& [key, member] : kFields) {
-        if (const auto& value = this->*member) archive.set(key, *value);
+        if (auto& value = this->*member) archive.set(key, std::move(*value));
     }
     return archive;
 }
@@ -65,11 +123,28 @@ std::filesystem::path StartPage::path() {
 }
 
 std::optional<StartPage> StartPage::read() {
+    waitForBackgroundWrites();
     auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(path());
     if (!archive || archive->className != "StartPage") return std::nullopt;
     return initWithCoder(*archive);
 }
 
-bool StartPage::write(const StartPage& page) {
-    return ns::KeyedArchiver::archiveRootObject(page.encodeWithCoder(), path());
+bool StartPage::write(StartPage page) {
+    waitForBackgroundWrites();
+    return store(std::move(page));
+}
+
+void StartPage::writeInBackground(StartPage page) {
+    // The pool's jobs are copyable functions; the page itself is moved, never copied.
+    auto held = std::make_shared<StartPage>(std::move(page));
+    auto ticket = std::make_shared<WritesUnderWay::Ticket>(writesUnderWay());
+    ns::BackgroundPool::shared().post([held, ticket] {
+        if (!store(std::move(*held))) {
+            ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
+        }
+    });
+}
+
+void StartPage::waitForBackgroundWrites() {
+    writesUnderWay().waitUntilNone();
 }

@@ -32,7 +32,9 @@ struct StartPage {
     // consult, index, notice, college: the order in which start-up handles them.
     static const std::array<Section, 4>& sections();
 
-    ns::ArchivedObject encodeWithCoder() const;
+    ns::ArchivedObject encodeWithCoder() const&;
+    // The same, with the lists moved into the archive instead of copied.
+    ns::ArchivedObject encodeWithCoder() &&;
     static StartPage initWithCoder(const ns::ArchivedObject& archive);
 
     // A section's list, or an empty list when none is stored.
@@ -43,6 +45,14 @@ struct StartPage {
                                              ns::JsonBox StartPage::*list);
 
     static std::filesystem::path path();
+    // Both wait for a write in the background first, so they never see or overwrite an older
+    // record than the last one asked for.
     static std::optional<StartPage> read();
-    static bool write(const StartPage& page);
+    // Callers that are done with the page move it in, so its lists are not copied.
+    static bool write(StartPage page);
+    // Writes on the background pool: a record of long lists takes a while to encode and must
+    // not hold the screen. A failure is logged.
+    static void writeInBackground(StartPage page);
+    // Returns once no write asked for in the background is still under way.
+    static void waitForBackgroundWrites();
 };

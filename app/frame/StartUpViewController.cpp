@@ -39,7 +39,8 @@ std::string versionText(const std::optional<StartPage>& page, const StartPage::S
 }
 
 // A member that is missing or null counts as not sent.
-const nlohmann::json* sentValue(const nlohmann::json& data, const char* key) {
+template <class Json>
+Json* sentValue(Json& data, const char* key) {
     if (!data.is_object()) return nullptr;
     auto found = data.find(key);
     return found == data.end() || found->is_null() ? nullptr : &*found;
@@ -85,14 +86,19 @@ void StartUpViewController::getDataSource() {
 }
 
 void StartUpViewController::didReceiveReply(const std::string& body) {
-    ns::logReply("index/index", body);
-    const auto reply = ns::decodeReply(body);
+    auto reply = ns::decodeReply(body);
+    // The start-up lists can be long: the text is read once, for the log too when it decoded.
+    if (reply.decoded) {
+        ns::logReply("index/index", reply);
+    } else {
+        ns::logReply("index/index", body);
+    }
     if (!reply.success) {
         showLogin();
         return;
     }
     if (!asksForUpdate(*reply.data)) {
-        applySectionsAndContinue(*reply.data);
+        applySectionsAndContinue(std::move(*reply.data));
         return;
     }
     // Nothing is stored and no root changes until the user has seen the notice. The alert is
@@ -102,45 +108,43 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     notice->addAction(ui::AlertAction::actionWithTitle(
         "确定", ui::AlertActionStyle::Cancel,
-        [weakSelf, data = *reply.data](const ui::AlertAction&) {
+        [weakSelf, data = std::move(*reply.data)](const ui::AlertAction&) mutable {
             if (auto self = std::static_pointer_cast<StartUpViewController>(weakSelf.lock())) {
-                self->applySectionsAndContinue(data);
+                self->applySectionsAndContinue(std::move(data));
             }
         }));
     presentViewController(notice, true);
 }
 
-void StartUpViewController::applySectionsAndContinue(const nlohmann::json& data) {
+void StartUpViewController::applySectionsAndContinue(nlohmann::json data) {
     StartPage page = StartPage::read().value_or(StartPage{});
     // Every section is looked at, changed or not.
     const bool consult = getConsultVersionData(data, page);
     const bool index = getindexVersionData(data, page);
     const bool notice = getindexnoticeDicData(data, page);
     const bool college = getCollegeDicData(data, page);
-    if ((consult || index || notice || college) && !StartPage::write(page)) {
-        ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
-    }
+    if (consult || index || notice || college) StartPage::writeInBackground(std::move(page));
     getPersonData(data);
 }
 
-bool StartUpViewController::getConsultVersionData(const nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getConsultVersionData(nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("consult"), data, page);
 }
 
-bool StartUpViewController::getindexVersionData(const nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getindexVersionData(nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("index"), data, page);
 }
 
-bool StartUpViewController::getindexnoticeDicData(const nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getindexnoticeDicData(nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("notice"), data, page);
 }
 
-bool StartUpViewController::getCollegeDicData(const nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getCollegeDicData(nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("college"), data, page);
 }
 
 bool StartUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
-                                                   const nlohmann::json& data, StartPage& page) {
+                                                   nlohmann::json& data, StartPage& page) {
     const nlohmann::json* version = sentValue(data, section.versionKey);
     // A reply that does not speak of a section leaves it as stored.
     if (!version) return false;
@@ -149,9 +153,9 @@ bool StartUpViewController::replaceSectionIfChanged(const StartPage::Section& se
     const long long stored = storedVersion ? ns::integerValue(*storedVersion) : 0;
     if (stored == ns::integerValue(*version)) return false;
 
-    const nlohmann::json* list = sentValue(data, section.listKey);
-    page.*(section.list) = list ? ns::JsonBox(*list) : ns::JsonBox();
     page.*(section.version) = *version;
+    nlohmann::json* list = sentValue(data, section.listKey);
+    page.*(section.list) = list ? ns::JsonBox(std::move(*list)) : ns::JsonBox();
     return true;
 }
 

@@ -32,19 +32,20 @@ class StartUpViewController : public ui::ViewController {
     void getDataSource();
 
     // One section each, from the reply's "data", into the record read for this reply; true when
-    // the section changed. The record is written once, after all four.
-    bool getConsultVersionData(const nlohmann::json& data, StartPage& page);
-    bool getindexVersionData(const nlohmann::json& data, StartPage& page);
-    bool getindexnoticeDicData(const nlohmann::json& data, StartPage& page);
-    bool getCollegeDicData(const nlohmann::json& data, StartPage& page);
+    // the section changed. A changed list is moved out of `data`, not copied. The record is
+    // written once, after all four.
+    bool getConsultVersionData(nlohmann::json& data, StartPage& page);
+    bool getindexVersionData(nlohmann::json& data, StartPage& page);
+    bool getindexnoticeDicData(nlohmann::json& data, StartPage& page);
+    bool getCollegeDicData(nlohmann::json& data, StartPage& page);
     // Stores the session when the reply says signed in, and installs the next root.
     void getPersonData(const nlohmann::json& data);
 
   private:
     void didReceiveReply(const std::string& body);
-    void applySectionsAndContinue(const nlohmann::json& data);
-    static bool replaceSectionIfChanged(const StartPage::Section& section,
-                                        const nlohmann::json& data, StartPage& page);
+    void applySectionsAndContinue(nlohmann::json data);
+    static bool replaceSectionIfChanged(const StartPage::Section& section, nlohmann::json& data,
+                                        StartPage& page);
     static void showTabBar();
     static void showLogin();
 };

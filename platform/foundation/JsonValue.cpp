@@ -225,8 +225,18 @@ Reply decodeReply(std::string_view bytes) {
     const json* code = member(*reply.root, "resCode");
     reply.success = code && code->is_string() && code->get_ref<const std::string&>() == "0000";
     reply.resMsg = textValue(*reply.root, "resMsg");
-    reply.data = objectValue(*reply.root, "data");
+    if (auto data = reply.root->find("data"); data != reply.root->end() && data->is_object()) {
+        reply.data = std::move(*data);
+        reply.hasData = true;
+        reply.root->erase(data);
+    }
     return reply;
+}
+
+json Reply::whole() const {
+    json object = *root;
+    if (hasData) object["data"] = *data;
+    return object;
 }
 
 }  // namespace ns

@@ -84,13 +84,19 @@ const nlohmann::json& arrayValue(const nlohmann::json& object, std::string_view 
 // A present, empty JSON object.
 JsonBox emptyJsonObject();
 
-// The reply envelope every route answers with.
+// The reply envelope every route answers with. An object "data" is moved out of the root,
+// not copied: replies can hold whole lists.
 struct Reply {
     bool decoded = false;                            // the body was a JSON object
     bool success = false;                            // "resCode" is the text "0000"
     std::optional<std::string> resMsg;               // "resMsg" as text
     JsonBox data = emptyJsonObject();  // "data" when it is an object, else empty; never absent
-    JsonBox root = emptyJsonObject();  // the whole object (empty if undecoded); never absent
+    bool hasData = false;              // "data" was an object, now in `data`
+    // The object but for an object "data" (empty if undecoded); never absent.
+    JsonBox root = emptyJsonObject();
+
+    // The object as it came, "data" included.
+    nlohmann::json whole() const;
 };
 
 Reply decodeReply(std::string_view bytes);

@@ -7,6 +7,8 @@
 
 namespace ns {
 
+struct Reply;
+
 // Console output: lines on standard error, safe from any thread, each in one form
 //
 //     21:47:02.123 [info] the message
@@ -38,12 +40,16 @@ std::string redactForm(const std::map<std::string, std::string>& form);
 // Logs `prefix`, a blank and the redacted form.
 void logForm(std::string_view prefix, const std::map<std::string, std::string>& form);
 
-// A reply body re-serialised as compact JSON with the value of every secret key masked, at any
-// depth. A body that is not JSON (or nested too deeply to be read, see parseJson) becomes
+// A reply body re-serialised as compact JSON, members in the order sent, with the value of every
+// secret key masked, at any depth. A body that is not JSON (or nested too deeply to be read, see parseJson) becomes
 // "<N bytes, not JSON>", so that nothing in it leaks.
 std::string redactReply(std::string_view bytes);
-// Logs `prefix`, a blank and the redacted reply.
+// Logs `prefix`, a blank and the redacted reply. The text is redacted while it is read, and
+// only what the line keeps is kept, so a reply of any size costs no more memory than its line.
 void logReply(std::string_view prefix, std::string_view bytes);
+// The same line for a reply already decoded (`reply.decoded`), written from its values without
+// reading the text again; the members come in the decoded object's (key) order.
+void logReply(std::string_view prefix, const Reply& reply);
 
 // Sends every message, debug ones included, unformatted, to `sink` instead of standard error;
 // nullptr restores standard error.

@@ -346,6 +346,7 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* context);
     static size_t onBody(char* data, size_t size, size_t count, void* context);
+    static void reserveAnnounced(Transfer& transfer);
     static int onProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t,
                           curl_off_t uploaded);
 
@@ -644,6 +645,17 @@ size_t HttpClient::Impl::onHeader(char* data, size_t size, size_t count, void* c
     return length;
 }
 
+// Room for the body the server announces, so that a long one is not copied again and again
+// as it grows. Only so much is taken on the server's word; a body beyond it grows as it comes.
+void HttpClient::Impl::reserveAnnounced(Transfer& transfer) {
+    constexpr curl_off_t kMaxReserved = 64 << 20;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0) {
+        transfer.response.body.reserve(static_cast<size_t>(std::min(announced, kMaxReserved)));
+    }
+}
+
 size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
     size_t length = size * count;
@@ -659,6 +671,7 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* con
         transfer.owner->postHead(transfer);
         transfer.owner->postChunk(transfer, std::string(data, length));
     } else {
+        if (transfer.response.body.empty()) reserveAnnounced(transfer);
         transfer.response.body.append(data, length);
     }
     return length;

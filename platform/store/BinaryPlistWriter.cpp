@@ -59,6 +59,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::scalarFrom(uint64_t start) {
 
 BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view utf8) {
     if (auto found = strings_.find(utf8); found != strings_.end()) return found->second;
+    const Ref ref = distinctString(utf8);
+    strings_.emplace(utf8, ref);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::distinctString(std::string_view utf8) {
     const uint64_t start = scalars_.size();
     const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                    [](char c) { return static_cast<uint8_t>(c) < 0x80; });
@@ -71,9 +77,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::string(std::string_view utf8) {
         for (char16_t unit : units)
             putBigEndian(scalars_, unit, 2);
     }
-    const Ref ref = scalarFrom(start);
-    strings_.emplace(utf8, ref);
-    return ref;
+    return scalarFrom(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(int64_t value) {
@@ -109,13 +113,19 @@ BinaryPlistWriter::Ref BinaryPlistWriter::data(std::span<const uint8_t> bytes) {
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::uid(uint64_t value) {
-    if (auto found = uids_.find(value); found != uids_.end()) return found->second;
+    // A UID this far past every object made so far names no place in a table; it is written
+    // as it comes rather than making room for it.
+    const bool tabled = value <= objects_.size() + 1024;
+    if (tabled && value < uids_.size() && uids_[value] != kNone) return uids_[value];
     const uint64_t start = scalars_.size();
     const size_t width = widthFor(value);
     scalars_.push_back(static_cast<uint8_t>(kUid | (width - 1)));
     putBigEndian(scalars_, value, width);
     const Ref ref = scalarFrom(start);
-    uids_.emplace(value, ref);
+    if (tabled) {
+        if (value >= uids_.size()) uids_.resize(std::max<size_t>(value + 1, uids_.size() * 2), kNone);
+        uids_[value] = ref;
+    }
     return ref;
 }
 

@@ -25,6 +25,9 @@ class BinaryPlistWriter {
     using Ref = uint64_t;
 
     Ref string(std::string_view utf8);
+    // A string the caller already shares itself (it never asks twice for the same text): it is
+    // neither looked up nor remembered.
+    Ref distinctString(std::string_view utf8);
     Ref integer(int64_t value);
     Ref real(double value);
     Ref boolean(bool value);
@@ -66,7 +69,10 @@ class BinaryPlistWriter {
     std::vector<uint8_t> scalars_;
     std::vector<Ref> refs_;
     std::unordered_map<std::string, Ref, TextHash, std::equal_to<>> strings_;
-    std::unordered_map<uint64_t, Ref> uids_;
+    // UID values are places in an archive's object table, so they are dense: a UID's object is
+    // found by its value (kNone where there is none yet).
+    static constexpr Ref kNone = ~Ref{0};
+    std::vector<Ref> uids_;
 };
 
 }  // namespace ns

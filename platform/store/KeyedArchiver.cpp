@@ -9,6 +9,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -45,7 +46,10 @@ std::vector<plist_t> itemsOf(plist_t array) {
 // Text the library cannot write so that it reads back the same: U+0000 cuts it short, and
 // bytes that are not UTF-8 (a hand-made file can hold them) come back as something else.
 bool unwritable(const std::string& text) {
-    return text.find('\0') != std::string::npos || toUtf8(toUtf16(text)) != text;
+    if (text.find('\0') != std::string::npos) return true;
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && toUtf8(toUtf16(text)) != text;
 }
 
 // Writes only what the decoder below reads back: a record it would refuse or read differently
@@ -105,14 +109,15 @@ class Encoder {
 
     // Equal strings are stored once and shared, which keeps lists of server entries (each
     // repeating the same keys) small.
+    // The texts are those of the archived object, which outlives the encoder, so they are
+    // looked up where they stand.
     uint64_t stringUid(const std::string& text) {
-        const auto found = strings_.find(text);
-        if (found != strings_.end()) return found->second;
+        const auto [found, added] = strings_.try_emplace(text, 0);
+        if (!added) return found->second;
         // A string already stored was already checked.
         if (unwritable(text)) refused_ = true;
-        const uint64_t uid = append(writer_.string(text));
-        strings_.emplace(text, uid);
-        return uid;
+        found->second = append(writer_.distinctString(text));
+        return found->second;
     }
 
     // `depth` and the count of values follow the decoder's own reckoning.
@@ -174,7 +179,7 @@ class Encoder {
     size_t encodedValues_ = 0;
     bool refused_ = false;
     std::map<std::string, uint64_t> classes_;
-    std::unordered_map<std::string, uint64_t> strings_;
+    std::unordered_map<std::string_view, uint64_t> strings_;
 };
 
 std::optional<std::string> stringOf(plist_t node) {

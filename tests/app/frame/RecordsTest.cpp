@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame/AppDelegate.h"
 #include "app/frame/Md5.h"
 #include "app/frame/NoCopyTextField.h"
 #include "app/frame/StartPage.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
+#include "platform/ui/Application.h"
 #include "tests/app/frame/FrameTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -67,6 +69,46 @@ TEST_F(Records, StartPageWithOnlyTheNoticeSectionKeepsItsEntriesWhole) {
         EXPECT_FALSE((*read).*(section.list)) << section.listKey;
         EXPECT_FALSE((*read).*(section.version)) << section.versionKey;
     }
+}
+
+// Long lists, so that a write in the background is still under way when the next step comes.
+StartPage longPage(const std::string& version) {
+    StartPage page;
+    page.consultVersion = json(version);
+    json list = json::array();
+    for (int i = 0; i < 20'000; ++i)
+        list.push_back({{"consult_id", std::to_string(i)}, {"title", version + "-" + std::to_string(i)}});
+    page.consult = std::move(list);
+    return page;
+}
+
+// A write handed to the background is never overtaken: a read waits for it, a later write
+// lands after it, and the app's end waits for it.
+TEST_F(Records, AWriteInTheBackgroundIsSeenByTheNextReadAndOvertakenByNoLaterWrite) {
+    const StartPage first = longPage("1");
+    StartPage::writeInBackground(first);
+    auto read = StartPage::read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->consultVersion, json("1"));
+    EXPECT_EQ(read->consult, first.consult);
+
+    StartPage::writeInBackground(longPage("2"));
+    StartPage small;
+    small.consultVersion = "3";
+    ASSERT_TRUE(StartPage::write(small));
+    read = StartPage::read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->consultVersion, json("3"));
+
+    StartPage::writeInBackground(longPage("4"));
+    AppDelegate delegate;
+    delegate.applicationWillTerminate(ui::Application::shared());
+    // Straight from the file: reading through the record would wait by itself.
+    const auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(StartPage::path());
+    ASSERT_TRUE(archive);
+    const json* version = archive->field("consultVersion");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(*version, json("4"));
 }
 
 // A record file that exists but cannot be read as one is no record.

@@ -289,8 +289,9 @@ TEST(StartScreen, WritesTheRecordOncePerReply) {
             writes.emplace(StartPage::path().parent_path());
         });
         ASSERT_TRUE(showsLogin(app));
-        EXPECT_EQ(writes->count(StartPage::path().filename().string()), c.writes);
+        // Reading waits for the write, which runs off the main loop.
         auto page = StartPage::read();
+        EXPECT_EQ(writes->count(StartPage::path().filename().string()), c.writes);
         ASSERT_TRUE(page);
         for (const auto& section : StartPage::sections()) {
             SCOPED_TRACE(section.listKey);

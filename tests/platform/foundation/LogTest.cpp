@@ -1,9 +1,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogStream.h"
+#include "platform/foundation/JsonValue.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <functional>
+#include <optional>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -77,6 +81,106 @@ TEST_F(LogTest, BodiesThatAreNotJsonAreOnlyMeasured) {
     EXPECT_EQ(ns::redactReply(R"({"token":"tok-1")"), "<16 bytes, not JSON>");
     // A JSON top level other than an object is still JSON and still masked.
     EXPECT_EQ(ns::redactReply(R"([{"token":"tok-1"},2])"), R"([{"token":"***"},2])");
+}
+
+// Replies are redacted while they are read, never parsed whole. What comes out reads back as
+// the parsed reply with its secrets masked; text in the library's own form comes out byte for
+// byte as the library would write it masked, and so does a reply already decoded.
+TEST_F(LogTest, RepliesAreRedactedAsTheParsedReplyWouldBeWhetherFromTextOrDecoded) {
+    // Inside the envelope's object: 256 levels in all is the most that reads.
+    const std::string nested = std::string(255, '[') + std::string(255, ']');
+    const std::string tooDeep = std::string(256, '[') + std::string(256, ']');
+    const std::vector<std::string> bodies = {
+        R"({"resCode":"0000","resMsg":"成功","data":{"list":[{"id":1,"title":"长\"引号\"\\斜杠\n换行\t\u0001\u001f\u007f"}]}})",
+        R"({"data":{"token":{"deep":[1,2,{"x":"y"}]},"after":[true,false,null]},"b":1,"a":0})",
+        R"({"Token":[1,[2,[3]]],"userPWD":{"a":{}},"x":[],"y":{},"secretive":"s","z":"last"})",
+        R"({"numbers":[0,-1,18446744073709551615,-9223372036854775808,1.5,1e300,-0.0,2.50,1E2]})",
+        R"({"data":"not an object","resCode":"1001","token":"t"})",
+        R"({"data":{},"resCode":"0000"})",
+        R"({"escapes in keys\"\\\n":"v","\u00e9":"é","😀":"\ud83d\ude00"})",
+        R"([{"password":"p"},"token",3])",
+        R"("just text")",
+        "  \n{\"a\" : [ 1 , 2 ] }\n ",
+        "{\"data\":" + nested + "}",
+        "{\"data\":" + tooDeep + "}",
+        R"({"a":1}x)",
+        R"({"a":1,})",
+        "{\"bad\":\"\xff\"}",
+        "",
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body.substr(0, 80));
+        const json parsed = json::parse(body, nullptr, false);
+        std::optional<json> masked;
+        if (!parsed.is_discarded()) {
+            masked = parsed;
+            bool tooDeep = false;
+            std::function<void(json&, int)> mask = [&](json& value, int depth) {
+                if (value.is_structured() && depth > 256) tooDeep = true;
+                if (value.is_object()) {
+                    for (auto& [key, member] : value.items()) {
+                        std::string lower = key;
+                        for (auto& c : lower)
+                            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        const bool secret = lower.find("token") != std::string::npos ||
+                                            lower.find("password") != std::string::npos ||
+                                            lower.find("pwd") != std::string::npos ||
+                                            lower.find("secret") != std::string::npos;
+                        if (secret) {
+                            member = "***";
+                        } else {
+                            mask(member, depth + 1);
+                        }
+                    }
+                } else if (value.is_array()) {
+                    for (auto& element : value)
+                        mask(element, depth + 1);
+                }
+            };
+            mask(*masked, 1);
+            if (tooDeep) masked.reset();
+        }
+        const std::string notJson = "<" + std::to_string(body.size()) + " bytes, not JSON>";
+
+        const std::string redacted = ns::redactReply(body);
+        if (!masked) {
+            EXPECT_EQ(redacted, notJson);
+        } else {
+            EXPECT_EQ(json::parse(redacted, nullptr, false), *masked) << redacted;
+            EXPECT_EQ(ns::redactReply(parsed.dump()), masked->dump());
+        }
+
+        lines.clear();
+        ns::logReply("reply", body);
+        const ns::Reply reply = ns::decodeReply(body);
+        if (reply.decoded) ns::logReply("reply", reply);
+        ASSERT_EQ(lines.size(), reply.decoded ? 2u : 1u);
+        EXPECT_EQ(lines[0], "reply " + (masked ? redacted : notJson));
+        if (reply.decoded) EXPECT_EQ(lines[1], "reply " + masked->dump()) << "decoded";
+    }
+}
+
+// A reply far longer than a line is cut as any line is, with the size of the whole redacted
+// reply noted, whether it is logged from its text or decoded.
+TEST_F(LogTest, AnOverlongReplyIsCutWithTheSizeOfItsWholeRedactedLine) {
+    json list = json::array();
+    for (int i = 0; i < 2'000; ++i)
+        list.push_back({{"title", "条目" + std::to_string(i)}, {"token", "tok-" + std::to_string(i)}});
+    const std::string body = json{{"resCode", "0000"}, {"data", {{"list", list}}}}.dump();
+    const std::string whole = "start " + ns::redactReply(body);
+    ASSERT_GT(whole.size(), ns::kMaxLogLineBytes);
+    ns::log(whole);
+    ns::logReply("start", body);
+    ns::logReply("start", ns::decodeReply(body));
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string suffix = "… (" + std::to_string(whole.size()) + " bytes)";
+    EXPECT_TRUE(lines[0].ends_with(suffix)) << lines[0];
+    EXPECT_EQ(lines[1], lines[0]);
+    // Decoded, the members come in key order: another cut of a line of the same size.
+    EXPECT_TRUE(lines[2].ends_with(suffix)) << lines[2];
+    EXPECT_LE(lines[2].size(), ns::kMaxLogLineBytes + suffix.size());
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find("tok-"), std::string::npos);
 }
 
 TEST_F(LogTest, AnOverlongLineIsCutOnACharacterWithItsFullSizeNoted) {
