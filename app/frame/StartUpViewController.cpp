@@ -69,11 +69,11 @@ void StartUpViewController::viewDidLoad() {
 }
 
 void StartUpViewController::getDataSource() {
-    const auto stored = StartPage::read();
+    stored_ = StartPage::read();
     auto form = RequestEnvelope::form("index/index");
-    form["consultVersion"] = versionText(stored, section("consult"));
-    form["noticeVersion"] = versionText(stored, section("notice"));
-    form["indexVersion"] = versionText(stored, section("index"));
+    form["consultVersion"] = versionText(stored_, section("consult"));
+    form["noticeVersion"] = versionText(stored_, section("notice"));
+    form["indexVersion"] = versionText(stored_, section("index"));
     ns::logForm("index/index", form);
 
     // The callbacks keep this screen alive until the request has ended.
@@ -117,7 +117,10 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
 }
 
 void StartUpViewController::applySectionsAndContinue(nlohmann::json data) {
-    StartPage page = StartPage::read().value_or(StartPage{});
+    // Only this screen writes the record, so what it read for the request is still what is
+    // stored; the lists it holds can be long, so it is not read twice.
+    StartPage page = stored_ ? std::move(*stored_) : StartPage{};
+    stored_.reset();
     // Every section is looked at, changed or not.
     const bool consult = getConsultVersionData(data, page);
     const bool index = getindexVersionData(data, page);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/frame/StartPage.h"
@@ -22,8 +24,8 @@
 //
 // A section changed when its version, read as a whole number, differs from the stored one (a
 // section never stored counts as 0). A section whose version the reply does not carry keeps
-// what is stored. The record is read once and written once per reply, and only when a section
-// changed: its lists can be long, and each write costs all of them.
+// what is stored. The record is read once per launch and written once per reply, off the main
+// loop and only when a section changed: its lists can be long, and each write costs all of them.
 class StartUpViewController : public ui::ViewController {
   public:
     void viewDidLoad() override;
@@ -48,4 +50,7 @@ class StartUpViewController : public ui::ViewController {
                                         StartPage& page);
     static void showTabBar();
     static void showLogin();
+
+    // The record as read for the request, until the reply has been applied.
+    std::optional<StartPage> stored_;
 };

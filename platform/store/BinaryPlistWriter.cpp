@@ -129,14 +129,22 @@ BinaryPlistWriter::Ref BinaryPlistWriter::uid(uint64_t value) {
     return ref;
 }
 
+void BinaryPlistWriter::reserveCapacity(size_t objects, size_t refs, size_t scalarBytes) {
+    objects_.reserve(objects);
+    refs_.reserve(refs);
+    scalars_.reserve(scalarBytes);
+}
+
 BinaryPlistWriter::Ref BinaryPlistWriter::reserve() {
     objects_.push_back({kArray, 0, 0});
     return objects_.size() - 1;
 }
 
-void BinaryPlistWriter::setContainer(Ref at, uint8_t kind, std::span<const Ref> refs) {
-    objects_[at] = {kind, refs_.size(), refs.size()};
+void BinaryPlistWriter::setContainer(Ref at, uint8_t kind, std::span<const Ref> refs,
+                                     std::span<const Ref> moreRefs) {
+    objects_[at] = {kind, refs_.size(), refs.size() + moreRefs.size()};
     refs_.insert(refs_.end(), refs.begin(), refs.end());
+    refs_.insert(refs_.end(), moreRefs.begin(), moreRefs.end());
 }
 
 void BinaryPlistWriter::setArray(Ref at, std::vector<Ref> members) {
@@ -153,9 +161,25 @@ void BinaryPlistWriter::setDictionary(
     setContainer(at, kDictionary, refs);
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::array(std::vector<Ref> members) {
+BinaryPlistWriter::Ref BinaryPlistWriter::array(std::initializer_list<Ref> members) {
+    return array(std::span<const Ref>(members.begin(), members.size()));
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::array(std::span<const Ref> members) {
     const Ref at = reserve();
-    setArray(at, std::move(members));
+    setContainer(at, kArray, members);
+    return at;
+}
+
+void BinaryPlistWriter::setDictionary(Ref at, std::span<const Ref> keys,
+                                      std::span<const Ref> values) {
+    setContainer(at, kDictionary, keys, values);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::dictionary(std::span<const Ref> keys,
+                                                     std::span<const Ref> values) {
+    const Ref at = reserve();
+    setDictionary(at, keys, values);
     return at;
 }
 
@@ -168,34 +192,62 @@ BinaryPlistWriter::Ref BinaryPlistWriter::dictionary(
 
 std::vector<uint8_t> BinaryPlistWriter::finish(Ref top) const {
     const size_t refWidth = widthFor(objects_.size());
-    std::vector<uint8_t> out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-    out.reserve(out.size() + scalars_.size() + refs_.size() * refWidth + objects_.size() * 16);
-    std::vector<uint64_t> offsets;
-    offsets.reserve(objects_.size());
-    for (const auto& object : objects_) {
-        offsets.push_back(out.size());
-        const auto start = static_cast<ptrdiff_t>(object.start);
-        const auto end = static_cast<ptrdiff_t>(object.start + object.length);
+    const auto markerSize = [](uint64_t count) -> size_t {
+        return count < 0xF ? 1 : 2 + widthFor(count);
+    };
+    // The objects' sizes are added up twice, for the file's size first and for its table of
+    // places last, rather than kept: a large record has millions of them.
+    constexpr size_t kHeader = 8;
+    const auto objectSize = [&](const Object& object) -> uint64_t {
+        if (object.container == 0) return object.length;
+        const uint64_t count = object.container == kDictionary ? object.length / 2 : object.length;
+        return markerSize(count) + object.length * refWidth;
+    };
+    uint64_t size = kHeader;
+    for (const Object& object : objects_)
+        size += objectSize(object);
+    const uint64_t tableStart = size;
+    const size_t offsetWidth = widthFor(tableStart);
+    constexpr size_t kTrailer = 32;
+    std::vector<uint8_t> out(tableStart + objects_.size() * offsetWidth + kTrailer);
+
+    uint8_t* at = out.data();
+    const auto put = [&at](uint64_t value, size_t width) {
+        for (size_t i = width; i-- > 0;)
+            *at++ = static_cast<uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(at, "bplist00", kHeader);
+    at += kHeader;
+    for (const Object& object : objects_) {
         if (object.container == 0) {
-            out.insert(out.end(), scalars_.begin() + start, scalars_.begin() + end);
+            std::memcpy(at, scalars_.data() + object.start, object.length);
+            at += object.length;
             continue;
         }
         const uint64_t count = object.container == kDictionary ? object.length / 2 : object.length;
-        putMarker(out, object.container, count);
-        for (auto ref = refs_.begin() + start; ref != refs_.begin() + end; ++ref)
-            putBigEndian(out, *ref, refWidth);
+        if (count < 0xF) {
+            *at++ = static_cast<uint8_t>(object.container << 4 | count);
+        } else {
+            *at++ = static_cast<uint8_t>(object.container << 4 | 0xF);
+            const size_t width = widthFor(count);
+            *at++ = static_cast<uint8_t>(kInteger << 4 | std::countr_zero(width));
+            put(count, width);
+        }
+        for (uint64_t i = 0; i < object.length; ++i)
+            put(refs_[object.start + i], refWidth);
     }
-    const uint64_t tableStart = out.size();
-    const size_t offsetWidth = widthFor(tableStart);
-    for (uint64_t offset : offsets)
-        putBigEndian(out, offset, offsetWidth);
+    uint64_t offset = kHeader;
+    for (const Object& object : objects_) {
+        put(offset, offsetWidth);
+        offset += objectSize(object);
+    }
     // Trailer: five unused bytes, the sort version, the two widths, then three counts.
-    out.insert(out.end(), 6, 0);
-    out.push_back(static_cast<uint8_t>(offsetWidth));
-    out.push_back(static_cast<uint8_t>(refWidth));
-    putBigEndian(out, objects_.size(), 8);
-    putBigEndian(out, top, 8);
-    putBigEndian(out, tableStart, 8);
+    at += 6;
+    *at++ = static_cast<uint8_t>(offsetWidth);
+    *at++ = static_cast<uint8_t>(refWidth);
+    put(objects_.size(), 8);
+    put(top, 8);
+    put(tableStart, 8);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,13 +35,21 @@ class BinaryPlistWriter {
     Ref data(std::span<const uint8_t> bytes);
     Ref uid(uint64_t value);
 
-    Ref array(std::vector<Ref> members);
+    Ref array(std::initializer_list<Ref> members);
+    Ref array(std::span<const Ref> members);
     // Keys are strings, shared like every other string.
     Ref dictionary(const std::vector<std::pair<std::string_view, Ref>>& entries);
+    // Keys made already (by `string`), each with the value at its place in `values`.
+    Ref dictionary(std::span<const Ref> keys, std::span<const Ref> values);
+
+    // Room for what is to come, at most this much: memory not used is never touched, and
+    // tables that do not grow are not copied.
+    void reserveCapacity(size_t objects, size_t refs, size_t scalarBytes);
 
     Ref reserve();
     void setArray(Ref at, std::vector<Ref> members);
     void setDictionary(Ref at, const std::vector<std::pair<std::string_view, Ref>>& entries);
+    void setDictionary(Ref at, std::span<const Ref> keys, std::span<const Ref> values);
 
     // The whole file, with `top` as its root object.
     std::vector<uint8_t> finish(Ref top) const;
@@ -58,7 +67,9 @@ class BinaryPlistWriter {
 
     // Ends the scalar whose bytes were appended to `scalars_` since `start`.
     Ref scalarFrom(uint64_t start);
-    void setContainer(Ref at, uint8_t kind, std::span<const Ref> refs);
+    // A dictionary's references are its keys, then its values.
+    void setContainer(Ref at, uint8_t kind, std::span<const Ref> refs,
+                      std::span<const Ref> moreRefs = {});
 
     struct TextHash {
         using is_transparent = void;

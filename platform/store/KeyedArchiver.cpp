@@ -15,9 +15,10 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <span>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace ns {
@@ -52,6 +53,67 @@ bool unwritable(const std::string& text) {
     return !ascii && toUtf8(toUtf16(text)) != text;
 }
 
+// The UID of each distinct string of an archived object, found by its text where it stands in
+// the object (which outlives the table). Open addressing, so a record of hundreds of thousands
+// of strings costs no allocation per string and one probe or two per look-up.
+class SharedStrings {
+  public:
+    static constexpr uint64_t kAbsent = ~uint64_t{0};
+
+    // The UID kept for `text`; a fresh entry holds kAbsent for the caller to fill in.
+    uint64_t& find(const std::string& text) {
+        if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();
+        const uint64_t hash = std::hash<std::string_view>{}(text);
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.entry == 0) {
+                entries_.push_back({&text, kAbsent});
+                slot = {tag, static_cast<uint32_t>(entries_.size())};
+                return entries_.back().uid;
+            }
+            Entry& entry = entries_[slot.entry - 1];
+            if (slot.tag == tag && *entry.text == text) return entry.uid;
+        }
+    }
+
+    void reserve(size_t strings) {
+        size_t size = 64;
+        while (size * 3 < strings * 4 + 4)
+            size *= 2;
+        if (size > slots_.size()) rehash(size);
+        entries_.reserve(strings);
+    }
+
+  private:
+    // Slots are small, so that the table's misses stay few; the texts are looked at only when
+    // the hash's high half matches.
+    struct Slot {
+        uint32_t tag = 0;    // the hash's high half
+        uint32_t entry = 0;  // 1 + the place in `entries_`; 0: empty
+    };
+    struct Entry {
+        const std::string* text;
+        uint64_t uid;
+    };
+
+    void grow() { rehash(std::max<size_t>(64, slots_.size() * 2)); }
+
+    void rehash(size_t size) {
+        slots_.assign(size, Slot{});
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            const uint64_t hash = std::hash<std::string_view>{}(*entries_[i].text);
+            size_t at = hash & (size - 1);
+            while (slots_[at].entry != 0)
+                at = (at + 1) & (size - 1);
+            slots_[at] = {static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(i + 1)};
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<Entry> entries_;
+};
+
 // Writes only what the decoder below reads back: a record it would refuse or read differently
 // (a string holding U+0000 or bytes that are not UTF-8; nesting past its depth limit; more
 // values than it takes; a file over its size limit) is not written at all. The file is written
@@ -64,6 +126,11 @@ class Encoder {
 
     std::optional<std::vector<uint8_t>> archive(const ArchivedObject& object) {
         if (unwritable(object.className)) return std::nullopt;
+        Extent extent;
+        for (const auto& [key, value] : object.fields)
+            measure(*value, extent);
+        if (extent.values > kMaxDecodedValues) return std::nullopt;
+        reserveFor(extent);
         const uint64_t rootUid = reserveObject();
         std::vector<std::pair<std::string_view, Ref>> fields;
         for (const auto& [key, value] : object.fields) {
@@ -86,6 +153,46 @@ class Encoder {
     }
 
   private:
+    // How much a value holds, counted before it is encoded.
+    struct Extent {
+        size_t values = 0;       // as the decoder counts them: members, keys and containers
+        size_t containers = 0;
+        size_t strings = 0;      // keys included
+        size_t stringBytes = 0;
+    };
+
+    static void measure(const json& value, Extent& extent) {
+        ++extent.values;
+        if (extent.values > kMaxDecodedValues) return;
+        if (value.is_string()) {
+            ++extent.strings;
+            extent.stringBytes += value.get_ref<const std::string&>().size();
+        } else if (value.is_array()) {
+            ++extent.containers;
+            for (const auto& element : value.get_ref<const json::array_t&>())
+                measure(element, extent);
+        } else if (value.is_object()) {
+            ++extent.containers;
+            for (const auto& [key, member] : value.get_ref<const json::object_t&>()) {
+                ++extent.values;
+                ++extent.strings;
+                extent.stringBytes += key.size();
+                measure(member, extent);
+            }
+        }
+    }
+
+    // Bounds from above, so that no table grows while encoding: a value makes at most its own
+    // object, a UID and, as a container, two arrays; a string takes at most two bytes a byte.
+    void reserveFor(const Extent& extent) {
+        constexpr size_t kFixed = 64;
+        writer_.reserveCapacity(4 * extent.values + kFixed,
+                                extent.values + 6 * extent.containers + kFixed,
+                                2 * extent.stringBytes + 9 * extent.values + kFixed);
+        objects_.reserve(extent.values + kFixed);
+        strings_.reserve(extent.strings);
+    }
+
     uint64_t append(Ref ref) {
         objects_.push_back(ref);
         return objects_.size() - 1;
@@ -109,18 +216,19 @@ class Encoder {
 
     // Equal strings are stored once and shared, which keeps lists of server entries (each
     // repeating the same keys) small.
-    // The texts are those of the archived object, which outlives the encoder, so they are
-    // looked up where they stand.
     uint64_t stringUid(const std::string& text) {
-        const auto [found, added] = strings_.try_emplace(text, 0);
-        if (!added) return found->second;
+        uint64_t& uid = strings_.find(text);
+        if (uid != SharedStrings::kAbsent) return uid;
         // A string already stored was already checked.
         if (unwritable(text)) refused_ = true;
-        found->second = append(writer_.distinctString(text));
-        return found->second;
+        uid = append(writer_.distinctString(text));
+        return uid;
     }
 
-    // `depth` and the count of values follow the decoder's own reckoning.
+    // A container of the platform's collection classes: {NS.keys,} NS.objects and $class.
+    // Members are gathered on the encoder's own stacks (a nested container works above its
+    // parent's members and takes its own off before it returns), so no container costs an
+    // allocation of its own.
     uint64_t encode(const json& value, int depth) {
         if (depth > kMaxDepth || ++encodedValues_ > kMaxDecodedValues) refused_ = true;
         if (refused_) return 0;
@@ -143,35 +251,59 @@ class Encoder {
                 return append(writer_.real(value.get<double>()));
             case json::value_t::array: {
                 const uint64_t uid = reserveObject();
-                std::vector<Ref> members;
-                members.reserve(value.size());
-                for (const auto& element : value) {
-                    members.push_back(writer_.uid(encode(element, depth + 1)));
-                }
-                writer_.setDictionary(objects_[uid], {{"NS.objects", writer_.array(std::move(members))},
-                                                      {"$class", writer_.uid(classUid("NSArray"))}});
+                const size_t base = members_.size();
+                for (const auto& element : value.get_ref<const json::array_t&>())
+                    members_.push_back(writer_.uid(encode(element, depth + 1)));
+                const Ref objects = writer_.array(std::span(members_).subspan(base));
+                members_.resize(base);
+                const Ref entries[] = {objects, writer_.uid(classUid(kArrayClass, arrayClass_))};
+                writer_.setDictionary(objects_[uid], collectionKeys().subspan(1), entries);
                 return uid;
             }
             case json::value_t::object: {
                 const uint64_t uid = reserveObject();
-                std::vector<Ref> keys;
-                std::vector<Ref> members;
-                for (const auto& [key, member] : value.items()) {
+                const size_t base = members_.size();
+                const size_t keyBase = keys_.size();
+                for (const auto& [key, member] : value.get_ref<const json::object_t&>()) {
                     if (++encodedValues_ > kMaxDecodedValues) refused_ = true;
-                    keys.push_back(writer_.uid(stringUid(key)));
-                    members.push_back(writer_.uid(encode(member, depth + 1)));
+                    keys_.push_back(writer_.uid(stringUid(key)));
+                    members_.push_back(writer_.uid(encode(member, depth + 1)));
                 }
-                writer_.setDictionary(objects_[uid],
-                                      {{"NS.keys", writer_.array(std::move(keys))},
-                                       {"NS.objects", writer_.array(std::move(members))},
-                                       {"$class", writer_.uid(classUid("NSDictionary"))}});
+                const Ref keys = writer_.array(std::span(keys_).subspan(keyBase));
+                const Ref objects = writer_.array(std::span(members_).subspan(base));
+                keys_.resize(keyBase);
+                members_.resize(base);
+                const Ref entries[] = {keys, objects,
+                                       writer_.uid(classUid(kDictionaryClass, dictionaryClass_))};
+                writer_.setDictionary(objects_[uid], collectionKeys(), entries);
                 return uid;
             }
             case json::value_t::binary:
                 return append(writer_.data(value.get_binary()));
-            default:
-                return append(writer_.dictionary({{"$class", writer_.uid(classUid("NSNull"))}}));
+            default: {
+                const Ref entries[] = {writer_.uid(classUid(kNullClass, nullClass_))};
+                return append(writer_.dictionary(collectionKeys().subspan(2), entries));
+            }
         }
+    }
+
+    // "NS.keys", "NS.objects", "$class": the keys of a collection, in that order.
+    std::span<const Ref> collectionKeys() {
+        if (collectionKeys_.empty()) {
+            collectionKeys_ = {writer_.string("NS.keys"), writer_.string("NS.objects"),
+                               writer_.string("$class")};
+        }
+        return collectionKeys_;
+    }
+
+    // The class entries met on every container, found once.
+    static constexpr const char* kArrayClass = "NSArray";
+    static constexpr const char* kDictionaryClass = "NSDictionary";
+    static constexpr const char* kNullClass = "NSNull";
+    static constexpr uint64_t kNoUid = ~uint64_t{0};
+    uint64_t classUid(const char* name, uint64_t& known) {
+        if (known == kNoUid) known = classUid(name);
+        return known;
     }
 
     BinaryPlistWriter writer_;
@@ -179,7 +311,13 @@ class Encoder {
     size_t encodedValues_ = 0;
     bool refused_ = false;
     std::map<std::string, uint64_t> classes_;
-    std::unordered_map<std::string_view, uint64_t> strings_;
+    uint64_t arrayClass_ = kNoUid;
+    uint64_t dictionaryClass_ = kNoUid;
+    uint64_t nullClass_ = kNoUid;
+    SharedStrings strings_;
+    std::vector<Ref> collectionKeys_;
+    std::vector<Ref> keys_;     // the keys of the dictionaries being encoded, innermost last
+    std::vector<Ref> members_;  // the members of the containers being encoded, innermost last
 };
 
 std::optional<std::string> stringOf(plist_t node) {
