@@ -30,6 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const ns::Reply reply = ns::decodeReply(bytes);
     readEverything(*reply.data, 0);
+    // Reading past members of "data" refuses exactly what reading them refuses.
+    const std::string_view lists[] = {"consult", "index"};
+    const ns::Reply light = ns::decodeReply(bytes, lists);
+    if (light.decoded != reply.decoded || light.success != reply.success) __builtin_trap();
     (void)ns::integerValue(std::string(bytes));
 
     // A token in the reply reaches the log only as "***".

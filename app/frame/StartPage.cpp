@@ -134,12 +134,12 @@ bool StartPage::write(StartPage page) {
     return store(std::move(page));
 }
 
-void StartPage::writeInBackground(StartPage page) {
+void StartPage::writeInBackground(StartPage page, std::function<bool(StartPage&)> complete) {
     // The pool's jobs are copyable functions; the page itself is moved, never copied.
     auto held = std::make_shared<StartPage>(std::move(page));
     auto ticket = std::make_shared<WritesUnderWay::Ticket>(writesUnderWay());
-    ns::BackgroundPool::shared().post([held, ticket] {
-        if (!store(std::move(*held))) {
+    ns::BackgroundPool::shared().post([held, ticket, complete = std::move(complete)] {
+        if ((complete && !complete(*held)) || !store(std::move(*held))) {
             ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
         }
     });

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -51,8 +52,10 @@ struct StartPage {
     // Callers that are done with the page move it in, so its lists are not copied.
     static bool write(StartPage page);
     // Writes on the background pool: a record of long lists takes a while to encode and must
-    // not hold the screen. A failure is logged.
-    static void writeInBackground(StartPage page);
+    // not hold the screen. `complete`, when given, runs there first and fills in what is costly
+    // to make (the lists of a long reply); when it fails nothing is written. A failure is logged.
+    static void writeInBackground(StartPage page,
+                                  std::function<bool(StartPage&)> complete = nullptr);
     // Returns once no write asked for in the background is still under way.
     static void waitForBackgroundWrites();
 };

@@ -1,6 +1,9 @@
 #include "app/frame/StartUpViewController.h"
 
+#include <array>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,19 +89,18 @@ void StartUpViewController::getDataSource() {
 }
 
 void StartUpViewController::didReceiveReply(const std::string& body) {
-    auto reply = ns::decodeReply(body);
-    // The start-up lists can be long: the text is read once, for the log too when it decoded.
-    if (reply.decoded) {
-        ns::logReply("index/index", reply);
-    } else {
-        ns::logReply("index/index", body);
-    }
+    // A start-up reply can carry long lists. The log reads no further than its line goes, and
+    // the screen decides without the lists, reading past them; they are built from the text
+    // for the record, off the main loop, once the screen knows which sections changed.
+    ns::logReply("index/index", body);
+    auto reply = ns::decodeReply(body, listKeys());
     if (!reply.success) {
         showLogin();
         return;
     }
+    auto text = std::make_shared<const std::string>(body);
     if (!asksForUpdate(*reply.data)) {
-        applySectionsAndContinue(std::move(*reply.data));
+        applySectionsAndContinue(std::move(*reply.data), text);
         return;
     }
     // Nothing is stored and no root changes until the user has seen the notice. The alert is
@@ -108,46 +110,52 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     notice->addAction(ui::AlertAction::actionWithTitle(
         "确定", ui::AlertActionStyle::Cancel,
-        [weakSelf, data = std::move(*reply.data)](const ui::AlertAction&) mutable {
+        [weakSelf, text, data = std::move(*reply.data)](const ui::AlertAction&) mutable {
             if (auto self = std::static_pointer_cast<StartUpViewController>(weakSelf.lock())) {
-                self->applySectionsAndContinue(std::move(data));
+                self->applySectionsAndContinue(std::move(data), text);
             }
         }));
     presentViewController(notice, true);
 }
 
-void StartUpViewController::applySectionsAndContinue(nlohmann::json data) {
+void StartUpViewController::applySectionsAndContinue(nlohmann::json data, const ReplyText& text) {
     // Only this screen writes the record, so what it read for the request is still what is
     // stored; the lists it holds can be long, so it is not read twice.
     StartPage page = stored_ ? std::move(*stored_) : StartPage{};
     stored_.reset();
     // Every section is looked at, changed or not.
-    const bool consult = getConsultVersionData(data, page);
-    const bool index = getindexVersionData(data, page);
-    const bool notice = getindexnoticeDicData(data, page);
-    const bool college = getCollegeDicData(data, page);
-    if (consult || index || notice || college) StartPage::writeInBackground(std::move(page));
+    const bool changed[] = {getConsultVersionData(data, page), getindexVersionData(data, page),
+                            getindexnoticeDicData(data, page), getCollegeDicData(data, page)};
+    std::vector<const StartPage::Section*> sections;
+    for (size_t i = 0; i < StartPage::sections().size(); ++i) {
+        if (changed[i]) sections.push_back(&StartPage::sections()[i]);
+    }
+    if (!sections.empty()) {
+        StartPage::writeInBackground(std::move(page), [text, sections](StartPage& page) {
+            return takeLists(*text, sections, page);
+        });
+    }
     getPersonData(data);
 }
 
-bool StartUpViewController::getConsultVersionData(nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getConsultVersionData(const nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("consult"), data, page);
 }
 
-bool StartUpViewController::getindexVersionData(nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getindexVersionData(const nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("index"), data, page);
 }
 
-bool StartUpViewController::getindexnoticeDicData(nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getindexnoticeDicData(const nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("notice"), data, page);
 }
 
-bool StartUpViewController::getCollegeDicData(nlohmann::json& data, StartPage& page) {
+bool StartUpViewController::getCollegeDicData(const nlohmann::json& data, StartPage& page) {
     return replaceSectionIfChanged(section("college"), data, page);
 }
 
 bool StartUpViewController::replaceSectionIfChanged(const StartPage::Section& section,
-                                                   nlohmann::json& data, StartPage& page) {
+                                                   const nlohmann::json& data, StartPage& page) {
     const nlohmann::json* version = sentValue(data, section.versionKey);
     // A reply that does not speak of a section leaves it as stored.
     if (!version) return false;
@@ -157,8 +165,29 @@ bool StartUpViewController::replaceSectionIfChanged(const StartPage::Section& se
     if (stored == ns::integerValue(*version)) return false;
 
     page.*(section.version) = *version;
-    nlohmann::json* list = sentValue(data, section.listKey);
-    page.*(section.list) = list ? ns::JsonBox(std::move(*list)) : ns::JsonBox();
+    page.*(section.list) = ns::JsonBox();  // until takeLists brings the reply's
+    return true;
+}
+
+std::span<const std::string_view> StartUpViewController::listKeys() {
+    static const std::array<std::string_view, 4> keys = [] {
+        std::array<std::string_view, 4> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = StartPage::sections()[i].listKey;
+        return names;
+    }();
+    return keys;
+}
+
+bool StartUpViewController::takeLists(const std::string& text,
+                                      const std::vector<const StartPage::Section*>& sections,
+                                      StartPage& page) {
+    auto reply = ns::decodeReply(text);
+    if (!reply.decoded) return false;
+    for (const auto* section : sections) {
+        nlohmann::json* list = sentValue(*reply.data, section->listKey);
+        page.*(section->list) = list ? ns::JsonBox(std::move(*list)) : ns::JsonBox();
+    }
     return true;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -34,20 +39,28 @@ class StartUpViewController : public ui::ViewController {
     void getDataSource();
 
     // One section each, from the reply's "data", into the record read for this reply; true when
-    // the section changed. A changed list is moved out of `data`, not copied. The record is
-    // written once, after all four.
-    bool getConsultVersionData(nlohmann::json& data, StartPage& page);
-    bool getindexVersionData(nlohmann::json& data, StartPage& page);
-    bool getindexnoticeDicData(nlohmann::json& data, StartPage& page);
-    bool getCollegeDicData(nlohmann::json& data, StartPage& page);
+    // the section changed. A changed section takes the reply's version at once; its list comes
+    // from the whole reply when the record is written, off the main loop. The record is written
+    // once, after all four.
+    bool getConsultVersionData(const nlohmann::json& data, StartPage& page);
+    bool getindexVersionData(const nlohmann::json& data, StartPage& page);
+    bool getindexnoticeDicData(const nlohmann::json& data, StartPage& page);
+    bool getCollegeDicData(const nlohmann::json& data, StartPage& page);
     // Stores the session when the reply says signed in, and installs the next root.
     void getPersonData(const nlohmann::json& data);
 
   private:
+    using ReplyText = std::shared_ptr<const std::string>;
+
     void didReceiveReply(const std::string& body);
-    void applySectionsAndContinue(nlohmann::json data);
-    static bool replaceSectionIfChanged(const StartPage::Section& section, nlohmann::json& data,
-                                        StartPage& page);
+    void applySectionsAndContinue(nlohmann::json data, const ReplyText& text);
+    static bool replaceSectionIfChanged(const StartPage::Section& section,
+                                        const nlohmann::json& data, StartPage& page);
+    // The names of the four lists, which the screen decides without.
+    static std::span<const std::string_view> listKeys();
+    // The changed sections' lists, from the whole reply.
+    static bool takeLists(const std::string& text,
+                          const std::vector<const StartPage::Section*>& sections, StartPage& page);
     static void showTabBar();
     static void showLogin();
 

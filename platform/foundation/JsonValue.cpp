@@ -1,5 +1,7 @@
 #include "platform/foundation/JsonValue.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -62,30 +64,49 @@ namespace {
 // the limit as it opens. The library's parser itself does not recurse. (Its callback parser
 // would do the same, but looks through the whole enclosing container after every element it
 // ends, so a list of n objects costs n² steps.)
+//
+// Members of a top-level "data" object named in `leftOutOfData` are read past and never built;
+// they are still checked as everything else, so a text is refused with or without them.
 class DepthLimitedBuilder {
   public:
-    explicit DepthLimitedBuilder(json& result) : dom_(result, /*allow_exceptions=*/false) {}
+    explicit DepthLimitedBuilder(json& result, std::span<const std::string_view> leftOutOfData = {})
+        : dom_(result, /*allow_exceptions=*/false), leftOut_(leftOutOfData) {}
 
-    bool null() { return dom_.null(); }
-    bool boolean(bool value) { return dom_.boolean(value); }
-    bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
-    bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool null() { return skipped() || dom_.null(); }
+    bool boolean(bool value) { return skipped() || dom_.boolean(value); }
+    bool number_integer(json::number_integer_t value) {
+        return skipped() || dom_.number_integer(value);
+    }
+    bool number_unsigned(json::number_unsigned_t value) {
+        return skipped() || dom_.number_unsigned(value);
+    }
     bool number_float(json::number_float_t value, const json::string_t& text) {
-        return dom_.number_float(value, text);
+        return skipped() || dom_.number_float(value, text);
     }
-    bool string(json::string_t& value) { return dom_.string(value); }
-    bool binary(json::binary_t& value) { return dom_.binary(value); }
-    bool start_object(std::size_t size) { return open() && dom_.start_object(size); }
-    bool key(json::string_t& value) { return dom_.key(value); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
+    bool string(json::string_t& value) { return skipped() || dom_.string(value); }
+    bool binary(json::binary_t& value) { return skipped() || dom_.binary(value); }
+    bool start_object(std::size_t size) {
+        if (!open()) return false;
+        if (skipFrom_) return true;
+        if (depth_ == 2) inData_ = rootKey_ == "data";
+        return dom_.start_object(size);
     }
-    bool start_array(std::size_t size) { return open() && dom_.start_array(size); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
+    bool key(json::string_t& value) {
+        if (skipFrom_) return true;
+        if (depth_ == 1) rootKey_ = value;
+        if (inData_ && depth_ == 2 &&
+            std::find(leftOut_.begin(), leftOut_.end(), value) != leftOut_.end()) {
+            skipFrom_ = depth_;
+            return true;
+        }
+        return dom_.key(value);
     }
+    bool end_object() { return close() || dom_.end_object(); }
+    bool start_array(std::size_t size) {
+        if (!open()) return false;
+        return skipFrom_ || dom_.start_array(size);
+    }
+    bool end_array() { return close() || dom_.end_array(); }
     bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& error) {
         return dom_.parse_error(position, token, error);
@@ -94,8 +115,31 @@ class DepthLimitedBuilder {
   private:
     bool open() { return ++depth_ <= kMaxJsonDepth; }
 
+    // Whether a scalar belongs to a member being read past (which ends with it when it is
+    // that member's whole value).
+    bool skipped() {
+        if (!skipFrom_) return false;
+        if (depth_ == skipFrom_) skipFrom_ = 0;
+        return true;
+    }
+
+    // Whether a container's end belongs to a member being read past.
+    bool close() {
+        --depth_;
+        if (!skipFrom_) {
+            if (depth_ == 1) inData_ = false;
+            return false;
+        }
+        if (depth_ == skipFrom_) skipFrom_ = 0;
+        return true;
+    }
+
     nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::span<const std::string_view> leftOut_;
     int depth_ = 0;
+    std::string rootKey_;   // the top-level member being read
+    bool inData_ = false;   // inside the top-level "data" object
+    int skipFrom_ = 0;      // the depth of the member being read past, or 0
 };
 
 }  // namespace
@@ -217,11 +261,16 @@ const json& arrayValue(const json& object, std::string_view key) {
 }
 
 Reply decodeReply(std::string_view bytes) {
+    return decodeReply(bytes, {});
+}
+
+Reply decodeReply(std::string_view bytes, std::span<const std::string_view> leftOutOfData) {
     Reply reply;
-    auto root = decodeObject(bytes);
-    if (!root) return reply;
+    json parsed;
+    DepthLimitedBuilder builder(parsed, leftOutOfData);
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &builder) || !parsed.is_object()) return reply;
     reply.decoded = true;
-    reply.root = std::move(*root);
+    reply.root = std::move(parsed);
     const json* code = member(*reply.root, "resCode");
     reply.success = code && code->is_string() && code->get_ref<const std::string&>() == "0000";
     reply.resMsg = textValue(*reply.root, "resMsg");

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -100,5 +101,9 @@ struct Reply {
 };
 
 Reply decodeReply(std::string_view bytes);
+// The same, except that the members of "data" named in `leftOutOfData` are read past and never
+// built: for a reply whose long parts only matter later, and elsewhere. A text is refused
+// exactly when decodeReply refuses it.
+Reply decodeReply(std::string_view bytes, std::span<const std::string_view> leftOutOfData);
 
 }  // namespace ns

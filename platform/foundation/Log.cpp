@@ -51,10 +51,15 @@ bool isSecretKey(std::string_view key) {
 // an overlong log line needs.
 class MaskingWriter {
   public:
-    MaskingWriter(std::string& out, size_t limit) : out_(out), limit_(limit), size_(out.size()) {}
+    // With `stopWhenFull`, reading stops (the parser is told to end) once `limit` bytes are
+    // kept: nothing after them would be kept anyway.
+    MaskingWriter(std::string& out, size_t limit, bool stopWhenFull = false)
+        : out_(out), limit_(limit), stopWhenFull_(stopWhenFull), size_(out.size()) {}
 
     // The size of the whole output, kept or not.
     size_t size() const { return size_; }
+    // Whether reading was stopped because the output was full.
+    bool stopped() const { return stopWhenFull_ && out_.size() >= limit_; }
 
     bool null() { return scalar("null"); }
     bool boolean(bool value) { return scalar(value ? "true" : "false"); }
@@ -65,7 +70,7 @@ class MaskingWriter {
     }
     bool string(const json::string_t& value) {
         if (begin() == Emit::Write) quoted(value);
-        return true;
+        return !stopped();
     }
     bool binary(json::binary_t&) { return false; }  // text never holds any
     bool start_object(std::size_t = 0) { return open('{'); }
@@ -77,7 +82,7 @@ class MaskingWriter {
         put(":");
         afterKey_ = true;
         maskNext_ = isSecretKey(name);
-        return true;
+        return !stopped();
     }
     bool end_object() { return close('}'); }
     bool start_array(std::size_t = 0) { return open('['); }
@@ -98,7 +103,7 @@ class MaskingWriter {
 
     bool scalar(std::string_view text) {
         if (begin() == Emit::Write) put(text);
-        return true;
+        return !stopped();
     }
 
     // The separator before a value, and whether the value itself is written.
@@ -132,7 +137,7 @@ class MaskingWriter {
             case Emit::Skipped:
                 break;
         }
-        return true;
+        return !stopped();
     }
 
     bool close(char bracket) {
@@ -143,7 +148,7 @@ class MaskingWriter {
             first_.pop_back();
         }
         --depth_;
-        return true;
+        return !stopped();
     }
 
     void quoted(std::string_view text) {
@@ -180,6 +185,7 @@ class MaskingWriter {
 
     std::string& out_;
     const size_t limit_;
+    const bool stopWhenFull_;
     size_t size_;
     std::vector<bool> first_;  // per open container: nothing written in it yet
     bool afterKey_ = false;
@@ -385,12 +391,15 @@ std::string redactReply(std::string_view bytes) {
 
 void logReply(std::string_view prefix, std::string_view bytes) {
     std::string line = lineStart(prefix);
-    MaskingWriter writer(line, kMaxLogLineBytes + 1);
-    if (!json::sax_parse(bytes.begin(), bytes.end(), &writer)) {
+    const size_t start = line.size();
+    MaskingWriter writer(line, kMaxLogLineBytes + 1, /*stopWhenFull=*/true);
+    if (json::sax_parse(bytes.begin(), bytes.end(), &writer)) {
+        logWritten(line, writer);
+    } else if (writer.stopped()) {
+        write(LogLevel::Info, capped(line, start + bytes.size()));
+    } else {
         log(joined(prefix, notJson(bytes.size())));
-        return;
     }
-    logWritten(line, writer);
 }
 
 void logReply(std::string_view prefix, const Reply& reply) {

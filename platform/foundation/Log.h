@@ -45,7 +45,10 @@ void logForm(std::string_view prefix, const std::map<std::string, std::string>& 
 // "<N bytes, not JSON>", so that nothing in it leaks.
 std::string redactReply(std::string_view bytes);
 // Logs `prefix`, a blank and the redacted reply. The text is redacted while it is read, and
-// only what the line keeps is kept, so a reply of any size costs no more memory than its line.
+// read only as far as a line goes: a reply too long for one is cut like any line, but its note
+// gives the size of the line with the reply as received, and what comes after the cut is not
+// looked at (not even to see whether it is JSON). So a reply of any size costs no more than a
+// line.
 void logReply(std::string_view prefix, std::string_view bytes);
 // The same line for a reply already decoded (`reply.decoded`), written from its values without
 // reading the text again; the members come in the decoded object's (key) order.

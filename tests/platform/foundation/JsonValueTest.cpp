@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -160,6 +162,41 @@ TEST(JsonValue, DecodeReplyReadsTheEnvelope) {
         EXPECT_EQ(reply.resMsg, c.resMsg) << c.body;
         EXPECT_EQ(*reply.data, c.data) << c.body;
         EXPECT_TRUE(reply.root->is_object()) << c.body;
+        if (c.decoded) {
+            EXPECT_EQ(reply.whole(), json::parse(c.body)) << c.body;
+        }
+    }
+}
+
+// Long members of "data" can be left unbuilt. Everything else reads as a whole decode reads it,
+// and a text is refused exactly when the whole decode refuses it, however bad the part left out.
+TEST(JsonValue, DecodeReplyCanLeaveMembersOfDataUnbuilt) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<std::string> bodies = {
+        R"({"resCode":"0000","data":{"consultVersion":"2","consult":[{"a":1},{"b":{"consult":[1]}}],)"
+        R"("index":{"x":1},"userinfo":{"consult":"kept"},"notice":5},"consult":"kept at the top"})",
+        // A container inside "data" before and after the members left out.
+        R"({"data":{"a":{"b":{"c":[{}]}},"consult":[1,[2]],"z":{"index":"kept"},"index":null},"resCode":"0000"})",
+        R"({"data":[{"consult":1}],"resCode":"0000"})",
+        R"({"data":{"consult":[1,}},"resCode":"0000"})",
+        R"({"data":{"consult":"\ud800"},"resCode":"0000"})",
+        R"({"data":{"consult":)" + deep + R"(},"resCode":"0000"})",
+        R"({"data":{"consult":[]}} trailing)",
+        R"({"data":{"consult":[]},"resCode":"0000","other":{"data":{"consult":"kept"}}})",
+    };
+    const std::array<std::string_view, 3> leftOut = {"consult", "index", "notice"};
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body.substr(0, 100));
+        const ns::Reply whole = ns::decodeReply(body);
+        const ns::Reply light = ns::decodeReply(body, leftOut);
+        ASSERT_EQ(light.decoded, whole.decoded);
+        EXPECT_EQ(light.success, whole.success);
+        EXPECT_EQ(light.hasData, whole.hasData);
+        EXPECT_EQ(*light.root, *whole.root);
+        json expected = *whole.data;
+        for (auto name : leftOut)
+            expected.erase(std::string(name));
+        EXPECT_EQ(*light.data, expected);
     }
 }
 

@@ -156,13 +156,16 @@ TEST_F(LogTest, RepliesAreRedactedAsTheParsedReplyWouldBeWhetherFromTextOrDecode
         if (reply.decoded) ns::logReply("reply", reply);
         ASSERT_EQ(lines.size(), reply.decoded ? 2u : 1u);
         EXPECT_EQ(lines[0], "reply " + (masked ? redacted : notJson));
-        if (reply.decoded) EXPECT_EQ(lines[1], "reply " + masked->dump()) << "decoded";
+        if (reply.decoded) {
+            EXPECT_EQ(lines[1], "reply " + masked->dump()) << "decoded";
+        }
     }
 }
 
-// A reply far longer than a line is cut as any line is, with the size of the whole redacted
-// reply noted, whether it is logged from its text or decoded.
-TEST_F(LogTest, AnOverlongReplyIsCutWithTheSizeOfItsWholeRedactedLine) {
+// A reply far longer than a line is cut as any line is. Logged from its text, it is read only
+// as far as the line goes, and the note gives the size of the line with the reply as received;
+// decoded, the note gives the size of the whole redacted line.
+TEST_F(LogTest, AnOverlongReplyIsCutAndReadOnlyAsFarAsTheLineGoes) {
     json list = json::array();
     for (int i = 0; i < 2'000; ++i)
         list.push_back({{"title", "条目" + std::to_string(i)}, {"token", "tok-" + std::to_string(i)}});
@@ -171,14 +174,19 @@ TEST_F(LogTest, AnOverlongReplyIsCutWithTheSizeOfItsWholeRedactedLine) {
     ASSERT_GT(whole.size(), ns::kMaxLogLineBytes);
     ns::log(whole);
     ns::logReply("start", body);
+    // Past the cut it is not even JSON: nobody reads that far.
+    ns::logReply("start", body + "} not JSON");
     ns::logReply("start", ns::decodeReply(body));
-    ASSERT_EQ(lines.size(), 3u);
-    const std::string suffix = "… (" + std::to_string(whole.size()) + " bytes)";
-    EXPECT_TRUE(lines[0].ends_with(suffix)) << lines[0];
-    EXPECT_EQ(lines[1], lines[0]);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::string wholeNote = "… (" + std::to_string(whole.size()) + " bytes)";
+    ASSERT_TRUE(lines[0].ends_with(wholeNote)) << lines[0];
+    const std::string kept = lines[0].substr(0, lines[0].size() - wholeNote.size());
+    const std::string receivedNote = "… (" + std::to_string(6 + body.size()) + " bytes)";
+    EXPECT_EQ(lines[1], kept + receivedNote);
+    EXPECT_EQ(lines[2], kept + "… (" + std::to_string(6 + body.size() + 10) + " bytes)");
     // Decoded, the members come in key order: another cut of a line of the same size.
-    EXPECT_TRUE(lines[2].ends_with(suffix)) << lines[2];
-    EXPECT_LE(lines[2].size(), ns::kMaxLogLineBytes + suffix.size());
+    EXPECT_TRUE(lines[3].ends_with(wholeNote)) << lines[3];
+    EXPECT_LE(lines[3].size(), ns::kMaxLogLineBytes + wholeNote.size());
     for (const auto& line : lines)
         EXPECT_EQ(line.find("tok-"), std::string::npos);
 }
