@@ -17,6 +17,7 @@
 #include "app/frame/RootTabBarController.h"
 #include "app/frame/Theme.h"
 #include "app/frame/UserInfo.h"
+#include "platform/core/BackgroundPool.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
@@ -72,7 +73,18 @@ void StartUpViewController::viewDidLoad() {
 }
 
 void StartUpViewController::getDataSource() {
-    stored_ = StartPage::read();
+    // The record can hold long lists: it is read off the main loop, behind the start image,
+    // and the request goes out once it is in.
+    auto self = std::static_pointer_cast<StartUpViewController>(shared_from_this());
+    ns::BackgroundPool::shared().postWithReply<std::optional<StartPage>>(
+        [] { return StartPage::read(); },
+        [self](std::optional<StartPage>& stored) {
+            self->stored_ = std::move(stored);
+            self->postStartUpRequest();
+        });
+}
+
+void StartUpViewController::postStartUpRequest() {
     auto form = RequestEnvelope::form("index/index");
     form["consultVersion"] = versionText(stored_, section("consult"));
     form["noticeVersion"] = versionText(stored_, section("notice"));

@@ -35,7 +35,7 @@ class StartUpViewController : public ui::ViewController {
   public:
     void viewDidLoad() override;
 
-    // Builds and posts the start-up request.
+    // Reads the record (off the main loop), then builds and posts the start-up request.
     void getDataSource();
 
     // One section each, from the reply's "data", into the record read for this reply; true when
@@ -52,6 +52,7 @@ class StartUpViewController : public ui::ViewController {
   private:
     using ReplyText = std::shared_ptr<const std::string>;
 
+    void postStartUpRequest();
     void didReceiveReply(const std::string& body);
     void applySectionsAndContinue(nlohmann::json data, const ReplyText& text);
     static bool replaceSectionIfChanged(const StartPage::Section& section,

@@ -58,7 +58,8 @@ TEST(AppDelegate, LaunchShowsTheStartScreenInAWhiteKeyWindowUntilTheServerAnswer
 TEST(AppDelegate, RegistersTheFourSharingServicesInOrderWithTheBuildSettings) {
     App app;
     app.server.route("index/index", {200, kNotSignedIn});
-    app.launch([] { share::SocialShare::shared().resetForTesting(); });
+    auto& driver = app.launch([] { share::SocialShare::shared().resetForTesting(); });
+    ASSERT_TRUE(driver.waitForRequest("index/index"));
 
     const auto& sharing = AppConfig::sharing();
     const std::vector<share::SocialShare::Registration> expected{
@@ -73,7 +74,8 @@ TEST(AppDelegate, RegistersTheFourSharingServicesInOrderWithTheBuildSettings) {
 TEST(AppDelegate, HandsIncomingUrlsToTheSharingServiceAndAnswersWhatItSays) {
     App app;
     app.server.route("index/index", {200, kNotSignedIn});
-    app.launch([] { share::SocialShare::shared().resetForTesting(); });
+    auto& driver = app.launch([] { share::SocialShare::shared().resetForTesting(); });
+    ASSERT_TRUE(driver.waitForRequest("index/index"));
     const auto& sharing = AppConfig::sharing();
 
     struct Case {

@@ -449,7 +449,8 @@ TEST_P(StartScreenFailure, ShowsLoginAndTouchesNothing) {
             net::Reachability::setOverrideForTesting(net::Reachability::Override::NoNetwork);
     });
     if (param.noNetwork) {
-        // At once, without asking anything.
+        // Once the record is read, without asking anything.
+        ASSERT_TRUE(driver.waitForText("快速注册"));
         EXPECT_TRUE(app.server.requests().empty());
     } else {
         ASSERT_TRUE(driver.waitForRequest("index/index"));
