@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +68,7 @@ class LaunchFolder {
 
     fs::path script() const { return root_ / "login.script"; }
     fs::path errors() const { return root_ / "errors.txt"; }
+    fs::path memory() const { return root_ / "peak-memory.txt"; }
     fs::path snapshots() const { return root_ / "snapshots"; }
     // An empty sandbox, as on a first launch.
     fs::path freshHome() {
@@ -82,11 +82,15 @@ class LaunchFolder {
     int runs_ = 0;
 };
 
-// Runs the binary and waits for it; the memory figure is the child's own high-water mark.
+// Runs the binary and waits for it; the memory figure is the app's own high-water mark, taken
+// by a small process in between (see bench/bare/peak_memory.cpp: started straight from this
+// one, which holds the benchmark's large replies, the app would be charged this one's memory).
 Launch launch(const std::vector<std::string>& arguments, const fs::path& home,
-              const fs::path& errors) {
+              const fs::path& errors, const fs::path& memory) {
+    std::vector<std::string> measured = {VANTORO_PEAK_MEMORY, memory.string()};
+    measured.insert(measured.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (const auto& argument : arguments)
+    for (const auto& argument : measured)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> settings;
@@ -113,12 +117,13 @@ Launch launch(const std::vector<std::string>& arguments, const fs::path& home,
         return result;
     }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.maxResidentMegabytes = usage.ru_maxrss / 1024.0;
+    double kilobytes = 0;
+    std::ifstream(memory) >> kilobytes;
+    result.maxResidentMegabytes = kilobytes / 1024.0;
     return result;
 }
 
@@ -159,7 +164,7 @@ void measureLaunches(benchmark::State& state, const devserver::RouteServer& serv
     for (auto _ : state) {
         std::error_code ignored;
         fs::remove(picture, ignored);
-        const Launch run = launch(arguments, folder.freshHome(), folder.errors());
+        const Launch run = launch(arguments, folder.freshHome(), folder.errors(), folder.memory());
         if (run.status != 0) {
             std::ifstream in(folder.errors());
             std::stringstream errors;
