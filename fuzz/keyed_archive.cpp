@@ -1,14 +1,19 @@
 // Hostile record files: whatever the bytes, decoding ends without a crash, and a record the
-// encoder agrees to write reads back.
+// encoder agrees to write reads back. Reading a few fields where they stand ends without a
+// crash too, and finds a record wherever the whole decoder does.
 #include "platform/store/KeyedArchiver.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view names[] = {"consultVersion", "token", "user_name", "count"};
+    const auto fields = ns::KeyedArchiver::scalarFieldsWithData(std::span(data, size), names);
     const auto record = ns::KeyedArchiver::unarchiveObjectWithData(std::span(data, size));
     if (!record) return 0;
+    if (!fields || fields->className != record->className) __builtin_trap();
     const auto written = ns::KeyedArchiver::archivedData(*record);
     if (!written.empty() && !ns::KeyedArchiver::unarchiveObjectWithData(written)) {
         __builtin_trap();  // written, yet unreadable: the next launch would lose the record

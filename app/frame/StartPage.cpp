@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,13 @@ class WritesUnderWay {
 WritesUnderWay& writesUnderWay() {
     static WritesUnderWay writes;
     return writes;
+}
+
+// What the file holds, without waiting for writes under way.
+std::optional<StartPage> readStored() {
+    auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(StartPage::path());
+    if (!archive || archive->className != "StartPage") return std::nullopt;
+    return StartPage::initWithCoder(*archive);
 }
 
 bool store(StartPage page) {
@@ -124,7 +133,15 @@ std::filesystem::path StartPage::path() {
 
 std::optional<StartPage> StartPage::read() {
     waitForBackgroundWrites();
-    auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(path());
+    return readStored();
+}
+
+std::optional<StartPage> StartPage::readVersions() {
+    waitForBackgroundWrites();
+    std::vector<std::string_view> versions;
+    for (const auto& section : sections())
+        versions.push_back(section.versionKey);
+    auto archive = ns::KeyedArchiver::scalarFieldsWithFile(path(), versions);
     if (!archive || archive->className != "StartPage") return std::nullopt;
     return initWithCoder(*archive);
 }
@@ -134,12 +151,12 @@ bool StartPage::write(StartPage page) {
     return store(std::move(page));
 }
 
-void StartPage::writeInBackground(StartPage page, std::function<bool(StartPage&)> complete) {
+void StartPage::writeInBackground(StartPage page, Completion complete) {
     // The pool's jobs are copyable functions; the page itself is moved, never copied.
     auto held = std::make_shared<StartPage>(std::move(page));
     auto ticket = std::make_shared<WritesUnderWay::Ticket>(writesUnderWay());
     ns::BackgroundPool::shared().post([held, ticket, complete = std::move(complete)] {
-        if ((complete && !complete(*held)) || !store(std::move(*held))) {
+        if ((complete && !complete(*held, readStored())) || !store(std::move(*held))) {
             ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
         }
     });

@@ -49,13 +49,17 @@ struct StartPage {
     // Both wait for a write in the background first, so they never see or overwrite an older
     // record than the last one asked for.
     static std::optional<StartPage> read();
+    // The record's versions alone, read where they stand in the file without parsing the rest:
+    // quick however long the lists. The lists are absent.
+    static std::optional<StartPage> readVersions();
     // Callers that are done with the page move it in, so its lists are not copied.
     static bool write(StartPage page);
     // Writes on the background pool: a record of long lists takes a while to encode and must
-    // not hold the screen. `complete`, when given, runs there first and fills in what is costly
-    // to make (the lists of a long reply); when it fails nothing is written. A failure is logged.
-    static void writeInBackground(StartPage page,
-                                  std::function<bool(StartPage&)> complete = nullptr);
+    // not hold the screen. `complete`, when given, runs there first with the record as stored
+    // (read there) and fills in what is costly to make (the lists, kept or new); when it fails
+    // nothing is written. A failure is logged.
+    using Completion = std::function<bool(StartPage& page, std::optional<StartPage> stored)>;
+    static void writeInBackground(StartPage page, Completion complete = nullptr);
     // Returns once no write asked for in the background is still under way.
     static void waitForBackgroundWrites();
 };

@@ -1,5 +1,6 @@
 #include "app/frame/StartUpViewController.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -73,11 +74,11 @@ void StartUpViewController::viewDidLoad() {
 }
 
 void StartUpViewController::getDataSource() {
-    // The record can hold long lists: it is read off the main loop, behind the start image,
-    // and the request goes out once it is in.
+    // The request needs only the stored versions, which are read where they stand in the
+    // record (its lists can be long), off the main loop, behind the start image.
     auto self = std::static_pointer_cast<StartUpViewController>(shared_from_this());
     ns::BackgroundPool::shared().postWithReply<std::optional<StartPage>>(
-        [] { return StartPage::read(); },
+        [] { return StartPage::readVersions(); },
         [self](std::optional<StartPage>& stored) {
             self->stored_ = std::move(stored);
             self->postStartUpRequest();
@@ -131,8 +132,8 @@ void StartUpViewController::didReceiveReply(const std::string& body) {
 }
 
 void StartUpViewController::applySectionsAndContinue(nlohmann::json data, const ReplyText& text) {
-    // Only this screen writes the record, so what it read for the request is still what is
-    // stored; the lists it holds can be long, so it is not read twice.
+    // The versions read for the request; only this screen writes the record, so they are
+    // still what is stored.
     StartPage page = stored_ ? std::move(*stored_) : StartPage{};
     stored_.reset();
     // Every section is looked at, changed or not.
@@ -143,9 +144,11 @@ void StartUpViewController::applySectionsAndContinue(nlohmann::json data, const 
         if (changed[i]) sections.push_back(&StartPage::sections()[i]);
     }
     if (!sections.empty()) {
-        StartPage::writeInBackground(std::move(page), [text, sections](StartPage& page) {
-            return takeLists(*text, sections, page);
-        });
+        StartPage::writeInBackground(
+            std::move(page), [text, sections](StartPage& page, std::optional<StartPage> stored) {
+                keepUnchangedSections(sections, std::move(stored), page);
+                return takeLists(*text, sections, page);
+            });
     }
     getPersonData(data);
 }
@@ -179,6 +182,18 @@ bool StartUpViewController::replaceSectionIfChanged(const StartPage::Section& se
     page.*(section.version) = *version;
     page.*(section.list) = ns::JsonBox();  // until takeLists brings the reply's
     return true;
+}
+
+void StartUpViewController::keepUnchangedSections(
+    const std::vector<const StartPage::Section*>& changed, std::optional<StartPage> stored,
+    StartPage& page) {
+    for (const auto& section : StartPage::sections()) {
+        if (std::find(changed.begin(), changed.end(), &section) != changed.end()) continue;
+        // A record that cannot be read whole after all keeps nothing of these sections, so
+        // the next launch asks for them again.
+        page.*(section.version) = stored ? std::move((*stored).*(section.version)) : ns::JsonBox();
+        page.*(section.list) = stored ? std::move((*stored).*(section.list)) : ns::JsonBox();
+    }
 }
 
 std::span<const std::string_view> StartUpViewController::listKeys() {

@@ -29,8 +29,10 @@
 //
 // A section changed when its version, read as a whole number, differs from the stored one (a
 // section never stored counts as 0). A section whose version the reply does not carry keeps
-// what is stored. The record is read once per launch and written once per reply, off the main
-// loop and only when a section changed: its lists can be long, and each write costs all of them.
+// what is stored. Only the record's versions are read for the request, where they stand in the
+// file; the record is written once per reply, off the main loop and only when a section changed,
+// with the unchanged sections as stored and the changed lists built from the reply's text: its
+// lists can be long, and each write costs all of them.
 class StartUpViewController : public ui::ViewController {
   public:
     void viewDidLoad() override;
@@ -59,12 +61,15 @@ class StartUpViewController : public ui::ViewController {
                                         const nlohmann::json& data, StartPage& page);
     // The names of the four lists, which the screen decides without.
     static std::span<const std::string_view> listKeys();
+    // The sections not in `changed` as `stored` holds them.
+    static void keepUnchangedSections(const std::vector<const StartPage::Section*>& changed,
+                                      std::optional<StartPage> stored, StartPage& page);
     // The changed sections' lists, from the whole reply.
     static bool takeLists(const std::string& text,
                           const std::vector<const StartPage::Section*>& sections, StartPage& page);
     static void showTabBar();
     static void showLogin();
 
-    // The record as read for the request, until the reply has been applied.
+    // The stored versions as read for the request, until the reply has been applied.
     std::optional<StartPage> stored_;
 };

@@ -1,6 +1,7 @@
 #include "platform/store/BinaryPlistWriter.h"
 
 #include "platform/foundation/Utf16.h"
+#include "platform/store/BinaryPlistFormat.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,17 +10,7 @@
 namespace ns {
 namespace {
 
-// The high nibble of an object's marker byte.
-constexpr uint8_t kInteger = 0x1;
-constexpr uint8_t kData = 0x4;
-constexpr uint8_t kAsciiString = 0x5;
-constexpr uint8_t kUtf16String = 0x6;
-constexpr uint8_t kArray = 0xA;
-constexpr uint8_t kDictionary = 0xD;
-constexpr uint8_t kFalse = 0x08;
-constexpr uint8_t kTrue = 0x09;
-constexpr uint8_t kReal64 = 0x23;
-constexpr uint8_t kUid = 0x80;
+using namespace bplist;
 
 void putBigEndian(std::vector<uint8_t>& out, uint64_t value, size_t width) {
     for (size_t i = width; i-- > 0;)
@@ -119,7 +110,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::uid(uint64_t value) {
     if (tabled && value < uids_.size() && uids_[value] != kNone) return uids_[value];
     const uint64_t start = scalars_.size();
     const size_t width = widthFor(value);
-    scalars_.push_back(static_cast<uint8_t>(kUid | (width - 1)));
+    scalars_.push_back(static_cast<uint8_t>(kUid << 4 | (width - 1)));
     putBigEndian(scalars_, value, width);
     const Ref ref = scalarFrom(start);
     if (tabled) {
@@ -197,27 +188,25 @@ std::vector<uint8_t> BinaryPlistWriter::finish(Ref top) const {
     };
     // The objects' sizes are added up twice, for the file's size first and for its table of
     // places last, rather than kept: a large record has millions of them.
-    constexpr size_t kHeader = 8;
     const auto objectSize = [&](const Object& object) -> uint64_t {
         if (object.container == 0) return object.length;
         const uint64_t count = object.container == kDictionary ? object.length / 2 : object.length;
         return markerSize(count) + object.length * refWidth;
     };
-    uint64_t size = kHeader;
+    uint64_t size = kHeaderSize;
     for (const Object& object : objects_)
         size += objectSize(object);
     const uint64_t tableStart = size;
     const size_t offsetWidth = widthFor(tableStart);
-    constexpr size_t kTrailer = 32;
-    std::vector<uint8_t> out(tableStart + objects_.size() * offsetWidth + kTrailer);
+    std::vector<uint8_t> out(tableStart + objects_.size() * offsetWidth + kTrailerSize);
 
     uint8_t* at = out.data();
     const auto put = [&at](uint64_t value, size_t width) {
         for (size_t i = width; i-- > 0;)
             *at++ = static_cast<uint8_t>(value >> (8 * i));
     };
-    std::memcpy(at, "bplist00", kHeader);
-    at += kHeader;
+    std::memcpy(at, "bplist00", kHeaderSize);
+    at += kHeaderSize;
     for (const Object& object : objects_) {
         if (object.container == 0) {
             std::memcpy(at, scalars_.data() + object.start, object.length);
@@ -236,7 +225,7 @@ std::vector<uint8_t> BinaryPlistWriter::finish(Ref top) const {
         for (uint64_t i = 0; i < object.length; ++i)
             put(refs_[object.start + i], refWidth);
     }
-    uint64_t offset = kHeader;
+    uint64_t offset = kHeaderSize;
     for (const Object& object : objects_) {
         put(offset, offsetWidth);
         offset += objectSize(object);

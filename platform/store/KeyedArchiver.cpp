@@ -5,6 +5,7 @@
 #include "platform/foundation/PlistWalk.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/store/BinaryPlistView.h"
 #include "platform/store/BinaryPlistWriter.h"
 
 #include <plist/plist.h>
@@ -545,6 +546,61 @@ std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithFile(
     const auto content = readRegularFile(path, kMaxFileBytes);
     if (!content || content->empty()) return std::nullopt;
     return unarchiveObjectWithData(std::vector<uint8_t>(content->begin(), content->end()));
+}
+
+std::optional<ArchivedObject> KeyedArchiver::scalarFieldsWithFile(
+    const std::filesystem::path& path, std::span<const std::string_view> names) {
+    const auto content = readRegularFile(path, kMaxFileBytes);
+    if (!content) return std::nullopt;
+    return scalarFieldsWithData({reinterpret_cast<const uint8_t*>(content->data()), content->size()},
+                                names);
+}
+
+std::optional<ArchivedObject> KeyedArchiver::scalarFieldsWithData(
+    std::span<const uint8_t> data, std::span<const std::string_view> names) {
+    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()},
+                               kMaxFileBytes)) {
+        return std::nullopt;
+    }
+    const auto view = BinaryPlistView::open(data);
+    if (!view) return std::nullopt;
+    const auto top = view->top();
+    const auto archiver = view->dictionaryValue(top, "$archiver");
+    if (!archiver || view->string(*archiver) != kArchiver) return std::nullopt;
+    const auto objects = view->dictionaryValue(top, "$objects");
+    const auto topRefs = view->dictionaryValue(top, "$top");
+    const auto rootRef = topRefs ? view->dictionaryValue(*topRefs, "root") : std::nullopt;
+    const auto rootUid = rootRef ? view->uid(*rootRef) : std::nullopt;
+    if (!objects || !rootUid || *rootUid == 0) return std::nullopt;
+    const auto root = view->arrayMember(*objects, *rootUid);
+    // A UID names an entry of "$objects"; other values stand inline.
+    const auto entry = [&](std::optional<BinaryPlistView::Ref> ref) -> std::optional<BinaryPlistView::Ref> {
+        if (!ref) return std::nullopt;
+        const auto uid = view->uid(*ref);
+        if (!uid) return ref;
+        if (*uid == 0) return std::nullopt;  // "$null"
+        return view->arrayMember(*objects, *uid);
+    };
+    const auto classEntry = root ? entry(view->dictionaryValue(*root, "$class")) : std::nullopt;
+    const auto classNameRef = classEntry ? view->dictionaryValue(*classEntry, "$classname") : std::nullopt;
+    auto className = classNameRef ? view->string(*classNameRef) : std::nullopt;
+    if (!className) return std::nullopt;
+
+    ArchivedObject result{std::move(*className), {}};
+    for (const auto name : names) {
+        const auto value = entry(view->dictionaryValue(*root, name));
+        if (!value) continue;
+        if (auto text = view->string(*value)) {
+            result.set(std::string(name), std::move(*text));
+        } else if (auto integer = view->integer(*value)) {
+            result.set(std::string(name), *integer);
+        } else if (auto real = view->real(*value)) {
+            result.set(std::string(name), *real);
+        } else if (auto boolean = view->boolean(*value)) {
+            result.set(std::string(name), *boolean);
+        }
+    }
+    return result;
 }
 
 void KeyedArchiver::failWritesAfterBytesForTesting(std::optional<size_t> bytes) {

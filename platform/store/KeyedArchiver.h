@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace ns {
@@ -45,6 +46,15 @@ class KeyedArchiver {
 
     static std::optional<ArchivedObject> unarchiveObjectWithData(std::span<const uint8_t> data);
     static std::optional<ArchivedObject> unarchiveObjectWithFile(const std::filesystem::path& path);
+
+    // The archive's class and those of `names` among its root's fields that hold a string, a
+    // number or a boolean, read where they stand: the file is checked as for unarchiving (see
+    // PlistPrecheck) but not parsed, so a look at a few small fields of a large record costs
+    // little. A field of another kind is left out. nullopt where the file is no keyed archive.
+    static std::optional<ArchivedObject> scalarFieldsWithData(
+        std::span<const uint8_t> data, std::span<const std::string_view> names);
+    static std::optional<ArchivedObject> scalarFieldsWithFile(
+        const std::filesystem::path& path, std::span<const std::string_view> names);
 
     // Makes every file write stop after `bytes` and fail (nullopt: writes work again).
     static void failWritesAfterBytesForTesting(std::optional<size_t> bytes);

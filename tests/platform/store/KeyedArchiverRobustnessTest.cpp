@@ -8,6 +8,8 @@
 #include <plist/plist.h>
 
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <random>
 #include <string>
 #include <vector>
@@ -293,6 +295,100 @@ TEST(KeyedArchiverReading, A80000EntryListReadsBackWhole) {
     ASSERT_EQ(read->fields.size(), 1u);
     EXPECT_EQ(read->fields[0].first, "consult");
     EXPECT_EQ(*read->fields[0].second, json(texts));
+}
+
+// The few scalar fields read where they stand in the file, against the whole decoder: what one
+// reads as no keyed archive the other does too, and a field holding a string, a number or a
+// boolean comes back the same from both.
+class ScalarFields : public test::EnvironmentTest {
+  protected:
+    std::optional<ns::ArchivedObject> fieldsOf(const Bytes& bytes,
+                                               const std::vector<std::string_view>& names) {
+        const fs::path path = ns::Sandbox::documents() / "record.txt";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return ns::KeyedArchiver::scalarFieldsWithFile(path, names);
+    }
+};
+
+TEST_F(ScalarFields, AreReadWhereTheyStandAsTheWholeDecoderReadsThem) {
+    ns::ArchivedObject everyKind{"StartPage", {}};
+    everyKind.set("consultVersion", "2");
+    everyKind.set("indexVersion", 3);
+    everyKind.set("negative", -5'000'000'000);
+    everyKind.set("large", 4'000'000'000u);
+    everyKind.set("ratio", 0.25);
+    everyKind.set("flag", true);
+    everyKind.set("chinese", "公告版本");
+    everyKind.set("nothing", nullptr);
+    everyKind.set("consult", json::array({{{"consult_id", "1"}}}));
+    // Wide references and counts: the object table passes 65,536 entries.
+    json many = json::array();
+    for (int i = 0; i < 70'000; ++i)
+        many.push_back("entry-" + std::to_string(i));
+    everyKind.set("college", many);
+    everyKind.set("collegeVersion", "9");
+
+    const std::pair<const char*, Bytes> records[] = {
+        {"every kind", ns::KeyedArchiver::archivedData(everyKind)},
+        {"start-up fixture", ns::KeyedArchiver::archivedData(storetest::startupRecord())},
+        {"session fixture", ns::KeyedArchiver::archivedData(storetest::sessionRecord())},
+        {"inline values and null references",
+         keyedArchive({dict({{"$class", uid(2)},
+                             {"user_name", uid(3)},
+                             {"token", uid(0)},
+                             {"count", plist_new_uint(5)},
+                             {"inline", str("written inline")}}),
+                       classEntry("UserInfo"), str("13800138000")})},
+    };
+    for (const auto& [name, bytes] : records) {
+        SCOPED_TRACE(name);
+        const auto whole = read(bytes);
+        ASSERT_TRUE(whole);
+        std::vector<std::string_view> names = {"missing"};
+        for (const auto& field : whole->fields)
+            names.push_back(field.first);
+        names.push_back("token");
+        const auto fields = fieldsOf(bytes, names);
+        ASSERT_TRUE(fields);
+        EXPECT_EQ(fields->className, whole->className);
+        std::vector<std::pair<std::string, json>> expected;
+        for (const auto& [key, value] : plainFields(*whole)) {
+            if (value.is_primitive() && !value.is_null()) expected.emplace_back(key, value);
+        }
+        EXPECT_EQ(plainFields(*fields), expected);
+    }
+}
+
+TEST_F(ScalarFields, WhatIsNoKeyedArchiveToTheWholeDecoderIsNoneHereEither) {
+    const Bytes valid = ns::KeyedArchiver::archivedData(storetest::startupRecord());
+    const auto text = [](std::string s) { return Bytes(s.begin(), s.end()); };
+    std::vector<std::pair<std::string, Bytes>> cases = {
+        {"empty", {}},
+        {"json", text(R"({"$archiver":"NSKeyedArchiver","consultVersion":"2"})")},
+        {"plain binary plist", binaryOf(dict({{"consultVersion", str("2")}}))},
+        {"other archiver",
+         keyedArchive({dict({{"$class", uid(2)}}), classEntry("StartPage")}, 1, "Other")},
+        {"root uid out of range", keyedArchive({dict({{"$class", uid(2)}}), classEntry("StartPage")}, 99)},
+        {"root is $null", keyedArchive({dict({{"$class", uid(2)}}), classEntry("StartPage")}, 0)},
+        {"root without class", keyedArchive({dict({{"consultVersion", uid(2)}}), str("2")})},
+        {"class is no dictionary", keyedArchive({dict({{"$class", uid(2)}}), str("StartPage")})},
+        {"shared lists expanding to 2^40 objects", test::expandingPlist(40)},
+    };
+    for (size_t length = 0; length < valid.size(); length += 7)
+        cases.emplace_back("cut at " + std::to_string(length), Bytes(valid.begin(), valid.begin() + length));
+    const std::vector<std::string_view> names = {"consultVersion", "noticeVersion"};
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_EQ(read(bytes), std::nullopt) << name;
+        EXPECT_EQ(fieldsOf(bytes, names), std::nullopt) << name;
+    }
+    // Damage anywhere may still read as something, but never crashes or throws.
+    for (size_t i = 0; i < valid.size(); ++i) {
+        Bytes damaged = valid;
+        damaged[i] ^= 0xFF;
+        EXPECT_NO_THROW((void)fieldsOf(damaged, names)) << i;
+    }
 }
 
 }  // namespace
