@@ -6,7 +6,8 @@
 // the start-up record) and its largest resident memory ("max_rss_MB").
 //
 // - To the login screen, for a server that knows nothing of the device, with start-up lists of
-//   the argument's rows each (0: no lists at all).
+//   the argument's rows each (0: no lists at all); and again on the next launch, with those lists
+//   stored and nothing new from the server.
 // - To the home screen with one article whose title is the argument's characters long, drawn.
 // - To the home screen whose three banner pictures answer with bodies of the argument's
 //   megabytes (zeros after a PNG signature, served as they are sent).
@@ -150,21 +151,38 @@ std::optional<double> secondsUntilWritten(const fs::path& picture,
     return std::chrono::duration<double>(written - started).count();
 }
 
+// How a launch finds the device.
+enum class Device {
+    Fresh,    // an empty sandbox, as on a first launch
+    Relaunch  // the sandbox a first launch against the same server left
+};
+
 // Launches the app with `scriptText` again and again against `server`. The script ends with
 // "snapshot `screen`".
 void measureLaunches(benchmark::State& state, const devserver::RouteServer& server,
-                     const std::string& scriptText, const std::string& screen) {
+                     const std::string& scriptText, const std::string& screen,
+                     Device device = Device::Fresh) {
     LaunchFolder folder(scriptText);
     const std::vector<std::string> arguments = {
         appBinary(), "--headless", "--script", folder.script().string(), "--snapshots",
         folder.snapshots().string(), "--server", server.baseUrl()};
+    std::optional<fs::path> seed;
+    if (device == Device::Relaunch) {
+        seed = folder.freshHome();
+        if (launch(arguments, *seed, folder.errors(), folder.memory()).status != 0) {
+            state.SkipWithError("the first launch did not run through");
+            return;
+        }
+    }
     double largestMegabytes = 0;
     double exitSeconds = 0;
     const fs::path picture = folder.snapshots() / (screen + ".png");
     for (auto _ : state) {
         std::error_code ignored;
         fs::remove(picture, ignored);
-        const Launch run = launch(arguments, folder.freshHome(), folder.errors(), folder.memory());
+        const fs::path home = folder.freshHome();
+        if (seed) fs::copy(*seed, home, fs::copy_options::recursive);
+        const Launch run = launch(arguments, home, folder.errors(), folder.memory());
         if (run.status != 0) {
             std::ifstream in(folder.errors());
             std::stringstream errors;
@@ -209,6 +227,20 @@ void BM_LaunchToLoginScreen(benchmark::State& state) {
     measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login");
 }
 BENCHMARK(BM_LaunchToLoginScreen)
+    ->ArgName("rows")
+    ->Arg(0)
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The next launch, with the lists stored and a server that has nothing new.
+void BM_RelaunchToLoginScreen(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(startUpLists(state.range(0)))});
+    measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login", Device::Relaunch);
+}
+BENCHMARK(BM_RelaunchToLoginScreen)
     ->ArgName("rows")
     ->Arg(0)
     ->Arg(50'000)

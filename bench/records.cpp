@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +93,33 @@ void BM_EncodeLongStartupRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EncodeLongStartupRecord)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// The versions of a start-up record with four lists of state.range(0) entries each, read
+// where they stand in the file, as the start screen does before asking the server.
+void BM_ReadStartupVersionsOfLongRecord(benchmark::State& state) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    const auto path = ns::Sandbox::documents() / "straPage.txt";
+    ns::ArchivedObject startup{"StartPage", {}};
+    for (const char* section : {"consult", "index", "notice", "college"}) {
+        startup.set(std::string(section) + "Version", "2");
+        startup.set(section, entries(section, static_cast<int>(state.range(0))));
+    }
+    if (!ns::KeyedArchiver::archiveRootObject(startup, path)) {
+        state.SkipWithError("could not write the start-up record");
+        return;
+    }
+    const std::string_view versions[] = {"consultVersion", "indexVersion", "noticeVersion",
+                                         "collegeVersion"};
+    for (auto _ : state) {
+        const auto fields = ns::KeyedArchiver::scalarFieldsWithFile(path, versions);
+        if (!fields || fields->fields.size() != 4) {
+            state.SkipWithError("the versions did not read back");
+            return;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK(BM_ReadStartupVersionsOfLongRecord)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 // Decoding a start-up record whose consult list has state.range(0) entries, as the next launch
 // does after a server reply made it that long. Each doubling should at most double the time.

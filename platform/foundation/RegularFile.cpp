@@ -29,6 +29,8 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, si
     struct stat info {};
     if (::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) <= maxBytes) {
         std::string content;
+        // The size it has now; a file that grows meanwhile still reads to its end.
+        content.reserve(static_cast<size_t>(info.st_size));
         char buffer[64 * 1024];
         bool failed = false;
         for (;;) {

@@ -545,7 +545,8 @@ std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithFile(
     const std::filesystem::path& path) {
     const auto content = readRegularFile(path, kMaxFileBytes);
     if (!content || content->empty()) return std::nullopt;
-    return unarchiveObjectWithData(std::vector<uint8_t>(content->begin(), content->end()));
+    return unarchiveObjectWithData(
+        {reinterpret_cast<const uint8_t*>(content->data()), content->size()});
 }
 
 std::optional<ArchivedObject> KeyedArchiver::scalarFieldsWithFile(
