@@ -221,32 +221,23 @@ nlohmann::json startUpLists(int64_t rows) {
     return data;
 }
 
-void BM_LaunchToLoginScreen(benchmark::State& state) {
+// On a first launch, and on the next one with the lists stored and nothing new from the
+// server.
+void BM_LaunchToLoginScreen(benchmark::State& state, Device device) {
     devserver::RouteServer server;
     server.route("index/index", devserver::RouteReply{200, reply(startUpLists(state.range(0)))});
-    measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login");
+    measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login", device);
 }
-BENCHMARK(BM_LaunchToLoginScreen)
-    ->ArgName("rows")
-    ->Arg(0)
-    ->Arg(50'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-
-// The next launch, with the lists stored and a server that has nothing new.
-void BM_RelaunchToLoginScreen(benchmark::State& state) {
-    devserver::RouteServer server;
-    server.route("index/index", devserver::RouteReply{200, reply(startUpLists(state.range(0)))});
-    measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login", Device::Relaunch);
+void rowsOfStartUpLists(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("rows")
+        ->Arg(0)
+        ->Arg(50'000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
 }
-BENCHMARK(BM_RelaunchToLoginScreen)
-    ->ArgName("rows")
-    ->Arg(0)
-    ->Arg(50'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_LaunchToLoginScreen, first, Device::Fresh)->Apply(rowsOfStartUpLists);
+BENCHMARK_CAPTURE(BM_LaunchToLoginScreen, next, Device::Relaunch)->Apply(rowsOfStartUpLists);
 
 // Start-up says signed in, with the start-up content given.
 void signedIn(devserver::RouteServer& server, nlohmann::json data) {
