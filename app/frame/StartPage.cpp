@@ -6,8 +6,10 @@
 #include "platform/store/KeyedArchiver.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -15,42 +17,53 @@
 
 namespace {
 
-// Background writes asked for and not over yet. A write counts until its job is gone, run or
-// dropped with its pool, so nobody waits for a job that will never run.
+// Background writes asked for and not over yet, in the order they were asked for. A write
+// counts until its job is gone, run or dropped with its pool, so nobody waits for a job that
+// will never run; and a write waits for its turn, so that none overtakes an earlier one.
 class WritesUnderWay {
   public:
     class Ticket {
       public:
-        explicit Ticket(WritesUnderWay& writes) : writes_(writes) { writes_.begin(); }
-        ~Ticket() { writes_.end(); }
+        explicit Ticket(WritesUnderWay& writes) : writes_(writes), number_(writes_.begin()) {}
+        ~Ticket() { writes_.end(number_); }
         Ticket(const Ticket&) = delete;
         Ticket& operator=(const Ticket&) = delete;
 
+        // Returns once every write asked for before this one is over.
+        void waitForTurn() { writes_.waitUntilFirst(number_); }
+
       private:
         WritesUnderWay& writes_;
+        const uint64_t number_;
     };
 
     void waitUntilNone() {
         std::unique_lock lock(mutex_);
-        none_.wait(lock, [this] { return count_ == 0; });
+        changed_.wait(lock, [this] { return open_.empty(); });
     }
 
   private:
-    void begin() {
+    uint64_t begin() {
         std::lock_guard lock(mutex_);
-        ++count_;
+        open_.insert(next_);
+        return next_++;
     }
-    void end() {
+    void end(uint64_t number) {
         {
             std::lock_guard lock(mutex_);
-            --count_;
+            open_.erase(number);
         }
-        none_.notify_all();
+        changed_.notify_all();
+    }
+    void waitUntilFirst(uint64_t number) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this, number] { return *open_.begin() == number; });
     }
 
     std::mutex mutex_;
-    std::condition_variable none_;
-    int count_ = 0;
+    std::condition_variable changed_;
+    std::set<uint64_t> open_;  // the numbers of the writes not over yet
+    uint64_t next_ = 0;
 };
 
 WritesUnderWay& writesUnderWay() {
@@ -58,11 +71,25 @@ WritesUnderWay& writesUnderWay() {
     return writes;
 }
 
+std::vector<std::string_view> versionKeys() {
+    std::vector<std::string_view> keys;
+    for (const auto& section : StartPage::sections())
+        keys.push_back(section.versionKey);
+    return keys;
+}
+
 // What the file holds, without waiting for writes under way.
 std::optional<StartPage> readStored() {
     auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(StartPage::path());
-    if (!archive || archive->className != "StartPage") return std::nullopt;
-    return StartPage::initWithCoder(*archive);
+    if (archive && archive->className == "StartPage") return StartPage::initWithCoder(*archive);
+    // A record whose versions can be read but not the whole of it would keep the next request
+    // from asking for its lists again, and so keep it unreadable for good. It is worth nothing:
+    // it goes, and the next launch asks for every section.
+    if (archive || ns::KeyedArchiver::scalarFieldsWithFile(StartPage::path(), versionKeys())) {
+        std::error_code ignored;
+        std::filesystem::remove(StartPage::path(), ignored);
+    }
+    return std::nullopt;
 }
 
 bool store(StartPage page) {
@@ -138,10 +165,7 @@ std::optional<StartPage> StartPage::read() {
 
 std::optional<StartPage> StartPage::readVersions() {
     waitForBackgroundWrites();
-    std::vector<std::string_view> versions;
-    for (const auto& section : sections())
-        versions.push_back(section.versionKey);
-    auto archive = ns::KeyedArchiver::scalarFieldsWithFile(path(), versions);
+    auto archive = ns::KeyedArchiver::scalarFieldsWithFile(path(), versionKeys());
     if (!archive || archive->className != "StartPage") return std::nullopt;
     return initWithCoder(*archive);
 }
@@ -156,6 +180,9 @@ void StartPage::writeInBackground(StartPage page, Completion complete) {
     auto held = std::make_shared<StartPage>(std::move(page));
     auto ticket = std::make_shared<WritesUnderWay::Ticket>(writesUnderWay());
     ns::BackgroundPool::shared().post([held, ticket, complete = std::move(complete)] {
+        // Earlier writes run first on the pool, so waiting for them never waits on a job that
+        // has yet to start.
+        ticket->waitForTurn();
         if ((complete && !complete(*held, readStored())) || !store(std::move(*held))) {
             ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
         }

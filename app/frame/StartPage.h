@@ -47,7 +47,8 @@ struct StartPage {
 
     static std::filesystem::path path();
     // Both wait for a write in the background first, so they never see or overwrite an older
-    // record than the last one asked for.
+    // record than the last one asked for. A record whose versions read but not the whole of it
+    // is removed when read, so that the next launch asks for every section again.
     static std::optional<StartPage> read();
     // The record's versions alone, read where they stand in the file without parsing the rest:
     // quick however long the lists. The lists are absent.

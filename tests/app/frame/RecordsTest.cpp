@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "app/frame/NoCopyTextField.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/UserInfo.h"
+#include "platform/core/BackgroundPool.h"
+#include "platform/core/testing/ScopedStandIn.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
@@ -82,8 +85,8 @@ StartPage longPage(const std::string& version) {
     return page;
 }
 
-// A write handed to the background is never overtaken: a read waits for it, a later write
-// lands after it, and the app's end waits for it.
+// A write handed to the background is never overtaken: a read waits for it, a later write,
+// in the background or not, lands after it, and the app's end waits for it.
 TEST_F(Records, AWriteInTheBackgroundIsSeenByTheNextReadAndOvertakenByNoLaterWrite) {
     const StartPage first = longPage("1");
     StartPage::writeInBackground(first);
@@ -97,6 +100,17 @@ TEST_F(Records, AWriteInTheBackgroundIsSeenByTheNextReadAndOvertakenByNoLaterWri
     small.consultVersion = "3";
     ASSERT_TRUE(StartPage::write(small));
     read = StartPage::read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->consultVersion, json("3"));
+
+    {
+        // Two threads, both free: a short record would be written first, were it not for its
+        // turn.
+        ns::testing::ScopedStandIn<ns::BackgroundPool> pool(std::make_unique<ns::BackgroundPool>(2));
+        StartPage::writeInBackground(longPage("5"));
+        StartPage::writeInBackground(small);
+        read = StartPage::read();
+    }
     ASSERT_TRUE(read);
     EXPECT_EQ(read->consultVersion, json("3"));
 

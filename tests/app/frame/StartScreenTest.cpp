@@ -130,10 +130,11 @@ TEST(StartScreen, AHostileRecordCountsAsNoneAndTheNextStartUpReplacesIt) {
 }
 
 // A record whose versions can be read but not the whole of it (a list holds an object of a
-// class that has no JSON counterpart). The request carries those versions; when the reply
-// changes a section, the record written keeps nothing of the others, so the next launch asks
-// for them again rather than keeping their versions without their lists.
-TEST(StartScreen, ARecordReadableOnlyForItsVersionsKeepsNothingOfItsUnchangedSections) {
+// class that has no JSON counterpart). The request carries those versions. When the reply
+// changes a section, the record written keeps nothing of the others; when it changes none, the
+// record goes the first time it is read. Either way the next launch asks for the sections it
+// could not read, rather than keeping their versions without their lists.
+std::vector<uint8_t> recordReadableOnlyForItsVersions() {
     test::RawPlist raw;
     const auto classEntry = [&raw](const char* name) {
         return raw.dict({{raw.ascii("$classname"), raw.ascii(name)},
@@ -146,33 +147,46 @@ TEST(StartScreen, ARecordReadableOnlyForItsVersionsKeepsNothingOfItsUnchangedSec
     const auto date = raw.dict({{raw.ascii("$class"), raw.uid(4)}});
     const auto objects = raw.array(
         {raw.ascii("$null"), root, raw.ascii("1"), date, classEntry("NSDate"), classEntry("StartPage")});
-    const auto bytes = raw.bytes(raw.dict({{raw.ascii("$archiver"), raw.ascii("NSKeyedArchiver")},
-                                           {raw.ascii("$top"), raw.dict({{raw.ascii("root"), raw.uid(1)}})},
-                                           {raw.ascii("$objects"), objects}}));
+    return raw.bytes(raw.dict({{raw.ascii("$archiver"), raw.ascii("NSKeyedArchiver")},
+                               {raw.ascii("$top"), raw.dict({{raw.ascii("root"), raw.uid(1)}})},
+                               {raw.ascii("$objects"), objects}}));
+}
 
-    App app;
-    app.server.route("index/index",
-                     {200, success({{"consultVersion", "1"},
-                                    {"noticeVersion", "4"},
-                                    {"notice", fourSections()["notice"]}})});
-    app.launchAndStart([&bytes] {
-        std::ofstream(StartPage::path(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        ASSERT_FALSE(StartPage::read()) << "the whole record must be unreadable";
-    });
+TEST(StartScreen, ARecordReadableOnlyForItsVersionsIsNotKeptWithoutItsLists) {
+    const json noticeChanged = {
+        {"consultVersion", "1"}, {"noticeVersion", "4"}, {"notice", fourSections()["notice"]}};
+    const json nothingChanged = {{"consultVersion", "1"}, {"noticeVersion", "1"}};
+    for (const json& reply : {noticeChanged, nothingChanged}) {
+        SCOPED_TRACE(reply.dump());
+        App app;
+        app.server.route("index/index", {200, success(reply)});
+        app.launchAndStart([] {
+            const auto bytes = recordReadableOnlyForItsVersions();
+            std::ofstream(StartPage::path(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        });
 
-    auto requests = app.server.requests("index/index");
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].form.at("consultVersion"), "1");
-    EXPECT_EQ(requests[0].form.at("noticeVersion"), "1");
-    const auto page = StartPage::read();
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->noticeVersion, json("4"));
-    EXPECT_EQ(page->notice, fourSections()["notice"]);
-    EXPECT_FALSE(page->consultVersion);
-    EXPECT_FALSE(page->consult);
-    EXPECT_TRUE(showsLogin(app));
+        auto requests = app.server.requests("index/index");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].form.at("consultVersion"), "1");
+        EXPECT_EQ(requests[0].form.at("noticeVersion"), "1");
+        const auto page = StartPage::read();
+        if (reply == noticeChanged) {
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->noticeVersion, json("4"));
+            EXPECT_EQ(page->notice, fourSections()["notice"]);
+            EXPECT_FALSE(page->consultVersion);
+            EXPECT_FALSE(page->consult);
+        } else {
+            EXPECT_FALSE(page);
+            EXPECT_FALSE(std::filesystem::exists(StartPage::path()));
+        }
+        // What the next launch asks with.
+        const auto next = StartPage::readVersions();
+        EXPECT_FALSE(next && next->consultVersion);
+        EXPECT_TRUE(showsLogin(app));
+    }
 }
 
 TEST(StartScreen, ReplacesOnlyTheSectionWhoseVersionChanged) {
