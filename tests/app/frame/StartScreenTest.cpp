@@ -102,6 +102,12 @@ TEST(StartScreen, FirstLaunchSendsZeroVersionsAndStoresEverySection) {
     EXPECT_TRUE(showsLogin(app));
 }
 
+// Puts `bytes` where the start-up record is kept, as they are.
+void storeRecordFile(const std::vector<uint8_t>& bytes) {
+    std::ofstream(StartPage::path(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST(StartScreen, AHostileRecordCountsAsNoneAndTheNextStartUpReplacesIt) {
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"a root key in UTF-16 holding U+0000",
@@ -112,11 +118,7 @@ TEST(StartScreen, AHostileRecordCountsAsNoneAndTheNextStartUpReplacesIt) {
         SCOPED_TRACE(name);
         App app;
         app.server.route("index/index", {200, success(fourSections())});
-        app.launchAndStart([&bytes = bytes] {
-            std::ofstream(StartPage::path(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        });
+        app.launchAndStart([&bytes = bytes] { storeRecordFile(bytes); });
 
         auto requests = app.server.requests("index/index");
         ASSERT_EQ(requests.size(), 1u);
@@ -160,12 +162,7 @@ TEST(StartScreen, ARecordReadableOnlyForItsVersionsIsNotKeptWithoutItsLists) {
         SCOPED_TRACE(reply.dump());
         App app;
         app.server.route("index/index", {200, success(reply)});
-        app.launchAndStart([] {
-            const auto bytes = recordReadableOnlyForItsVersions();
-            std::ofstream(StartPage::path(), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<std::streamsize>(bytes.size()));
-        });
+        app.launchAndStart([] { storeRecordFile(recordReadableOnlyForItsVersions()); });
 
         auto requests = app.server.requests("index/index");
         ASSERT_EQ(requests.size(), 1u);
