@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
