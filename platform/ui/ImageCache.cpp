@@ -77,6 +77,17 @@ struct DownloadBody {
 
 }  // namespace
 
+struct ImageCache::Decoded {
+    std::shared_ptr<Image> image;
+    std::shared_ptr<const std::string> bytes;
+};
+
+ImageCache::Decoded ImageCache::decode(std::string bytes) {
+    auto image = Image::fromData(bytes);
+    if (!image) return {};
+    return {std::move(image), std::make_shared<const std::string>(std::move(bytes))};
+}
+
 // What work off the main loop shares with its cache: whether the cache still wants what the
 // work brings, and a lock that holds a reset (or the cache's end) back while a file is written.
 struct ImageCache::Lifeline {
@@ -175,12 +186,12 @@ void ImageCache::dropOrphans() {
 
 void ImageCache::startDownload(const std::string& url) {
     // The disk first, off the main loop; a miss goes on to the network.
-    ns::BackgroundPool::shared().postWithReply<std::shared_ptr<Image>>(
-        [path = diskPathForURL(url)] { return Image::fromData(readStoredFile(path)); },
-        [this, url, isCurrent = currentCheck()](std::shared_ptr<Image>& image) {
+    ns::BackgroundPool::shared().postWithReply<Decoded>(
+        [path = diskPathForURL(url)] { return decode(readStoredFile(path)); },
+        [this, url, isCurrent = currentCheck()](Decoded& decoded) {
             if (!isCurrent()) return;
-            if (image) {
-                finish(url, remember(url, image), "");
+            if (decoded.image) {
+                finish(url, remember(url, decoded), "");
                 return;
             }
             if (downloads_.count(url)) fetchFromNetwork(url);
@@ -236,17 +247,19 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
             }
             // The file is written only while this cache still wants it: a decode that ends after
             // a reset, or after the cache went, leaves the disk alone.
-            ns::BackgroundPool::shared().postWithReply<std::shared_ptr<Image>>(
+            ns::BackgroundPool::shared().postWithReply<Decoded>(
                 [store, path, bytes = std::move(body->bytes), lifeline = std::weak_ptr<Lifeline>(lifeline_),
-                 generation = lifeline_->generation] {
-                    auto image = Image::fromData(bytes);
+                 generation = lifeline_->generation]() mutable {
+                    auto decoded = decode(std::move(bytes));
                     auto alive = lifeline.lock();
-                    if (image && alive) alive->writeIfCurrent(generation, store, path, bytes);
-                    return image;
+                    if (decoded.image && alive) {
+                        alive->writeIfCurrent(generation, store, path, *decoded.bytes);
+                    }
+                    return decoded;
                 },
-                [this, url, isCurrent](std::shared_ptr<Image>& image) {
+                [this, url, isCurrent](Decoded& decoded) {
                     if (!isCurrent()) return;
-                    if (image) image = remember(url, image);
+                    auto image = decoded.image ? remember(url, decoded) : nullptr;
                     finish(url, image, image ? "" : "the reply is no image");
                 });
         },
@@ -285,18 +298,19 @@ std::shared_ptr<Image> ImageCache::imageFromMemoryCache(const std::string& url) 
 }
 
 bool ImageCache::storeImageData(const std::string& url, const std::string& bytes) {
-    auto image = Image::fromData(bytes);
-    if (!image) return false;
+    auto decoded = decode(bytes);
+    if (!decoded.image) return false;
     writeStoredFile(diskCachePath(), diskPathForURL(url), bytes);
-    remember(url, image);
+    remember(url, decoded);
     return true;
 }
 
-std::shared_ptr<Image> ImageCache::remember(const std::string& url,
-                                           const std::shared_ptr<Image>& decoded) {
-    // The store's file is read again only on the main loop, when a view draws the image.
+std::shared_ptr<Image> ImageCache::remember(const std::string& url, const Decoded& decoded) {
+    // The pixels are decoded again from the bytes kept with them, not from the disk store:
+    // reading a file while drawing would hold the main loop, and a cleaned store would leave
+    // the picture blank.
     auto image = Image::reloadable(
-        *decoded, [path = diskPathForURL(url)] { return readStoredFile(path); }, pixels_);
+        *decoded.image, [bytes = decoded.bytes] { return *bytes; }, pixels_);
     auto entry = memory_.find(url);
     if (entry != memory_.end()) {
         memoryCost_ -= entry->second.cost;
@@ -304,7 +318,7 @@ std::shared_ptr<Image> ImageCache::remember(const std::string& url,
         memory_.erase(entry);
     }
     recency_.push_front(url);
-    const size_t cost = byteCost(*image);
+    const size_t cost = byteCost(*image) + decoded.bytes->size();
     memory_.emplace(url, MemoryEntry{image, cost, recency_.begin()});
     memoryCost_ += cost;
     evictOverCost();

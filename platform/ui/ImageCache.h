@@ -142,9 +142,13 @@ class ImageCache {
     // A download or disk read ended: every load waiting on `url` is answered.
     void finish(const std::string& url, const std::shared_ptr<Image>& image,
                 const std::string& error);
+    // A picture as decoded, with the bytes it was decoded from; empty for bytes that are none.
+    struct Decoded;
+    static Decoded decode(std::string bytes);
     // Keeps the image in memory, and answers it as one whose pixels count against the budget
-    // and are decoded again from the disk store once let go.
-    std::shared_ptr<Image> remember(const std::string& url, const std::shared_ptr<Image>& image);
+    // and are decoded again, from the bytes kept with it, once let go. Those bytes count in the
+    // memory cost too.
+    std::shared_ptr<Image> remember(const std::string& url, const Decoded& decoded);
     void evictOverCost();
     void removeEntries(bool expiredOnly);
     // Cancels the loads whose owner is gone.

@@ -351,7 +351,9 @@ TEST_F(ImageCacheTest, DecodedPicturesStayWithinTheBudgetWhileEveryViewKeepsItsI
     }
     EXPECT_LE(keptInMemory, 3u) << "pictures past the budget left memory";
 
-    // Drawing each one again brings its own pixels back, from the store.
+    // Drawing each one again brings its own pixels back, even once the store was cleared (as
+    // the settings screen's cache cleaning does): the bytes they came from stay with them.
+    cache().clearDisk();
     for (size_t i = 0; i < views.size(); ++i) {
         SCOPED_TRACE(i);
         const auto color = uitest::pixelAt(*views[i]->image(), kSide / 2, kSide / 2);
