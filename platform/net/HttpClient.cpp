@@ -670,10 +670,12 @@ size_t HttpClient::Impl::onBody(char* data, size_t size, size_t count, void* con
         }
         transfer.owner->postHead(transfer);
         transfer.owner->postChunk(transfer, std::string(data, length));
-    } else {
+    } else if (status >= 200 && status < 300) {
         if (transfer.response.body.empty()) reserveAnnounced(transfer);
         transfer.response.body.append(data, length);
     }
+    // Any other reply ends as a failure that carries no body, so its body is not kept: a server
+    // could make one as long as it liked.
     return length;
 }
 

@@ -171,7 +171,9 @@ TEST_F(HttpClientTest, FailuresReachOnlyTheFailureCallbackOnceWithThePlatformsTe
         if (c.target == Target::UnknownHost) request.url = "http://no-such-host.invalid/";
 
         auto outcome = nettest::start(request);
-        if (c.heldUntilFailed) ASSERT_TRUE(held.waitForArrivals(1));
+        if (c.heldUntilFailed) {
+            ASSERT_TRUE(held.waitForArrivals(1));
+        }
         ASSERT_TRUE(nettest::finish(outcome));
         if (c.heldUntilFailed) held.release(0, c.reply);
 
@@ -430,8 +432,9 @@ TEST_F(HttpClientStreamingTest, ARangeStreamsWithItsHeadFirstAndAtMostTheAllowed
     request.onData = [&](std::string_view chunk) {
         streamed.append(chunk);
         // Give the worker every chance to run ahead: it either fills the allowance or has read
-        // the whole reply. Either is fine here: what arrives is checked below.
-        static_cast<void>(waitWithoutPumping([&] {
+        // the whole reply. Either is fine here (what arrives is checked below), but one of them
+        // must come.
+        EXPECT_TRUE(waitWithoutPumping([&] {
             return client.chunksAwaitingDelivery(id) >= kLimit || client.openTransferCount() == 0;
         }));
         mostWaiting = std::max(mostWaiting, client.chunksAwaitingDelivery(id));
@@ -534,6 +537,41 @@ TEST_F(HttpRedirectTest, EachPolicyDecidesWhereARequestGoesAndWhatItCarries) {
             EXPECT_TRUE(arrived[0].body.empty());
         }
     }
+}
+
+// The largest the process's resident memory has been since `resetPeakMemory`, in bytes.
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+uint64_t peakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// A failure carries no body, so an error reply's body is never kept, however long the server
+// makes it.
+TEST_F(HttpClientTest, AnErrorReplysBodyIsNotKept) {
+    constexpr uint64_t kBodyBytes = 192u << 20;
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vantoro-error-body-" + std::to_string(::getpid()));
+    std::ofstream{file}.close();
+    std::filesystem::resize_file(file, kBodyBytes);  // sparse: it costs no memory to serve
+    RouteReply notFound{404};
+    notFound.filePart = RouteReply::FilePart{file, 0, kBodyBytes};
+    server.route("missing", notFound);
+
+    resetPeakMemory();
+    const uint64_t before = peakMemory();
+    auto outcome = nettest::start(post({{"route", "missing"}}));
+    ASSERT_TRUE(nettest::finish(outcome));
+    std::filesystem::remove(file);
+
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.status, 404);
+    EXPECT_LT(peakMemory() - before, kBodyBytes / 4) << "the body was held";
 }
 
 TEST_F(HttpClientTest, ATricklingReplyFailsAtTheOverallLimitOnTheMainLoopsClock) {
