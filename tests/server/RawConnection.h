@@ -75,8 +75,10 @@ class RawConnection {
     }
 
     // Waits up to `seconds` for a sign of the server (bytes or its close); true if one came.
+    // A wait of 0 s looks once at what is there now.
     bool heardWithin(double seconds) {
-        return waitReadable(deadlineIn(seconds));
+        pollfd ready{fd_, POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(seconds * 1000)) > 0;
     }
 
   private:

@@ -17,13 +17,10 @@ using hometest::success;
 
 TEST(HomeOfTheWholeApp, MoreAndANoticeOpenThePersonalTabsMessageScreens) {
     HomeApp app;
-    // One article on the first page, none after it (a later page comes a moment after it was
-    // asked for, as in the home tab's own tests).
+    // One article on the first page, none after it.
     app.answerConsult([](const test::RecordedRequest& request) {
         const bool first = request.form.at("page") == "1";
-        test::RouteReply reply(200, hometest::consultPage(hometest::articles(first ? 1 : 0, "p1-")));
-        if (!first) reply.delaySeconds = 0.3;
-        return reply;
+        return test::RouteReply(200, hometest::consultPage(hometest::articles(first ? 1 : 0, "p1-")));
     });
     app.server.route("personal/msglist", {200, success({{"msg", nlohmann::json::array()}})});
     app.server.route("personal/msgdetail", {200, success({})});

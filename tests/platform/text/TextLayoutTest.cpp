@@ -338,14 +338,13 @@ TEST(TextBound, GiantTextIsCutWholeCharactersAndEndsWithTheEllipsis) {
         const int lines = c.lines > 0 ? c.lines : text::kMaxLaidOutLines;
         EXPECT_LE(extent.height, lines * text::lineHeight(font) + 1);
         EXPECT_GT(extent.width, 0);
-        Paragraph ellipsis = paragraph("\u2026", 17, 300, 1);
-        Canvas canvas(320, 40, 1), alone(320, 40, 1);
-        Paragraph last = p;
-        last.numberOfLines = 1;
-        canvas.draw(last, 0, 0);
-        alone.draw(ellipsis, 0, 0);
         if (c.name == "zero-width spaces") {
             // Nothing but the ellipsis takes room.
+            Canvas canvas(320, 40, 1), alone(320, 40, 1);
+            Paragraph last = p;
+            last.numberOfLines = 1;
+            canvas.draw(last, 0, 0);
+            alone.draw(paragraph("\u2026", 17, 300, 1), 0, 0);
             EXPECT_TRUE(canvas.pixels() == alone.pixels());
         }
     }
