@@ -1,6 +1,5 @@
 #include "platform/automation/ScriptRunner.h"
 
-#include <fstream>
 #include <istream>
 #include <optional>
 #include <ostream>

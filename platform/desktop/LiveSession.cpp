@@ -1,7 +1,6 @@
 #include "platform/desktop/LiveSession.h"
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <span>
 

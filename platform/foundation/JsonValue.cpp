@@ -142,13 +142,18 @@ class DepthLimitedBuilder {
     int skipFrom_ = 0;      // the depth of the member being read past, or 0
 };
 
+std::optional<json> parseJson(std::string_view bytes,
+                              std::span<const std::string_view> leftOutOfData) {
+    json parsed;
+    DepthLimitedBuilder builder(parsed, leftOutOfData);
+    if (!json::sax_parse(bytes.begin(), bytes.end(), &builder)) return std::nullopt;
+    return parsed;
+}
+
 }  // namespace
 
 std::optional<json> parseJson(std::string_view bytes) {
-    json parsed;
-    DepthLimitedBuilder builder(parsed);
-    if (!json::sax_parse(bytes.begin(), bytes.end(), &builder)) return std::nullopt;
-    return parsed;
+    return parseJson(bytes, {});
 }
 
 std::optional<json> decodeObject(std::string_view bytes) {
@@ -266,11 +271,10 @@ Reply decodeReply(std::string_view bytes) {
 
 Reply decodeReply(std::string_view bytes, std::span<const std::string_view> leftOutOfData) {
     Reply reply;
-    json parsed;
-    DepthLimitedBuilder builder(parsed, leftOutOfData);
-    if (!json::sax_parse(bytes.begin(), bytes.end(), &builder) || !parsed.is_object()) return reply;
+    auto parsed = parseJson(bytes, leftOutOfData);
+    if (!parsed || !parsed->is_object()) return reply;
     reply.decoded = true;
-    reply.root = std::move(parsed);
+    reply.root = std::move(*parsed);
     const json* code = member(*reply.root, "resCode");
     reply.success = code && code->is_string() && code->get_ref<const std::string&>() == "0000";
     reply.resMsg = textValue(*reply.root, "resMsg");
@@ -280,12 +284,6 @@ Reply decodeReply(std::string_view bytes, std::span<const std::string_view> left
         reply.root->erase(data);
     }
     return reply;
-}
-
-json Reply::whole() const {
-    json object = *root;
-    if (hasData) object["data"] = *data;
-    return object;
 }
 
 }  // namespace ns

@@ -95,9 +95,6 @@ struct Reply {
     bool hasData = false;              // "data" was an object, now in `data`
     // The object but for an object "data" (empty if undecoded); never absent.
     JsonBox root = emptyJsonObject();
-
-    // The object as it came, "data" included.
-    nlohmann::json whole() const;
 };
 
 Reply decodeReply(std::string_view bytes);

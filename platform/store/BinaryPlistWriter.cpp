@@ -138,10 +138,6 @@ void BinaryPlistWriter::setContainer(Ref at, uint8_t kind, std::span<const Ref> 
     refs_.insert(refs_.end(), moreRefs.begin(), moreRefs.end());
 }
 
-void BinaryPlistWriter::setArray(Ref at, std::vector<Ref> members) {
-    setContainer(at, kArray, members);
-}
-
 void BinaryPlistWriter::setDictionary(
     Ref at, const std::vector<std::pair<std::string_view, Ref>>& entries) {
     std::vector<Ref> refs(entries.size() * 2);

@@ -20,7 +20,7 @@ namespace ns {
 // (scalars only, so a reader never meets a container twice), everything else as it comes.
 //
 // Objects are referred to by the `Ref` their maker returns; a container may name objects made
-// after it by reserving its place first (`reserve`, then `setArray`/`setDictionary`).
+// after it by reserving its place first (`reserve`, then `setDictionary`).
 class BinaryPlistWriter {
   public:
     using Ref = uint64_t;
@@ -47,7 +47,6 @@ class BinaryPlistWriter {
     void reserveCapacity(size_t objects, size_t refs, size_t scalarBytes);
 
     Ref reserve();
-    void setArray(Ref at, std::vector<Ref> members);
     void setDictionary(Ref at, const std::vector<std::pair<std::string_view, Ref>>& entries);
     void setDictionary(Ref at, std::span<const Ref> keys, std::span<const Ref> values);
 

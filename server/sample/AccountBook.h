@@ -92,7 +92,7 @@ class AccountBook {
     // A new account and its first session token; nothing when the number is taken.
     std::optional<std::string> registerAccount(const std::string& mobile,
                                                const std::string& passwordHash,
-                                               const std::string& client = {});
+                                               const std::string& client);
 
     // A fresh code for that number and purpose, replacing an earlier one; nothing when that
     // number was sent one too recently or too often, or `client` asked for too many.

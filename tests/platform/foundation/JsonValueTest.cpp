@@ -163,7 +163,10 @@ TEST(JsonValue, DecodeReplyReadsTheEnvelope) {
         EXPECT_EQ(*reply.data, c.data) << c.body;
         EXPECT_TRUE(reply.root->is_object()) << c.body;
         if (c.decoded) {
-            EXPECT_EQ(reply.whole(), json::parse(c.body)) << c.body;
+            // Root and data together are the object as it came.
+            json whole = *reply.root;
+            if (reply.hasData) whole["data"] = *reply.data;
+            EXPECT_EQ(whole, json::parse(c.body)) << c.body;
         }
     }
 }
