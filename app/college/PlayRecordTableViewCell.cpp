@@ -27,10 +27,10 @@ PlayRecordTableViewCell::PlayRecordTableViewCell(ui::TableViewCellStyle style,
     contentView()->addSubview(detailLabel_);
     timeImageView_ = ImageViewExtend::setImageWithLocal("Record");
     contentView()->addSubview(timeImageView_);
-    countlabel_ = LabelExtend::labelWithText("已观看09:04", grey, S::y(11));
-    countlabel_->setNumberOfLines(1);
-    contentView()->addSubview(countlabel_);
-    for (const auto& label : {titleLabel_, detailLabel_, countlabel_})
+    countLabel_ = LabelExtend::labelWithText("已观看09:04", grey, S::y(11));
+    countLabel_->setNumberOfLines(1);
+    contentView()->addSubview(countLabel_);
+    for (const auto& label : {titleLabel_, detailLabel_, countLabel_})
         label->setTextAlignment(text::Alignment::Left);
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 }
@@ -45,6 +45,6 @@ void PlayRecordTableViewCell::layoutSubviews() {
         {S::x(14.5), detailLabel_->frame().maxY() + S::y(10), S::x(11), S::y(11)});
     const double countLeft = timeImageView_->frame().maxX() + 3.5;
     const double countHeight = S::y(15);
-    countlabel_->setFrame({countLeft, timeImageView_->frame().midY() - countHeight / 2,
+    countLabel_->setFrame({countLeft, timeImageView_->frame().midY() - countHeight / 2,
                            content.width - countLeft, countHeight});
 }

@@ -18,12 +18,12 @@ class PlayRecordTableViewCell : public ui::TableViewCell {
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::Label>& detailLabel() const { return detailLabel_; }
     const std::shared_ptr<ui::ImageView>& timeImageView() const { return timeImageView_; }
-    const std::shared_ptr<ui::Label>& countlabel() const { return countlabel_; }
+    const std::shared_ptr<ui::Label>& countLabel() const { return countLabel_; }
 
   private:
     std::shared_ptr<ui::ImageView> picImage_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Label> detailLabel_;
     std::shared_ptr<ui::ImageView> timeImageView_;
-    std::shared_ptr<ui::Label> countlabel_;
+    std::shared_ptr<ui::Label> countLabel_;
 };

@@ -18,7 +18,7 @@ std::shared_ptr<ui::AlertController> setViewController(
     return box;
 }
 
-std::shared_ptr<ui::AlertController> disMiss(const std::shared_ptr<ui::AlertController>& box,
+std::shared_ptr<ui::AlertController> dismiss(const std::shared_ptr<ui::AlertController>& box,
                                              double delay) {
     ns::RunLoop::main().performAfterDelay(delay, [box] { dismissMessage(box); });
     return box;

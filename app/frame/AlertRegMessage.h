@@ -10,7 +10,7 @@
 // no buttons, which only a delayed removal closes. Callers show it over themselves and at once
 // ask for its removal 1.5 s later:
 //
-//     AlertRegMessage::disMiss(AlertRegMessage::setViewController(self, message), 1.5);
+//     AlertRegMessage::dismiss(AlertRegMessage::setViewController(self, message), 1.5);
 //
 // A screen that already shows a box refuses a second one (the platform's rule), so a message
 // that arrives while another is up is not shown.
@@ -28,7 +28,7 @@ std::shared_ptr<ui::AlertController> setViewController(
 
 // Schedules `dismissMessage` after `delay` seconds on the main loop; the pending removal keeps the
 // box alive until it has run. Returns the box.
-std::shared_ptr<ui::AlertController> disMiss(const std::shared_ptr<ui::AlertController>& box,
+std::shared_ptr<ui::AlertController> dismiss(const std::shared_ptr<ui::AlertController>& box,
                                              double delay);
 
 // Closes the box, animated, wherever it is shown; nothing when it is not shown.

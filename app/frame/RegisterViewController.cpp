@@ -148,22 +148,22 @@ void RegisterViewController::transitionAction() {
 
 void RegisterViewController::showAgreement() {
     using ui::Attribute;
-    bannkVIew_ = std::make_shared<ui::View>(ui::Rect{0, 0, DesignScale::W(), DesignScale::H()});
-    bannkVIew_->setBackgroundColor(ui::Color::black().withAlpha(0.5));
-    view()->addSubview(bannkVIew_);
-    bannkVIew_->addGestureRecognizer(ui::TapGestureRecognizer::initWithTarget(
+    dimmingView_ = std::make_shared<ui::View>(ui::Rect{0, 0, DesignScale::W(), DesignScale::H()});
+    dimmingView_->setBackgroundColor(ui::Color::black().withAlpha(0.5));
+    view()->addSubview(dimmingView_);
+    dimmingView_->addGestureRecognizer(ui::TapGestureRecognizer::initWithTarget(
         weak_from_this(), &RegisterViewController::dismissView));
 
     auto panel = std::make_shared<ui::View>();
     panel->setBackgroundColor(ui::Color::white());
     panel->layer().setCornerRadius(5);
     panel->setClipsToBounds(true);
-    bannkVIew_->addSubview(panel);
+    dimmingView_->addSubview(panel);
     panel->makeConstraints([&](ui::ConstraintMaker& make) {
-        make.left().equalTo(bannkVIew_, Attribute::Left).offset(14);
-        make.right().equalTo(bannkVIew_, Attribute::Right).offset(-14);
-        make.top().equalTo(bannkVIew_, Attribute::Top).offset(60);
-        make.bottom().equalTo(bannkVIew_, Attribute::Bottom).offset(-60);
+        make.left().equalTo(dimmingView_, Attribute::Left).offset(14);
+        make.right().equalTo(dimmingView_, Attribute::Right).offset(-14);
+        make.top().equalTo(dimmingView_, Attribute::Top).offset(60);
+        make.bottom().equalTo(dimmingView_, Attribute::Bottom).offset(-60);
     });
 
     auto webView = std::make_shared<ui::WebView>();
@@ -192,7 +192,7 @@ void RegisterViewController::showAgreement() {
 }
 
 void RegisterViewController::dismissView() {
-    if (bannkVIew_) bannkVIew_->removeFromSuperview();
+    if (dimmingView_) dimmingView_->removeFromSuperview();
 }
 
 void RegisterViewController::dismissRegistration() {

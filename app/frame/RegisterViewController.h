@@ -33,7 +33,7 @@ class RegisterViewController : public ui::ViewController {
     const std::string& transitionType() const { return transitionType_; }
     const std::string& transitionSubtype() const { return transitionSubtype_; }
     // The dimmed back of the last agreement overlay; it stays set after the overlay closed.
-    const std::shared_ptr<ui::View>& bannkVIew() const { return bannkVIew_; }
+    const std::shared_ptr<ui::View>& dimmingView() const { return dimmingView_; }
 
     // Button actions.
     void registerBtns();
@@ -58,5 +58,5 @@ class RegisterViewController : public ui::ViewController {
     size_t index_ = 0;
     std::string transitionType_;
     std::string transitionSubtype_;
-    std::shared_ptr<ui::View> bannkVIew_;
+    std::shared_ptr<ui::View> dimmingView_;
 };

@@ -12,7 +12,7 @@ namespace ServerReply {
 
 void showMessage(const std::shared_ptr<ui::ViewController>& screen,
                  const std::optional<std::string>& text) {
-    AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, text), 1.5);
+    AlertRegMessage::dismiss(AlertRegMessage::setViewController(screen, text), 1.5);
 }
 
 void post(const std::shared_ptr<ui::ViewController>& screen, const Network::Form& form,

@@ -38,10 +38,10 @@ void showView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<u
 void showViewWithBackView(const std::shared_ptr<ui::View>& receiver,
                           const std::shared_ptr<ui::View>& view, double alpha,
                           TouchAction touchAction, Animation animation, double timeInterval,
-                          Finished fininshed) {
+                          Finished completion) {
     showViewWithBackView(receiver, view, alpha, std::move(touchAction));
     ui::View::animateWithDuration(timeInterval, animation ? animation : Animation([] {}),
-                                  std::move(fininshed));
+                                  std::move(completion));
 }
 
 void showView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<ui::View>& view,
@@ -64,18 +64,18 @@ void hideView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<u
 
 void hideBackViewForView(const std::shared_ptr<ui::View>& receiver,
                          const std::shared_ptr<ui::View>& view, Animation animation,
-                         double timeInterval, Finished fininshed) {
+                         double timeInterval, Finished completion) {
     ui::View::animateWithDuration(
         timeInterval, animation ? animation : Animation([] {}),
-        [receiver, view, fininshed = std::move(fininshed)](bool finished) {
+        [receiver, view, completion = std::move(completion)](bool finished) {
             hideBackViewForView(receiver, view);
-            if (fininshed) fininshed(finished);
+            if (completion) completion(finished);
         });
 }
 
 void hideView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<ui::View>& view,
-              Animation animation, double timeInterval, Finished fininshed) {
-    hideBackViewForView(receiver, view, std::move(animation), timeInterval, std::move(fininshed));
+              Animation animation, double timeInterval, Finished completion) {
+    hideBackViewForView(receiver, view, std::move(animation), timeInterval, std::move(completion));
 }
 
 std::shared_ptr<ui::View> backView(const std::shared_ptr<ui::View>& receiver) {

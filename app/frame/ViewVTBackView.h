@@ -25,7 +25,7 @@ void showView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<u
 void showViewWithBackView(const std::shared_ptr<ui::View>& receiver,
                           const std::shared_ptr<ui::View>& view, double alpha,
                           TouchAction touchAction, Animation animation, double timeInterval,
-                          Finished fininshed);
+                          Finished completion);
 void showView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<ui::View>& view,
               double backViewAlpha, TouchAction touchAction, Animation animation,
               double timeInterval, Finished finished);
@@ -34,12 +34,12 @@ void showView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<u
 void hideBackViewForView(const std::shared_ptr<ui::View>& receiver,
                          const std::shared_ptr<ui::View>& view);
 void hideView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<ui::View>& view);
-// The caller's animation over `timeInterval`; when it ends, the plain hide, then `fininshed`.
+// The caller's animation over `timeInterval`; when it ends, the plain hide, then `completion`.
 void hideBackViewForView(const std::shared_ptr<ui::View>& receiver,
                          const std::shared_ptr<ui::View>& view, Animation animation,
-                         double timeInterval, Finished fininshed);
+                         double timeInterval, Finished completion);
 void hideView(const std::shared_ptr<ui::View>& receiver, const std::shared_ptr<ui::View>& view,
-              Animation animation, double timeInterval, Finished fininshed);
+              Animation animation, double timeInterval, Finished completion);
 
 std::shared_ptr<ui::View> backView(const std::shared_ptr<ui::View>& receiver);
 

@@ -41,7 +41,7 @@ void IndustryInformationVC::viewDidLoad() {
 
     if (where_ == "1") {
         didSelectTitleAtIndex(topTitleView_, 1);
-        topTitleView_->staticTitleLabelSelecteded(topTitleView_->allTitleLabel()[1]);
+        topTitleView_->staticTitleLabelSelected(topTitleView_->allTitleLabel()[1]);
     }
 }
 
@@ -110,7 +110,7 @@ void IndustryInformationVC::scrollViewDidEndDecelerating(
     const auto index = static_cast<size_t>(scrollView->contentOffset().x / width);
     if (index >= topTitleView_->allTitleLabel().size()) return;
     showVc(index);
-    topTitleView_->staticTitleLabelSelecteded(topTitleView_->allTitleLabel()[index]);
+    topTitleView_->staticTitleLabelSelected(topTitleView_->allTitleLabel()[index]);
 }
 
 void IndustryInformationVC::backvcs() {

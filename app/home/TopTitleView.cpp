@@ -118,7 +118,7 @@ void TopTitleView::select(const std::shared_ptr<ui::Label>& label) {
     selectedTitleLabel_ = label;
 }
 
-void TopTitleView::staticTitleLabelSelecteded(const std::shared_ptr<ui::Label>& label) {
+void TopTitleView::staticTitleLabelSelected(const std::shared_ptr<ui::Label>& label) {
     select(label);
     // The indicator is built after the first title selects itself; it takes its place then.
     if (!indicatorView_) return;
@@ -128,7 +128,7 @@ void TopTitleView::staticTitleLabelSelecteded(const std::shared_ptr<ui::Label>& 
     });
 }
 
-void TopTitleView::scrollTitleLabelSelecteded(const std::shared_ptr<ui::Label>& label) {
+void TopTitleView::scrollTitleLabelSelected(const std::shared_ptr<ui::Label>& label) {
     select(label);
     if (!indicatorView_) return;
     ui::View::animateWithDuration(kSelectionAnimation, [&] {
@@ -137,7 +137,7 @@ void TopTitleView::scrollTitleLabelSelecteded(const std::shared_ptr<ui::Label>& 
     });
 }
 
-void TopTitleView::scrollTitleLabelSelectededCenter(const std::shared_ptr<ui::Label>& label) {
+void TopTitleView::scrollTitleLabelSelectedCenter(const std::shared_ptr<ui::Label>& label) {
     const double screenWidth = DesignScale::W();
     double offset = SG_centerX(*label) - screenWidth / 2;
     if (offset < 0) offset = 0;
@@ -156,14 +156,14 @@ void TopTitleView::tellDelegate(const std::shared_ptr<ui::Label>& label) {
 void TopTitleView::staticTitleClick(const std::shared_ptr<ui::GestureRecognizer>& tap) {
     auto label = std::dynamic_pointer_cast<ui::Label>(tap->view());
     if (!label) return;
-    staticTitleLabelSelecteded(label);
+    staticTitleLabelSelected(label);
     tellDelegate(label);
 }
 
 void TopTitleView::scrollTitleClick(const std::shared_ptr<ui::GestureRecognizer>& tap) {
     auto label = std::dynamic_pointer_cast<ui::Label>(tap->view());
     if (!label) return;
-    scrollTitleLabelSelecteded(label);
-    scrollTitleLabelSelectededCenter(label);
+    scrollTitleLabelSelected(label);
+    scrollTitleLabelSelectedCenter(label);
     tellDelegate(label);
 }

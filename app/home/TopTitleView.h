@@ -21,7 +21,7 @@ class TopTitleViewDelegate {
 // A strip of title labels with a theme-blue indicator under the selected one. In the
 // equal-width mode the titles share the strip's width; in the scrolling mode each title is as
 // wide as its text plus 30 points and the strip scrolls. A tap selects the title, moves the
-// indicator (0.2 s) and tells the delegate; `staticTitleLabelSelecteded` selects without
+// indicator (0.2 s) and tells the delegate; `staticTitleLabelSelected` selects without
 // telling it.
 class TopTitleView : public ui::ScrollView {
   public:
@@ -31,9 +31,9 @@ class TopTitleView : public ui::ScrollView {
     void setStaticTitleArr(const std::vector<std::string>& titles);
     void setScrollTitleArr(const std::vector<std::string>& titles);
 
-    void staticTitleLabelSelecteded(const std::shared_ptr<ui::Label>& label);
-    void scrollTitleLabelSelecteded(const std::shared_ptr<ui::Label>& label);
-    void scrollTitleLabelSelectededCenter(const std::shared_ptr<ui::Label>& label);
+    void staticTitleLabelSelected(const std::shared_ptr<ui::Label>& label);
+    void scrollTitleLabelSelected(const std::shared_ptr<ui::Label>& label);
+    void scrollTitleLabelSelectedCenter(const std::shared_ptr<ui::Label>& label);
     void staticTitleClick(const std::shared_ptr<ui::GestureRecognizer>& tap);
     void scrollTitleClick(const std::shared_ptr<ui::GestureRecognizer>& tap);
 

@@ -254,14 +254,14 @@ std::optional<ContentRange> parseContentRange(std::string_view value) {
     value = trim(value);
     const size_t space = value.find(' ');
     if (space == std::string_view::npos) return std::nullopt;
-    const std::string_view spec = trim(value.substr(space + 1));
-    const size_t dash = spec.find('-');
+    const std::string_view rangeText = trim(value.substr(space + 1));
+    const size_t dash = rangeText.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
-    const auto first = decimal(spec.substr(0, dash));
+    const auto first = decimal(rangeText.substr(0, dash));
     if (!first) return std::nullopt;
     ContentRange range{*first, std::nullopt};
-    if (const size_t slash = spec.rfind('/'); slash != std::string_view::npos) {
-        range.total = decimal(spec.substr(slash + 1));
+    if (const size_t slash = rangeText.rfind('/'); slash != std::string_view::npos) {
+        range.total = decimal(rangeText.substr(slash + 1));
     }
     return range;
 }

@@ -59,7 +59,7 @@ TEST_F(MessageBox, LaysOutAtMostItsCapOfAHugeMessageWithoutSplittingACharacter) 
 }
 
 TEST_F(MessageBox, ShowsTheTextWithoutTitleOrButtonsAndClosesItselfAfterTheDelay) {
-    AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, "验证码错误"), 1.5);
+    AlertRegMessage::dismiss(AlertRegMessage::setViewController(screen, "验证码错误"), 1.5);
     auto box = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), std::optional<std::string>(""));
@@ -82,10 +82,10 @@ TEST_F(MessageBox, ShowsTheTextWithoutTitleOrButtonsAndClosesItselfAfterTheDelay
 
 TEST_F(MessageBox, ASecondBoxWhileOneIsUpIsNotShown) {
     auto first =
-        AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, "第一条"), 1.5);
+        AlertRegMessage::dismiss(AlertRegMessage::setViewController(screen, "第一条"), 1.5);
     ns::RunLoop::main().advance(1);
     auto second =
-        AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, "第二条"), 1.5);
+        AlertRegMessage::dismiss(AlertRegMessage::setViewController(screen, "第二条"), 1.5);
     EXPECT_EQ(screen->presentedViewController(), first);
 
     ns::RunLoop::main().advance(0.5);
@@ -97,7 +97,7 @@ TEST_F(MessageBox, ASecondBoxWhileOneIsUpIsNotShown) {
 }
 
 TEST_F(MessageBox, AnAbsentMessageShowsAnEmptyBoxThatClosesLikeAnyOther) {
-    AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, std::nullopt), 1.5);
+    AlertRegMessage::dismiss(AlertRegMessage::setViewController(screen, std::nullopt), 1.5);
     auto box = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->message(), std::nullopt);
@@ -107,7 +107,7 @@ TEST_F(MessageBox, AnAbsentMessageShowsAnEmptyBoxThatClosesLikeAnyOther) {
 
 TEST_F(MessageBox, ABoxWhoseScreenWentAwayIsStillClosedWithoutHarm) {
     std::weak_ptr<ui::AlertController> box =
-        AlertRegMessage::disMiss(AlertRegMessage::setViewController(screen, "再见"), 1.5);
+        AlertRegMessage::dismiss(AlertRegMessage::setViewController(screen, "再见"), 1.5);
     std::weak_ptr<ui::ViewController> gone = screen;
     screen.reset();
     window->setRootViewController(std::make_shared<ui::ViewController>());

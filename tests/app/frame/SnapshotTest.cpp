@@ -103,7 +103,7 @@ TEST(Snapshots, TabBarThenATitleBarPageThenAMessageBox) {
     EXPECT_TRUE(anyPixelIn(bitmap, {23.5, 29, 9, 16}, ui::Color::white()));  // the back icon
     EXPECT_TRUE(driver.find("消息"));
 
-    AlertRegMessage::disMiss(AlertRegMessage::setViewController(page, "手机号码格式不正确"), 1.5);
+    AlertRegMessage::dismiss(AlertRegMessage::setViewController(page, "手机号码格式不正确"), 1.5);
     driver.advance(kFade);
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "frame-message-box.png"));
     bitmap = render::renderWindow(*driver.window(), 1);
