@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/college/CollegeRotation.h"
-#include "app/frame/ServerReply.h"
 #include "app/frame/Theme.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/foundation/Log.h"
@@ -14,8 +13,6 @@
 namespace {
 
 using S = DesignScale;
-// Shown once when the course video cannot be played.
-constexpr const char* kVideoFailedMessage = "视频加载失败";
 }  // namespace
 
 void CollegeDetailViewController::viewDidLoad() {
@@ -63,9 +60,6 @@ void CollegeDetailViewController::playVideo() {
         videoController_->onWillLeaveFullScreen = [weak] {
             ns::log("切换为竖屏模式");
             if (auto page = weak.lock(); page && page->webView_) page->webView_->setHidden(false);
-        };
-        videoController_->onFailedToLoad = [weak] {
-            if (auto page = weak.lock()) ServerReply::showMessage(page, kVideoFailedMessage);
         };
         videoController_->showInView(view());
     }

@@ -9,7 +9,8 @@
 #include "platform/ui/WebView.h"
 
 // The page of one course: the player across the top, the course's web page below it. While it
-// is shown the app may turn sideways, and the player then takes the whole screen.
+// is shown the app may turn sideways, and the player then takes the whole screen. The page
+// reports nothing itself: a video that cannot be played is the player's to show.
 class CollegeDetailViewController : public ui::ViewController {
   public:
     // Both are set by the pusher before the page loads.

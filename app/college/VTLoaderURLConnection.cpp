@@ -43,6 +43,7 @@ void VTLoaderURLConnection::dealWithLoadingRequest(
     task_->setOriginalScheme(originalScheme_);
     task_->setSavePath(savePath_);
     task_->timeoutInterval = timeoutInterval;
+    task_->progressLimit = progressLimit;
     task_->setUrl(url, 0);
 }
 

@@ -60,6 +60,8 @@ class VTLoaderURLConnection : public media::ResourceLoaderDelegate,
 
     // Seconds of silence before a download counts as timed out (20 unless a test sets less).
     double timeoutInterval = 20.0;
+    // What counts as a download making no progress (see VTVideoRequestTask).
+    VTVideoRequestTask::ProgressLimit progressLimit;
 
   private:
     void dealWithLoadingRequest(const std::shared_ptr<media::LoadingRequest>& loadingRequest);

@@ -1,5 +1,9 @@
 #include "app/college/VTVideoCache.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <set>
 #include <system_error>
 
@@ -14,6 +18,23 @@ namespace {
 
 // NAME_MAX of the file systems the sandbox lives on.
 constexpr size_t kLongestFileName = 255;
+
+bool processIsAlive(long pid) {
+    // No signal is sent; a process of another user still answers, with EPERM.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether a download's file of that name is one nobody writes any more. Only plain files are
+// downloads: anything else of that name is not ours to remove. Another process on the same
+// sandbox may be writing its own download; its file goes only once that process is gone. A
+// name without a writer is an older run's.
+bool isLeftover(const fs::path& path, const std::string& name) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)) || error) return false;
+    const auto writer = VTVideoTempFile::writerOf(name);
+    if (writer && *writer == static_cast<long>(::getpid())) return !VTVideoTempFile::isRunning(path);
+    return !writer || !processIsAlive(*writer);
+}
 
 }  // namespace
 
@@ -40,7 +61,7 @@ void removeLeftoverDownloads() {
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(VTVideoTempFile::kNamePrefix)) continue;
-        if (VTVideoTempFile::isRunning(it->path())) continue;
+        if (!isLeftover(it->path(), name)) continue;
         std::error_code removal;
         fs::remove(it->path(), removal);
     }

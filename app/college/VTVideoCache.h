@@ -8,7 +8,7 @@ class VTVideoTempFile;
 
 // The video cache folder, Documents/vtPlayer: whole videos named by their cache names, and the
 // downloads in progress, each in a file of its own (VTVideoTempFile). A run that ended in the
-// middle of a download leaves its file behind; the next run's first use of the cache removes it.
+// middle of a download leaves its file behind; a later first use of the cache removes it.
 namespace VTVideoCache {
 
 inline constexpr const char* kFolderName = "vtPlayer";
@@ -22,7 +22,9 @@ std::filesystem::path cacheFolder();
 std::string cacheNameForAddress(const std::string& address);
 
 // Removes the files of downloads that an earlier run left behind ("temp.mp4.*"), once for each
-// cache folder; the downloads of this run are never touched. Every use of the cache begins so.
+// cache folder: those of no process, or of one that is gone. The downloads of this run, those
+// of another process still alive, and whatever is not a plain file are never touched. Every use
+// of the cache begins so.
 void removeLeftoverDownloads();
 
 // The cached video of that name, when it is a non-empty regular file inside the cache folder.

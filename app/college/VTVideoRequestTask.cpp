@@ -7,6 +7,8 @@
 #include "platform/media/UrlAsset.h"
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
+
 namespace {
 
 // The platform's URL-loading error codes for the transport's kinds of failure.
@@ -65,6 +67,7 @@ void VTVideoRequestTask::setUrl(const std::string& url, uint64_t offset) {
     // A restart begins a new file: the old one may already be a cached video.
     if (responseCount_ > 0) file_ = std::make_unique<VTVideoTempFile>(VTVideoCache::cacheFolder());
     downloadingOffset_ = 0;
+    lengthsAgree_ = true;
     start(offset);
 }
 
@@ -79,14 +82,12 @@ void VTVideoRequestTask::start(uint64_t from) {
     stopConnection();
     requestedFrom_ = from;
     responseAccepted_ = false;
-    replyBroughtBytes_ = false;
     net::HttpRequest request;
     request.method = "GET";
     const std::string scheme =
         originalScheme_ == "https" || originalScheme_ == "http" ? originalScheme_ : "http";
     request.url = media::urlWithScheme(url_, scheme);
     request.timeoutSeconds = timeoutInterval;
-    request.totalTimeoutSeconds = kReplyLimitSeconds;
     if (from != 0) {
         // Before the length is known the range stays open, so the reply still starts here.
         std::string range = "bytes=" + std::to_string(from) + "-";
@@ -127,19 +128,43 @@ void VTVideoRequestTask::start(uint64_t from) {
                 self->didReceiveResponse(error.status, std::nullopt, -1);
                 return;
             }
-            const uint64_t stored = self->offset_ + self->downloadingOffset_;
-            if (error.pastOverallLimit && self->replyBroughtBytes_ &&
-                (self->videoLength_ == 0 || stored < self->videoLength_)) {
-                self->start(stored);
-                return;
-            }
             self->didFailWithError(errorCodeOf(error.kind));
         });
+    watchProgress();
 }
 
 void VTVideoRequestTask::stopConnection() {
     if (connection_) net::HttpClient::shared().cancel(connection_->id);
+    forgetConnection();
+}
+
+void VTVideoRequestTask::forgetConnection() {
     connection_.reset();
+    if (progressCheck_) progressCheck_->invalidate();
+    progressCheck_.reset();
+}
+
+void VTVideoRequestTask::watchProgress() {
+    storedEndAtWindow_ = storedEnd();
+    std::weak_ptr<VTVideoRequestTask> weak = weak_from_this();
+    progressCheck_ = ns::RunLoop::main().performAfterDelay(progressLimit.windowSeconds, [weak] {
+        if (auto self = weak.lock()) self->checkProgress();
+    });
+}
+
+void VTVideoRequestTask::checkProgress() {
+    progressCheck_.reset();
+    if (!connection_) return;
+    uint64_t needed = progressLimit.minimumBytes;
+    // The last bytes of a video may be fewer than a window asks for.
+    if (videoLength_ > storedEndAtWindow_) needed = std::min(needed, videoLength_ - storedEndAtWindow_);
+    if (storedEnd() - storedEndAtWindow_ >= needed) {
+        watchProgress();
+        return;
+    }
+    ns::log(ns::LogLevel::Warning, "视频下载没有进展");
+    stopConnection();
+    didFailWithError(kTimedOut);
 }
 
 void VTVideoRequestTask::cancel() {
@@ -168,6 +193,8 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     const auto parsed = range ? net::parseContentRange(*range) : std::nullopt;
     uint64_t length = parsed ? parsed->total.value_or(0) : 0;
     if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
+    // A reply that goes on with the stored bytes must be of the same video.
+    if (downloadingOffset_ > 0 && length != videoLength_) lengthsAgree_ = false;
     videoLength_ = length;
     mimeType_ = "video/mp4";
     if (auto loader = delegate()) loader->didReceiveVideoLength(*this, videoLength_, mimeType_);
@@ -182,15 +209,15 @@ void VTVideoRequestTask::didReceiveData(std::string_view data) {
         return;
     }
     downloadingOffset_ += data.size();
-    replyBroughtBytes_ = true;
     if (auto loader = delegate()) loader->didReceiveVideoDataWithTask(*this);
 }
 
 void VTVideoRequestTask::connectionDidFinishLoading() {
-    connection_.reset();
-    // Only one whole reply from the first byte is a copy of the video.
-    const bool whole = responseCount_ < 2 && responseAccepted_ && offset_ == 0 &&
-                       videoLength_ > 0 && downloadingOffset_ == videoLength_;
+    forgetConnection();
+    // The file is a copy of the video once it holds all of it from the first byte, whether one
+    // reply brought it or a retry went on with it.
+    const bool whole = responseAccepted_ && lengthsAgree_ && offset_ == 0 && videoLength_ > 0 &&
+                       downloadingOffset_ == videoLength_;
     if (whole) {
         isFinishLoad_ = true;
         VTVideoCache::store(*file_, savePath_);
@@ -200,7 +227,7 @@ void VTVideoRequestTask::connectionDidFinishLoading() {
 }
 
 void VTVideoRequestTask::didFailWithError(long errorCode) {
-    connection_.reset();
+    forgetConnection();
     if (errorCode == kTimedOut && !once_) {
         std::weak_ptr<VTVideoRequestTask> weak = weak_from_this();
         retry_ = ns::RunLoop::main().performAfterDelay(1.0, [weak] {

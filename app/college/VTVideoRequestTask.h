@@ -32,19 +32,19 @@ class VTVideoRequestTaskDelegate {
 // What the server answers is checked before a byte is written: only a 200 to a request from
 // offset 0 without a range, or a 206 whose "Content-Range" starts at the asked offset, is taken;
 // any other reply is a failure (-1011) and its body is dropped. The whole video is moved into
-// the cache only when one single reply brought all of it: status right, offset 0 and exactly
-// the announced length stored. Two tasks never share a file, so downloads that overlap each
-// store their own bytes.
+// the cache once its file holds all of it: from offset 0, exactly the announced length, brought
+// by one reply or by a reply and the retry that went on from where it stopped, all announcing
+// that same length. Two tasks never share a file, so downloads that overlap each store their
+// own bytes.
 //
 // Requests go out with the address's own scheme when it was http or https (the player asks
 // with "streaming"), else with http. A restart before the length is known asks for an open
 // range ("bytes=<offset>-"). Cancelling stops the download and a retry still waiting.
 //
-// Besides the idle time-out, a reply has kReplyLimitSeconds in all (on the main loop's clock),
-// so that a server trickling bytes cannot hold the download for ever. A reply cut off there
-// after it brought bytes is followed at once by a request from the first byte not stored: a
-// long download goes on in stretches (and, being made of more than one reply, is not copied
-// into the cache). One cut off without a byte is a time-out like any other.
+// A download is never cut for taking long: one that keeps bringing bytes runs to its end. One
+// that makes no progress is given up as timed out: silent for `timeoutInterval`, or bringing
+// fewer than `progressLimit.minimumBytes` in a window of `progressLimit.windowSeconds` on the
+// main loop's clock (so a server trickling a byte now and then cannot hold it for ever).
 class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTask> {
   public:
     // Error codes as the platform's URL loading reports them.
@@ -92,7 +92,12 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
 
     // Idle seconds before a request counts as timed out.
     double timeoutInterval = 20.0;
-    static constexpr double kReplyLimitSeconds = 600;
+    // Less than this in a window (bar the bytes still missing) is no progress.
+    struct ProgressLimit {
+        double windowSeconds = 30;
+        uint64_t minimumBytes = 4096;
+    };
+    ProgressLimit progressLimit;
 
     // The connection's messages (public so that the transport can deliver them).
     void didReceiveResponse(long status, const std::optional<std::string>& contentRange,
@@ -106,6 +111,10 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     VTVideoRequestTask();
     void start(uint64_t from);
     void stopConnection();
+    // The connection ended by itself: nothing to cancel.
+    void forgetConnection();
+    void watchProgress();
+    void checkProgress();
 
     std::string url_;
     std::string originalScheme_ = "http";
@@ -119,11 +128,14 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     bool once_ = false;
     bool isFinishLoad_ = false;
     bool responseAccepted_ = false;
-    // Bytes of the running reply stored.
-    bool replyBroughtBytes_ = false;
+    // Every reply stored in the file announced the same length.
+    bool lengthsAgree_ = true;
+    // Where the stored bytes ended when the running progress window began.
+    uint64_t storedEndAtWindow_ = 0;
     std::unique_ptr<VTVideoTempFile> file_;
     std::string savePath_;
     std::weak_ptr<VTVideoRequestTaskDelegate> delegate_;
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<ns::Timer> retry_;
+    std::shared_ptr<ns::Timer> progressCheck_;
 };

@@ -39,10 +39,26 @@ bool VTVideoTempFile::isRunning(const std::filesystem::path& path) {
     return downloads.paths.contains(path.string());
 }
 
+std::optional<long> VTVideoTempFile::writerOf(std::string_view fileName) {
+    if (!fileName.starts_with(kNamePrefix)) return std::nullopt;
+    fileName.remove_prefix(std::string_view(kNamePrefix).size());
+    const size_t dot = fileName.find('.');
+    // Digits alone, and few enough to be an id, then the random part.
+    if (dot == 0 || dot == std::string_view::npos || dot > 9) return std::nullopt;
+    long pid = 0;
+    for (char c : fileName.substr(0, dot)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) return std::nullopt;
+    return pid;
+}
+
 VTVideoTempFile::VTVideoTempFile(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const std::string pattern = (folder / (std::string(kNamePrefix) + "XXXXXX")).string();
+    const std::string pattern =
+        (folder / (std::string(kNamePrefix) + std::to_string(::getpid()) + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // Made with owner-only rights under a name nobody else holds.

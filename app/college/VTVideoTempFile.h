@@ -7,10 +7,11 @@
 #include <string_view>
 
 // The file one download writes its bytes into, open for reading and writing while this lives.
-// Each download has a file of its own, made empty under a name no other file has ("temp.mp4."
-// and six random characters) in the given folder, which is made when missing, so two downloads
-// never write into, or hand on, each other's bytes. The file is removed when this goes, unless
-// it was moved into the cache. A file that could not be made reads nothing and takes nothing.
+// Each download has a file of its own, made empty under a name no other file has ("temp.mp4.",
+// the writing process's id, "." and six random characters) in the given folder, which is made
+// when missing, so two downloads never write into, or hand on, each other's bytes, and a sweep
+// can tell whose download a file is. The file is removed when this goes, unless it was moved
+// into the cache. A file that could not be made reads nothing and takes nothing.
 class VTVideoTempFile {
   public:
     static constexpr const char* kNamePrefix = "temp.mp4.";
@@ -22,6 +23,9 @@ class VTVideoTempFile {
 
     // Whether `path` is the file of a download of this run that is still going on.
     static bool isRunning(const std::filesystem::path& path);
+    // The id of the process that writes the download of that file name; nullopt for a name
+    // that is not one of a download's or says no process.
+    static std::optional<long> writerOf(std::string_view fileName);
 
     const std::string& path() const { return path_; }
     bool isOpen() const { return fd_ >= 0; }

@@ -13,8 +13,9 @@
 // without checks; otherwise at most 10 UTF-16 units of ASCII letters, digits and the CJK range
 // U+4E00 to U+9FA5. On "0000" the sent nickname goes into the session record, the server's
 // message shows, and 3.0 s later the save block receives it and the screen goes back (not for
-// an empty nickname). "保存" takes no taps from the moment it sends until a failure comes back,
-// so one tap sends one request.
+// an empty nickname). "保存" stays usable while a request is out: each tap sends a request of
+// its own, and each accepted one schedules its own save block and return (a later one finds the
+// screen already gone and pops nothing).
 class ChangeNickNameVC : public BaseHeaderViewController {
   public:
     using SaveBlock = std::function<void(const std::string& nickName)>;

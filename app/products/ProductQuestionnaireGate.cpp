@@ -178,10 +178,14 @@ void ProductViewController::didFailLoadWithError(const std::shared_ptr<ui::WebVi
     ns::log(ns::LogLevel::Warning, "questionnaire page failed to load: " + error);
     // Only the page on show matters; an older one has already been taken away.
     if (webView != webView_) return;
-    // A page that cannot be shown would leave the user behind a blank gate: take the gate
-    // away (a later list reply brings the prompt back), and say so.
-    closeGate();
-    view()->bringSubviewToFront(tableView_);
+    // A page that cannot be shown would leave the user behind a blank page: only the page
+    // goes, and the prompt under it stays over the list, its button trying again. The tab is
+    // never left ungated: a retake has already taken the prompt away, so it is laid again.
+    webView_->removeFromSuperview();
+    webView_.reset();
+    if (!backgroundViewOne_ || !backgroundViewOne_->superview()) {
+        guardWithType(kEvaluatePrompt, "icon_text");
+    }
     ServerReply::showMessage(self(), std::string(kQuestionnaireFailed));
 }
 

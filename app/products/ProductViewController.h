@@ -41,7 +41,8 @@ class Control;
 // "sendToiOS"; each answer is posted as "evaluating/setscore" and the reply shows on a result
 // card ("确定" closes the gate, "重新评测" opens the questionnaire again). A reply too late for
 // its rows still asks for the prompt. A questionnaire page that cannot be loaded is taken away
-// with its prompt, and the user is told.
+// and the user is told; the prompt stays over the list (laid again when a retake had taken it
+// away), and its button opens the questionnaire again.
 class ProductViewController : public RootViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,

@@ -106,6 +106,7 @@ void VideoPlayerController::playVideoItem(const PlayerVideoItem& item) {
     stop();
     item_ = item;
     failureReported_ = false;
+    view_->failureLabel->setHidden(true);
     view_->titleLabel->setText(item.title);
     auto playerItem = PlayerItem::playerItemWithAsset(URLAsset::remoteAssetWithURL(item.url));
     auto player = Player::playerWithPlayerItem(playerItem);
@@ -150,6 +151,7 @@ void VideoPlayerController::showProgress() {
     if (item->status() == PlayerItemStatus::ReadyToPlay) view_->spinner->stopAnimating();
     if (item->status() == PlayerItemStatus::Failed) {
         view_->spinner->stopAnimating();
+        view_->failureLabel->setHidden(false);
         showPlayState();
         if (failureReported_) return;
         failureReported_ = true;

@@ -29,7 +29,9 @@ class VideoPlayerView;
 // window's bounds, in landscape, status bar hidden). The bar holds, left to right: back,
 // play/pause, the position slider over the buffered progress, elapsed/total time, the screen
 // lock and the full-screen/shrink button; the title line shows the item's title. A tap on the
-// video shows or hides the bars.
+// video shows or hides the bars. An item that cannot be played says so in the player's own
+// area, "视频加载失败" over the black picture, inline and full screen alike, with the bars still
+// usable; the next item takes the text away.
 //
 // Full screen is entered when the device turns to a landscape orientation, when the player shows
 // itself on a device already held so, or when the user taps the full-screen button (which asks

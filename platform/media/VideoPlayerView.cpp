@@ -21,6 +21,17 @@ VideoPlayerView::VideoPlayerView(const ui::Rect& frame) : PlayerLayerView(frame)
 
 void VideoPlayerView::build() {
     const ui::Color barColor = ui::Color::rgb(0, 0, 0, 0.6);
+    // First, so that the bars lie over it wherever the view is too small for both.
+    failureLabel = std::make_shared<ui::Label>();
+    failureLabel->setText(kFailureText);
+    failureLabel->setTextColor(ui::Color::white());
+    failureLabel->setFont(ui::Font::systemFont(15));
+    failureLabel->setTextAlignment(text::Alignment::Center);
+    // A tap on it is a tap on the picture: it shows or hides the bars.
+    failureLabel->setUserInteractionEnabled(false);
+    failureLabel->setHidden(true);
+    addSubview(failureLabel);
+
     topBar = std::make_shared<ui::View>();
     topBar->setBackgroundColor(barColor);
     addSubview(topBar);
@@ -86,6 +97,7 @@ void VideoPlayerView::layoutSubviews() {
     progressView->setFrame({left, h / 2 - 1, width, ui::ProgressView::kBarHeight});
     slider->setFrame({left, 4, width, h - 8});
     spinner->setFrame({b.width / 2 - 10, b.height / 2 - 10, 20, 20});
+    failureLabel->setFrame({0, b.height / 2 - 12, b.width, 24});
 }
 
 }  // namespace media

@@ -13,7 +13,8 @@ namespace media {
 
 // The video player controller's view: the picture, a title line at the top and the control bar
 // at the bottom (back, play/pause, slider over the buffered progress, time, lock, full screen),
-// with a spinner in the middle. It only lays out; the controller drives it.
+// with a spinner in the middle, where a short text also says when the item cannot be played
+// (under the bars, so they stay usable). It only lays out; the controller drives it.
 class VideoPlayerView : public PlayerLayerView {
   public:
     explicit VideoPlayerView(const ui::Rect& frame);
@@ -31,6 +32,10 @@ class VideoPlayerView : public PlayerLayerView {
     std::shared_ptr<ui::Button> lockButton;
     std::shared_ptr<ui::Button> fullScreenButton;
     std::shared_ptr<ui::ActivityIndicatorView> spinner;
+    // Hidden until the item turns out unplayable.
+    std::shared_ptr<ui::Label> failureLabel;
+
+    static constexpr const char* kFailureText = "视频加载失败";
 
     static constexpr double kBarHeight = 40;
 

@@ -344,23 +344,41 @@ TEST_F(CollegeTab, LeavingACoursePageLeavesTheBarsAsTheyWere) {
     driver.advance(3.0);  // the list's pause after a course tap runs out
 }
 
-// A course whose video cannot be loaded stops the spinner and says so, once.
-TEST_F(CollegeTab, ACourseVideoThatCannotBeLoadedIsReportedOnce) {
+// A course whose video cannot be loaded: the player stops its spinner and says so in its own
+// area; the page shows no message box of its own, and its way back still works.
+TEST_F(CollegeTab, ACourseVideoThatCannotBeLoadedIsShownByThePlayerAlone) {
     courseData = [this](const test::RecordedRequest&) {
         return nlohmann::json{{"video_url", app.server.baseUrl() + "/video/missing.mp4"},
                               {"url", coursePageURL()}};
     };
     auto& driver = launch();
+    const auto below = top();
     auto page = openCourse(driver, 1);
     ASSERT_TRUE(page);
     auto& controls = static_cast<media::VideoPlayerView&>(*page->videoController()->view());
     ASSERT_TRUE(driver.waitForText("视频加载失败", kPatience));
     EXPECT_FALSE(controls.spinner->isAnimating());
-    EXPECT_EQ(driver.findAll("视频加载失败").size(), 1u);
     driver.advance(5.0);
     driver.runPending();
-    EXPECT_TRUE(driver.findAll("视频加载失败").empty()) << "said once";
-    EXPECT_FALSE(controls.spinner->isAnimating());
+    // Said once, by the player, inside its frame; the page presents nothing.
+    const auto said = driver.findAll("视频加载失败");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said.front(), controls.failureLabel);
+    const ui::Rect player = controls.convertRectToView(controls.bounds(), nullptr);
+    const ui::Rect text = said.front()->convertRectToView(said.front()->bounds(), nullptr);
+    EXPECT_EQ(player, (ui::Rect{0, 0, 375, 260}));
+    EXPECT_TRUE(text.x >= player.x && text.y >= player.y && text.maxX() <= player.maxX() &&
+                text.maxY() <= player.maxY())
+        << "the text lies inside the player";
+    EXPECT_EQ(page->presentedViewController(), nullptr);
+    EXPECT_EQ(driver.window()->rootViewController()->presentedViewController(), nullptr);
+
+    // The player's back control, as a finger uses it, leaves the page.
+    ASSERT_EQ(driver.tap(driver.findVisible("#video-back")).failure, "");
+    page.reset();
+    driver.runPending();
+    EXPECT_EQ(top(), below);
+    expectListTakesTapsAfterItsPause(driver);
 }
 
 TEST_F(CollegeTab, WindowsBecomingVisibleLeaveLandscapeToTheCoursePageOnly) {

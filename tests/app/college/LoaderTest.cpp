@@ -1,12 +1,17 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/college/VTLoaderURLConnection.h"
 #include "app/college/VTVideoSource.h"
 #include "app/college/VTVideoTempFile.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/college/CollegeTestSupport.h"
+#include "tests/app/college/PacedVideoServer.h"
 #include "tests/support/HeldReplies.h"
 
 namespace collegetest {
@@ -25,6 +30,9 @@ class LoaderTest : public CollegeTest {
   protected:
     // Seconds of silence after which a hanging reply counts as timed out.
     static constexpr double kShortTimeout = 1.0;
+    // A download that brings fewer than 16 bytes in 10 s on the main loop's clock makes no
+    // progress.
+    static constexpr VTVideoRequestTask::ProgressLimit kSmallProgressLimit{10, 16};
 
     void SetUp() override {
         loader = std::make_shared<VTLoaderURLConnection>();
@@ -149,18 +157,41 @@ TEST(VideoCacheName, IsTheAddressAfterItsLastSlashUnlessNoFileCanHaveIt) {
 }
 
 // A download that a crash or a kill cut short leaves its file in the cache folder; the next
-// first use of the cache removes it, and never the file of a download still running.
+// first use of the cache removes it, and never the file of a download still running, in this
+// process or in another one on the same sandbox, nor anything that is not a plain file.
 TEST_F(LoaderTest, LeftoverDownloadsGoAtTheFirstUseOfTheCache) {
+    // A process that has ended: a child that exits at once and is reaped.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string dead = std::to_string(child);
+    // A process that is alive: the one that started this test.
+    const std::string alive = std::to_string(::getppid());
+
     std::filesystem::create_directories(VTVideoCache::cacheFolder());
-    const auto leftover = cached("temp.mp4.Ab12Cd");
-    std::ofstream(leftover) << "half a video";
+    const auto write = [](const std::filesystem::path& file) { std::ofstream(file) << "half a video"; };
+    const auto olderRuns = cached("temp.mp4.Ab12Cd");
+    const auto deadProcess = cached("temp.mp4." + dead + ".Ab12Cd");
+    const auto otherProcess = cached("temp.mp4." + alive + ".Ef34Gh");
+    const auto folders = {cached("temp.mp4." + dead + ".folder"), cached("temp.mp4.folder")};
+    for (const auto& file : {olderRuns, deadProcess, otherProcess}) write(file);
+    for (const auto& folder : folders) std::filesystem::create_directories(folder);
     const auto kept = cached("kept.mp4");
     std::ofstream(kept) << "a cached video";
     VTVideoTempFile running(VTVideoCache::cacheFolder());
     ASSERT_TRUE(running.isOpen());
+    const std::string ownName = std::filesystem::path(running.path()).filename().string();
+    EXPECT_EQ(ownName.rfind("temp.mp4." + std::to_string(::getpid()) + ".", 0), 0u)
+        << ownName << " says which process writes it";
 
     auto source = VTVideoSource::forAddress(server.baseUrl() + "/videos/kept.mp4", 30);
-    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_FALSE(std::filesystem::exists(olderRuns));
+    EXPECT_FALSE(std::filesystem::exists(deadProcess));
+    EXPECT_TRUE(std::filesystem::exists(otherProcess)) << "another process's download goes on";
+    EXPECT_EQ(fileBytes(otherProcess), "half a video");
+    for (const auto& folder : folders) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     EXPECT_TRUE(std::filesystem::exists(running.path()));
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(source->resourceLoader());
@@ -344,42 +375,114 @@ TEST_F(LoaderTest, ATimeOutIsRetriedOnceFromTheFirstMissingByte) {
     EXPECT_EQ(events->failures, (std::vector<long>{-1001, -1001}));
 }
 
-TEST_F(LoaderTest, AReplyPastItsOverallLimitGoesOnFromTheFirstMissingByte) {
-    const std::string body = patternBytes(900);
-    auto replies = std::make_shared<std::atomic<int>>(0);
-    server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
-        // The first reply trickles: 100 bytes, then nothing, the connection kept open.
-        const bool first = ++*replies == 1;
-        return rangeReply(r, body, first ? std::optional<size_t>(100) : std::nullopt);
-    });
-    auto request = ask(0, 900);
-    ASSERT_TRUE(waitFor([&] { return downloaded() == 100; }));
-
-    ns::RunLoop::main().advance(VTVideoRequestTask::kReplyLimitSeconds);
-    ASSERT_TRUE(waitFor([&] { return request->isFinished(); }));
-    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-899"}));
-    EXPECT_TRUE(events->failures.empty()) << "no time-out is reported, and no retry is used up";
-    EXPECT_FALSE(loader->task()->once());
+// A download that keeps bringing bytes runs on however long it takes, far past the ten minutes
+// that once cut every reply, and its one reply is cached whole.
+TEST_F(LoaderTest, ADownloadThatKeepsBringingBytesIsNeverCutForTakingLong) {
+    loader->progressLimit = kSmallProgressLimit;
+    const std::string body = patternBytes(2000);
+    PacedVideoServer paced(body);
+    url = loader->getSchemeVideoURL(paced.url("/videos/v.mp4"));
+    auto request = ask(0, 2000);
+    // 20 bytes every 8 s on the main loop's clock: more than the limit asks in every window.
+    constexpr size_t kPiece = 20;
+    constexpr double kPause = 8;
+    double elapsed = 0;
+    for (size_t end = kPiece;; end += kPiece) {
+        paced.releaseUpTo(end);
+        ASSERT_TRUE(waitFor([&] { return downloaded() >= std::min(end, body.size()); })) << end;
+        if (end >= body.size()) break;
+        ASSERT_TRUE(events->failures.empty()) << "given up after " << elapsed << " s";
+        ns::RunLoop::main().advance(kPause);
+        elapsed += kPause;
+    }
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1 && request->isFinished(); }));
+    EXPECT_GT(elapsed, 600);
+    EXPECT_TRUE(events->failures.empty());
+    EXPECT_EQ(paced.ranges(), std::vector<std::string>{""}) << "one reply from the first byte";
     EXPECT_EQ(received[request], body);
-    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "two replies make no cached copy";
+    EXPECT_EQ(fileBytes(cached("v.mp4")), body);
+    EXPECT_TRUE(loader->task()->isFinishLoad());
 }
 
-TEST_F(LoaderTest, ARestartedOrRetriedDownloadIsNeverCopied) {
-    loader->timeoutInterval = kShortTimeout;
+// A download that stops bringing bytes is given up as timed out once a window passes without
+// them, retried once from the first byte not stored, and cached whole from its two replies.
+TEST_F(LoaderTest, ADownloadThatMakesNoProgressIsGivenUpAndGoesOnWhereItStopped) {
+    loader->progressLimit = kSmallProgressLimit;
     const std::string body = patternBytes(900);
     auto replies = std::make_shared<std::atomic<int>>(0);
     server.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+        // The first reply brings 50 bytes, then nothing, the connection kept open.
         const bool first = ++*replies == 1;
-        return rangeReply(r, body, first ? std::optional<size_t>(100) : std::nullopt);
+        return rangeReply(r, body, first ? std::optional<size_t>(50) : std::nullopt);
     });
-    ask(0, 900);
-    ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+    auto request = ask(0, 900);
+    ASSERT_TRUE(waitFor([&] { return downloaded() == 50; }));
+
+    // The window that brought the 50 bytes made progress; the next brings none.
+    ns::RunLoop::main().advance(kSmallProgressLimit.windowSeconds);
+    EXPECT_TRUE(events->failures.empty());
+    ns::RunLoop::main().advance(kSmallProgressLimit.windowSeconds);
+    EXPECT_EQ(events->failures, std::vector<long>{VTVideoRequestTask::kTimedOut});
+
     ns::RunLoop::main().advance(1.0);
-    ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
-    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-899"}));
-    EXPECT_EQ(fileBytes(tempPath()), body) << "the whole video was stored";
-    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "but by two replies";
-    EXPECT_FALSE(loader->task()->isFinishLoad());
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1 && request->isFinished(); }));
+    EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=50-899"}));
+    EXPECT_TRUE(loader->task()->once());
+    EXPECT_EQ(received[request], body);
+    EXPECT_EQ(fileBytes(cached("v.mp4")), body) << "the whole video was stored, over two ranges";
+    EXPECT_TRUE(loader->task()->isFinishLoad());
+}
+
+// Only a file that holds the whole video from its first byte is a copy of it: a retry that went
+// on from where a time-out stopped completes one; a restart further on does not.
+TEST_F(LoaderTest, OnlyADownloadThatStoredTheWholeVideoFromItsFirstByteIsCached) {
+    struct Case {
+        const char* name;
+        bool restart;
+        std::vector<std::string> ranges;
+    };
+    for (const Case& c : {Case{"retried after a time-out", false, {"", "bytes=100-899"}},
+                          Case{"restarted further on", true, {"", "bytes=500-899"}}}) {
+        SCOPED_TRACE(c.name);
+        test::FixtureServer videos;
+        loader = std::make_shared<VTLoaderURLConnection>();
+        loader->setDelegate(events);
+        loader->setSavePath(c.restart ? "restarted.mp4" : "retried.mp4");
+        loader->timeoutInterval = c.restart ? 30 : kShortTimeout;
+        url = loader->getSchemeVideoURL(videos.baseUrl() + "/videos/v.mp4");
+        events->failures.clear();
+        events->finished = 0;
+        const std::string body = patternBytes(900);
+        auto replies = std::make_shared<std::atomic<int>>(0);
+        videos.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+            const bool first = ++*replies == 1;
+            return rangeReply(r, body, first ? std::optional<size_t>(100) : std::nullopt);
+        });
+        ask(0, 900);
+        if (c.restart) {
+            ASSERT_TRUE(waitFor([&] { return downloaded() == 100; }));
+            loader->task()->setUrl(url, 500);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
+            ns::RunLoop::main().advance(1.0);
+        }
+        ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+        std::vector<std::string> asked;
+        for (const auto& request : videos.requests("/videos/v.mp4"))
+            asked.push_back(request.header("Range").value_or(""));
+        EXPECT_EQ(asked, c.ranges);
+        const auto copy = cached(loader->savePath());
+        if (c.restart) {
+            EXPECT_EQ(fileBytes(tempPath()), body.substr(500));
+            EXPECT_FALSE(std::filesystem::exists(copy)) << "the file starts at byte 500";
+            EXPECT_FALSE(loader->task()->isFinishLoad());
+        } else {
+            EXPECT_EQ(fileBytes(copy), body);
+            EXPECT_TRUE(loader->task()->isFinishLoad());
+        }
+        loader.reset();
+        pump();
+    }
 }
 
 TEST_F(LoaderTest, ErrorRepliesAreNeitherStoredNorCached) {

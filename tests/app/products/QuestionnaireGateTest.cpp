@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/RunLoop.h"
 #include "platform/ui/ImageView.h"
@@ -18,21 +21,24 @@ constexpr const char* kPrompt =
 
 // The gate's fixture: the list asks for the questionnaire at `page`, scoring answers with a
 // result whose type appears twice.
+automation::AppDriver& launchAskingForQuestionnaire(ProductApp& app, const std::string& url) {
+    app.server.route("evaluating/setscore", [](const test::RecordedRequest& request) {
+        return test::RouteReply{
+            200, success({{"type", "稳健型"},
+                          {"content", "您的风险评测结果#msg#,建议选择#msg#产品:" +
+                                          request.form.at("answers")},
+                          {"img_url", ""}})};
+    });
+    return app.launchOnProducts([url](const test::RecordedRequest&) {
+        return test::RouteReply{
+            200, listPage(products(3), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
+    });
+}
+
 class QuestionnaireGate : public ::testing::Test {
   protected:
     automation::AppDriver& launchWithQuestionnaire(const std::string& page) {
-        app.server.route("evaluating/setscore", [](const test::RecordedRequest& request) {
-            return test::RouteReply{
-                200, success({{"type", "稳健型"},
-                              {"content", "您的风险评测结果#msg#,建议选择#msg#产品:" +
-                                              request.form.at("answers")},
-                              {"img_url", ""}})};
-        });
-        const std::string url = app.pageURL(page);
-        return app.launchOnProducts([url](const test::RecordedRequest&) {
-            return test::RouteReply{
-                200, listPage(products(3), {{"is_evaluate", "0"}, {"evaluate_url", url}})};
-        });
+        return launchAskingForQuestionnaire(app, app.pageURL(page));
     }
 
     std::vector<std::string> answersSent() const {
@@ -203,15 +209,71 @@ TEST_F(QuestionnaireGate, RefusedOrShortScoresNeverBreakTheCard) {
     EXPECT_NE(app.products()->webView()->superview(), nullptr);
 }
 
-TEST_F(QuestionnaireGate, APageThatFailsToLoadIsTakenAwayAndTheUserTold) {
-    auto& driver = launchWithQuestionnaire("missing.html");
-    ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
-    ASSERT_TRUE(driver.waitForText("问卷加载失败,请稍后重试"));
-    driver.advance(1.5);
-    EXPECT_EQ(driver.find(kPrompt), nullptr);
-    // The page is closed, not only hidden.
-    EXPECT_EQ(app.products()->webView(), nullptr);
-    EXPECT_TRUE(driver.tap(driver.find("产品1")).ok());
+// A questionnaire page that cannot be loaded goes and the user is told; the prompt stays over
+// the list (laid again when a retake had taken it away), so a finger on a product reaches
+// nothing, and its button opens the questionnaire again.
+TEST(QuestionnaireGatePage, APageThatFailsToLoadGoesAndThePromptStaysOverTheList) {
+    struct Case {
+        const char* name;
+        // The page loads once and fails from then on, so that a retake's page fails.
+        bool failsOnRetake;
+    };
+    for (const Case& c : std::vector<Case>{{"from the prompt", false}, {"on a retake", true}}) {
+        SCOPED_TRACE(c.name);
+        ProductApp app;
+        std::string url = app.pageURL("missing.html");
+        if (c.failsOnRetake) {
+            std::ifstream file(fixturesFolder() / "questionnaire.html", std::ios::binary);
+            const std::string questionnaire{std::istreambuf_iterator<char>(file), {}};
+            ASSERT_FALSE(questionnaire.empty());
+            auto served = std::make_shared<std::atomic<int>>(0);
+            app.server.route("/questionnaire", [questionnaire, served](const test::RecordedRequest&) {
+                if (served->fetch_add(1) > 0) return test::RouteReply(404, "gone");
+                return test::RouteReply(200, questionnaire,
+                                        {{"Content-Type", "text/html; charset=utf-8"},
+                                         {"Cache-Control", "no-store"}});
+            });
+            url = app.server.baseUrl() + "/questionnaire?call=one";
+        }
+        auto& driver = launchAskingForQuestionnaire(app, url);
+        auto screen = app.products();
+        ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+        if (c.failsOnRetake) {
+            ASSERT_TRUE(driver.waitForRequests("evaluating/setscore", 1, kPageSeconds));
+            ASSERT_EQ(driver.tapText("重新评测"), "");
+        }
+        ASSERT_TRUE(driver.waitForText("问卷加载失败,请稍后重试", kPageSeconds));
+        // The page is closed, not only hidden.
+        EXPECT_EQ(screen->webView(), nullptr);
+        driver.advance(1.5);
+        EXPECT_EQ(driver.find("问卷加载失败,请稍后重试"), nullptr);
+
+        // The prompt lies over the list, once.
+        EXPECT_EQ(driver.expectText(kPrompt), "");
+        EXPECT_EQ(driver.findAll(kPrompt).size(), 1u);
+        const auto& layers = screen->view()->subviews();
+        const auto at = [&](const std::shared_ptr<ui::View>& view) {
+            return std::find(layers.begin(), layers.end(), view) - layers.begin();
+        };
+        ASSERT_NE(screen->backgroundViewOne(), nullptr);
+        EXPECT_GT(at(screen->backgroundViewOne()), at(screen->tableView()));
+
+        // A finger on a product reaches nothing: no detail page, no request.
+        auto row = driver.find("产品1");
+        ASSERT_NE(row, nullptr);
+        const auto tap = driver.tap(row);
+        EXPECT_FALSE(tap.ok());
+        EXPECT_EQ(tap.receiver, nullptr);
+        driver.runPending();
+        EXPECT_EQ(app.productStack()->viewControllers().size(), 1u);
+        EXPECT_TRUE(app.server.requests("product/detail").empty());
+
+        // The prompt's button opens the questionnaire again, over the prompt.
+        ASSERT_EQ(driver.tapText("好的,去填问卷"), "");
+        ASSERT_NE(screen->webView(), nullptr);
+        EXPECT_EQ(screen->webView()->lastRequestURL(), url);
+        EXPECT_EQ(screen->view()->subviews().back(), screen->webView());
+    }
 }
 
 TEST_F(QuestionnaireGate, AListReplyWithoutTheAskShowsNoPrompt) {

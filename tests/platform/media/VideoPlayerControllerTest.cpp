@@ -67,6 +67,18 @@ class VideoPlayerControllerTest : public MediaTest {
         return failures;
     }
 
+    // Whether the player shows "视频加载失败" over its picture, wholly inside its frame.
+    bool showsFailure(media::VideoPlayerController& player) {
+        window->layoutIfNeeded();
+        auto& view = viewOf(player);
+        const auto& label = view.failureLabel;
+        if (label->isHidden() || label->text() != "视频加载失败") return false;
+        const ui::Rect area = view.convertRectToView(view.bounds(), nullptr);
+        const ui::Rect text = label->convertRectToView(label->bounds(), nullptr);
+        return text.width > 0 && text.x >= area.x && text.y >= area.y &&
+               text.maxX() <= area.maxX() && text.maxY() <= area.maxY();
+    }
+
     // The test video as a server hands it out, by byte ranges.
     std::string servedVideo() {
         if (!video) {
@@ -318,8 +330,32 @@ TEST_F(VideoPlayerControllerTest, AVideoThatCannotBePlayedStopsTheSpinnerAndSays
                                     [&] { EXPECT_TRUE(viewOf(*player).spinner->isAnimating()); }),
                   1);
         EXPECT_FALSE(viewOf(*player).spinner->isAnimating());
+        EXPECT_TRUE(showsFailure(*player));
         player->stop();
     }
+}
+
+// The failure is shown in the player's own area, over its black picture, inline and full
+// screen alike; the bars stay usable over it, and the next item takes the text away.
+TEST_F(VideoPlayerControllerTest, AVideoThatCannotBePlayedSaysSoInItsOwnAreaWithItsBarsUsable) {
+    auto player = makePlayer();
+    EXPECT_FALSE(showsFailure(*player)) << "nothing to say before an item fails";
+    ASSERT_EQ(failuresOfPlaying(*player, servedVideo() + ".missing", [] {}), 1);
+    EXPECT_TRUE(showsFailure(*player));
+
+    tap(viewOf(player).fullScreenButton);
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
+    EXPECT_TRUE(showsFailure(*player));
+    tap(viewOf(player).backButton);
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_TRUE(showsFailure(*player));
+    tap(viewOf(player).backButton);
+    EXPECT_EQ(events, (std::vector<std::string>{"full", "inline", "back"}));
+
+    playServedVideo(*player, "");
+    EXPECT_TRUE(viewOf(player).failureLabel->isHidden());
+    player->stop();
 }
 
 // The address a server gives is only ever fetched: a file's address in any spelling, a bare path
