@@ -27,6 +27,7 @@ bool withinSize(long long width, long long height) {
            height <= UploadedPicture::kMaxSide;
 }
 
+// Whether whoever asked for the reading no longer wants it.
 bool cancelled(const UploadedPicture::Work& work) {
     return work.cancelled && work.cancelled();
 }

@@ -342,6 +342,21 @@ TEST_F(ScalarFields, AreReadWhereTheyStandAsTheWholeDecoderReadsThem) {
                              {"count", plist_new_uint(5)},
                              {"inline", str("written inline")}}),
                        classEntry("UserInfo"), str("13800138000")})},
+        {"objects in a set, which the library reads as an array",
+         [] {
+             test::RawPlist plist;
+             const auto name = plist.ascii("UserInfo");
+             const auto objects = plist.unorderedSet(
+                 {plist.ascii("$null"),
+                  plist.dict({{plist.ascii("$class"), plist.uid(2)}, {plist.ascii("token"), plist.uid(3)}}),
+                  plist.dict({{plist.ascii("$classname"), name},
+                              {plist.ascii("$classes"), plist.array({name, plist.ascii("NSObject")})}}),
+                  plist.ascii("9f8e7d")});
+             return plist.bytes(
+                 plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
+                             {plist.ascii("$top"), plist.dict({{plist.ascii("root"), plist.uid(1)}})},
+                             {plist.ascii("$objects"), objects}}));
+         }()},
     };
     for (const auto& [name, bytes] : records) {
         SCOPED_TRACE(name);
