@@ -97,6 +97,7 @@ class ConnectionStream final : public httplib::Stream {
     socket_t socket() const override { return fd_; }
 
     void excuse(SteadyClock::duration waited) { deadline_ += waited; }
+    bool pastDeadline() const { return SteadyClock::now() >= deadline_; }
 
     void allowDiscarding(size_t bytes) { discardAllowance_ = bytes; }
     bool discardsRest() const { return discardAllowance_ > 0; }
@@ -360,6 +361,10 @@ bool GuardedHttpServer::widenListenQueue() {
 
 void GuardedHttpServer::excuse(std::chrono::steady_clock::duration waited) {
     if (tlsConnection) tlsConnection->excuse(waited);
+}
+
+bool GuardedHttpServer::pastDeadline() {
+    return tlsConnection && tlsConnection->pastDeadline();
 }
 
 void GuardedHttpServer::dropConnection() {

@@ -43,6 +43,9 @@ class GuardedHttpServer : public httplib::Server {
     // Time the server itself chose to spend on the connection this thread serves (a reply held
     // back or trickled on purpose) does not count against its deadline.
     static void excuse(std::chrono::steady_clock::duration waited);
+    // Whether the connection this thread serves has passed its deadline: its client is cut
+    // off and no reply will reach it. False on a thread that serves none.
+    static bool pastDeadline();
     // Closes the connection this thread serves without another byte.
     static void dropConnection();
     // The connection this thread serves is answered before its request was read to the end:

@@ -540,6 +540,10 @@ void RouteServer::setObserver(Observer observer) {
     impl_->setObserver(std::move(observer));
 }
 
+bool RouteServer::requestOverdue() {
+    return GuardedHttpServer::pastDeadline();
+}
+
 void RouteServer::reset() {
     impl_->reset();
 }

@@ -124,6 +124,11 @@ class RouteServer {
 
     void setObserver(Observer observer);
 
+    // Whether the request a handler answers on this thread has passed its deadline: its client
+    // is cut off and gets no reply, so nothing more of its work is wanted. A handler that may
+    // work long asks now and then and stops. False outside a handler.
+    static bool requestOverdue();
+
     // Forgets routes, static folders, recorded requests and answered counts.
     void reset();
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -72,20 +73,35 @@ bool isRunning(pid_t pid) {
 
 }  // namespace
 
-size_t AtomicFile::removeLeftovers(const std::filesystem::path& folder) {
-    size_t removed = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        const auto writer = writerOfTemporaryName(it->path().filename().string());
-        if (!writer || isRunning(*writer)) continue;
-        std::error_code statusError;
-        if (std::filesystem::symlink_status(it->path(), statusError).type() !=
-            std::filesystem::file_type::regular) {
-            continue;
-        }
-        if (::unlink(it->path().c_str()) == 0) ++removed;
+size_t AtomicFile::removeLeftovers(const std::filesystem::path& root,
+                                   const std::filesystem::path& below) {
+    // Each step is opened from the one before, so nothing swapped in for a folder after it was
+    // looked at can lead the sweep elsewhere.
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const auto& step : below) {
+        if (fd < 0) return 0;
+        const int next = step == "." || step == ".." || step.has_root_path()
+                             ? -1
+                             : ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
     }
+    if (fd < 0) return 0;
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return 0;
+    }
+    size_t removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const auto writer = writerOfTemporaryName(entry->d_name);
+        if (!writer || isRunning(*writer)) continue;
+        struct stat status {};
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(folder);
     return removed;
 }
 

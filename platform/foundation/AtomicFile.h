@@ -22,11 +22,14 @@ class AtomicFile {
                       FileProtection protection = FileProtection::Default);
 
     // Removes what writes cut short (a crash, a kill, a power cut between the write and the
-    // rename) left in `folder`: the files named as this class names its temporary ones,
-    // ".<name>.<pid>.<n>.tmp", unless the process of that pid is still running (it may be
-    // writing). Only regular files directly in the folder go; a symbolic link is neither
-    // followed nor removed, and nothing else is touched. Answers how many were removed.
-    static size_t removeLeftovers(const std::filesystem::path& folder);
+    // rename) left in the folder `below` (relative) under `root`: the files named as this class
+    // names its temporary ones, ".<name>.<pid>.<n>.tmp", unless the process of that pid is
+    // still running (it may be writing). The folder is reached from `root` one step at a time
+    // and never through a symbolic link: where a step is one, nothing is removed. Only regular
+    // files directly in the folder go; a symbolic link is neither followed nor removed, and
+    // nothing else is touched. Answers how many were removed.
+    static size_t removeLeftovers(const std::filesystem::path& root,
+                                  const std::filesystem::path& below);
 
     // While set, every write stops after this many bytes, as a full disk would stop it, and
     // fails. nullopt lets writes through again.

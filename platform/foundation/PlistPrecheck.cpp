@@ -29,6 +29,20 @@ enum Kind : uint8_t {
     kDictionary = 0xD,
 };
 
+// UTF-16 (big-endian) without U+0000 and with every surrogate in a pair, high then low. The
+// library reads an unpaired surrogate its own way (dropping it, or pairing it with one further
+// on), so no other reader could agree with what it makes of one; a writer never writes one.
+bool isSoundUtf16(const char* content, uint64_t bytes) {
+    bool awaitingLow = false;
+    for (uint64_t i = 0; i < bytes; i += 2) {
+        const auto unit = static_cast<uint16_t>(static_cast<uint8_t>(content[i]) << 8 | static_cast<uint8_t>(content[i + 1]));
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (unit == 0 || awaitingLow != low) return false;
+        awaitingLow = unit >= 0xD800 && unit <= 0xDBFF;
+    }
+    return !awaitingLow;
+}
+
 class BinaryChecker {
   public:
     explicit BinaryChecker(std::string_view bytes) : bytes_(bytes) {}
@@ -158,11 +172,7 @@ class BinaryChecker {
         if (object->kind == kAsciiString || object->kind == kUtf8String) {
             return std::find(content, content + *length, '\0') == content + *length;
         }
-        if (object->kind == kUtf16String) {
-            for (uint64_t i = 0; i < *length; i += 2) {
-                if (content[i] == '\0' && content[i + 1] == '\0') return false;
-            }
-        }
+        if (object->kind == kUtf16String && !isSoundUtf16(content, *length)) return false;
         if (object->kind == kArray || object->kind == kSet || object->kind == kDictionary) {
             for (uint64_t at = object->content; at < object->content + *length; at += refWidth_) {
                 if (*bigEndian(at, refWidth_) >= objectCount_) return false;

@@ -14,7 +14,8 @@ namespace ns {
 // `isSafe` says yes only for bytes of at most `maxBytes` that are
 //  - a binary property list ("bplist00", as the library tells them apart) whose trailer and
 //    offset table lie inside the file, whose objects all start inside it with their lengths
-//    and references in range, whose strings hold no U+0000, whose references form no cycle,
+//    and references in range, whose strings hold no U+0000 and no surrogate outside a pair
+//    (the library reads one differently from any other reader), whose references form no cycle,
 //    whose containers nest at most kMaxNesting deep, and which expands to no more objects than
 //    it has references (plus the top one). Writers share equal strings, numbers and
 //    references, never a container, so every file they write passes; a container shared twice

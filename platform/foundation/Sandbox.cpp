@@ -26,19 +26,17 @@ State& state() {
 }
 
 // A sandbox taken into use starts without what writes cut short in an earlier run left: in the
-// folders records, settings and caches are written to (a cache's own folder included), never
-// through a symbolic link.
+// folders records, settings and caches are written to (a cache's own folder included). A
+// folder that is a symbolic link, or lies beyond one below the root, is someone else's to
+// clean: it is left as it is, although records are read and written through it.
 void removeLeftoversOfWrites(const fs::path& root) {
-    AtomicFile::removeLeftovers(root / "Documents");
-    AtomicFile::removeLeftovers(root / "Library/Preferences");
-    const fs::path caches = root / "Library/Caches";
-    AtomicFile::removeLeftovers(caches);
+    AtomicFile::removeLeftovers(root, "Documents");
+    AtomicFile::removeLeftovers(root, "Library/Preferences");
+    const fs::path caches = "Library/Caches";
+    AtomicFile::removeLeftovers(root, caches);
     std::error_code error;
-    for (fs::directory_iterator it(caches, error), end; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        if (fs::symlink_status(it->path(), statusError).type() == fs::file_type::directory)
-            AtomicFile::removeLeftovers(it->path());
-    }
+    for (fs::directory_iterator it(root / caches, error), end; !error && it != end; it.increment(error))
+        AtomicFile::removeLeftovers(root, caches / it->path().filename());
 }
 
 void createFolders(const fs::path& root) {

@@ -13,7 +13,8 @@ namespace ns {
 //
 // Taking a root into use (setting it, or choosing it on first use) removes the temporary files
 // of writes cut short in an earlier run (AtomicFile::removeLeftovers) from the folders that
-// records, settings and caches are written to.
+// records, settings and caches are written to; a folder reached through a symbolic link below
+// the root is left as it is.
 //
 // Unless set, the root is $VANTORO_HOME, else $XDG_DATA_HOME/vantoro, else
 // $HOME/.local/share/vantoro, chosen and created on first use. Safe from any thread.

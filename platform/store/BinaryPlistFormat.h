@@ -15,6 +15,7 @@ constexpr uint8_t kAsciiString = 0x5;
 constexpr uint8_t kUtf16String = 0x6;
 constexpr uint8_t kUid = 0x8;
 constexpr uint8_t kArray = 0xA;
+constexpr uint8_t kSet = 0xC;
 constexpr uint8_t kDictionary = 0xD;
 
 // Whole marker bytes.

@@ -18,7 +18,7 @@ bool isWidth(size_t width) {
 // Whether the low nibble counts what follows (and 0xF means an integer object tells the count).
 bool counts(uint8_t kind) {
     return kind == kData || kind == kAsciiString || kind == kUtf16String || kind == kArray ||
-           kind == kDictionary;
+           kind == kSet || kind == kDictionary;
 }
 
 }  // namespace
@@ -141,7 +141,9 @@ std::optional<uint64_t> BinaryPlistView::uid(Ref ref) const {
 
 std::optional<BinaryPlistView::Ref> BinaryPlistView::arrayMember(Ref array, uint64_t index) const {
     const auto header = this->header(array);
-    if (!header || header->kind != kArray || index >= header->count) return std::nullopt;
+    // The property-list library reads a set as an array; so does every reader here.
+    if (!header || (header->kind != kArray && header->kind != kSet) || index >= header->count)
+        return std::nullopt;
     return reference(header->contents, index);
 }
 

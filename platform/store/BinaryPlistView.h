@@ -30,7 +30,7 @@ class BinaryPlistView {
     std::optional<bool> boolean(Ref ref) const;
     std::optional<uint64_t> uid(Ref ref) const;
 
-    // Containers.
+    // Containers. A set is read as an array, as the property-list library reads it.
     std::optional<Ref> arrayMember(Ref array, uint64_t index) const;
     // The value of the entry whose key is the string `key`.
     std::optional<Ref> dictionaryValue(Ref dictionary, std::string_view key) const;

@@ -249,10 +249,12 @@ bool AccountBook::confirmReset(const std::string& mobile, const std::string& cod
     return true;
 }
 
-bool AccountBook::finishReset(const std::string& confirmCode, const std::string& passwordHash) {
+bool AccountBook::finishReset(const std::string& confirmCode, const std::string& passwordHash,
+                              const std::string& client) {
     std::lock_guard lock(mutex_);
     auto reset = resets_.find(confirmCode);
-    if (reset == resets_.end() || !reset->second.confirmed) return false;
+    if (reset == resets_.end() || !reset->second.confirmed || reset->second.client != client)
+        return false;
     const bool expired = clock_() - reset->second.begunAt >= kResetLifetime;
     Account* account = findLocked(reset->second.mobile);
     resets_.erase(reset);

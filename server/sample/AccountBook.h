@@ -44,8 +44,8 @@ enum class SmsPurpose { Registration = 1, ForgottenPassword = 3, PasswordChange 
 // when a table is full its stalest entry goes first, so no one can fill one to refuse others.
 //
 // A forgotten-password reset belongs to the client that asked for its code: the code unlocks
-// only that reset, and only when the client that asked for it sends the code. A newer reset of
-// the number voids every older one.
+// only that reset, only when the client that asked for it sends the code, and only that client
+// finishes it. A newer reset of the number voids every older one.
 class AccountBook {
   public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -109,8 +109,11 @@ class AccountBook {
     // Takes the number's forgotten-password code and unlocks its reset when `client` began it.
     // A right code from another client voids that reset: its owner did not ask for it.
     bool confirmReset(const std::string& mobile, const std::string& code, const std::string& client);
-    // Sets the password of the unlocked reset named by `confirmCode`; false when there is none.
-    bool finishReset(const std::string& confirmCode, const std::string& passwordHash);
+    // Sets the password of the unlocked reset named by `confirmCode` when `client` began it;
+    // false when there is none. The confirmation code travels in the clear, so from another
+    // client it finishes nothing, and the reset stays for its owner.
+    bool finishReset(const std::string& confirmCode, const std::string& passwordHash,
+                     const std::string& client);
 
     // Changes of a signed-in account; false when the token names no account (or, for the
     // password, when `oldHash` is not its password; for the nickname, when it has one already:

@@ -168,7 +168,6 @@ std::string SampleServer::describe(const devserver::RecordedRequest& request,
 void SampleServer::install() {
     static const std::pair<const char*, Handler> kRoutes[] = {
         {"index/index", &SampleServer::startUp},
-        {"user/resetpassword", &SampleServer::resetPassword},
         {"trade/consult", &SampleServer::articles},
         {"trade/news", &SampleServer::article},
         {"trade/liked", &SampleServer::like},
@@ -190,6 +189,7 @@ void SampleServer::install() {
         {"user/sendmsg", &SampleServer::sendCode},
         {"user/register", &SampleServer::registerAccount},
         {"user/verifymsg", &SampleServer::verifyCode},
+        {"user/resetpassword", &SampleServer::resetPassword},
     };
     for (const auto& [route, handler] : kRoutes) {
         server_.route(route, [this, handler = handler](const devserver::RecordedRequest& request) {
@@ -300,11 +300,11 @@ RouteReply SampleServer::verifyCode(const Form& form, const std::string& client)
     return success("验证成功");
 }
 
-RouteReply SampleServer::resetPassword(const Form& form) {
+RouteReply SampleServer::resetPassword(const Form& form, const std::string& client) {
     const std::string password = field(form, "password");
     if (!AccountBook::isPasswordHash(password)) return envelope(kBadRequest, "密码格式有误");
     if (password != field(form, "repassword")) return envelope(kBadRequest, "两次输入的密码不一致");
-    if (!accounts_.finishReset(field(form, "confirm_code"), password))
+    if (!accounts_.finishReset(field(form, "confirm_code"), password, client))
         return envelope(kRefused, "验证已失效,请重新获取验证码");
     return success("密码重置成功");
 }
@@ -436,7 +436,9 @@ RouteReply SampleServer::uploadHeadImage(const Form& form) {
     const std::string upfile = field(form, "upfile");
     if (upfile.size() > kMaxUploadBytes / 3 * 4 + 4) return envelope(kBadRequest, "图片过大");
     auto bytes = decodeBase64(upfile);
-    auto picture = bytes ? UploadedPicture::read(*bytes) : std::nullopt;
+    // Work for a client already cut off would be thrown away.
+    UploadedPicture::Work work{.cancelled = &devserver::RouteServer::requestOverdue};
+    auto picture = bytes ? UploadedPicture::read(*bytes, work) : std::nullopt;
     if (!picture) return envelope(kBadRequest, "图片格式有误");
     // A fresh name per upload, so an image cache never shows the previous picture; the
     // previous one is no longer served.

@@ -62,7 +62,7 @@ class SampleServer {
     devserver::RouteReply sendCode(const Form& form, const std::string& client);
     devserver::RouteReply registerAccount(const Form& form, const std::string& client);
     devserver::RouteReply verifyCode(const Form& form, const std::string& client);
-    devserver::RouteReply resetPassword(const Form& form);
+    devserver::RouteReply resetPassword(const Form& form, const std::string& client);
     // Home and articles
     devserver::RouteReply articles(const Form& form);
     devserver::RouteReply article(const Form& form);

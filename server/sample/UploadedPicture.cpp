@@ -4,6 +4,7 @@
 #include <turbojpeg.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,9 +27,14 @@ bool withinSize(long long width, long long height) {
            height <= UploadedPicture::kMaxSide;
 }
 
-// What a zlib stream inflates to, counted without keeping it; nothing when it is damaged, does
-// not end, or passes `limit`.
-std::optional<size_t> inflatedSize(std::string_view compressed, size_t limit) {
+// Whether whoever asked for the reading no longer wants it.
+bool cancelled(const UploadedPicture::Work& work) {
+    return work.cancelled && work.cancelled();
+}
+
+// What a zlib stream inflates to, counted without keeping it (and added to the work's count);
+// nothing when it is damaged, does not end, passes `limit` or the work is cancelled.
+std::optional<size_t> inflatedSize(std::string_view compressed, size_t limit, UploadedPicture::Work& work) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
@@ -36,11 +42,13 @@ std::optional<size_t> inflatedSize(std::string_view compressed, size_t limit) {
     unsigned char scratch[64 * 1024];
     size_t total = 0;
     int status = Z_OK;
-    while (status == Z_OK && total <= limit) {
+    while (status == Z_OK && total <= limit && !cancelled(work)) {
         stream.next_out = scratch;
         stream.avail_out = sizeof scratch;
         status = inflate(&stream, Z_NO_FLUSH);
-        total += sizeof scratch - stream.avail_out;
+        const size_t produced = sizeof scratch - stream.avail_out;
+        total += produced;
+        work.inflatedBytes += produced;
         if (status == Z_BUF_ERROR && stream.avail_in == 0) break;  // the stream ends early
     }
     inflateEnd(&stream);
@@ -106,8 +114,9 @@ std::mutex& decodingLock() {
 
 // The chunks from the header to the end chunk, which must close the file; the decoder checks
 // what is inside them.
-std::optional<UploadedPicture> readPng(const std::string& bytes) {
+std::optional<UploadedPicture> readPng(const std::string& bytes, UploadedPicture::Work& work) {
     size_t at = kPngSignature.size();
+    size_t extraLeft = UploadedPicture::kMaxInflatedExtraBytes;
     long long width = 0;
     long long height = 0;
     int depth = 0;
@@ -116,7 +125,7 @@ std::optional<UploadedPicture> readPng(const std::string& bytes) {
     std::string imageData;
     bool ended = false;
     for (bool first = true; !ended; first = false) {
-        if (bytes.size() - at < 12) return std::nullopt;
+        if (bytes.size() - at < 12 || cancelled(work)) return std::nullopt;
         const uint64_t length = bigEndian32(bytes, at);
         const std::string type = bytes.substr(at + 4, 4);
         if (length > bytes.size() - at - 12) return std::nullopt;
@@ -135,9 +144,13 @@ std::optional<UploadedPicture> readPng(const std::string& bytes) {
             imageData.append(data);
         } else if (type == "zTXt" || type == "iTXt" || type == "iCCP") {
             const auto start = compressedStart(type, data);
-            if (start && (*start > data.size() ||
-                          !inflatedSize(data.substr(*start), UploadedPicture::kMaxInflatedExtraBytes)))
-                return std::nullopt;
+            if (start) {
+                if (*start > data.size()) return std::nullopt;
+                const auto size = inflatedSize(
+                    data.substr(*start), std::min(UploadedPicture::kMaxInflatedChunkBytes, extraLeft), work);
+                if (!size) return std::nullopt;
+                extraLeft -= *size;
+            }
         }
         ended = type == "IEND";
         at += 12 + length;
@@ -146,22 +159,26 @@ std::optional<UploadedPicture> readPng(const std::string& bytes) {
     const auto expected = rawImageBytes(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                         depth, colourType, interlaced);
     if (!expected || *expected > UploadedPicture::kMaxDecodedBytes ||
-        inflatedSize(imageData, *expected) != expected) {
+        inflatedSize(imageData, *expected, work) != expected) {
         return std::nullopt;
     }
 
     struct Reader {
         const std::string& bytes;
         size_t offset;
+        const UploadedPicture::Work& work;
+        // The decoder reads as it goes: a cancelled reading ends the decoding at its next read.
         static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
             auto* reader = static_cast<Reader*>(closure);
-            if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+            if (reader->bytes.size() - reader->offset < length || cancelled(reader->work))
+                return CAIRO_STATUS_READ_ERROR;
             std::memcpy(data, reader->bytes.data() + reader->offset, length);
             reader->offset += length;
             return CAIRO_STATUS_SUCCESS;
         }
-    } reader{bytes, 0};
+    } reader{bytes, 0, work};
     std::lock_guard lock(decodingLock());
+    if (cancelled(work)) return std::nullopt;
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create_from_png_stream(&Reader::read, &reader), cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
@@ -172,7 +189,7 @@ std::optional<UploadedPicture> readPng(const std::string& bytes) {
     return UploadedPicture{".png", "image/png", static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::optional<UploadedPicture> readJpeg(const std::string& bytes) {
+std::optional<UploadedPicture> readJpeg(const std::string& bytes, const UploadedPicture::Work& work) {
     if (!bytes.ends_with("\xff\xd9")) return std::nullopt;
     std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder) return std::nullopt;
@@ -188,6 +205,7 @@ std::optional<UploadedPicture> readJpeg(const std::string& bytes) {
         return std::nullopt;
     }
     std::lock_guard lock(decodingLock());
+    if (cancelled(work)) return std::nullopt;
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     // Any warning (a truncated or damaged stream) refuses it, and so does a progressive file
     // with an absurd number of scans.
@@ -201,8 +219,13 @@ std::optional<UploadedPicture> readJpeg(const std::string& bytes) {
 }  // namespace
 
 std::optional<UploadedPicture> UploadedPicture::read(const std::string& bytes) {
-    if (bytes.starts_with(kPngSignature)) return readPng(bytes);
-    if (bytes.starts_with("\xff\xd8\xff")) return readJpeg(bytes);
+    Work work;
+    return read(bytes, work);
+}
+
+std::optional<UploadedPicture> UploadedPicture::read(const std::string& bytes, Work& work) {
+    if (bytes.starts_with(kPngSignature)) return readPng(bytes, work);
+    if (bytes.starts_with("\xff\xd8\xff")) return readJpeg(bytes, work);
     return std::nullopt;
 }
 

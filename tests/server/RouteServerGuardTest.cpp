@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -160,6 +161,29 @@ TEST(RouteServerDeadline, WaitsTheReplyAsksForDoNotCount) {
         ASSERT_TRUE(reply) << path;
         EXPECT_EQ(reply->body, body) << path;
     }
+}
+
+// A handler that works long learns when its client has been cut off, and stops: nothing it does
+// after that reaches anyone.
+TEST(RouteServerDeadline, AHandlerLearnsThatItsRequestIsOverdue) {
+    RouteServer server(RouteServer::Options{.requestDeadlineSeconds = 0.5});
+    std::atomic<bool> overdueAtFirst{true};
+    std::atomic<bool> stoppedForTheDeadline{false};
+    server.route("/long", [&](const devserver::RecordedRequest&) {
+        overdueAtFirst = RouteServer::requestOverdue();
+        // Work that asks now and then whether it is still wanted; bounded, should no deadline come.
+        const auto givingUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!RouteServer::requestOverdue() && std::chrono::steady_clock::now() < givingUp)
+            std::this_thread::yield();
+        stoppedForTheDeadline = RouteServer::requestOverdue();
+        return RouteReply{200, "too late"};
+    });
+    RawConnection client(server.port());
+    ASSERT_TRUE(client.send("GET /long HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_EQ(client.readUntilClosed(30), "") << "the client was cut off without a reply";
+    EXPECT_FALSE(overdueAtFirst);
+    EXPECT_TRUE(stoppedForTheDeadline);
+    EXPECT_FALSE(RouteServer::requestOverdue()) << "outside a handler";
 }
 
 }  // namespace

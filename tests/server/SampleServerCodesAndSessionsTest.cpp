@@ -174,6 +174,42 @@ TEST(SampleServerResets, AResetCannotBeTakenOverByAnotherClient) {
     EXPECT_FALSE(server.login(kSampleMobile, "mine1234").empty());
 }
 
+// The confirmation code goes back to the client in the clear; someone who reads it on the way
+// still cannot set the password from elsewhere, and the reset stays for its owner.
+TEST(SampleServerResets, AConfirmedResetIsFinishedOnlyFromTheAddressThatAskedForIt) {
+    const struct {
+        const char* owner;
+        const char* other;
+    } cases[] = {{"127.0.0.1", "127.0.0.2"}, {"127.0.0.2", "127.0.0.1"}};
+    for (const auto& [owner, other] : cases) {
+        SCOPED_TRACE(std::string("asked from ") + owner);
+        RunningSampleServer server;
+        auto reply = server.postFrom(owner, "user/sendmsg", {{"mobile", kSampleMobile}, {"sms_type", "3"}});
+        ASSERT_TRUE(reply.success);
+        const std::string confirmation = ns::textValue(*reply.data, "confirm_code").value_or("");
+        ASSERT_FALSE(confirmation.empty());
+        ASSERT_TRUE(server.postFrom(owner, "user/verifymsg",
+                                    {{"mobile", kSampleMobile}, {"code", server.lastCode(kSampleMobile)}})
+                        .success);
+        auto resetFrom = [&](const char* source, const char* password) {
+            return server.postFrom(source, "user/resetpassword", {{"password", passwordHash(password)},
+                                                                  {"repassword", passwordHash(password)},
+                                                                  {"confirm_code", confirmation}});
+        };
+
+        auto taken = resetFrom(other, "taken123");
+        EXPECT_EQ(resCode(taken), "1003");
+        EXPECT_EQ(taken.resMsg, "验证已失效,请重新获取验证码");
+        EXPECT_TRUE(server.login(kSampleMobile, "taken123").empty());
+        EXPECT_FALSE(server.login().empty()) << "the password is unchanged";
+
+        auto done = resetFrom(owner, "mine1234");
+        EXPECT_TRUE(done.success);
+        EXPECT_EQ(done.resMsg, "密码重置成功");
+        EXPECT_FALSE(server.login(kSampleMobile, "mine1234").empty());
+    }
+}
+
 // The ways a password changes, each applied with one of the account's sessions.
 struct PasswordChange {
     const char* how;

@@ -9,6 +9,7 @@
 #include <turbojpeg.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,70 @@ TEST(UploadedPicture, APngIsRefusedWhenItsDataInflatesPastWhatItsHeaderAnnounces
         {"a comment of 64 MB", pngWith(4, 4, 8, 6, compressed(rows), textBomb)},
     };
     for (const auto& [what, bytes] : cases) EXPECT_FALSE(UploadedPicture::read(bytes)) << what;
+}
+
+// A compressed text may inflate to a megabyte, and a small upload can hold thousands of them: all
+// of them together inflate no further than their budget, and the reading stops there, not
+// after the gigabytes the file stands for.
+TEST(UploadedPicture, CompressedChunksTogetherInflateNoFurtherThanTheirBudget) {
+    const std::string pixel(1 + 4, '\0');  // 1 x 1 RGBA: the filter byte and one pixel
+    const std::string megabyte = zerosInflatingTo(1);
+    const std::string kinds[] = {
+        chunk("zTXt", std::string("Comment\0\0", 9) + megabyte),
+        chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + megabyte),
+        chunk("iCCP", std::string("Profile\0\0", 9) + megabyte),
+    };
+    auto withChunks = [&](size_t count, size_t kindsUsed) {
+        std::string chunks;
+        for (size_t i = 0; i < count; ++i) chunks += kinds[i % kindsUsed];
+        return pngWith(1, 1, 8, 6, compressed(pixel), chunks);
+    };
+    const size_t budgetInChunks = UploadedPicture::kMaxInflatedExtraBytes / UploadedPicture::kMaxInflatedChunkBytes;
+    ASSERT_LT(megabyte.size(), 2048u) << "each chunk is small";
+
+    // The decoder takes one colour profile at most, so the texts alone fill the budget here.
+    UploadedPicture::Work within;
+    EXPECT_TRUE(UploadedPicture::read(withChunks(budgetInChunks, 2), within)) << "exactly the budget";
+    EXPECT_EQ(within.inflatedBytes, UploadedPicture::kMaxInflatedExtraBytes + pixel.size());
+
+    for (const size_t count : {budgetInChunks + 1, size_t{2000}}) {
+        SCOPED_TRACE(std::to_string(count) + " chunks");
+        const std::string upload = withChunks(count, 3);
+        UploadedPicture::Work work;
+        EXPECT_FALSE(UploadedPicture::read(upload, work));
+        EXPECT_GE(work.inflatedBytes, UploadedPicture::kMaxInflatedExtraBytes);
+        EXPECT_LE(work.inflatedBytes, UploadedPicture::kMaxInflatedExtraBytes + UploadedPicture::kMaxInflatedChunkBytes)
+            << "the inflating stopped at the budget";
+    }
+}
+
+// A reading that is no longer wanted (the server's request ran past its deadline) stops where it
+// is and refuses the picture.
+TEST(UploadedPicture, ACancelledReadingStopsWhereItIsAndRefuses) {
+    const std::string png = pngOf(512, 512);
+    UploadedPicture::Work whole;
+    ASSERT_TRUE(UploadedPicture::read(png, whole));
+    const size_t imageData = whole.inflatedBytes;
+    ASSERT_GT(imageData, 512u * 512u) << "the image data takes many steps to count";
+
+    const struct Case {
+        const char* when;
+        std::string bytes;
+        // Whether the reading is cancelled, given what it inflated so far.
+        std::function<bool(size_t inflated)> cancelledAfter;
+        size_t inflatedAtMost;
+    } cases[] = {
+        {"before it starts", png, [](size_t) { return true; }, 0},
+        {"while its image data is counted", png, [](size_t inflated) { return inflated > 0; }, imageData - 1},
+        {"once its image data is counted", png, [&](size_t inflated) { return inflated == imageData; }, imageData},
+        {"a JPEG, before it is decoded", jpegOf(64, 64), [](size_t) { return true; }, 0},
+    };
+    for (const auto& [when, bytes, cancelledAfter, inflatedAtMost] : cases) {
+        UploadedPicture::Work work;
+        work.cancelled = [&work, &cancelledAfter] { return cancelledAfter(work.inflatedBytes); };
+        EXPECT_FALSE(UploadedPicture::read(bytes, work)) << when;
+        EXPECT_LE(work.inflatedBytes, inflatedAtMost) << when;
+    }
 }
 
 }  // namespace

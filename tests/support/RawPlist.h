@@ -27,12 +27,9 @@ class RawPlist {
     }
     Ref integer(uint8_t value) { return add(std::string{'\x10', static_cast<char>(value)}); }
     Ref uid(uint32_t value) { return add(std::string(1, '\x83') + bigEndian(value, 4)); }
-    Ref array(const std::vector<Ref>& members) {
-        std::string encoded = header(0xA, members.size());
-        for (Ref member : members)
-            encoded += ref(member);
-        return add(encoded);
-    }
+    Ref array(const std::vector<Ref>& members) { return container(0xA, members); }
+    // Laid out as an array, under the marker of a set.
+    Ref unorderedSet(const std::vector<Ref>& members) { return container(0xC, members); }
     Ref dict(const std::vector<std::pair<Ref, Ref>>& entries) {
         std::string encoded = header(0xD, entries.size());
         for (const auto& entry : entries)
@@ -76,6 +73,12 @@ class RawPlist {
         return std::string(1, static_cast<char>((kind << 4) | 0xF)) + '\x12' + bigEndian(count, 4);
     }
     static std::string ref(Ref value) { return bigEndian(value, 4); }
+    Ref container(uint8_t kind, const std::vector<Ref>& members) {
+        std::string encoded = header(kind, members.size());
+        for (Ref member : members)
+            encoded += ref(member);
+        return add(encoded);
+    }
     Ref add(std::string encoded) {
         objects_.push_back(std::move(encoded));
         return static_cast<Ref>(objects_.size() - 1);

@@ -8,6 +8,7 @@
 #include <plist/plist.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <random>
@@ -341,6 +342,21 @@ TEST_F(ScalarFields, AreReadWhereTheyStandAsTheWholeDecoderReadsThem) {
                              {"count", plist_new_uint(5)},
                              {"inline", str("written inline")}}),
                        classEntry("UserInfo"), str("13800138000")})},
+        {"objects in a set, which the library reads as an array",
+         [] {
+             test::RawPlist plist;
+             const auto name = plist.ascii("UserInfo");
+             const auto objects = plist.unorderedSet(
+                 {plist.ascii("$null"),
+                  plist.dict({{plist.ascii("$class"), plist.uid(2)}, {plist.ascii("token"), plist.uid(3)}}),
+                  plist.dict({{plist.ascii("$classname"), name},
+                              {plist.ascii("$classes"), plist.array({name, plist.ascii("NSObject")})}}),
+                  plist.ascii("9f8e7d")});
+             return plist.bytes(
+                 plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
+                             {plist.ascii("$top"), plist.dict({{plist.ascii("root"), plist.uid(1)}})},
+                             {plist.ascii("$objects"), objects}}));
+         }()},
     };
     for (const auto& [name, bytes] : records) {
         SCOPED_TRACE(name);
@@ -389,6 +405,70 @@ TEST_F(ScalarFields, WhatIsNoKeyedArchiveToTheWholeDecoderIsNoneHereEither) {
         damaged[i] ^= 0xFF;
         EXPECT_NO_THROW((void)fieldsOf(damaged, names)) << i;
     }
+}
+
+// A "UserInfo" archive laid out by hand, its class name, its one field's key and that field's
+// text all written in UTF-16 as they are given.
+Bytes utf16Archive(const std::u16string& className, const std::u16string& key, const std::u16string& value) {
+    test::RawPlist plist;
+    const auto name = plist.utf16(className);
+    const auto classEntry = plist.dict({{plist.ascii("$classname"), name},
+                                        {plist.ascii("$classes"), plist.array({name, plist.ascii("NSObject")})}});
+    const auto root = plist.dict({{plist.ascii("$class"), plist.uid(2)}, {plist.utf16(key), plist.uid(3)}});
+    const auto objects = plist.array({plist.ascii("$null"), root, classEntry, plist.utf16(value)});
+    return plist.bytes(plist.dict({{plist.ascii("$archiver"), plist.ascii("NSKeyedArchiver")},
+                                   {plist.ascii("$version"), plist.integer(1)},
+                                   {plist.ascii("$top"), plist.dict({{plist.ascii("root"), plist.uid(1)}})},
+                                   {plist.ascii("$objects"), objects}}));
+}
+
+// UTF-16 with a surrogate outside a pair is read by the property-list library in a way of its
+// own (dropped, or paired with one further on), so the two readers would tell different
+// records from one file: neither takes such a file, wherever the text stands. No writer of
+// ours writes one. A whole pair reads alike through both.
+TEST_F(ScalarFields, BothReadersTurnAwayUtf16WithASurrogateOutsideAPair) {
+    // What the fuzzer found: a class name "潮", a high surrogate, "汴".
+    std::ifstream in(VANTORO_FUZZ_CORPUS_DIR "/keyed_archive/d61039b656132f323c69ee2439d4d7646368b00e",
+                     std::ios::binary);
+    const Bytes found((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(found.size(), 310u);
+    EXPECT_EQ(read(found), std::nullopt);
+    EXPECT_EQ(fieldsOf(found, {"consultVersion", "token"}), std::nullopt);
+
+    const struct {
+        const char* what;
+        std::u16string text;
+    } broken[] = {
+        {"a lone high surrogate", u"潮\xD800汴"},
+        {"a lone low surrogate", u"潮\xDC00汴"},
+        {"a pair reversed", u"潮\xDE00\xD83D汴"},
+        {"a high surrogate at the end", u"潮汴\xD83D"},
+        {"a low surrogate at the start", u"\xDE00潮汴"},
+        {"a high surrogate before a low one further on", u"\xD83D潮\xDE00"},
+    };
+    for (const auto& [what, text] : broken) {
+        const std::pair<const char*, Bytes> places[] = {
+            {"in the class name", utf16Archive(text, u"token", u"abc")},
+            {"in a field's text", utf16Archive(u"UserInfo", u"token", text)},
+            {"in a field's key", utf16Archive(u"UserInfo", u"tok" + text + u"en", u"abc")},
+        };
+        for (const auto& [place, bytes] : places) {
+            SCOPED_TRACE(std::string(what) + " " + place);
+            EXPECT_EQ(read(bytes), std::nullopt);
+            EXPECT_EQ(fieldsOf(bytes, {"token"}), std::nullopt);
+        }
+    }
+
+    const std::u16string pair = u"潮\xD83D\xDE00汴";
+    const auto bytes = utf16Archive(pair, u"token", pair);
+    const auto whole = read(bytes);
+    const auto fields = fieldsOf(bytes, {"token"});
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(whole->className, "潮😀汴");
+    EXPECT_EQ(fields->className, whole->className);
+    EXPECT_EQ(plainFields(*whole), (std::vector<std::pair<std::string, json>>{{"token", "潮😀汴"}}));
+    EXPECT_EQ(plainFields(*fields), plainFields(*whole));
 }
 
 }  // namespace
