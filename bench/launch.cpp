@@ -11,6 +11,10 @@
 // - To the home screen with one article whose title is the argument's characters long, drawn.
 // - To the home screen whose three banner pictures answer with bodies of the argument's
 //   megabytes (zeros after a PNG signature, served as they are sent).
+// - To the home screen after the sign-in on the login screen, with the argument's entries in the
+//   start-up record's banner and notice lists, each banner its own picture address; and to the
+//   login screen with the same lists, for comparison. "gone_ms" is the time from the script's
+//   end (its last picture) until the process had exited.
 //
 // VANTORO_BENCH_APP=<path> runs another build of the app through the same launches.
 #include <benchmark/benchmark.h>
@@ -176,6 +180,7 @@ void measureLaunches(benchmark::State& state, const devserver::RouteServer& serv
     }
     double largestMegabytes = 0;
     double exitSeconds = 0;
+    double goneSeconds = 0;
     const fs::path picture = folder.snapshots() / (screen + ".png");
     for (auto _ : state) {
         std::error_code ignored;
@@ -199,9 +204,11 @@ void measureLaunches(benchmark::State& state, const devserver::RouteServer& serv
         }
         state.SetIterationTime(*shown);
         exitSeconds += run.seconds;
+        goneSeconds += run.seconds - *shown;
         largestMegabytes = std::max(largestMegabytes, run.maxResidentMegabytes);
     }
     state.counters["exit_ms"] = benchmark::Counter(exitSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["gone_ms"] = benchmark::Counter(goneSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["max_rss_MB"] = largestMegabytes;
 }
 
@@ -221,23 +228,29 @@ nlohmann::json startUpLists(int64_t rows) {
     return data;
 }
 
+constexpr const char* kToLoginScreen = "wait-text 快速注册\nsnapshot login\n";
+
 // On a first launch, and on the next one with the lists stored and nothing new from the
 // server.
 void BM_LaunchToLoginScreen(benchmark::State& state, Device device) {
     devserver::RouteServer server;
     server.route("index/index", devserver::RouteReply{200, reply(startUpLists(state.range(0)))});
-    measureLaunches(state, server, "wait-text 快速注册\nsnapshot login\n", "login", device);
+    measureLaunches(state, server, kToLoginScreen, "login", device);
 }
-void rowsOfStartUpLists(benchmark::internal::Benchmark* benchmark) {
+// Launches with `fewest` rows in the start-up lists, and with 50,000.
+void rowsOfStartUpLists(benchmark::internal::Benchmark* benchmark, int64_t fewest, int iterations) {
     benchmark->ArgName("rows")
-        ->Arg(0)
+        ->Arg(fewest)
         ->Arg(50'000)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(iterations);
 }
-BENCHMARK_CAPTURE(BM_LaunchToLoginScreen, first, Device::Fresh)->Apply(rowsOfStartUpLists);
-BENCHMARK_CAPTURE(BM_LaunchToLoginScreen, next, Device::Relaunch)->Apply(rowsOfStartUpLists);
+void fromNoLists(benchmark::internal::Benchmark* benchmark) {
+    rowsOfStartUpLists(benchmark, 0, 5);
+}
+BENCHMARK_CAPTURE(BM_LaunchToLoginScreen, first, Device::Fresh)->Apply(fromNoLists);
+BENCHMARK_CAPTURE(BM_LaunchToLoginScreen, next, Device::Relaunch)->Apply(fromNoLists);
 
 // Start-up says signed in, with the start-up content given.
 void signedIn(devserver::RouteServer& server, nlohmann::json data) {
@@ -268,6 +281,56 @@ BENCHMARK(BM_HomeScreenWithTitle)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Banner and notice lists of `rows` entries each, every banner a picture address of its own
+// on `server`, which serves the bundle's pictures.
+nlohmann::json bannersAndNotices(devserver::RouteServer& server, int64_t rows) {
+    server.serveStatic("/images/", VANTORO_BENCH_IMAGES);
+    auto banners = nlohmann::json::array();
+    auto notices = nlohmann::json::array();
+    for (int64_t i = 0; i < rows; ++i) {
+        const auto n = std::to_string(i);
+        banners.push_back({{"index_id", n},
+                           {"index_url", server.baseUrl() + "/images/home_banner@2x.png?n=" + n}});
+        notices.push_back({{"notice_id", n}, {"notice_title", "公告" + n}});
+    }
+    return {{"index", banners}, {"indexVersion", "2"}, {"notice", notices}, {"noticeVersion", "2"}};
+}
+
+void BM_HomeScreenAfterSignIn(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
+    server.route("user/login", devserver::RouteReply{200, reply({{"token", "bench-token"},
+                                                                 {"user_name", "13800138000"},
+                                                                 {"nick_name", ""},
+                                                                 {"header_img", ""}})});
+    auto list = nlohmann::json::array();
+    list.push_back({{"news_name", "今日要闻"},
+                    {"news_id", "1"},
+                    {"liked_num", "3"},
+                    {"author_name", "财经日报"},
+                    {"publish_time", "2026-12-01"}});
+    server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
+    measureLaunches(state, server,
+                    "wait-text 快速注册\n"
+                    "type 请输入手机号码 = 13800138000\n"
+                    "type 6-15位密码 = secret123\n"
+                    "tap-text 登录\n"
+                    "wait-request user/login\n"
+                    "wait-text 财经日报\n"
+                    "snapshot home\n",
+                    "home");
+}
+void BM_LoginScreenWithBannersAndNotices(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
+    measureLaunches(state, server, kToLoginScreen, "login");
+}
+void fromOneBannerAndNotice(benchmark::internal::Benchmark* benchmark) {
+    rowsOfStartUpLists(benchmark, 1, 3);
+}
+BENCHMARK(BM_HomeScreenAfterSignIn)->Apply(fromOneBannerAndNotice);
+BENCHMARK(BM_LoginScreenWithBannersAndNotices)->Apply(fromOneBannerAndNotice);
 
 // Answers every connection with a picture's headers and then as many bytes as it announced,
 // for as long as the client reads them. One thread per connection, all joined at the end.

@@ -28,9 +28,8 @@ constexpr CategoryOfTag kCategories[] = {
     {110, "产品培训", "3"}, {111, "财富前沿", "4"}, {112, "管理培训", "5"}, {113, "金融知识", "6"}};
 
 // The first college entry's picture, when the stored start-up record has one.
-std::optional<std::string> bannerAddress() {
-    const auto record = StartPage::read();
-    const auto& college = StartPage::listOrEmpty(record, &StartPage::college);
+std::optional<std::string> firstCollegePicture(const StartPage& record) {
+    const auto& college = StartPage::listOrEmpty(record.college);
     if (college.empty()) return std::nullopt;
     return ns::textValue(college.front(), "college_url");
 }
@@ -48,6 +47,19 @@ void CollegeViewController::viewDidLoad() {
     loadNewData();
     view()->setBackgroundColor(ui::Color::black());
     CollegeRotation::keepOffWhileShown(shared_from_this());
+    // Only the start screen writes the record, before the tab bar exists: read once, off the
+    // main loop, it holds for every header the grid supplies.
+    StartPage::readInBackground<std::optional<std::string>>(
+        firstCollegePicture, [weak](std::optional<std::string>& address) {
+            auto screen = weak.lock();
+            if (!screen) return;
+            screen->bannerAddress_ = std::move(address);
+            if (auto header = screen->header_.lock()) screen->showBanner(*header);
+        });
+}
+
+void CollegeViewController::showBanner(CollegeCollectionViewCellHeader& header) const {
+    if (bannerAddress_) header.bannerView()->setImageURLStringsGroup({*bannerAddress_});
 }
 
 void CollegeViewController::viewWillAppear(bool animated) {
@@ -132,7 +144,8 @@ std::shared_ptr<ui::CollectionReusableView> CollegeViewController::viewForSupple
     auto view = std::static_pointer_cast<CollegeCollectionViewCellHeader>(
         collectionView->dequeueReusableSupplementaryViewOfKind(kind, kHeadAndFoot, indexPath));
     if (kind == ui::CollectionElementKindSectionHeader) {
-        if (auto address = bannerAddress()) view->bannerView()->setImageURLStringsGroup({*address});
+        header_ = view;
+        showBanner(*view);
     }
     auto self = std::static_pointer_cast<CollegeViewController>(shared_from_this());
     const auto& buttons = view->optionView()->buttons();

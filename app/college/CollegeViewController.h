@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/college/CollegeCollectionViewCellHeader.h"
 #include "app/college/CourseListRefresh.h"
 #include "app/college/CourseOpener.h"
 #include "app/frame/HeaderView.h"
@@ -70,6 +72,9 @@ class CollegeViewController : public RootViewController,
     void setCreateUI();
     void createSource(const CourseListRefresh::Paging::Request& request);
     void settle();
+    // The banner shows the first stored college picture; until it has been read, or without
+    // one, its placeholder.
+    void showBanner(CollegeCollectionViewCellHeader& header) const;
 
     std::shared_ptr<HeaderView> headerView_;
     std::shared_ptr<ui::CollectionView> myCollectionView_;
@@ -77,4 +82,7 @@ class CollegeViewController : public RootViewController,
     // A refused first page empties the grid, as a first page that came does.
     CourseListRefresh::Paging paging_{CourseListRefresh::Paging::Policy::EmptyOnRefusedFirstPage};
     CourseOpener opener_;
+    std::optional<std::string> bannerAddress_;
+    // The header the grid supplied last.
+    std::weak_ptr<CollegeCollectionViewCellHeader> header_;
 };

@@ -1,6 +1,8 @@
 #include "app/frame/StartPage.h"
 
 #include "platform/core/BackgroundPool.h"
+#include "platform/core/RunLoop.h"
+#include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
@@ -81,7 +83,8 @@ std::vector<std::string_view> versionKeys() {
 // What the file holds, without waiting for writes under way.
 std::optional<StartPage> readStored() {
     auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(StartPage::path());
-    if (archive && archive->className == "StartPage") return StartPage::initWithCoder(*archive);
+    if (archive && archive->className == "StartPage")
+        return StartPage::initWithCoder(std::move(*archive));
     // A record whose versions can be read but not the whole of it would keep the next request
     // from asking for its lists again, and so keep it unreadable for good. It is worth nothing:
     // it goes, and the next launch asks for every section.
@@ -90,6 +93,90 @@ std::optional<StartPage> readStored() {
         std::filesystem::remove(StartPage::path(), ignored);
     }
     return std::nullopt;
+}
+
+// Reads of the record asked for in one pass of the main loop, read together once the pass is
+// over. A batch whose start was dropped with the loop's work goes with it, so the next read
+// starts a batch of its own.
+struct ReadBatch {
+    struct Ask {
+        std::function<void(const StartPage&)> work;
+        std::function<void()> reply;
+    };
+    std::vector<Ask> asks;
+
+    // On the pool: `record` is what the screens asked for; the replies follow on the main loop.
+    void serve(const StartPage& record) const {
+        for (const auto& ask : asks)
+            ask.work(record);
+    }
+};
+
+std::weak_ptr<ReadBatch>& openReadBatch() {
+    static std::weak_ptr<ReadBatch> batch;
+    return batch;
+}
+
+void replyToBatch(const std::shared_ptr<ReadBatch>& batch) {
+    for (auto& ask : batch->asks)
+        ask.reply();
+}
+
+// A write in the background hands the record it writes to the reads asked for before it takes
+// them: they need not wait for the file and parse it again.
+struct WriteHandOff {
+    std::vector<std::shared_ptr<ReadBatch>> batches;
+    bool taken = false;
+};
+
+std::mutex& handOffMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The newest write asked for, while its job lives (a job dropped with its pool takes it
+// along); guarded by handOffMutex().
+std::weak_ptr<WriteHandOff>& newestWrite() {
+    static std::weak_ptr<WriteHandOff> write;
+    return write;
+}
+
+// On the pool, by the write: the reads waiting for it, which no later read joins.
+std::vector<std::shared_ptr<ReadBatch>> takeHandOff(const std::shared_ptr<WriteHandOff>& handOff) {
+    std::lock_guard lock(handOffMutex());
+    handOff->taken = true;
+    if (newestWrite().lock() == handOff) newestWrite().reset();
+    return std::move(handOff->batches);
+}
+
+void serveFromWrite(const std::vector<std::shared_ptr<ReadBatch>>& batches, const StartPage& record) {
+    for (const auto& batch : batches) {
+        batch->serve(record);
+        ns::RunLoop::main().post([batch] { replyToBatch(batch); });
+    }
+}
+
+// One reading at a time: a long record costs its memory once.
+std::mutex& readingOneAtATime() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void startReadBatch(const std::shared_ptr<ReadBatch>& batch) {
+    if (openReadBatch().lock() == batch) openReadBatch().reset();
+    {
+        std::lock_guard lock(handOffMutex());
+        if (auto write = newestWrite().lock(); write && !write->taken) {
+            write->batches.push_back(batch);
+            return;
+        }
+    }
+    ns::BackgroundPool::shared().post(
+        [batch] {
+            std::lock_guard oneAtATime(readingOneAtATime());
+            batch->serve(StartPage::read().value_or(StartPage{}));
+        },
+        [batch] { replyToBatch(batch); });
 }
 
 bool store(StartPage page) {
@@ -143,15 +230,29 @@ StartPage StartPage::initWithCoder(const ns::ArchivedObject& archive) {
     return page;
 }
 
+StartPage StartPage::initWithCoder(ns::ArchivedObject&& archive) {
+    StartPage page;
+    for (auto& [key, value] : archive.fields) {
+        if (!value || value->is_null()) continue;
+        for (const auto& [name, member] : kFields) {
+            if (key == name && !(page.*member)) page.*member = std::move(value);
+        }
+    }
+    return page;
+}
+
 const nlohmann::json& StartPage::listOrEmpty(const ns::JsonBox& list) {
     static const nlohmann::json empty = nlohmann::json::array();
     return list && list->is_array() ? *list : empty;
 }
 
-const nlohmann::json& StartPage::listOrEmpty(const std::optional<StartPage>& record,
-                                             ns::JsonBox StartPage::*list) {
-    static const nlohmann::json empty = nlohmann::json::array();
-    return record ? listOrEmpty((*record).*list) : empty;
+
+std::vector<std::string> StartPage::entryTexts(const StartPage& record,
+                                               ns::JsonBox StartPage::*list, const char* key) {
+    std::vector<std::string> texts;
+    for (const auto& entry : listOrEmpty(record.*list))
+        texts.push_back(ns::textValue(entry, key).value_or(""));
+    return texts;
 }
 
 std::filesystem::path StartPage::path() {
@@ -179,11 +280,23 @@ void StartPage::writeInBackground(StartPage page, Completion complete) {
     // The pool's jobs are copyable functions; the page itself is moved, never copied.
     auto held = std::make_shared<StartPage>(std::move(page));
     auto ticket = std::make_shared<WritesUnderWay::Ticket>(writesUnderWay());
-    ns::BackgroundPool::shared().post([held, ticket, complete = std::move(complete)] {
+    auto handOff = std::make_shared<WriteHandOff>();
+    {
+        std::lock_guard lock(handOffMutex());
+        newestWrite() = handOff;
+    }
+    ns::BackgroundPool::shared().post([held, ticket, handOff, complete = std::move(complete)] {
         // Earlier writes run first on the pool, so waiting for them never waits on a job that
         // has yet to start.
         ticket->waitForTurn();
-        if ((complete && !complete(*held, readStored())) || !store(std::move(*held))) {
+        const bool completed = !complete || complete(*held, readStored());
+        // The reads that came meanwhile take the record as it is about to be written; when it
+        // cannot be, as it is stored.
+        const auto waiting = takeHandOff(handOff);
+        if (!waiting.empty()) {
+            serveFromWrite(waiting, completed ? *held : readStored().value_or(StartPage{}));
+        }
+        if (!completed || !store(std::move(*held))) {
             ns::log(ns::LogLevel::Warning, "Could not store the start-up content");
         }
     });
@@ -191,4 +304,14 @@ void StartPage::writeInBackground(StartPage page, Completion complete) {
 
 void StartPage::waitForBackgroundWrites() {
     writesUnderWay().waitUntilNone();
+}
+
+void StartPage::readThen(std::function<void(const StartPage&)> work, std::function<void()> reply) {
+    auto batch = openReadBatch().lock();
+    if (!batch) {
+        batch = std::make_shared<ReadBatch>();
+        openReadBatch() = batch;
+        ns::RunLoop::main().post([batch] { startReadBatch(batch); });
+    }
+    batch->asks.push_back({std::move(work), std::move(reply)});
 }

@@ -3,8 +3,10 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -37,13 +39,15 @@ struct StartPage {
     // The same, with the lists moved into the archive instead of copied.
     ns::ArchivedObject encodeWithCoder() &&;
     static StartPage initWithCoder(const ns::ArchivedObject& archive);
+    // The same, with the lists moved out of the archive instead of copied.
+    static StartPage initWithCoder(ns::ArchivedObject&& archive);
 
     // A section's list, or an empty list when none is stored.
     static const nlohmann::json& listOrEmpty(const ns::JsonBox& list);
-    // One list (`&StartPage::index`, ...) of a record already read, or an empty list when there
-    // is no record or no such list. The list lives in `record`: keep the record while using it.
-    static const nlohmann::json& listOrEmpty(const std::optional<StartPage>& record,
-                                             ns::JsonBox StartPage::*list);
+    // The text under `key` of each entry of one list, in order; "" for an entry without it, so
+    // that lists taken from one list stay aligned by index.
+    static std::vector<std::string> entryTexts(const StartPage& record,
+                                               ns::JsonBox StartPage::*list, const char* key);
 
     static std::filesystem::path path();
     // Both wait for a write in the background first, so they never see or overwrite an older
@@ -63,4 +67,21 @@ struct StartPage {
     static void writeInBackground(StartPage page, Completion complete = nullptr);
     // Returns once no write asked for in the background is still under way.
     static void waitForBackgroundWrites();
+
+    // Reads the record on the background pool and hands `use`, on the main loop, what `pick`
+    // took out of it there (an empty record when none is stored): the screens that show its
+    // lists never read them, or let them go, on the main loop. Reads asked for in one pass of
+    // the main loop share one reading, and one reading runs at a time, so a long record is not
+    // held twice; while a write is under way they take what it writes, before it is written,
+    // instead of reading the file after it. Main loop only.
+    template <class Picked>
+    static void readInBackground(std::function<Picked(const StartPage&)> pick,
+                                 std::function<void(Picked&)> use) {
+        auto picked = std::make_shared<Picked>();
+        readThen([picked, pick = std::move(pick)](const StartPage& record) { *picked = pick(record); },
+                 [picked, use = std::move(use)] { use(*picked); });
+    }
+
+  private:
+    static void readThen(std::function<void(const StartPage&)> work, std::function<void()> reply);
 };

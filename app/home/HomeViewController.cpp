@@ -1,7 +1,5 @@
 #include "app/home/HomeViewController.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/frame/PagedListRefresh.h"
 #include "app/frame/ScreenFactories.h"
 #include "app/frame/StartPage.h"
@@ -11,7 +9,6 @@
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
 #include "app/home/IndustryInformationVC.h"
-#include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -82,32 +79,50 @@ void HomeViewController::setCreateUI() {
     addFooterRefresh();
 }
 
-void HomeViewController::createData() {
-    const auto stored = StartPage::read();
+namespace {
+
+// What the header shows of the start-up record, taken out of it off the main loop.
+struct HeaderLists {
+    std::vector<std::string> bannerURLs;
+    std::vector<std::string> bannerIds;
+    std::vector<std::string> noticeIds;
+};
+
+HeaderLists headerLists(const StartPage& stored) {
     // Entries without an address or an id keep the lists aligned by index.
-    std::vector<std::string> urls;
-    auto ids = std::make_shared<std::vector<std::string>>();
-    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::index)) {
-        urls.push_back(ns::textValue(entry, "index_url").value_or(""));
-        ids->push_back(ns::textValue(entry, "index_id").value_or(""));
-    }
-    auto banner = headerView_->bannerView();
-    banner->setImageURLStringsGroup(urls);
-    banner->setPlaceholderImage(ui::Image::named("home_banner"));
+    return {StartPage::entryTexts(stored, &StartPage::index, "index_url"),
+            StartPage::entryTexts(stored, &StartPage::index, "index_id"),
+            StartPage::entryTexts(stored, &StartPage::notice, "notice_id")};
+}
+
+}  // namespace
+
+void HomeViewController::createData() {
+    headerView_->bannerView()->setPlaceholderImage(ui::Image::named("home_banner"));
+    std::weak_ptr<HomeViewController> weak =
+        std::static_pointer_cast<HomeViewController>(shared_from_this());
+    StartPage::readInBackground<HeaderLists>(headerLists, [weak](HeaderLists& lists) {
+        if (auto home = weak.lock()) home->fillHeader(std::move(lists.bannerURLs),
+                                                      std::move(lists.bannerIds),
+                                                      std::move(lists.noticeIds));
+    });
+}
+
+void HomeViewController::fillHeader(std::vector<std::string> bannerURLs,
+                                    std::vector<std::string> bannerIds,
+                                    std::vector<std::string> noticeIds) {
+    headerView_->bannerView()->setImageURLStringsGroup(std::move(bannerURLs));
+    auto ids = std::make_shared<const std::vector<std::string>>(std::move(bannerIds));
     headerView_->CycleBannerTap = [ids](int index) {
         if (index < 0 || static_cast<size_t>(index) >= ids->size()) return;
         ns::log("点击的图片ID" + (*ids)[static_cast<size_t>(index)]);
     };
-
-    auto noticeIds = std::make_shared<std::vector<std::string>>();
-    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::notice)) {
-        noticeIds->push_back(ns::textValue(entry, "notice_id").value_or(""));
-    }
+    auto notices = std::make_shared<const std::vector<std::string>>(std::move(noticeIds));
     std::weak_ptr<HomeViewController> weak =
         std::static_pointer_cast<HomeViewController>(shared_from_this());
-    headerView_->modularView()->CycleBannerTapOne = [weak, noticeIds](int index) {
-        if (index < 0 || static_cast<size_t>(index) >= noticeIds->size()) return;
-        if (auto home = weak.lock()) home->openNotice((*noticeIds)[static_cast<size_t>(index)]);
+    headerView_->modularView()->CycleBannerTapOne = [weak, notices](int index) {
+        if (index < 0 || static_cast<size_t>(index) >= notices->size()) return;
+        if (auto home = weak.lock()) home->openNotice((*notices)[static_cast<size_t>(index)]);
     };
 }
 

@@ -27,6 +27,8 @@ class HomeViewController : public RootViewController,
 
     void viewDidLoad() override;
     void setCreateUI();
+    // Shows the placeholder, and fills the banner and the header's taps from the start-up
+    // record once it has been read off the main loop.
     void createData();
     void createSource();
     void addHeaderRefresh();
@@ -55,6 +57,8 @@ class HomeViewController : public RootViewController,
     void openModule(int tag);
     void openMessageList();
     void openNotice(const std::string& noticeId);
+    void fillHeader(std::vector<std::string> bannerURLs, std::vector<std::string> bannerIds,
+                    std::vector<std::string> noticeIds);
     void settle();
 
     NewsFeed feed_;

@@ -7,7 +7,6 @@
 #include "app/frame/Theme.h"
 #include "app/home/IndustryBaseTableViewCell.h"
 #include "app/home/IndustryDetailsViewController.h"
-#include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -165,19 +164,35 @@ void AllVC::createSource() {
     loadNewData();
 }
 
+namespace {
+
+// The "所有" banner's side of the start-up record, taken out of it off the main loop.
+struct ConsultBanner {
+    std::string logged;  // the stored list, as the console shows it
+    std::vector<std::string> addresses;
+    std::vector<std::string> ids;
+};
+
+ConsultBanner consultBanner(const StartPage& stored) {
+    // Entries without an address or an id keep both lists aligned.
+    return {StartPage::listOrEmpty(stored.consult).dump(),
+            StartPage::entryTexts(stored, &StartPage::consult, "carousel_url"),
+            StartPage::entryTexts(stored, &StartPage::consult, "carousel_id")};
+}
+
+}  // namespace
+
 void AllVC::createData() {
-    imageArr_.clear();
-    imageIdArr_.clear();
-    const auto stored = StartPage::read();
-    const auto& consult = StartPage::listOrEmpty(stored, &StartPage::consult);
-    ns::log(consult.dump());
-    for (const auto& entry : consult) {
-        // Entries without an address or an id keep both lists aligned.
-        imageArr_.push_back(ns::textValue(entry, "carousel_url").value_or(""));
-        imageIdArr_.push_back(ns::textValue(entry, "carousel_id").value_or(""));
-    }
-    if (imageArr_.empty()) return;
-    bannerView_->setImageURLStringsGroup({imageArr_.front()});
+    std::weak_ptr<AllVC> weak = std::static_pointer_cast<AllVC>(shared_from_this());
+    StartPage::readInBackground<ConsultBanner>(consultBanner, [weak](ConsultBanner& banner) {
+        auto self = weak.lock();
+        if (!self) return;
+        ns::log(banner.logged);
+        self->imageArr_ = std::move(banner.addresses);
+        self->imageIdArr_ = std::move(banner.ids);
+        if (self->imageArr_.empty()) return;
+        self->bannerView_->setImageURLStringsGroup({self->imageArr_.front()});
+    });
 }
 
 void AllVC::didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>&, int index) {

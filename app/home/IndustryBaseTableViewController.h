@@ -69,6 +69,8 @@ class AllVC : public IndustryBaseTableViewController, public ui::CarouselDelegat
     void viewDidLoad() override;
     void createUI();
     void createSource();
+    // Shows the first stored consult picture, once the start-up record has been read off the
+    // main loop.
     void createData();
 
     void didSelectItemAtIndex(const std::shared_ptr<ui::Carousel>& carousel, int index) override;

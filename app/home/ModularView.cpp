@@ -3,14 +3,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/frame/ButtonExtend.h"
 #include "app/frame/ImageViewExtend.h"
 #include "app/frame/LabelExtend.h"
 #include "app/frame/StartPage.h"
 #include "app/frame/Theme.h"
-#include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Constraints.h"
 #include "platform/ui/Image.h"
@@ -38,15 +35,18 @@ void ModularView::createUIInitialization() {
     hornScrollView_->setTitleLabelTextFont(ui::Font::systemFont(S::x(14)));
     addSubview(hornScrollView_);
     hornScrollView_->setDelegate(std::dynamic_pointer_cast<ui::CarouselDelegate>(shared_from_this()));
-    // The notice titles, in the stored order; an entry without a title keeps its line.
-    std::vector<std::string> titles;
-    const auto stored = StartPage::read();
-    for (const auto& entry : StartPage::listOrEmpty(stored, &StartPage::notice)) {
-        titles.push_back(ns::textValue(entry, "notice_title").value_or(""));
-    }
     hornScrollView_->setScrollDirection(ui::CarouselScrollDirection::Vertical);
     hornScrollView_->setOnlyDisplayText(true);
-    hornScrollView_->setTitlesGroup(titles);
+    // The notice titles, in the stored order (an entry without a title keeps its line), once
+    // the start-up record has been read off the main loop.
+    std::weak_ptr<ui::Carousel> ticker = hornScrollView_;
+    StartPage::readInBackground<std::vector<std::string>>(
+        [](const StartPage& stored) {
+            return StartPage::entryTexts(stored, &StartPage::notice, "notice_title");
+        },
+        [ticker](std::vector<std::string>& titles) {
+            if (auto carousel = ticker.lock()) carousel->setTitlesGroup(std::move(titles));
+        });
 
     moreImage_ = ImageViewExtend::setImageWithLocal("btn_right");
     addSubview(moreImage_);

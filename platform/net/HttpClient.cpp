@@ -20,11 +20,15 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
+#include "platform/net/TransferLanes.h"
 
 namespace net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Requests on the wire to one server at a time, as a phone's HTTP stack allows.
+constexpr size_t kConnectionsPerServer = 6;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -295,6 +299,10 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
 
   private:
     using ChunkCounter = std::shared_ptr<std::atomic<size_t>>;
+    // Whether a request is on the wire yet, set by the worker and read by the overall limit:
+    // a request that waits its turn is not late.
+    enum class Turn { Waiting, OutAfterWaiting, Out };
+    using TurnFlag = std::shared_ptr<std::atomic<Turn>>;
 
     struct Callbacks {
         SuccessHandler success;
@@ -304,6 +312,7 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
         // For the completion observer; without its handlers.
         HttpRequest request;
         ChunkCounter queuedChunks;
+        TurnFlag turn;
         // The overall limit, main loop only.
         std::shared_ptr<ns::Timer> deadline;
     };
@@ -322,6 +331,11 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
         RedirectPolicy redirects = RedirectPolicy::Follow;
         std::string firstOrigin;
         int redirectsFollowed = 0;
+        // The server whose lane it is in, and whether it is on the wire or waits its turn.
+        std::string server;
+        bool onTheWire = false;
+        bool waited = false;
+        TurnFlag turn;
 
         bool streams = false;
         bool headPosted = false;
@@ -354,6 +368,11 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
                                            ChunkCounter queuedChunks);
     static void configure(Transfer& transfer);
     void run();
+    // Worker: the transfer goes on the wire now, or waits its turn in its server's lane.
+    void admit(Transfer& transfer);
+    void putOnTheWire(Transfer& transfer);
+    // Worker: the transfer left its lane (done, cancelled, or off to another server).
+    void leaveLane(RequestId id);
     void resumeDrainedTransfers();
     // Whether the transfer went on to a redirect's target (it stays open then).
     bool followRedirect(Transfer& transfer, CURLcode code);
@@ -365,6 +384,8 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     std::shared_ptr<Callbacks> find(RequestId id) const;
 
     void armDeadline(RequestId id, double seconds);
+    // A request that waited its turn: its overall limit counts from when it went out.
+    void restartDeadline(RequestId id);
     void expire(RequestId id);
     static void release(std::shared_ptr<Callbacks> callbacks);
 
@@ -386,7 +407,9 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
 
     // Worker thread only.
     CURLM* multi_ = nullptr;
+    // On the wire or waiting their turn.
     std::map<RequestId, std::unique_ptr<Transfer>> active_;
+    TransferLanes lanes_{kConnectionsPerServer};
     std::thread worker_;
 };
 
@@ -396,6 +419,8 @@ HttpClient::Impl::Impl() {
     ns::RunLoop::main();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = multiHandleClosedOnExec();
+    // The lanes keep to this already; curl itself opens no more either.
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConnectionsPerServer));
     worker_ = std::thread([this] { run(); });
 }
 
@@ -427,6 +452,8 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
     const bool web = isWebAddress(request.url);
     auto transfer = web ? makeTransfer(id, request, queuedChunks) : nullptr;
     bool created = transfer != nullptr;
+    auto turn = std::make_shared<std::atomic<Turn>>(Turn::Waiting);
+    if (transfer) transfer->turn = turn;
     const double overallLimit = request.totalTimeoutSeconds;
     {
         std::lock_guard lock(mutex_);
@@ -439,6 +466,7 @@ HttpClient::RequestId HttpClient::Impl::send(HttpRequest request, SuccessHandler
         request.onResponse = nullptr;
         callbacks->request = std::move(request);
         callbacks->queuedChunks = std::move(queuedChunks);
+        callbacks->turn = std::move(turn);
         callbacks_[id] = std::move(callbacks);
     }
     // Armed before the transfer starts, so that from another thread the arming is posted ahead
@@ -475,8 +503,24 @@ void HttpClient::Impl::armDeadline(RequestId id, double seconds) {
     }
 }
 
+void HttpClient::Impl::restartDeadline(RequestId id) {
+    auto callbacks = find(id);
+    if (!callbacks) return;
+    callbacks->turn->store(Turn::Out);
+    if (!callbacks->deadline) return;
+    callbacks->deadline->invalidate();
+    callbacks->deadline = nullptr;
+    armDeadline(id, callbacks->request.totalTimeoutSeconds);
+}
+
 // Main loop: the overall limit passed before the answer came.
 void HttpClient::Impl::expire(RequestId id) {
+    if (auto waiting = find(id); waiting && waiting->turn->load() != Turn::Out) {
+        // Still waiting its turn (or just gone out, and restarted then): not late.
+        waiting->deadline = nullptr;
+        armDeadline(id, waiting->request.totalTimeoutSeconds);
+        return;
+    }
     std::shared_ptr<Callbacks> callbacks;
     {
         std::lock_guard lock(mutex_);
@@ -713,14 +757,16 @@ void HttpClient::Impl::run() {
             cancels.swap(toCancel_);
         }
         for (auto& transfer : adds) {
-            transfer->lastActivity = Clock::now();
-            curl_multi_add_handle(multi_, transfer->easy);
+            Transfer& added = *transfer;
             active_[transfer->id] = std::move(transfer);
+            added.server = originOf(added.url).value_or(added.url);
+            admit(added);
         }
         for (RequestId id : cancels) {
             if (auto it = active_.find(id); it != active_.end()) {
-                curl_multi_remove_handle(multi_, it->second->easy);
+                if (it->second->onTheWire) curl_multi_remove_handle(multi_, it->second->easy);
                 active_.erase(it);
+                leaveLane(id);
             }
         }
         openTransfers_ = active_.size();
@@ -735,20 +781,63 @@ void HttpClient::Impl::run() {
             Transfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             curl_multi_remove_handle(multi_, message->easy_handle);
+            transfer->onTheWire = false;
+            const RequestId id = transfer->id;
             if (followRedirect(*transfer, code)) {
-                curl_multi_add_handle(multi_, transfer->easy);
+                const std::string server = originOf(transfer->url).value_or(transfer->url);
+                if (server == transfer->server) {
+                    putOnTheWire(*transfer);
+                } else {
+                    // To another server: it takes its turn there.
+                    leaveLane(id);
+                    transfer->server = server;
+                    admit(*transfer);
+                }
                 continue;
             }
             finish(*transfer, code);
-            active_.erase(transfer->id);
+            active_.erase(id);
+            leaveLane(id);
         }
         openTransfers_ = active_.size();
         curl_multi_poll(multi_, nullptr, 0, active_.empty() ? kIdlePollMs : kBusyPollMs, nullptr);
     }
-    for (auto& [id, transfer] : active_)
-        curl_multi_remove_handle(multi_, transfer->easy);
+    for (auto& [id, transfer] : active_) {
+        if (transfer->onTheWire) curl_multi_remove_handle(multi_, transfer->easy);
+    }
     active_.clear();
     openTransfers_ = 0;
+}
+
+void HttpClient::Impl::admit(Transfer& transfer) {
+    if (lanes_.admit(transfer.id, transfer.server)) {
+        putOnTheWire(transfer);
+    } else {
+        transfer.waited = true;
+        transfer.turn->store(Turn::Waiting);
+    }
+}
+
+void HttpClient::Impl::putOnTheWire(Transfer& transfer) {
+    // Its idle limit and curl's connect limit count from now, not from when it was sent.
+    transfer.lastActivity = Clock::now();
+    transfer.onTheWire = true;
+    curl_multi_add_handle(multi_, transfer.easy);
+    if (!transfer.waited) {
+        transfer.turn->store(Turn::Out);
+        return;
+    }
+    transfer.waited = false;
+    transfer.turn->store(Turn::OutAfterWaiting);
+    ns::RunLoop::main().post([weak = weak_from_this(), id = transfer.id] {
+        if (auto self = weak.lock()) self->restartDeadline(id);
+    });
+}
+
+void HttpClient::Impl::leaveLane(RequestId id) {
+    for (RequestId next : lanes_.leave(id)) {
+        if (auto it = active_.find(next); it != active_.end()) putOnTheWire(*it->second);
+    }
 }
 
 void HttpClient::Impl::resumeDrainedTransfers() {

@@ -51,8 +51,8 @@ struct HttpRequest {
     // An idle time-out, as the platform counts it: the request fails when neither bytes nor
     // progress arrive for this long (a long download that keeps moving is not cut off).
     double timeoutSeconds = 60;
-    // An overall limit from `send` to the answer, counted on the main loop's clock (so a test
-    // can move it); 0 means none. Past it the request fails as timed out, however steadily
+    // An overall limit from `send` (or, for a request that waited its turn, from when it went
+    // out) to the answer, counted on the main loop's clock (so a test can move it); 0 means none. Past it the request fails as timed out, however steadily
     // bytes still trickle in, and its transfer is stopped.
     double totalTimeoutSeconds = 0;
     RedirectPolicy redirects = RedirectPolicy::Follow;
@@ -109,6 +109,11 @@ struct HttpError {
 };
 
 // An HTTP client on one worker thread that keeps any number of requests in flight.
+//
+// At most six of them are on the wire to one server (scheme, host and port) at a time, each on
+// a connection of its own; the others wait their turn in the order they were sent, and their
+// time limits start only when they go out. So a screen that asks for thousands of pictures
+// holds six of the server's connections, and what it asks for last is not cut off for waiting.
 //
 // Only http and https are spoken (see isWebAddress): a request for any other address fails at
 // once as BadURL, and a redirect to one is not followed (HttpStatus), so nothing is ever sent

@@ -9,6 +9,7 @@
 #include "platform/core/StandIn.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TouchDispatch.h"
@@ -81,6 +82,9 @@ void Application::terminate() {
     delegate_.reset();
     windows_.clear();
     keyWindow_.reset();
+    // Nobody is left to show the pictures still on their way: their downloads stop now rather
+    // than hold the end of the process.
+    ImageCache::shared().reset();
 }
 
 void Application::resetForTesting() {

@@ -85,7 +85,8 @@ class Application {
     // The same start without running the loop.
     bool launchForTesting(const std::string& delegateClassName);
     // Ends the application: tells the delegate `applicationWillTerminate`, then lets go of the
-    // fingers still down, the delegate and the windows, and so of whatever they show.
+    // fingers still down, the delegate and the windows, and so of whatever they show, and
+    // cancels the picture downloads still under way.
     void terminate();
     // Terminates, then also forgets the tab items' appearance, the orientation (back to
     // portrait) and what keeps it, the status bar, the installed schemes, the opened URLs, the

@@ -36,6 +36,9 @@ class Carousel::ScrollRelay : public ScrollViewDelegate {
     void scrollViewDidEndDecelerating(const std::shared_ptr<ScrollView>&) override {
         owner_->pagesCameToRest();
     }
+    void scrollViewDidScroll(const std::shared_ptr<ScrollView>&) override {
+        owner_->contentMoved();
+    }
 
   private:
     Carousel* owner_;
@@ -244,19 +247,11 @@ std::shared_ptr<View> Carousel::makePage(int item) {
 }
 
 void Carousel::rebuild() {
-    for (const auto& page : pages_)
-        page->removeFromSuperview();
+    for (const auto& [page, view] : pages_)
+        view->removeFromSuperview();
     pages_.clear();
     const int count = numberOfItems();
     currentItem_ = wrapped(currentItem_, count);
-    if (count > 0) {
-        if (loops()) pages_.push_back(makePage(count - 1));
-        for (int item = 0; item < count; ++item)
-            pages_.push_back(makePage(item));
-        if (loops()) pages_.push_back(makePage(0));
-    }
-    for (const auto& page : pages_)
-        scrollView_->addSubview(page);
     scrollView_->setScrollEnabled(count > 1);
     backgroundImageView_->setHidden(count > 0 || onlyDisplayText_);
     dots_->setNumberOfPages(count);
@@ -264,6 +259,66 @@ void Carousel::rebuild() {
     laidOutSize_ = {-1, -1};
     layoutPages();
     updateTimer();
+}
+
+int Carousel::pageCount() const {
+    const int count = numberOfItems();
+    return loops() ? count + 2 : count;
+}
+
+std::vector<std::shared_ptr<View>> Carousel::pageViews() const {
+    std::vector<std::shared_ptr<View>> views;
+    for (const auto& [page, view] : pages_)
+        views.push_back(view);
+    return views;
+}
+
+void Carousel::placePage(int page, View& view) const {
+    const Rect box{0, 0, bounds().width, bounds().height};
+    const double along = static_cast<double>(page);
+    view.setFrame(direction_ == CarouselScrollDirection::Vertical
+                      ? Rect{0, along * box.height, box.width, box.height}
+                      : Rect{along * box.width, 0, box.width, box.height});
+    auto strip = view.tag() == kTitleStripTag ? view.shared_from_this()
+                                              : view.viewWithTag(kTitleStripTag);
+    if (!strip) return;
+    if (strip.get() != &view) strip->setFrame({0, box.height - titleHeight_, box.width, titleHeight_});
+    // The title starts after the width of three spaces, as if they led its text.
+    const Rect stripBox = strip->bounds();
+    const double indent = std::min(titleIndent(), stripBox.width);
+    strip->subviews().front()->setFrame({indent, 0, stripBox.width - indent, stripBox.height});
+}
+
+void Carousel::ensurePage(int page) {
+    if (page < 0 || page >= pageCount() || pages_.contains(page)) return;
+    auto view = makePage(itemForPage(page));
+    placePage(page, *view);
+    scrollView_->addSubview(view);
+    pages_.emplace(page, std::move(view));
+}
+
+void Carousel::keepPagesAround(int page) {
+    std::erase_if(pages_, [page](const auto& entry) {
+        if (std::abs(entry.first - page) <= 1) return false;
+        entry.second->removeFromSuperview();
+        return true;
+    });
+    for (int near = page - 1; near <= page + 1; ++near)
+        ensurePage(near);
+}
+
+void Carousel::contentMoved() {
+    // Whatever part of a page shows is made; a finger may take the content past the
+    // neighbours. (An animated move only ever goes to a neighbour, which is there already.)
+    const Rect box = scrollView_->bounds();
+    const bool vertical = direction_ == CarouselScrollDirection::Vertical;
+    const double length = vertical ? box.height : box.width;
+    if (length <= 0 || pages_.empty()) return;
+    const double at = (vertical ? box.y : box.x) / length;
+    const int first = static_cast<int>(std::floor(at));
+    const int last = static_cast<int>(std::ceil(at));
+    for (int page = first; page <= last; ++page)
+        ensurePage(page);
 }
 
 void Carousel::layoutSubviews() {
@@ -279,27 +334,15 @@ void Carousel::layoutPages() {
     // Pages move only when their size changed or they were rebuilt, never under a finger.
     if (box.size() == laidOutSize_) return;
     laidOutSize_ = box.size();
+    for (const auto& [page, view] : pages_)
+        placePage(page, *view);
     const bool vertical = direction_ == CarouselScrollDirection::Vertical;
-    for (size_t page = 0; page < pages_.size(); ++page) {
-        const double along = static_cast<double>(page);
-        pages_[page]->setFrame(vertical ? Rect{0, along * box.height, box.width, box.height}
-                                        : Rect{along * box.width, 0, box.width, box.height});
-        auto strip = pages_[page]->tag() == kTitleStripTag
-                         ? pages_[page]
-                         : pages_[page]->viewWithTag(kTitleStripTag);
-        if (!strip) continue;
-        if (strip != pages_[page]) {
-            strip->setFrame({0, box.height - titleHeight_, box.width, titleHeight_});
-        }
-        // The title starts after the width of three spaces, as if they led its text.
-        const Rect stripBox = strip->bounds();
-        const double indent = std::min(titleIndent(), stripBox.width);
-        strip->subviews().front()->setFrame({indent, 0, stripBox.width - indent, stripBox.height});
-    }
-    const double count = static_cast<double>(pages_.size());
+    const double count = static_cast<double>(pageCount());
     scrollView_->setContentSize(vertical ? Size{box.width, count * box.height}
                                          : Size{count * box.width, box.height});
-    setOffsetForPage(pageForItem(currentItem_), false);
+    const int page = pageForItem(currentItem_);
+    setOffsetForPage(page, false);
+    if (numberOfItems() > 0) keepPagesAround(page);
 }
 
 void Carousel::layoutDots() {
@@ -320,7 +363,7 @@ int Carousel::pageAtRest() const {
     if (length <= 0) return pageForItem(currentItem_);
     const double offset = vertical ? box.y : box.x;
     return std::clamp(static_cast<int>(std::lround(offset / length)), 0,
-                      std::max(0, static_cast<int>(pages_.size()) - 1));
+                      std::max(0, pageCount() - 1));
 }
 
 void Carousel::setOffsetForPage(int page, bool animated) {
@@ -360,6 +403,7 @@ void Carousel::settle() {
         page = page == 0 ? count : 1;
         setOffsetForPage(page, false);
     }
+    keepPagesAround(page);
     const int item = itemForPage(page);
     dots_->setCurrentPage(item);
     if (item == currentItem_) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ enum class CarouselScrollDirection { Horizontal, Vertical };
 // right or upwards; a drag through the scroll view's paging moves them by hand and restarts the
 // interval. One item is a static page: no scrolling, no advance, no dots. No item: the
 // placeholder image alone.
+//
+// Only the page on show and its neighbour on each side (across the loop's seam too) are views,
+// and so only their images load: a list of thousands of addresses costs what three do. Pages
+// further along are made as they come into view and let go once they are no neighbour.
 //
 // Image pages load through ImageViewWebImage with the placeholder, so the placeholder shows
 // while an image loads or when it cannot be loaded; the background is light grey. Titles given
@@ -133,8 +138,9 @@ class Carousel : public View {
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<CarouselPageDots>& pageControl() const { return dots_; }
     const std::shared_ptr<ImageView>& backgroundImageView() const { return backgroundImageView_; }
-    // The pages in scroll order, loop copies included.
-    const std::vector<std::shared_ptr<View>>& pageViews() const { return pages_; }
+    // The pages made now, in scroll order: the one on show and its neighbours (loop copies
+    // included), and any other a finger has brought into view.
+    std::vector<std::shared_ptr<View>> pageViews() const;
 
     void layoutSubviews() override;
 
@@ -147,9 +153,18 @@ class Carousel : public View {
     // From the scroll view: a finger took the pages, or they came to rest.
     void draggingBegan();
     void pagesCameToRest();
-    // Builds the pages for the current items and settings.
+    // From the scroll view: the content moved; pages coming into view are made.
+    void contentMoved();
+    // Lets go of the pages for the current items and settings; they are made again as needed.
     void rebuild();
     std::shared_ptr<View> makePage(int item);
+    // Pages in scroll order, loop copies included.
+    int pageCount() const;
+    // Makes the view of `page` when there is none yet, in its place.
+    void ensurePage(int page);
+    void placePage(int page, View& view) const;
+    // Keeps the views of `page` and its neighbours, and no other.
+    void keepPagesAround(int page);
     // A strip of the title background holding the title's label.
     std::shared_ptr<View> makeTitleStrip(const std::string& title) const;
     // The width of three spaces in the title font.
@@ -193,7 +208,8 @@ class Carousel : public View {
     // The scroll view's delegate, owned here (the scroll view holds it weakly).
     std::shared_ptr<ScrollViewDelegate> scrollRelay_;
     std::shared_ptr<CarouselPageDots> dots_;
-    std::vector<std::shared_ptr<View>> pages_;
+    // The pages made, by their place in scroll order.
+    std::map<int, std::shared_ptr<View>> pages_;
     int currentItem_ = 0;
     // The page size the pages were last placed for.
     Size laidOutSize_;

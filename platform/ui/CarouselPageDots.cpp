@@ -38,7 +38,19 @@ Rect CarouselPageDots::dotRect(int page) const {
 }
 
 void CarouselPageDots::drawContent(cairo_t* cr) const {
-    for (int page = 0; page < numberOfPages_; ++page) {
+    // A row of thousands of dots reaches far outside what is drawn: only the dots within the
+    // clip are traced.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    const double pitch = dotSize_.width + spacing_;
+    const double start = dotRect(0).x;
+    int first = 0;
+    int last = numberOfPages_ - 1;
+    if (pitch > 0) {
+        first = std::max(0, static_cast<int>(std::floor((left - start) / pitch)));
+        last = std::min(last, static_cast<int>(std::ceil((right - start) / pitch)));
+    }
+    for (int page = first; page <= last; ++page) {
         const Rect dot = dotRect(page);
         cairo_new_path(cr);
         cairo_save(cr);

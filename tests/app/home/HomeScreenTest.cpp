@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame/StartPage.h"
 #include "app/home/BrandIntroductionVC.h"
 #include "app/home/HomeViewController.h"
 #include "app/home/IndustryDetailsViewController.h"
@@ -126,6 +127,36 @@ TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForHottestArti
                                                                {"token", hometest::kToken},
                                                                {"version_code", "1"}}));
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "home.png"));
+}
+
+// The lists the start screen stores as the home screen loads (its write still under way or
+// just done) are what the banner and the ticker show, position by position with their ids.
+TEST_F(HomeScreen, ShowsTheBannerAndNoticesTheStartScreenJustStored) {
+    answerPages({{"1", 1}});
+    app->server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
+    const auto sent = hometest::startWithBannersAndNotices(app->server.baseUrl() + "/images");
+    auto& driver = app->launchSignedIn({}, [&] {
+        app->server.route("index/index",
+                          {200, success({{"userVersion", 1},
+                                         {"userinfo", {{"token", hometest::kToken}}},
+                                         {"index", *sent.index},
+                                         {"indexVersion", "1"},
+                                         {"notice", *sent.notice},
+                                         {"noticeVersion", "1"}})});
+    });
+    test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
+    auto header = home()->headerView();
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] { return !header->modularView()->hornScrollView()->titlesGroup().empty(); }, 10));
+    EXPECT_EQ(header->bannerView()->imageURLStringsGroup(),
+              (std::vector<std::string>{app->server.baseUrl() + "/images/home_banner@2x.png",
+                                        app->server.baseUrl() + "/images/img_banner@2x.png"}));
+    EXPECT_EQ(header->modularView()->hornScrollView()->titlesGroup(),
+              (std::vector<std::string>{"系统维护通知", "新功能上线", "春节放假安排"}));
+    const auto stored = StartPage::read();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->notice, sent.notice);
+    EXPECT_EQ(stored->index, sent.index);
 }
 
 // The hottest articles page by page: the rows held and what the footer says afterwards.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <cstdio>
 #include <sstream>
 #include <set>
@@ -594,6 +595,72 @@ TEST_F(HttpClientTest, ATricklingReplyFailsAtTheOverallLimitOnTheMainLoopsClock)
     ASSERT_TRUE(waitWithoutPumping([&] { return client.openTransferCount() == 0; }));
     loop().runPending();
     EXPECT_EQ(outcome->calls(), 1);
+}
+
+// Twenty pictures of one server, every reply held: six go out at once, and each reply let go
+// lets the next one go, in the order they were asked for. Their overall limits count from when
+// they went out, so waiting their turn costs none of it.
+TEST_F(HttpClientTest, PicturesOfOneServerGoOutSixAtATimeInTurnWithoutTimingOutWhileWaiting) {
+    constexpr int kPictures = 20;
+    constexpr size_t kCap = 6;
+    struct Arrival {
+        int picture;
+        size_t releasedBefore;
+    };
+    std::mutex mutex;
+    std::vector<Arrival> arrivals;
+    size_t released = 0;
+    test::HeldReplies held;
+    server.route("/picture.png", [&, hold = held.handler()](const RecordedRequest& request) {
+        {
+            std::lock_guard lock(mutex);
+            arrivals.push_back({std::stoi(request.header("X-Picture").value_or("-1")), released});
+        }
+        return hold(request);
+    });
+    std::vector<int> answered;
+    int failures = 0;
+    for (int picture = 0; picture < kPictures; ++picture) {
+        net::HttpRequest request;
+        request.method = "GET";
+        request.url = server.baseUrl() + "/picture.png?n=" + std::to_string(picture);
+        request.headers = {{"X-Picture", std::to_string(picture)}};
+        request.totalTimeoutSeconds = 30;
+        net::HttpClient::shared().send(
+            request, [&answered, picture](const net::HttpResponse&) { answered.push_back(picture); },
+            [&failures](const net::HttpError&) { ++failures; });
+    }
+    ASSERT_TRUE(held.waitForArrivals(kCap));
+    loop().advance(29);
+    for (size_t next = 0; next < kPictures; ++next) {
+        {
+            std::lock_guard lock(mutex);
+            ++released;
+        }
+        held.release(next, RouteReply{200, "picture"});
+        if (next + kCap < kPictures) ASSERT_TRUE(held.waitForArrivals(next + kCap + 1));
+        if (next + 1 == kCap) {
+            // The first six are answered; the six that went out since then have their own time.
+            ASSERT_TRUE(loop().waitUntil([&] { return answered.size() == kCap; }, 10));
+            loop().advance(29);
+        }
+    }
+    ASSERT_TRUE(loop().waitUntil([&] { return answered.size() == kPictures; }, 10));
+    EXPECT_EQ(failures, 0);
+
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(arrivals.size(), static_cast<size_t>(kPictures));
+    std::set<int> firstOnes;
+    for (size_t k = 0; k < arrivals.size(); ++k) {
+        SCOPED_TRACE("arrival " + std::to_string(k));
+        if (k < kCap) {
+            firstOnes.insert(arrivals[k].picture);
+            continue;
+        }
+        EXPECT_EQ(arrivals[k].picture, static_cast<int>(k)) << "in the order asked for";
+        EXPECT_GE(arrivals[k].releasedBefore, k + 1 - kCap) << "no more than six at once";
+    }
+    EXPECT_EQ(firstOnes, (std::set<int>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

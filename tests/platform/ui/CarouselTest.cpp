@@ -10,11 +10,14 @@
 #include "platform/core/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageViewWebImage.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace ui {
@@ -153,7 +156,7 @@ TEST_F(CarouselTest, StopsWhenItsWindowGoesWhileSomethingElseHoldsIt) {
 TEST_F(CarouselTest, TheNumberOfItemsDecidesPagesDotsScrollingAndThePlaceholder) {
     struct Case {
         int items;
-        size_t pages;  // loop copies included
+        size_t pages;  // made: the one on show and its neighbours, loop copies included
         bool placeholderShown;
         bool dotsShown;
         bool scrolls;
@@ -161,7 +164,7 @@ TEST_F(CarouselTest, TheNumberOfItemsDecidesPagesDotsScrollingAndThePlaceholder)
     const Case cases[] = {
         {0, 0, true, false, false},
         {1, 1, false, false, false},
-        {3, 5, false, true, true},
+        {3, 3, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.items) + " items");
@@ -197,7 +200,7 @@ TEST_F(CarouselTest, ImagePagesShowThePlaceholderUntilTheirImageArrives) {
     // Nothing listens there: the loads fail and the placeholder stays.
     carousel->setImageURLStringsGroup({"http://127.0.0.1:1/a.png", "http://127.0.0.1:1/b.png"});
     onScreen(carousel);
-    ASSERT_EQ(carousel->pageViews().size(), 4u);
+    ASSERT_EQ(carousel->pageViews().size(), 3u);
     for (const auto& page : carousel->pageViews()) {
         EXPECT_EQ(std::static_pointer_cast<ImageView>(page)->image(), placeholder);
     }
@@ -206,6 +209,118 @@ TEST_F(CarouselTest, ImagePagesShowThePlaceholderUntilTheirImageArrives) {
         EXPECT_EQ(std::static_pointer_cast<ImageView>(page)->image(), placeholder);
     }
 }
+
+// The pages' addresses in scroll order; "" for a page that loads nothing.
+std::vector<std::string> loadingAddresses(const Carousel& carousel) {
+    std::vector<std::string> addresses;
+    for (const auto& page : carousel.pageViews()) {
+        addresses.push_back(
+            ImageViewWebImage::loadingURL(std::static_pointer_cast<ImageView>(page)));
+    }
+    return addresses;
+}
+
+TEST_F(CarouselTest, TenThousandPicturesLoadOnlyThePageOnShowAndItsNeighbours) {
+    test::FixtureServer server;
+    test::HeldReplies held;  // no picture arrives: each page keeps loading
+    server.route("/banner.png", held.handler());
+    auto address = [&](int item) {
+        return server.baseUrl() + "/banner.png?item=" + std::to_string(item);
+    };
+    std::vector<std::string> addresses;
+    for (int item = 0; item < 10'000; ++item)
+        addresses.push_back(address(item));
+    auto carousel = Carousel::initWithFrame({0, 0, 375, 190}, reports, placeholder);
+    carousel->setImageURLStringsGroup(addresses);
+    onScreen(carousel);
+
+    EXPECT_EQ(loadingAddresses(*carousel),
+              (std::vector<std::string>{address(9'999), address(0), address(1)}));
+    EXPECT_LE(ImageCache::shared().pendingLoadCount(), 3u);
+    ASSERT_TRUE(held.waitForArrivals(3));
+
+    loop().advance(6.0);
+    EXPECT_EQ(carousel->currentIndex(), 1);
+    EXPECT_EQ(loadingAddresses(*carousel),
+              (std::vector<std::string>{address(0), address(1), address(2)}));
+    // The page that went out of reach stops loading; the next one's picture is asked for.
+    EXPECT_EQ(ImageCache::shared().pendingLoadCount(), 3u);
+    ASSERT_TRUE(held.waitForArrivals(4));
+    EXPECT_TRUE(loop().waitUntil([] { return ImageCache::shared().downloadCount() == 3; }, 10));
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), 10'000);
+    EXPECT_EQ(carousel->pageControl()->currentPage(), 1);
+    ImageCache::shared().reset();
+}
+
+// The text of the first label in `view` and its subviews; "" when there is none.
+std::string firstText(const View& view) {
+    if (const auto* label = dynamic_cast<const Label*>(&view)) return label->text();
+    for (const auto& subview : view.subviews()) {
+        if (auto text = firstText(*subview); !text.empty()) return text;
+    }
+    return "";
+}
+
+// Banner (with titles, so that a page says which item it shows) and ticker alike: paging on
+// across the seam from the last item to the first and back, the page on show, its neighbours,
+// the dots and a tap all name the same item.
+class CarouselSeamTest : public CarouselTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    // The texts of the pages made, in scroll order.
+    static std::vector<std::string> pageTexts(const Carousel& carousel) {
+        std::vector<std::string> texts;
+        for (const auto& page : carousel.pageViews())
+            texts.push_back(firstText(*page));
+        return texts;
+    }
+    // The text of the page at the scroll view's offset.
+    static std::string textOnShow(const Carousel& carousel) {
+        for (const auto& page : carousel.pageViews()) {
+            if (page->frame().origin() == carousel.scrollView()->contentOffset())
+                return firstText(*page);
+        }
+        return "(no page on show)";
+    }
+};
+
+TEST_P(CarouselSeamTest, ThePageOnShowTheDotsAndATapStayRightAcrossTheSeam) {
+    const bool textOnly = GetParam();
+    const std::vector<std::string> titles{"一", "二", "三", "四"};
+    auto carousel = textOnly ? ticker(titles) : banner(4);
+    if (!textOnly) carousel->setTitlesGroup(titles);
+    onScreen(carousel);
+    const Point inside = textOnly ? Point{100, 20} : Point{100, 100};
+    auto title = [&](int item) { return titles[static_cast<size_t>((item + 4) % 4)]; };
+    auto check = [&](int item) {
+        SCOPED_TRACE("item " + std::to_string(item));
+        EXPECT_EQ(carousel->currentIndex(), item);
+        EXPECT_EQ(textOnShow(*carousel), title(item));
+        EXPECT_EQ(pageTexts(*carousel),
+                  (std::vector<std::string>{title(item - 1), title(item), title(item + 1)}));
+        EXPECT_EQ(carousel->pageControl()->currentPage(), item);
+        window->sendTap(inside);
+        ASSERT_FALSE(reports->taps.empty());
+        EXPECT_EQ(reports->taps.back(), item);
+    };
+    for (int step = 0; step < 6; ++step) {
+        check(step % 4);
+        loop().advance(6.0);
+    }
+    check(2);
+    // Back by hand across the seam: before the first comes the last.
+    const Size page = carousel->bounds().size();
+    for (int item : {1, 0, 3, 2}) {
+        if (textOnly) {
+            carousel->scrollView()->userDrag(0, page.height);
+        } else {
+            carousel->scrollView()->userDrag(page.width, 0);
+        }
+        check(item);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BannerAndTicker, CarouselSeamTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Ticker" : "Banner"; });
 
 TEST_F(CarouselTest, DotsAreTenPointsAndSitTenPointsInFromTheRightOrCentred) {
     auto carousel = onScreen(banner(3));
@@ -245,8 +360,8 @@ TEST_F(CarouselTest, TheTickerShowsEachTitleAfterThreeSpacesOnAClearBackgroundWi
         EXPECT_EQ(label->textColor(), Color::black());
         texts.push_back(label->text());
     }
-    // The loop copies sit at both ends.
-    EXPECT_EQ(texts, (std::vector<std::string>{"三", "一", "二", "三", "一"}));
+    // The line on show between its neighbours; before the first comes the last.
+    EXPECT_EQ(texts, (std::vector<std::string>{"三", "一", "二"}));
     EXPECT_FALSE(banner(2)->backgroundColor().isClear());
 }
 

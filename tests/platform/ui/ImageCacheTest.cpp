@@ -18,6 +18,7 @@
 #include "platform/core/testing/ScopedStandIn.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ButtonWebImage.h"
 #include "platform/ui/ImageViewWebImage.h"
 #include "tests/platform/ui/ImageTesting.h"
@@ -447,6 +448,26 @@ TEST_F(ImageCacheTest, AViewThatGoesTakesItsLoadAlongButNotOneOthersShare) {
     EXPECT_EQ(cache().pendingLoadCount(), 0u);
     EXPECT_EQ(cache().downloadCount(), 0u);
     EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "nobody waits: the download stops";
+    EXPECT_FALSE(completed);
+}
+
+// A picture still on its way when the application ends is needed by nobody: its download
+// stops then, and the end does not wait for it.
+TEST_F(ImageCacheTest, EndingTheApplicationStopsThePicturesStillOnTheirWay) {
+    Gate gate;
+    server.route("/a.png", gate.handler(pngBytes(2, 2)));
+    auto shown = std::make_shared<ui::ImageView>();
+    bool completed = false;
+    setImageWithURL(shown, url("/a.png"), placeholder,
+                    [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
+    ASSERT_TRUE(waitFor([&] { return server.requests("/a.png").size() == 1; }));
+    ASSERT_EQ(cache().downloadCount(), 1u);
+
+    ui::Application::shared().terminate();
+    EXPECT_EQ(cache().downloadCount(), 0u);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
+    gate.open();
+    loop().runPending();
     EXPECT_FALSE(completed);
 }
 
