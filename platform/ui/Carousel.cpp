@@ -417,7 +417,17 @@ void Carousel::advance() {
     const int count = numberOfItems();
     if (count < 2) return;
     if (loops()) {
-        setOffsetForPage(pageAtRest() + 1, true);
+        // From the last item the slide starts from the copy of it before the first page: the
+        // jump there shows the same item, and the slide then crosses only pages that are made.
+        // (Sliding on to the copy after the last page and jumping back from it while the slide
+        // is still drawn would sweep across every page between.)
+        int from = pageAtRest();
+        if (from == count) {
+            setOffsetForPage(0, false);
+            keepPagesAround(0);
+            from = 0;
+        }
+        setOffsetForPage(from + 1, true);
     } else {
         setOffsetForPage(pageForItem(wrapped(currentItem_ + 1, count)), true);
     }

@@ -319,6 +319,36 @@ TEST_P(CarouselSeamTest, ThePageOnShowTheDotsAndATapStayRightAcrossTheSeam) {
     }
 }
 
+// What is drawn while the pages slide on from the last item to the first: at every moment the
+// part of the content in view lies on made pages, and they show those two items alone.
+TEST_P(CarouselSeamTest, TheSlideFromTheLastItemToTheFirstShowsOnlyThoseTwo) {
+    const bool textOnly = GetParam();
+    const std::vector<std::string> titles{"一", "二", "三", "四"};
+    auto carousel = textOnly ? ticker(titles) : banner(4);
+    if (!textOnly) carousel->setTitlesGroup(titles);
+    onScreen(carousel);
+    carousel->scrollToIndex(3);
+    loop().advance(6.0);  // the advance from "四" begins
+    const double length = textOnly ? carousel->bounds().height : carousel->bounds().width;
+    for (int step = 0; step <= 10; ++step) {
+        const Rect drawn = carousel->scrollView()->presentationBounds();
+        const double at = (textOnly ? drawn.y : drawn.x) / length;
+        SCOPED_TRACE("step " + std::to_string(step) + ", pages in view from " +
+                     std::to_string(at));
+        for (int page : {static_cast<int>(std::floor(at)), static_cast<int>(std::ceil(at))}) {
+            std::string shown = "(no page made)";
+            for (const auto& view : carousel->pageViews()) {
+                const Point origin = view->frame().origin();
+                if (std::lround((textOnly ? origin.y : origin.x) / length) == page)
+                    shown = firstText(*view);
+            }
+            EXPECT_TRUE(shown == "四" || shown == "一") << "page " << page << ": " << shown;
+        }
+        loop().advance(0.05);
+    }
+    EXPECT_EQ(carousel->currentIndex(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BannerAndTicker, CarouselSeamTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Ticker" : "Banner"; });
 
