@@ -243,6 +243,8 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     ASSERT_TRUE(framesCameIn(*player));
     driver.advance(1.0);
     EXPECT_GT(player->player()->currentTime().seconds(), 0.5);
+    // The page painted, however long that takes on a busy machine.
+    ASSERT_TRUE(driver.waitForContent(kPatience));
     EXPECT_TRUE(driver.snapshot(snapshot("college-course.png")));
     expectVideoDrawn(driver, *player->view());
     EXPECT_EQ(test::drawnOnScreen(driver, "课程讲义"), "");

@@ -37,7 +37,8 @@ class ReplyRows : public ui::TableViewDataSource,
     std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(
         const std::shared_ptr<ui::TableView>& table, const IndexPath&) override {
         auto cell = dequeues ? table->dequeueReusableCellWithIdentifier("row") : nullptr;
-        return cell ? cell : ui::TableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "row");
+        if (!cell) cell = ui::TableViewCell::initWithStyle(ui::TableViewCellStyle::Default, "row");
+        return cell;
     }
     double heightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                    const IndexPath&) override {
