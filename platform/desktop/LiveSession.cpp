@@ -54,6 +54,9 @@ void LiveSession::run(const std::function<bool()>& stop) {
 
 bool LiveSession::turn(double waitSeconds) {
     bool changed = framesPresented_ == 0;
+    const auto& motion = ui::Motion::shared();
+    const size_t transitionsBefore = motion.transitionsBegun();
+    const auto transitionBegan = [&] { return motion.transitionsBegun() != transitionsBefore; };
     for (const auto& event : source_.waitForEvents(waitSeconds)) {
         bringClockTo(event.time);
         if (event.kind == InputEvent::Kind::Quit) {
@@ -67,18 +70,25 @@ bool LiveSession::turn(double waitSeconds) {
         changed = input_.handle(event) || changed;
         loop().runPending();
     }
-    bringClockTo(source_.now());
+    // The screens a transition brings took real time to build; that time is not the
+    // transition's (see the class comment).
+    if (!transitionBegan()) bringClockTo(source_.now());
     loop().runPending();
     const auto work = loop().completedWork();
     changed = changed || work != workSeen_;
     workSeen_ = work;
     // While anything is drawn moving, every turn shows a frame, and one more when it stopped,
     // so that the last one is the picture at rest.
-    const bool moving = ui::Motion::shared().isMoving();
+    const bool moving = motion.isMoving();
     changed = changed || moving || wasMoving_;
     wasMoving_ = moving;
     if (changed && !quit_) present();
+    if (transitionBegan()) holdClock();
     return !quit_;
+}
+
+void LiveSession::holdClock() {
+    clockOffset_ = loop().now() - source_.now();
 }
 
 void LiveSession::bringClockTo(double sourceTime) {
@@ -106,7 +116,10 @@ std::filesystem::path LiveSession::takeScreenshot() {
         return {};
     }
     if (options_.describeScreen) {
-        const std::string description = options_.describeScreen(*window);
+        std::string description = options_.describeScreen(*window);
+        // What a transition brings in stands in the description at its place already, but
+        // nothing can be touched until it is over.
+        if (ui::Motion::shared().isTransitionRunning()) description += kDuringTransition;
         ns::AtomicFile::write(std::filesystem::path(png).replace_extension(".txt"),
                               std::span(reinterpret_cast<const uint8_t*>(description.data()),
                                         description.size()));

@@ -24,12 +24,21 @@ namespace desktop {
 // hand), and after each turn to the present. Timers, animations and video therefore run at
 // real speed, and everything below the source is the code that scripts and tests drive.
 //
+// A push, pop, presentation or dismissal starts with its first picture, as an animation on a
+// phone starts with the frame that holds it: the clock does not run over the time a turn that
+// began one spent building the screens and drawing that picture, and moves on with the real
+// clock from there. So a transition is drawn for all its time however busy the machine is,
+// and the window ignores the touches of all that time too: the second click of a double click
+// that set off a push never lands on the screen arriving, however late its event is read.
+//
 // The sink is shown the screen after the first turn and then whenever it may have changed:
 // input was handled, the main loop ran posted work or fired timers (replies, page and video
 // frames, gliding content), or something is drawn moving (see ui::Motion), so that motion is
 // shown at the turn rate, the display's. A turn without any of these presents nothing.
 class LiveSession {
   public:
+    static constexpr const char* kDuringTransition = "(a transition is drawn: no touch is taken)\n";
+
     struct Options {
         // Where screenshots go; created when the first is taken.
         std::filesystem::path screenshotFolder = "screenshots";
@@ -56,7 +65,7 @@ class LiveSession {
 
     // Writes a PNG of the key window into the screenshot folder (the next free
     // "screenshot-NNN.png"); its path, or empty when there is no window or the file cannot be
-    // written.
+    // written. A description taken while a transition is drawn ends with `kDuringTransition`.
     std::filesystem::path takeScreenshot();
 
     DeviceInput& input() { return input_; }
@@ -65,6 +74,8 @@ class LiveSession {
 
   private:
     void bringClockTo(double sourceTime);
+    // The clock goes on from where it is: the source's present is its time now.
+    void holdClock();
     void present();
 
     EventSource& source_;

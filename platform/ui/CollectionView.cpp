@@ -1,6 +1,7 @@
 #include "platform/ui/CollectionView.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace ui {
 
@@ -59,7 +60,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 // Model
 
 void CollectionView::reloadData() {
-    for (const auto& [indexPath, cell] : visible_.byPath()) {
+    // Last item first: a data source that dequeues item by item gets each item its cell back.
+    for (const auto& [indexPath, cell] : visible_.byPath() | std::views::reverse) {
         cell->removeFromSuperview();
         cellQueue_.enqueue(cell->reuseIdentifier(), cell);
     }
@@ -81,6 +83,7 @@ void CollectionView::reloadData() {
     }
     prepareLayout();
     updateVisibleCells();
+    keepTouchOnItsRow();
 }
 
 void CollectionView::prepareLayout() {
@@ -100,6 +103,10 @@ int CollectionView::numberOfItemsInSection(int section) const {
     const_cast<CollectionView*>(this)->ensureModel();
     if (section < 0 || section >= static_cast<int>(itemCounts_.size())) return 0;
     return itemCounts_[static_cast<size_t>(section)];
+}
+
+std::shared_ptr<View> CollectionView::shownCell(const IndexPath& indexPath) const {
+    return visible_.at(indexPath);
 }
 
 bool CollectionView::holds(const IndexPath& indexPath) const {

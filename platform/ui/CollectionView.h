@@ -142,6 +142,7 @@ class CollectionView : public ListView {
     void updateVisibleCells() override;
     std::optional<IndexPath> indexPathAtPoint(Point point) const override;
     bool holds(const IndexPath& indexPath) const override;
+    std::shared_ptr<View> shownCell(const IndexPath& indexPath) const override;
     bool selectionAllowedNow() const override { return allowsSelection_; }
     bool multipleSelectionNow() const override { return allowsMultipleSelection_; }
     void reportSelection(const IndexPath& indexPath, bool selected) override;

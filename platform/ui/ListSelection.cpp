@@ -51,7 +51,12 @@ void ListSelection::userSelect(const IndexPath& indexPath, bool multiple, const 
 void ListTouch::began(std::optional<IndexPath> at, bool highlights) {
     cancelled();
     down_ = at;
+    highlights_ = highlights;
     if (down_ && highlights) highlight_(*down_, true);
+}
+
+void ListTouch::highlightAgain() {
+    if (down_ && highlights_) highlight_(*down_, true);
 }
 
 void ListTouch::moved(std::optional<IndexPath> at) {

@@ -90,8 +90,14 @@ class ListTouch {
     std::optional<IndexPath> ended(std::optional<IndexPath> at);
     void cancelled();
 
+    // The row the finger went down on and still stays on, if any.
+    const std::optional<IndexPath>& row() const { return down_; }
+    // Shows the row highlighted again, as it was, on a cell the list built anew.
+    void highlightAgain();
+
   private:
     std::optional<IndexPath> down_;
+    bool highlights_ = false;
     Highlight highlight_;
 };
 

@@ -52,7 +52,26 @@ std::optional<IndexPath> ListView::touched(const Touches& touches) const {
 }
 
 void ListView::touchesBegan(const Touches& touches, const Event&) {
+    finger_ = touches.empty() ? nullptr : touches.front();
     touch_.began(touched(touches), selectionAllowedNow());
+}
+
+void ListView::keepTouchOnItsRow() {
+    const auto finger = finger_.lock();
+    const auto row = touch_.row();
+    if (!finger || !finger->isDown() || !row) return;
+    if (!holds(*row)) {
+        touch_.cancelled();
+        return;
+    }
+    // The cell the finger went down on may have left the list, and with it the way its touches
+    // came up here; the row's cell now takes them, or the list itself when the row has none.
+    const auto view = finger->view();
+    if (!view || !view->isDescendantOfView(this)) {
+        auto cell = shownCell(*row);
+        finger->setView(cell ? cell : shared_from_this());
+    }
+    touch_.highlightAgain();
 }
 
 void ListView::touchesMoved(const Touches& touches, const Event&) {

@@ -16,7 +16,9 @@ namespace ui {
 // selection is allowed: in single selection the earlier one is deselected first (reported), in
 // multiple selection a tap on a selected one deselects it (reported). While the finger stays on
 // it, the cell shows highlighted. A finger that stopped the content's motion selects nothing.
-// Selection made in code is not reported.
+// Selection made in code is not reported. A reload while the finger is down (a reply that
+// came meanwhile) keeps the touch on its row when the model still holds it, as on a phone: the
+// touch goes on to the row's new cell and lifting selects the row; a row gone chooses nothing.
 class ListView : public ScrollView {
   public:
     explicit ListView(const Rect& frame);
@@ -43,6 +45,11 @@ class ListView : public ScrollView {
     void didScroll() override;
     // Builds what came into view and recycles what left it.
     virtual void updateVisibleCells() = 0;
+    // `reloadData` calls it once the cells are built anew: the finger down on a row stays on it
+    // (see above).
+    void keepTouchOnItsRow();
+    // The cell shown for the row or item, if it has one on screen.
+    virtual std::shared_ptr<View> shownCell(const IndexPath& indexPath) const = 0;
 
     // The row or item under `point`, in content coordinates.
     virtual std::optional<IndexPath> indexPathAtPoint(Point point) const = 0;
@@ -72,6 +79,8 @@ class ListView : public ScrollView {
     ListTouch touch_{[this](const IndexPath& indexPath, bool highlighted) {
         showHighlighted(indexPath, highlighted);
     }};
+    // The finger whose row `touch_` follows.
+    std::weak_ptr<Touch> finger_;
     bool modelLoaded_ = false;
 };
 

@@ -75,6 +75,7 @@ void Motion::noteAnimationUntil(double end) {
 
 void Motion::noteTransitionUntil(double end) {
     transitionsEnd_ = std::max(transitionsEnd_, end);
+    ++transitionsBegun_;
     noteAnimationUntil(end);
 }
 

@@ -48,6 +48,8 @@ class Motion {
     // animation too. While one runs the window takes no touches (see TouchRouter).
     void noteTransitionUntil(double end);
     double transitionsEnd() const { return transitionsEnd_; }
+    // How many transitions have been told so far: one began since an earlier count when it grew.
+    size_t transitionsBegun() const { return transitionsBegun_; }
     bool isTransitionRunning() const { return now() < transitionsEnd_; }
     void frameMotionBegan() { ++frameMotions_; }
     void frameMotionEnded();
@@ -67,6 +69,7 @@ class Motion {
 
     double animationsEnd_ = 0;
     double transitionsEnd_ = 0;
+    size_t transitionsBegun_ = 0;
     size_t frameMotions_ = 0;
     std::vector<MotionTiming> blocks_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "platform/ui/AnimationRecorder.h"
 
@@ -145,7 +146,8 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(
 // Model
 
 void TableView::reloadData() {
-    for (const auto& [indexPath, cell] : std::map(visible_.byPath()))
+    // Last row first: a data source that dequeues row by row gets each row its cell back.
+    for (const auto& [indexPath, cell] : std::map(visible_.byPath()) | std::views::reverse)
         recycle(indexPath);
     for (const auto& [key, view] : visibleSupplementaries_)
         view->removeFromSuperview();
@@ -174,6 +176,7 @@ void TableView::reloadData() {
     }
     rebuildGeometry();
     updateVisibleCells();
+    keepTouchOnItsRow();
 }
 
 void TableView::rebuildGeometry() {
@@ -225,6 +228,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     }
     rebuildGeometry();
     updateVisibleCells();
+    keepTouchOnItsRow();
 }
 
 int TableView::numberOfSections() const {
@@ -368,6 +372,10 @@ TableViewCellEditingStyle TableView::editingStyleFor(const IndexPath& indexPath)
 }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const {
+    return visible_.at(indexPath);
+}
+
+std::shared_ptr<View> TableView::shownCell(const IndexPath& indexPath) const {
     return visible_.at(indexPath);
 }
 

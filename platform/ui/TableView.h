@@ -220,6 +220,7 @@ class TableView : public ListView {
     void updateVisibleCells() override;
     std::optional<IndexPath> indexPathAtPoint(Point point) const override;
     bool holds(const IndexPath& indexPath) const override;
+    std::shared_ptr<View> shownCell(const IndexPath& indexPath) const override;
     bool selectionAllowedNow() const override;
     bool multipleSelectionNow() const override;
     void reportSelection(const IndexPath& indexPath, bool selected) override;

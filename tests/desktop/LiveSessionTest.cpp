@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/RunLoop.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "tests/desktop/DesktopTestScene.h"
@@ -43,6 +46,9 @@ class ScriptedSource : public EventSource {
         return arrived;
     }
     double now() const override { return now_; }
+    // Real time that passes while the session works, as building a screen takes on a busy
+    // machine.
+    void spend(double seconds) { now_ += seconds; }
 
   private:
     std::deque<InputEvent> pending_;
@@ -55,6 +61,24 @@ class RecordingSink : public FrameSink {
     void present(ui::Window&) override { frames.push_back(ns::RunLoop::main().now()); }
     std::vector<double> frames;
 };
+
+// A view that keeps its touches and runs `onLift` when a finger lifts on it.
+class LiftAction : public TouchLog {
+  public:
+    void touchesEnded(const ui::Touches& touches, const ui::Event& event) override {
+        TouchLog::touchesEnded(touches, event);
+        if (onLift) onLift();
+    }
+    std::function<void()> onLift;
+};
+
+// A screen whose view is filled by `content`.
+std::shared_ptr<ui::ViewController> screenOf(const std::shared_ptr<ui::View>& content) {
+    auto screen = std::make_shared<ui::ViewController>();
+    content->setFrame({0, 0, 375, 667});
+    screen->view()->addSubview(content);
+    return screen;
+}
 
 InputEvent plain(Kind kind) {
     InputEvent event;
@@ -147,6 +171,42 @@ TEST_F(LiveSessionTest, ShowsEveryTurnWhileSomethingMovesAndOneMoreWhenItStopped
     for (int turn = 0; turn < 6; ++turn)
         session.turn(0.1);
     EXPECT_EQ(sink.frames.size(), 5u);
+}
+
+// A double click whose first click pushes a screen that takes half a second of real time to
+// build: the push starts with its first picture and is drawn for all its time, and the second
+// click, read only after the work, falls within it and is ignored, however late it is read.
+TEST_F(LiveSessionTest, APushStartsWithItsFirstPictureHoweverLongItsScreenTookToBuild) {
+    auto pusher = std::make_shared<LiftAction>();
+    auto arrived = std::make_shared<TouchLog>();
+    auto navigation = ui::NavigationController::initWithRootViewController(screenOf(pusher));
+    window->setRootViewController(navigation);
+    pusher->onLift = [&] {
+        navigation->pushViewController(screenOf(arrived), true);
+        source.spend(0.5);
+    };
+    const ui::Point at{100, 300};
+    source.at(1.00, InputEvent::finger(Kind::FingerDown, at));
+    source.at(1.01, InputEvent::finger(Kind::FingerUp, at));
+    source.at(1.09, InputEvent::finger(Kind::FingerDown, at));
+    source.at(1.10, InputEvent::finger(Kind::FingerUp, at));
+    source.at(1.20, plain(Kind::Screenshot));
+    source.at(2.00, plain(Kind::Quit));
+
+    LiveSession session(source, sink, options());
+    session.run();
+
+    EXPECT_EQ(pusher->entries.size(), 2u) << "the first click";
+    EXPECT_TRUE(arrived->entries.empty()) << "the second click reached the arriving screen";
+    // Pictures at the push's start (the click's time) and on through its 0.35 s.
+    const auto from = std::find(sink.frames.begin(), sink.frames.end(), 1.01);
+    ASSERT_NE(from, sink.frames.end());
+    EXPECT_GE(std::count_if(from, sink.frames.end(), [](double t) { return t < 1.36; }), 4);
+    EXPECT_GE(sink.frames.back(), 1.36);
+    EXPECT_DOUBLE_EQ(loop.now(), 1.5) << "the clock goes on from the push's start";
+    std::ifstream description(environment.sandbox() / "shots" / "screenshot-001.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(description), {}),
+              std::string("the screen\n") + LiveSession::kDuringTransition);
 }
 
 TEST_F(LiveSessionTest, ScreenshotsTakeTheNextFreeNumberWithTheirDescriptionBeside) {

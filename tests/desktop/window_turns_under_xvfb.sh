@@ -26,12 +26,12 @@ geometry() {
 }
 read -r display_width display_height <<<"$(xdotool getdisplaygeometry)"
 
-# turned_until SECONDS TEST: screenshots (each taken after what came before was shown) until the
+# turned_until TEST: screenshots (each taken after what came before was shown) until the
 # window's geometry passes TEST, an arithmetic test of x, y, width and height.
 turned_until() {
-    local deadline=$((SECONDS + $1))
-    until read -r x y width height <<<"$(geometry)" && (($2)); do
-        ((SECONDS < deadline)) || fail "the window never passed $2: ${width}x${height} at $x,$y"
+    local deadline=$((SECONDS + patience))
+    until read -r x y width height <<<"$(geometry)" && (($1)); do
+        ((SECONDS < deadline)) || fail "the window never passed $1: ${width}x${height} at $x,$y"
         screenshot >/dev/null
     done
 }
@@ -45,11 +45,11 @@ upright_after_key() {
     ((height > width)) || fail "$1 turned the window: ${width}x${height} at $x,$y"
 }
 
-# click_shown SECONDS TEXT: once a screen shows TEXT, a click on it.
+# click_shown TEXT: once a screen at rest shows TEXT, a click on it.
 click_shown() {
     local shown
-    shown=$(screen_showing "$1" "$2")
-    click_on "${shown%.png}.txt" "$2"
+    shown=$(screen_showing "$1")
+    click_on "${shown%.png}.txt" "$1"
 }
 
 on_display() {
@@ -58,34 +58,34 @@ on_display() {
 }
 
 log_in
-click_shown 60 "「学院」"
-course=$(screen_showing 60 "「投资入门第一课:认识风险与收益」")
+click_shown "「学院」"
+course=$(screen_showing "「投资入门第一课:认识风险与收益」")
 upright_after_key ctrl+Right
 echo "学院 held sideways: ${width}x${height} at $x,$y on ${display_width}x${display_height}"
 
 click_on "${course%.png}.txt" "「投资入门第一课:认识风险与收益」"
-wait_for_line 60 "$work/server.log" "route=trade/video " || fail "no course was asked for"
-turned_until 30 "width > height"
+wait_for_line "$work/server.log" "route=trade/video " || fail "no course was asked for"
+turned_until "width > height"
 on_display
-player=$(screen_showing 60 "media::VideoPlayerView")
+player=$(screen_showing "media::VideoPlayerView")
 read -r px py pw ph <<<"$(frame_of "${player%.png}.txt" "media::VideoPlayerView")"
 echo "course opened sideways: ${width}x${height} at $x,$y, player at ($px,$py,$pw,$ph)"
 [ "$px $py $pw $ph" = "0 0 667 375" ] || fail "the player does not fill the turned screen"
 
 xdotool key ctrl+Left
-turned_until 30 "height > width"
+turned_until "height > width"
 on_display
-click_shown 60 "「锁定」"
+click_shown "「锁定」"
 upright_after_key ctrl+Right
 echo "locked and turned: ${width}x${height} at $x,$y"
 upright_after_key ctrl+Left
-click_shown 20 "「解锁」"
-screen_showing 20 "「锁定」" >/dev/null
+click_shown "「解锁」"
+screen_showing "「锁定」" >/dev/null
 read -r x y width height <<<"$(geometry)"
 echo "upright: ${width}x${height} at $x,$y on ${display_width}x${display_height}"
 
 xdotool key ctrl+Right
-turned_until 30 "width > height"
+turned_until "width > height"
 echo "landscape: ${width}x${height} at $x,$y"
 on_display
 

@@ -48,8 +48,8 @@ banner_shown() {
     done
     return 1
 }
-home=$(screen_showing 60 "HomeHeaderView")
-deadline=$((SECONDS + 60))
+home=$(screen_showing "HomeHeaderView")
+deadline=$((SECONDS + patience))
 until matched=$(banner_shown "$home"); do
     ((SECONDS < deadline)) ||
         fail "the home banner never showed a sample banner: $(tail -n 1 "$work/banner.log")"
@@ -63,7 +63,7 @@ echo "home tab with sample banner $matched: $home"
 
 # Pull the home list down and let go: a new first page of the home list is asked for.
 page_one='route=trade/consult consultType=2 page=1 '
-wait_for_line 20 "$work/server.log" "$page_one" || fail "the home list was never loaded"
+wait_for_line "$work/server.log" "$page_one" || fail "the home list was never loaded"
 requests=$(count_lines "$work/server.log" "$page_one")
 px=$(awk -v s="$scale" 'BEGIN{printf "%d", 187*s}')
 py=$(awk -v s="$scale" 'BEGIN{printf "%d", 250*s}')
@@ -72,7 +72,7 @@ for step in $(seq 1 25); do
     moves+=(mousemove --window "$wid" "$px" "$(awk -v y="$py" -v d="$step" -v s="$scale" 'BEGIN{printf "%d", y + d*10*s}')" sleep 0.02)
 done
 xdotool mousemove --window "$wid" "$px" "$py" mousedown 1 "${moves[@]}" mouseup 1
-wait_for_count 30 "$work/server.log" "$page_one" "$((requests + 1))" ||
+wait_for_count "$work/server.log" "$page_one" "$((requests + 1))" ||
     fail "pulling the home list asked for no new first page"
 echo "pulled to refresh: the home list's first page was asked for again"
 

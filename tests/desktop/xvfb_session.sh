@@ -1,6 +1,8 @@
 # Sourced by the window tests: the app in a window on a virtual X display, against the sample
-# server, used with the mouse and keyboard through xdotool. Every wait is bounded and waits for
-# what it needs (a line in a file, a window, a process's end); nothing sleeps.
+# server, used with the mouse and keyboard through xdotool. Every wait waits for what it needs (a
+# line in a file, a window, a screen at rest showing a text, a process's end) and ends as soon
+# as it came; nothing sleeps. Each is bounded by `patience`, which is generous, because a busy
+# machine (tools/load.sh makes one) can make any step many times slower.
 #
 #   start_session APP SAMPLE_SERVER SCREEN   SCREEN as WIDTHxHEIGHT
 #
@@ -10,6 +12,7 @@
 
 work=$(mktemp -d)
 pids=()
+patience=${VANTORO_WAIT_SECONDS:-180}
 
 cleanup() {
     local pid
@@ -27,24 +30,24 @@ fail() {
     exit 1
 }
 
-# wait_for_line SECONDS FILE PATTERN: until FILE holds a line that matches the extended regular
+# wait_for_line FILE PATTERN: until FILE holds a line that matches the extended regular
 # expression PATTERN.
 wait_for_line() {
-    wait_for_count "$1" "$2" "$3" 1
+    wait_for_count "$1" "$2" 1
 }
 
-# wait_for_count SECONDS FILE PATTERN N: until FILE holds N lines that match PATTERN. The lines
-# are read as they come; the reader ends with the wait.
+# wait_for_count FILE PATTERN N: until FILE holds N lines that match PATTERN. The lines are read
+# as they come; the reader ends with the wait.
 wait_for_count() {
     local feed feeder line seen=0
-    exec {feed}< <(exec timeout "$1" tail -n +1 -F "$2" 2>/dev/null)
+    exec {feed}< <(exec timeout "$patience" tail -n +1 -F "$1" 2>/dev/null)
     feeder=$!
-    while ((seen < $4)) && IFS= read -r -u "$feed" line; do
-        if [[ $line =~ $3 ]]; then ((++seen)); fi
+    while ((seen < $3)) && IFS= read -r -u "$feed" line; do
+        if [[ $line =~ $2 ]]; then ((++seen)); fi
     done
     kill "$feeder" 2>/dev/null || true
     exec {feed}<&-
-    ((seen >= $4))
+    ((seen >= $3))
 }
 
 # count_lines FILE PATTERN: how many lines of FILE match PATTERN.
@@ -62,7 +65,7 @@ start_session() {
     : >"$work/display"
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
-    if ! wait_for_line 15 "$work/display" '^[0-9]+$'; then
+    if ! wait_for_line "$work/display" '^[0-9]+$'; then
         echo "SKIPPED: Xvfb could not start: $(tail -n 3 "$work/xvfb.log")"
         exit 77
     fi
@@ -71,7 +74,7 @@ start_session() {
     : >"$work/server.log"
     "$server" --port 0 >"$work/server.log" 2>&1 &
     pids+=($!)
-    wait_for_line 20 "$work/server.log" "listening on http" || fail "the sample server did not start"
+    wait_for_line "$work/server.log" "listening on http" || fail "the sample server did not start"
     url=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$work/server.log" | head -n 1)
 
     # The app alone holds the writing end of this pipe: reading it ends when the app has ended.
@@ -84,10 +87,10 @@ start_session() {
     app_pid=$!
     pids+=($app_pid)
     exec 4<"$work/app.running"
-    wait_for_line 60 "$work/app.log" "\\] Vantoro window:" || fail "the window did not open"
+    wait_for_line "$work/app.log" "\\] Vantoro window:" || fail "the window did not open"
     scale=$(sed -n 's/.* points at \([0-9.]*\) pixels a point.*/\1/p' "$work/app.log")
     # The window appears with its first picture.
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantoro$' 2>/dev/null | head -n 1) ||
+    wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Vantoro$' 2>/dev/null | head -n 1) ||
         fail "no window titled Vantoro"
     [ -n "$wid" ] || fail "no window titled Vantoro"
     xdotool windowfocus "$wid"
@@ -98,19 +101,21 @@ screenshot() {
     local before
     before=$(count_lines "$work/app.log" "\\] Screenshot written to ")
     xdotool key F12
-    wait_for_count 20 "$work/app.log" "\\] Screenshot written to " "$((before + 1))" ||
+    wait_for_count "$work/app.log" "\\] Screenshot written to " "$((before + 1))" ||
         fail "no screenshot after F12"
     grep "\] Screenshot written to " "$work/app.log" | tail -n 1 | sed 's/.*\] Screenshot written to //'
 }
 
-# screen_showing SECONDS TEXT: screenshots until the screen's description holds TEXT; prints the
-# PNG's path.
+# screen_showing TEXT: screenshots until the screen's description holds TEXT and the screen is
+# at rest (no transition drawn, whose screens take no touches yet; the app says so in the
+# description); prints the PNG's path.
 screen_showing() {
-    local deadline=$((SECONDS + $1)) png
+    local deadline=$((SECONDS + patience)) png
     while :; do
         png=$(screenshot)
-        grep -qF -- "$2" "${png%.png}.txt" && { echo "$png"; return 0; }
-        ((SECONDS < deadline)) || fail "the screen never showed $2 (last: ${png%.png}.txt)"
+        grep -qF -- "$1" "${png%.png}.txt" && ! grep -qF "(a transition is drawn" "${png%.png}.txt" &&
+            { echo "$png"; return 0; }
+        ((SECONDS < deadline)) || fail "the screen never showed $1 at rest (last: ${png%.png}.txt)"
     done
 }
 
@@ -131,24 +136,23 @@ click_on() {
 # log_in: from the login screen, as the sample account, typing as a person would.
 log_in() {
     local login typed deadline
-    login=$(screen_showing 60 "「请输入手机号码」")
+    login=$(screen_showing "「请输入手机号码」")
     click_on "${login%.png}.txt" "「请输入手机号码」"
     xdotool type --delay 40 "13800138000"
-    screen_showing 20 "「13800138000」" >/dev/null
+    screen_showing "「13800138000」" >/dev/null
     # Aimed at where the login screen first showed it: once the phone field is edited the form
     # lifts, and one click on the password row must still move editing there.
     click_on "${login%.png}.txt" "「6-15位密码」"
     xdotool type --delay 40 "sample123"
-    # The caret blinks: one of the screenshots within a few seconds shows it after the dots.
-    deadline=$((SECONDS + 10))
-    until typed=$(screen_showing 20 "「•••••••••」") &&
+    # The caret blinks: one of the screenshots shows it after the dots.
+    deadline=$((SECONDS + patience))
+    until typed=$(screen_showing "「•••••••••」") &&
         caret_in "$typed" "${typed%.png}.txt" "「•••••••••」"; do
         ((SECONDS < deadline)) || fail "no caret in the password field (last: $typed)"
-        sleep 0.15
     done
     echo "caret shown in the password field: $typed"
     click_on "${typed%.png}.txt" "「登录」"
-    wait_for_line 30 "$work/server.log" "route=user/login -> 200 0000" ||
+    wait_for_line "$work/server.log" "route=user/login -> 200 0000" ||
         fail "the login with the typed number and password did not succeed"
 }
 
@@ -168,7 +172,7 @@ caret_in() {
 end_app() {
     local status=0
     kill -TERM "$app_pid"
-    timeout 30 cat <&4 >/dev/null || fail "the app did not end"
+    timeout "$patience" cat <&4 >/dev/null || fail "the app did not end"
     exec 4<&-
     wait "$app_pid" || status=$?
     [ "$status" -eq 0 ] || fail "the app ended with status $status"

@@ -9,11 +9,21 @@
 #include <string>
 
 #include "platform/automation/AppDriver.h"
+#include "platform/core/RunLoop.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Motion.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace test {
+
+// Lets what moves on screen (a transition, an animation, gliding content) come to rest on the
+// driver's clock, so that a picture taken next shows the screen as it stays.
+inline void letScreenRest(automation::AppDriver& driver) {
+    driver.letContentRest();
+    const double left = ui::Motion::shared().animationsEnd() - ns::RunLoop::main().now();
+    if (left > 0) driver.advance(left);
+}
 
 // How many device pixels of the window's picture (2 a point) `view` draws: the picture with it
 // and the picture without it differ there. A view that is covered, clipped away, transparent or

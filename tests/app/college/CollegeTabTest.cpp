@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/college/CollegeCategoryViewController.h"
 #include "app/college/CollegeCollectionViewCellHeader.h"
 #include "app/college/CollegeDetailViewController.h"
-#include "app/college/CollegeCategoryViewController.h"
 #include "app/college/CollegeRotation.h"
 #include "platform/automation/ListDriver.h"
 #include "platform/core/NotificationCenter.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "tests/app/college/CollegeAppSupport.h"
+#include "tests/support/DrawnScreen.h"
 #include "tests/support/HeldReplies.h"
 
 namespace collegetest {
@@ -32,6 +33,25 @@ using ListRequests = std::vector<test::RecordedRequest>;
 
 bool waitFor(const std::function<bool()>& done, double seconds = kPatience) {
     return ns::RunLoop::main().waitUntil(done, seconds);  // real seconds, bounded
+}
+
+// Whether the course's video became ready and decoded its first frame, within the patience.
+template <class PlayerController>
+bool framesCameIn(const PlayerController& player) {
+    return waitFor([&] {
+        const auto& item = player.player() ? player.player()->currentItem() : nullptr;
+        return item && item->status() == media::PlayerItemStatus::ReadyToPlay &&
+               item->currentFrame();
+    });
+}
+
+// The player in the picture of the window shows the course's video: its middle is not the
+// black of a player without a picture.
+void expectVideoDrawn(automation::AppDriver& driver, const ui::View& player) {
+    const auto frame = player.convertRectToView(player.bounds(), nullptr);
+    const ui::Color middle = render::renderWindow(*driver.window(), 1).pixel(
+        frame.x + frame.width / 2, frame.y + frame.height / 2);
+    EXPECT_GT(middle.r + middle.g + middle.b, 0.3);
 }
 
 void expectListForm(const test::RecordedRequest& request, const std::string& page,
@@ -151,7 +171,10 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
         ASSERT_FALSE(listRequests(c.type).empty());
         expectListForm(listRequests(c.type).front(), "1", c.type);
         if (c.type == std::string("4")) {
+            test::letScreenRest(driver);
             EXPECT_TRUE(driver.snapshot(snapshot("college-category.png")));
+            for (const std::string text : {std::string(c.title), std::string("课程t4p1-0")})
+                EXPECT_EQ(test::drawnOnScreen(driver, text), "") << text;
         }
 
         ASSERT_EQ(automation::scrollToEnd(driver), "");
@@ -217,14 +240,14 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 260, 375, 667 - 260}));
     ASSERT_TRUE(driver.waitForText("课程讲义", kPatience));
     // The course video plays: its frames are decoded as the clock runs.
-    ASSERT_TRUE(waitFor([&] {
-        const auto& item = player->player() ? player->player()->currentItem() : nullptr;
-        return item && item->status() == media::PlayerItemStatus::ReadyToPlay &&
-               item->currentFrame();
-    }));
+    ASSERT_TRUE(framesCameIn(*player));
     driver.advance(1.0);
     EXPECT_GT(player->player()->currentTime().seconds(), 0.5);
+    // The page painted, however long that takes on a busy machine.
+    ASSERT_TRUE(driver.waitForContent(kPatience));
     EXPECT_TRUE(driver.snapshot(snapshot("college-course.png")));
+    expectVideoDrawn(driver, *player->view());
+    EXPECT_EQ(test::drawnOnScreen(driver, "课程讲义"), "");
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::LandscapeLeft));
     EXPECT_TRUE(player->isFullScreen());
@@ -232,6 +255,7 @@ TEST_F(CollegeTab, CourseTapPushesOneCoursePagePlayingTheCourseAboveItsWebPage) 
     EXPECT_EQ(player->view()->frame(), (ui::Rect{0, 0, 667, 375}));
     driver.advance(1.0);
     EXPECT_TRUE(driver.snapshot(snapshot("college-course-landscape.png")));
+    expectVideoDrawn(driver, *player->view());
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
     EXPECT_FALSE(player->isFullScreen());
     EXPECT_FALSE(page->webView()->isHidden());
@@ -266,8 +290,11 @@ TEST_F(CollegeTab, ACourseOpenedOnADeviceHeldSidewaysPlaysAtFullScreen) {
     EXPECT_LE(bar.y + bar.height, screen.height) << "the control bar is on screen";
     EXPECT_EQ(bar.width, screen.width);
     EXPECT_TRUE(page->webView()->isHidden());
+    // The picture once the course's first frames are in.
+    ASSERT_TRUE(framesCameIn(*player));
     driver.advance(1.0);
     EXPECT_TRUE(driver.snapshot(snapshot("college-course-opened-sideways.png")));
+    expectVideoDrawn(driver, *player->view());
 
     ASSERT_TRUE(driver.rotate(ui::Orientation::Portrait));
     EXPECT_FALSE(player->isFullScreen());

@@ -10,6 +10,7 @@
 #include "app/college/PlayRecordViewController.h"
 #include "platform/automation/ListDriver.h"
 #include "tests/app/college/CollegeAppSupport.h"
+#include "tests/support/DrawnScreen.h"
 
 namespace collegetest {
 namespace {
@@ -56,7 +57,10 @@ TEST_F(CollegeScreens, PlayRecordsDeleteTheRowsSelectedNowWithTheirCount) {
     for (int row : {2, 4, 4, 0})
         ASSERT_EQ(automation::tapRow(driver, 0, row), "");  // 4 twice: off again
     EXPECT_EQ(deleteTitle(*records), "删除(2)");
+    test::letScreenRest(driver);
     EXPECT_TRUE(driver.snapshot(snapshot("college-play-records.png")));
+    for (const char* text : {"全选", "删除(2)"})
+        EXPECT_EQ(test::drawnOnScreen(driver, text), "") << text;
     ASSERT_EQ(driver.tapText("删除(2)"), "");
     EXPECT_EQ(records->dataSource(), rows(all, {1, 3}));
     EXPECT_EQ(deleteTitle(*records), "删除(0)");

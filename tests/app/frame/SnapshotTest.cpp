@@ -11,6 +11,7 @@
 #include "app/frame/Theme.h"
 #include "platform/render/Renderer.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 #include "tests/support/HeldReplies.h"
 
 namespace {
@@ -85,7 +86,10 @@ TEST(Snapshots, TabBarThenATitleBarPageThenAMessageBox) {
     ASSERT_TRUE(tabs);
     auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers().at(0));
     auto homeRoot = home->viewControllers().at(0);
+    test::letScreenRest(driver);
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "frame-tab-bar.png"));
+    for (const char* tab : {"首页", "产品", "学院", "我的"})
+        EXPECT_EQ(test::drawnOnScreen(driver, tab), "") << tab;
     auto page = std::make_shared<MessagesPage>();
     homeRoot->setHidesBottomBarWhenPushed(true);
     home->pushViewController(page, true);

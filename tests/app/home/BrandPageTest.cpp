@@ -6,6 +6,7 @@
 #include "app/home/HomeViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/home/HomeTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 
 namespace {
 
@@ -42,7 +43,11 @@ TEST(BrandPage, ShowsTheBrandPageBelowItsTitleBar) {
     EXPECT_EQ(page->webView()->frame(), (ui::Rect{0, 64, 375, 667 - 64}));
     ASSERT_TRUE(driver.waitForText("品牌正文：专注为个人投资者提供资讯与服务。"));
     ASSERT_TRUE(driver.waitForContent());
+    test::letScreenRest(driver);
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "brand.png"));
+    EXPECT_EQ(test::drawnOnScreen(driver, "品牌介绍"), "");
+    // The page the engine drew fills its view under the title bar.
+    EXPECT_GT(test::pixelsDrawnBy(*driver.window(), *page->webView()), 500u);
 }
 
 TEST(BrandPage, RefusalShowsTheMessageOverAWhitePage) {

@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/app/home/HomeTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 #include "tests/support/HeldReplies.h"
 
 namespace {
@@ -126,7 +127,10 @@ TEST_F(HomeScreen, ShowsTheStoredBannerTheNoticesTheModulesAndAsksForHottestArti
                                                                {"route", "trade/consult"},
                                                                {"token", hometest::kToken},
                                                                {"version_code", "1"}}));
+    test::letScreenRest(driver);
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "home.png"));
+    for (const char* text : {"品牌介绍", "行业资讯", "金融学院", "热门文章", "p1-0"})
+        EXPECT_EQ(test::drawnOnScreen(driver, text), "") << text;
 }
 
 // The lists the start screen stores as the home screen loads (its write still under way or

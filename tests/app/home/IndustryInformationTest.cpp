@@ -11,6 +11,7 @@
 #include "platform/automation/ListDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/app/home/HomeTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 
 namespace {
 
@@ -132,7 +133,10 @@ TEST_F(IndustryInformation, OpenedOnHottestTabFromHome) {
     EXPECT_EQ(screen->topTitleView()->selectedTitleLabel()->text(), "最热");
     EXPECT_EQ(screen->mainScrollView()->contentOffset().x, 375);
     EXPECT_EQ(built(*screen), (std::vector<bool>{true, true, false, false, false}));
+    test::letScreenRest(app.driver());
     EXPECT_TRUE(app.driver().snapshot(frametest::snapshotFolder() / "industry_information.png"));
+    for (const char* text : {"最热", "类2-0"})
+        EXPECT_EQ(test::drawnOnScreen(app.driver(), text), "") << text;
 }
 
 TEST_F(IndustryInformation, ArticleHidesTheBackButtonAndBackLeavesNothingOnTheWindow) {

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageCache.h"
 #include "tests/app/home/HomeTestSupport.h"
+#include "tests/support/DrawnScreen.h"
 
 namespace {
 
@@ -84,9 +85,10 @@ TEST_F(ShareSheet, SlidesUpOverTheWholePageWithFourTargetsAndCancel) {
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheet()->frame(), (ui::Rect{0, -177, 375, 667 + 200}));
     ASSERT_TRUE(driver.waitForText("文章正文：本周市场整体平稳，投资者关注政策走向。"));
+    test::letScreenRest(driver);
     EXPECT_TRUE(driver.snapshot(frametest::snapshotFolder() / "article_share.png"));
     for (const char* label : {"微信好友", "微信朋友圈", "腾讯QQ", "新浪微博", "取消"}) {
-        EXPECT_EQ(driver.expectText(label), "") << label;
+        EXPECT_EQ(test::drawnOnScreen(driver, label), "") << label;
     }
     // The share button is covered while the sheet is up.
     auto shareButton = driver.find("分享");

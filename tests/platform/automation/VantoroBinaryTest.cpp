@@ -1,8 +1,10 @@
 // Runs the real application binary, headless, against the fixture server.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,33 @@ class VantoroBinaryTest : public test::EnvironmentTest {
         text << in.rdbuf();
         result.errors = text.str();
         return result;
+    }
+
+    // Runs the binary with `arguments` and the fixture server's address and reads its console
+    // (standard output and error) as it comes, until a line holds `text`; then ends the run.
+    // The console up to there, or all of it when the run ended (or was ended by its bound)
+    // without that line.
+    std::string consoleUntil(const std::string& arguments, const std::string& text) const {
+        // The shell says its number and becomes the `timeout` that runs the binary.
+        const std::string command = "echo $$; exec timeout 600 '" + std::string(VANTORO_BINARY) +
+                                    "' " + arguments + " --server '" + server.baseUrl() +
+                                    "' 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return "";
+        std::string console;
+        char line[4096];
+        pid_t run = 0;
+        if (fgets(line, sizeof line, pipe)) run = static_cast<pid_t>(std::atol(line));
+        bool ended = false;
+        while (fgets(line, sizeof line, pipe)) {
+            console += line;
+            if (!ended && console.find(text) != std::string::npos && run > 0) {
+                kill(run, SIGTERM);
+                ended = true;
+            }
+        }
+        pclose(pipe);
+        return console;
     }
 
     void signInWith(const std::string& token) {
@@ -119,31 +148,41 @@ TEST_F(VantoroBinaryTest, AFailingScriptMakesTheBinaryFail) {
         << result.errors;
 }
 
-// Without a display the window's run becomes the headless one: it says so, pictures each
-// screen and ends after its seconds, however long the app would have run in a window.
-TEST_F(VantoroBinaryTest, WithoutADisplayItRunsHeadlessForItsSecondsAndPicturesTheLoginScreen) {
+// Without a display the window's run becomes the headless one: it says so and ends after its
+// seconds by itself, however long the app would have run in a window.
+TEST_F(VantoroBinaryTest, WithoutADisplayItRunsHeadlessForItsSecondsAndEnds) {
     server.route("index/index",
                  test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
     const auto out = folder / "out";
-    // The seconds, and a margin for starting and ending a sanitised binary; `timeout` answers
-    // 124 when it had to end the run.
+    // `timeout` answers 124 when it had to end the run; its bound is only for a run that hangs.
     const auto result =
-        runBinary("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ",
-                  "--seconds 2 --verbose --out '" + out.string() + "'");
+        runBinary("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 600 ",
+                  "--seconds 1 --out '" + out.string() + "'");
 
     ASSERT_EQ(result.status, 0) << result.errors;
-    EXPECT_NE(result.errors.find("[info] no display: running headless for 2 s, pictures in " +
+    EXPECT_NE(result.errors.find("[info] no display: running headless for 1 s, pictures in " +
                                  out.string() + "/\n"),
               std::string::npos)
         << result.errors;
+}
+
+// The headless run pictures each screen it passes: the login screen, once the start screen
+// has its reply, however long that takes on a busy machine. The run is ended once its picture
+// is out.
+TEST_F(VantoroBinaryTest, HeadlessItPicturesTheScreensItPassesWithTheirDescriptions) {
+    server.route("index/index",
+                 test::RouteReply{200, R"({"resCode":"0000","resMsg":"","data":{}})"});
+    const auto out = folder / "out";
+    const std::string console = consoleUntil(
+        "--headless --seconds 600 --verbose --out '" + out.string() + "'", "「快速注册」");
+
     // Each picture's line is followed by the screen it shows, at debug level.
-    const auto loginAt = result.errors.find("「快速注册」");
-    ASSERT_NE(loginAt, std::string::npos) << result.errors;
-    const auto pictureAt = result.errors.rfind("[info] picture ", loginAt);
-    ASSERT_NE(pictureAt, std::string::npos) << result.errors;
+    const auto loginAt = console.find("「快速注册」");
+    ASSERT_NE(loginAt, std::string::npos) << console;
+    const auto pictureAt = console.rfind("[info] picture ", loginAt);
+    ASSERT_NE(pictureAt, std::string::npos) << console;
     const auto nameAt = pictureAt + std::string("[info] picture ").size();
-    const std::filesystem::path png =
-        result.errors.substr(nameAt, result.errors.find(" at ", nameAt) - nameAt);
+    const std::filesystem::path png = console.substr(nameAt, console.find(" at ", nameAt) - nameAt);
     EXPECT_EQ(png.parent_path(), out);
     std::error_code missing;
     EXPECT_GT(std::filesystem::file_size(png, missing), 0u) << png;

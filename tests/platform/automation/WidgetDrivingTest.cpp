@@ -9,9 +9,11 @@
 #include "platform/automation/ScriptRunner.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/ImageView.h"
 #include "tests/platform/automation/WidgetTestApp.h"
 #include "tests/platform/ui/ImageTesting.h"
+#include "tests/support/DrawnScreen.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -121,7 +123,14 @@ TEST_F(WidgetDriving, TheBannerAndTheTickerAdvanceOnTheClockAndTakeTaps) {
     EXPECT_EQ(driver.expectText("第二条公告"), "");
     EXPECT_EQ(driver.find("第一条公告"), nullptr) << "the ticker clips what it does not show";
     EXPECT_EQ(screen->banner->currentIndex(), 1);
+    test::letScreenRest(driver);
     EXPECT_TRUE(driver.snapshot(snapshots / "widgets-advanced.png"));
+    // The picture shows the second notice and the banner's second, green page.
+    EXPECT_EQ(test::drawnOnScreen(driver, "第二条公告"), "");
+    const auto banner = screen->banner->convertRectToView(screen->banner->bounds(), nullptr);
+    EXPECT_EQ(render::renderWindow(*driver.window(), 1).pixel(banner.x + banner.width / 2,
+                                                              banner.y + banner.height / 2),
+              ui::Color::rgb(40, 160, 80));
 
     ASSERT_TRUE(driver.tap(screen->banner).ok());
     EXPECT_EQ(screen->bannerTaps, (std::vector<int>{1}));
