@@ -80,8 +80,12 @@ start_session() {
     # The app alone holds the writing end of this pipe: reading it ends when the app has ended.
     mkfifo "$work/app.running"
     : >"$work/app.log"
-    # The leak checker's report of the suppressions it used is not the app's console.
-    LSAN_OPTIONS="${LSAN_OPTIONS:-}:print_suppressions=0" VANTORO_HOME="$work/home" \
+    # The windowed app's end is checked by its status, not for leaks: at the exit of a process
+    # that holds the engine's, the window's and the audio's threads, the leak checker's own
+    # tracer now and then dies of a segmentation fault (status 134) before it reports
+    # anything. The same app is checked for leaks in process by the whole-app, desktop and
+    # web tests.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" VANTORO_HOME="$work/home" \
         "$app" --server "$url" --screenshots "$work/shots" \
         >"$work/app.log" 2>&1 3>"$work/app.running" &
     app_pid=$!
