@@ -273,6 +273,13 @@ class CarouselSeamTest : public CarouselTest, public ::testing::WithParamInterfa
             texts.push_back(firstText(*page));
         return texts;
     }
+    const std::vector<std::string> titles{"一", "二", "三", "四"};
+    // A banner or a ticker of the four titles.
+    std::shared_ptr<Carousel> titled(bool textOnly) {
+        auto carousel = textOnly ? ticker(titles) : banner(4);
+        if (!textOnly) carousel->setTitlesGroup(titles);
+        return carousel;
+    }
     // The text of the page at the scroll view's offset.
     static std::string textOnShow(const Carousel& carousel) {
         for (const auto& page : carousel.pageViews()) {
@@ -285,10 +292,7 @@ class CarouselSeamTest : public CarouselTest, public ::testing::WithParamInterfa
 
 TEST_P(CarouselSeamTest, ThePageOnShowTheDotsAndATapStayRightAcrossTheSeam) {
     const bool textOnly = GetParam();
-    const std::vector<std::string> titles{"一", "二", "三", "四"};
-    auto carousel = textOnly ? ticker(titles) : banner(4);
-    if (!textOnly) carousel->setTitlesGroup(titles);
-    onScreen(carousel);
+    auto carousel = onScreen(titled(textOnly));
     const Point inside = textOnly ? Point{100, 20} : Point{100, 100};
     auto title = [&](int item) { return titles[static_cast<size_t>((item + 4) % 4)]; };
     auto check = [&](int item) {
@@ -323,10 +327,7 @@ TEST_P(CarouselSeamTest, ThePageOnShowTheDotsAndATapStayRightAcrossTheSeam) {
 // part of the content in view lies on made pages, and they show those two items alone.
 TEST_P(CarouselSeamTest, TheSlideFromTheLastItemToTheFirstShowsOnlyThoseTwo) {
     const bool textOnly = GetParam();
-    const std::vector<std::string> titles{"一", "二", "三", "四"};
-    auto carousel = textOnly ? ticker(titles) : banner(4);
-    if (!textOnly) carousel->setTitlesGroup(titles);
-    onScreen(carousel);
+    auto carousel = onScreen(titled(textOnly));
     carousel->scrollToIndex(3);
     loop().advance(6.0);  // the advance from "四" begins
     const double length = textOnly ? carousel->bounds().height : carousel->bounds().width;
