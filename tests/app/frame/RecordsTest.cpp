@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "app/frame/StartPage.h"
 #include "app/frame/UserInfo.h"
 #include "platform/core/BackgroundPool.h"
+#include "platform/core/RunLoop.h"
 #include "platform/core/testing/ScopedStandIn.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -123,6 +125,32 @@ TEST_F(Records, AWriteInTheBackgroundIsSeenByTheNextReadAndOvertakenByNoLaterWri
     const json* version = archive->field("consultVersion");
     ASSERT_TRUE(version);
     EXPECT_EQ(*version, json("4"));
+}
+
+// Screens that ask for the record while a write is under way see what that write stores, never
+// the record before it, and each is answered once.
+TEST_F(Records, ReadsAskedForWhileAWriteIsUnderWayTakeTheRecordItWrites) {
+    ASSERT_TRUE(StartPage::write(longPage("1")));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    StartPage::writeInBackground(longPage("2"), [released](StartPage&, std::optional<StartPage>) {
+        released.wait();
+        return true;
+    });
+    std::vector<json> seen;
+    for (int screen = 0; screen < 2; ++screen) {
+        StartPage::readInBackground<json>(
+            [](const StartPage& record) {
+                return record.consultVersion ? *record.consultVersion : json();
+            },
+            [&seen](json& version) { seen.push_back(version); });
+    }
+    // The reads are asked for once this pass of the main loop is over, with the write held.
+    ns::RunLoop::main().runPending();
+    release.set_value();
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return seen.size() == 2; }, 10));
+    EXPECT_EQ(seen, (std::vector<json>{json("2"), json("2")}));
+    StartPage::waitForBackgroundWrites();
 }
 
 // A record file that exists but cannot be read as one is no record.
