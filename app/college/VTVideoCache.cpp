@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "app/college/VTVideoTempFile.h"
+#include "platform/foundation/FolderSweep.h"
 #include "platform/foundation/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +26,14 @@ bool processIsAlive(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Whether a download's file of that name is one nobody writes any more. Only plain files are
-// downloads: anything else of that name is not ours to remove. Another process on the same
-// sandbox may be writing its own download; its file goes only once that process is gone. A
-// name without a writer is an older run's.
-bool isLeftover(const fs::path& path, const std::string& name) {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error)) || error) return false;
+// Whether a download's file of that name is one nobody writes any more. Another process on
+// the same sandbox may be writing its own download; its file goes only once that process is
+// gone. A name without a writer is an older run's.
+bool isLeftover(const fs::path& folder, std::string_view name) {
+    if (!name.starts_with(VTVideoTempFile::kNamePrefix)) return false;
     const auto writer = VTVideoTempFile::writerOf(name);
-    if (writer && *writer == static_cast<long>(::getpid())) return !VTVideoTempFile::isRunning(path);
+    if (writer && *writer == static_cast<long>(::getpid()))
+        return !VTVideoTempFile::isRunning(folder / name);
     return !writer || !processIsAlive(*writer);
 }
 
@@ -57,14 +58,10 @@ void removeLeftoverDownloads() {
     static std::set<fs::path> swept;
     const fs::path folder = cacheFolder();
     if (!swept.insert(folder).second) return;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!name.starts_with(VTVideoTempFile::kNamePrefix)) continue;
-        if (!isLeftover(it->path(), name)) continue;
-        std::error_code removal;
-        fs::remove(it->path(), removal);
-    }
+    // Only plain files directly in the cache folder are downloads, and the folder is reached
+    // through no link: a link planted for it or in it never leads the sweep to other files.
+    ns::sweepFolder(ns::Sandbox::root(), fs::path("Documents") / kFolderName,
+                    [&folder](std::string_view name) { return isLeftover(folder, name); });
 }
 
 std::optional<fs::path> cachedFile(const std::string& cacheName) {

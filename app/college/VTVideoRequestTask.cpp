@@ -67,7 +67,6 @@ void VTVideoRequestTask::setUrl(const std::string& url, uint64_t offset) {
     // A restart begins a new file: the old one may already be a cached video.
     if (responseCount_ > 0) file_ = std::make_unique<VTVideoTempFile>(VTVideoCache::cacheFolder());
     downloadingOffset_ = 0;
-    lengthsAgree_ = true;
     start(offset);
 }
 
@@ -88,6 +87,7 @@ void VTVideoRequestTask::start(uint64_t from) {
         originalScheme_ == "https" || originalScheme_ == "http" ? originalScheme_ : "http";
     request.url = media::urlWithScheme(url_, scheme);
     request.timeoutSeconds = timeoutInterval;
+    request.traffic = net::Traffic::Media;
     if (from != 0) {
         // Before the length is known the range stays open, so the reply still starts here.
         std::string range = "bytes=" + std::to_string(from) + "-";
@@ -130,7 +130,6 @@ void VTVideoRequestTask::start(uint64_t from) {
             }
             self->didFailWithError(errorCodeOf(error.kind));
         });
-    watchProgress();
 }
 
 void VTVideoRequestTask::stopConnection() {
@@ -193,10 +192,12 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     const auto parsed = range ? net::parseContentRange(*range) : std::nullopt;
     uint64_t length = parsed ? parsed->total.value_or(0) : 0;
     if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
-    // A reply that goes on with the stored bytes must be of the same video.
-    if (downloadingOffset_ > 0 && length != videoLength_) lengthsAgree_ = false;
     videoLength_ = length;
     mimeType_ = "video/mp4";
+    // Progress is watched from the reply's head on: before it, the request may still be waiting
+    // its turn behind others to the same server, which is no fault of this download's. A server
+    // that takes the request and stays silent meets the transport's idle limit instead.
+    watchProgress();
     if (auto loader = delegate()) loader->didReceiveVideoLength(*this, videoLength_, mimeType_);
 }
 
@@ -214,10 +215,11 @@ void VTVideoRequestTask::didReceiveData(std::string_view data) {
 
 void VTVideoRequestTask::connectionDidFinishLoading() {
     forgetConnection();
-    // The file is a copy of the video once it holds all of it from the first byte, whether one
-    // reply brought it or a retry went on with it.
-    const bool whole = responseAccepted_ && lengthsAgree_ && offset_ == 0 && videoLength_ > 0 &&
-                       downloadingOffset_ == videoLength_;
+    // Only a task that had one reply in its whole life, and that reply all of the video from
+    // its first byte, holds a copy of it: bytes stitched from two replies may come from two
+    // versions of a video that changed on the server meanwhile.
+    const bool whole = responseCount_ == 1 && responseAccepted_ && offset_ == 0 &&
+                       videoLength_ > 0 && downloadingOffset_ == videoLength_;
     if (whole) {
         isFinishLoad_ = true;
         VTVideoCache::store(*file_, savePath_);

@@ -31,11 +31,11 @@ class VTVideoRequestTaskDelegate {
 //
 // What the server answers is checked before a byte is written: only a 200 to a request from
 // offset 0 without a range, or a 206 whose "Content-Range" starts at the asked offset, is taken;
-// any other reply is a failure (-1011) and its body is dropped. The whole video is moved into
-// the cache once its file holds all of it: from offset 0, exactly the announced length, brought
-// by one reply or by a reply and the retry that went on from where it stopped, all announcing
-// that same length. Two tasks never share a file, so downloads that overlap each store their
-// own bytes.
+// any other reply is a failure (-1011) and its body is dropped. The video is moved into the
+// cache only when a download finishes and the task has had exactly one reply in its whole life,
+// and that reply brought all of it from offset 0, exactly the announced length: a task that was
+// restarted or retried is never cached, even when it runs to the end. Two tasks never share a
+// file, so downloads that overlap each store their own bytes.
 //
 // Requests go out with the address's own scheme when it was http or https (the player asks
 // with "streaming"), else with http. A restart before the length is known asks for an open
@@ -44,7 +44,8 @@ class VTVideoRequestTaskDelegate {
 // A download is never cut for taking long: one that keeps bringing bytes runs to its end. One
 // that makes no progress is given up as timed out: silent for `timeoutInterval`, or bringing
 // fewer than `progressLimit.minimumBytes` in a window of `progressLimit.windowSeconds` on the
-// main loop's clock (so a server trickling a byte now and then cannot hold it for ever).
+// main loop's clock (so a server trickling a byte now and then cannot hold it for ever). The
+// windows start with the reply's head: a request still waiting its turn to go out is not late.
 class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTask> {
   public:
     // Error codes as the platform's URL loading reports them.
@@ -128,8 +129,6 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     bool once_ = false;
     bool isFinishLoad_ = false;
     bool responseAccepted_ = false;
-    // Every reply stored in the file announced the same length.
-    bool lengthsAgree_ = true;
     // Where the stored bytes ended when the running progress window began.
     uint64_t storedEndAtWindow_ = 0;
     std::unique_ptr<VTVideoTempFile> file_;

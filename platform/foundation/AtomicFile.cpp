@@ -1,6 +1,5 @@
 #include "platform/foundation/AtomicFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+
+#include "platform/foundation/FolderSweep.h"
 
 namespace ns {
 namespace {
@@ -75,34 +76,10 @@ bool isRunning(pid_t pid) {
 
 size_t AtomicFile::removeLeftovers(const std::filesystem::path& root,
                                    const std::filesystem::path& below) {
-    // Each step is opened from the one before, so nothing swapped in for a folder after it was
-    // looked at can lead the sweep elsewhere.
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const auto& step : below) {
-        if (fd < 0) return 0;
-        const int next = step == "." || step == ".." || step.has_root_path()
-                             ? -1
-                             : ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    if (fd < 0) return 0;
-    DIR* folder = ::fdopendir(fd);
-    if (!folder) {
-        ::close(fd);
-        return 0;
-    }
-    size_t removed = 0;
-    while (const dirent* entry = ::readdir(folder)) {
-        const auto writer = writerOfTemporaryName(entry->d_name);
-        if (!writer || isRunning(*writer)) continue;
-        struct stat status {};
-        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
-    }
-    ::closedir(folder);
-    return removed;
+    return sweepFolder(root, below, [](std::string_view name) {
+        const auto writer = writerOfTemporaryName(name);
+        return writer && !isRunning(*writer);
+    });
 }
 
 bool AtomicFile::write(const std::filesystem::path& path, std::span<const uint8_t> bytes,

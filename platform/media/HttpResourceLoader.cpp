@@ -18,6 +18,7 @@ bool HttpResourceLoader::shouldWaitForLoadingOfRequestedResource(
     http.url = request->url();
     http.timeoutSeconds = kIdleLimitSeconds;
     http.totalTimeoutSeconds = kOverallLimitSeconds;
+    http.traffic = net::Traffic::Media;
     http.headers.emplace_back("Range", "bytes=" + std::to_string(data->requestedOffset()) + "-" +
                                            std::to_string(data->requestedEnd() - 1));
     std::weak_ptr<HttpResourceLoader> weak = weak_from_this();

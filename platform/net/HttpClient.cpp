@@ -27,8 +27,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Requests on the wire to one server at a time, as a phone's HTTP stack allows.
+// Requests of one kind of traffic on the wire to one server at a time, as a phone's HTTP stack
+// allows each of its sessions.
 constexpr size_t kConnectionsPerServer = 6;
+constexpr size_t kTrafficKinds = 3;
+
+// The lane a request takes its turn in: its kind of traffic to its server.
+std::string laneName(Traffic traffic, const std::string& server) {
+    return std::to_string(static_cast<int>(traffic)) + " " + server;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -296,6 +303,7 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     size_t inFlightCount() const;
     size_t openTransferCount() const { return openTransfers_.load(); }
     size_t chunksAwaitingDelivery(RequestId id) const;
+    void cancelWaiting();
 
   private:
     using ChunkCounter = std::shared_ptr<std::atomic<size_t>>;
@@ -333,6 +341,7 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
         int redirectsFollowed = 0;
         // The server whose lane it is in, and whether it is on the wire or waits its turn.
         std::string server;
+        Traffic traffic = Traffic::AppRequests;
         bool onTheWire = false;
         bool waited = false;
         TurnFlag turn;
@@ -370,7 +379,14 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     void run();
     // Worker: the transfer goes on the wire now, or waits its turn in its server's lane.
     void admit(Transfer& transfer);
+    // Worker: the lane lets `transfer` go; one that the application's end caught waiting is
+    // dropped instead.
+    void goOut(Transfer& transfer);
     void putOnTheWire(Transfer& transfer);
+    // Worker: a transfer that never went out is forgotten, its callbacks released unrun.
+    void dropWaiting(RequestId id);
+    // Worker: drops every transfer still waiting that was sent before the application's end.
+    void dropWaitingBeforeCutoff();
     // Worker: the transfer left its lane (done, cancelled, or off to another server).
     void leaveLane(RequestId id);
     void resumeDrainedTransfers();
@@ -403,6 +419,8 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     std::vector<RequestId> toCancel_;
     RequestId nextId_ = 1;
     bool stopping_ = false;
+    // Requests below this id that have not gone out by now never will (cancelWaiting).
+    std::atomic<RequestId> waitingCutoff_{0};
     std::atomic<size_t> openTransfers_{0};
 
     // Worker thread only.
@@ -410,6 +428,7 @@ class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
     // On the wire or waiting their turn.
     std::map<RequestId, std::unique_ptr<Transfer>> active_;
     TransferLanes lanes_{kConnectionsPerServer};
+    RequestId sweptCutoff_ = 0;
     std::thread worker_;
 };
 
@@ -420,7 +439,8 @@ HttpClient::Impl::Impl() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = multiHandleClosedOnExec();
     // The lanes keep to this already; curl itself opens no more either.
-    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConnectionsPerServer));
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS,
+                      static_cast<long>(kConnectionsPerServer * kTrafficKinds));
     worker_ = std::thread([this] { run(); });
 }
 
@@ -578,6 +598,22 @@ void HttpClient::Impl::cancel(RequestId id) {
     }
 }
 
+void HttpClient::Impl::cancelWaiting() {
+    std::vector<std::shared_ptr<Callbacks>> released;
+    {
+        std::lock_guard lock(mutex_);
+        waitingCutoff_ = nextId_;
+        // Not yet handed to the worker: waiting by definition.
+        for (const auto& transfer : toAdd_) {
+            if (auto callbacks = takeLocked(transfer->id)) released.push_back(std::move(callbacks));
+        }
+        toAdd_.clear();
+    }
+    curl_multi_wakeup(multi_);
+    for (auto& callbacks : released)
+        release(std::move(callbacks));
+}
+
 size_t HttpClient::Impl::inFlightCount() const {
     std::lock_guard lock(mutex_);
     return callbacks_.size();
@@ -598,6 +634,7 @@ std::unique_ptr<HttpClient::Impl::Transfer> HttpClient::Impl::makeTransfer(
     transfer->headers = request.headers;
     transfer->body = request.body;
     transfer->redirects = request.redirects;
+    transfer->traffic = request.traffic;
     transfer->firstOrigin = originOf(request.url).value_or("");
     transfer->streams = static_cast<bool>(request.onData);
     transfer->maxQueued = std::max<size_t>(1, request.maxChunksInFlight);
@@ -769,6 +806,7 @@ void HttpClient::Impl::run() {
                 leaveLane(id);
             }
         }
+        dropWaitingBeforeCutoff();
         openTransfers_ = active_.size();
         resumeDrainedTransfers();
 
@@ -810,12 +848,48 @@ void HttpClient::Impl::run() {
 }
 
 void HttpClient::Impl::admit(Transfer& transfer) {
-    if (lanes_.admit(transfer.id, transfer.server)) {
-        putOnTheWire(transfer);
+    if (lanes_.admit(transfer.id, laneName(transfer.traffic, transfer.server))) {
+        goOut(transfer);
     } else {
         transfer.waited = true;
         transfer.turn->store(Turn::Waiting);
     }
+}
+
+void HttpClient::Impl::goOut(Transfer& transfer) {
+    // Read just before the transfer is added to curl: once cancelWaiting has returned, nothing
+    // that waited then reaches the wire.
+    if (transfer.id < waitingCutoff_.load()) {
+        dropWaiting(transfer.id);
+        return;
+    }
+    putOnTheWire(transfer);
+}
+
+void HttpClient::Impl::dropWaiting(RequestId id) {
+    std::shared_ptr<Callbacks> callbacks;
+    {
+        std::lock_guard lock(mutex_);
+        callbacks = takeLocked(id);
+    }
+    if (callbacks) {
+        ns::RunLoop::main().post(
+            [callbacks = std::move(callbacks)]() mutable { release(std::move(callbacks)); });
+    }
+    active_.erase(id);
+    leaveLane(id);
+}
+
+void HttpClient::Impl::dropWaitingBeforeCutoff() {
+    const RequestId cutoff = waitingCutoff_.load();
+    if (cutoff == sweptCutoff_) return;
+    sweptCutoff_ = cutoff;
+    std::vector<RequestId> waiting;
+    for (const auto& [id, transfer] : active_) {
+        if (id < cutoff && !transfer->onTheWire) waiting.push_back(id);
+    }
+    for (RequestId id : waiting)
+        dropWaiting(id);
 }
 
 void HttpClient::Impl::putOnTheWire(Transfer& transfer) {
@@ -836,7 +910,7 @@ void HttpClient::Impl::putOnTheWire(Transfer& transfer) {
 
 void HttpClient::Impl::leaveLane(RequestId id) {
     for (RequestId next : lanes_.leave(id)) {
-        if (auto it = active_.find(next); it != active_.end()) putOnTheWire(*it->second);
+        if (auto it = active_.find(next); it != active_.end()) goOut(*it->second);
     }
 }
 
@@ -991,6 +1065,10 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, SuccessHandler succe
 
 void HttpClient::cancel(RequestId id) {
     impl_->cancel(id);
+}
+
+void HttpClient::cancelWaiting() {
+    impl_->cancelWaiting();
 }
 
 size_t HttpClient::inFlightCount() const {

@@ -41,6 +41,16 @@ enum class RedirectPolicy {
     Refuse,
 };
 
+// Whose traffic a request is. Each kind has lanes of its own to every server, as a phone gives
+// the app's requests, its picture cache and its video player sessions of their own: a request
+// waits its turn only behind requests of its own kind, so a screenful of slow pictures never
+// holds up a sign-in or a list.
+enum class Traffic {
+    AppRequests,
+    Pictures,
+    Media,
+};
+
 struct HttpResponse;
 
 struct HttpRequest {
@@ -56,6 +66,7 @@ struct HttpRequest {
     // bytes still trickle in, and its transfer is stopped.
     double totalTimeoutSeconds = 0;
     RedirectPolicy redirects = RedirectPolicy::Follow;
+    Traffic traffic = Traffic::AppRequests;
     // Streaming: when set, the body of a 2xx reply is handed over chunk by chunk on the main
     // loop, in order, before the success callback, which then carries an empty body.
     std::function<void(std::string_view chunk)> onData;
@@ -110,10 +121,12 @@ struct HttpError {
 
 // An HTTP client on one worker thread that keeps any number of requests in flight.
 //
-// At most six of them are on the wire to one server (scheme, host and port) at a time, each on
-// a connection of its own; the others wait their turn in the order they were sent, and their
-// time limits start only when they go out. So a screen that asks for thousands of pictures
-// holds six of the server's connections, and what it asks for last is not cut off for waiting.
+// At most six requests of one kind of traffic (see Traffic) are on the wire to one server
+// (scheme, host and port) at a time, each on a connection of its own; the others wait their turn
+// in the order they were sent, behind their own kind only, and their time limits start only when
+// they go out. So a screen that asks for thousands of pictures holds six of the server's
+// connections, what it asks for last is not cut off for waiting, and the app's own requests go
+// out beside them at once.
 //
 // Only http and https are spoken (see isWebAddress): a request for any other address fails at
 // once as BadURL, and a redirect to one is not followed (HttpStatus), so nothing is ever sent
@@ -150,6 +163,11 @@ class HttpClient {
     // reply has already arrived. The worker stops its transfer, and the callbacks are released
     // on the main loop (at once when called there). Unknown or finished requests are ignored.
     void cancel(RequestId id);
+
+    // The application ends: the requests still waiting for a lane (or not yet given one) never
+    // go out; they are cancelled. Requests on the wire run on, and requests sent afterwards go
+    // as usual. Main loop.
+    void cancelWaiting();
 
     // Requests sent whose callbacks have neither run nor been cancelled.
     size_t inFlightCount() const;

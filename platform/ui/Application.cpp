@@ -8,6 +8,7 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/Screen.h"
@@ -85,6 +86,9 @@ void Application::terminate() {
     // Nobody is left to show the pictures still on their way: their downloads stop now rather
     // than hold the end of the process.
     ImageCache::shared().reset();
+    // What still waits for a lane would reach the server after the last screen: a sign-in
+    // there would open a session nobody receives.
+    net::HttpClient::shared().cancelWaiting();
 }
 
 void Application::resetForTesting() {

@@ -204,6 +204,7 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
     request.url = url;
     request.timeoutSeconds = kDownloadTimeoutSeconds;
     request.totalTimeoutSeconds = kDownloadOverallSeconds;
+    request.traffic = net::Traffic::Pictures;
     auto isCurrent = currentCheck();
     const fs::path store = diskCachePath();
     const fs::path path = diskPathForURL(url);

@@ -1,5 +1,8 @@
 #include "platform/ui/WebImageBinding.h"
 
+#include <vector>
+
+#include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
 
 namespace ui {
@@ -8,6 +11,40 @@ WebImageBinding::Table& WebImageBinding::table() {
     if (auto* standIn = ns::StandIn<Table>::current()) return *standIn;
     static Table bound;
     return bound;
+}
+
+WebImageBinding::Table::Table() {
+    passObserver_ = ns::RunLoop::main().addPassObserver([this] { followWindows(); });
+}
+
+// The loads it names go with their image cache, which is reset or destroyed before it.
+WebImageBinding::Table::~Table() {
+    ns::RunLoop::main().removePassObserver(passObserver_);
+}
+
+void WebImageBinding::Table::followWindows() {
+    std::vector<std::pair<Key, uint64_t>> resumed;
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+        auto target = entry->second.target.lock();
+        if (!target) {
+            // The image cache drops the load of a view that is gone.
+            entry = entries_.erase(entry);
+            continue;
+        }
+        Entry& binding = entry->second;
+        if (target->window()) {
+            binding.seenInWindow = true;
+            if (binding.load == 0) resumed.emplace_back(entry->first, binding.serial);
+        } else if (binding.seenInWindow && binding.load != 0) {
+            const auto load = binding.load;
+            binding.load = 0;
+            ImageCache::shared().cancel(load);
+        }
+        ++entry;
+    }
+    // Apart from the walk: a picture held in memory answers before startLoad returns.
+    for (const auto& [key, serial] : resumed)
+        startLoad(key, serial);
 }
 
 void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const std::string& url,
@@ -19,24 +56,34 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
     apply(placeholder);
 
     const uint64_t serial = ++table().lastSerial_;
-    table().entries_[key] = Table::Entry{target, 0, serial, url};
-    std::weak_ptr<View> weakTarget = target;
+    table().entries_[key] =
+        Table::Entry{target, 0, serial, url, std::move(apply), std::move(completion), false};
+    startLoad(key, serial);
+}
+
+void WebImageBinding::startLoad(Table::Key key, uint64_t serial) {
+    auto& entries = table().entries_;
+    auto entry = entries.find(key);
+    if (entry == entries.end() || entry->second.serial != serial) return;
+    const std::string url = entry->second.url;
+    std::weak_ptr<View> weakTarget = entry->second.target;
     const auto load = ImageCache::shared().loadImage(
         url,
-        [key, serial, weakTarget, apply = std::move(apply), completion = std::move(completion)](
-            const std::shared_ptr<Image>& image, const std::string& error) {
+        [key, serial](const std::shared_ptr<Image>& image, const std::string& error) {
             auto& entries = table().entries_;
             auto entry = entries.find(key);
             if (entry == entries.end() || entry->second.serial != serial) return;
+            auto target = entry->second.target.lock();
+            Apply apply = std::move(entry->second.apply);
+            ImageCache::Completion completion = std::move(entry->second.completion);
             entries.erase(entry);
-            if (!weakTarget.lock()) return;
+            if (!target) return;
             if (image) apply(image);
             if (completion) completion(image, error);
         },
         weakTarget);
     // Unless it was answered at once, the slot now waits for that load.
-    auto& entries = table().entries_;
-    auto entry = entries.find(key);
+    entry = entries.find(key);
     if (entry != entries.end() && entry->second.serial == serial) entry->second.load = load;
 }
 
@@ -46,7 +93,7 @@ void WebImageBinding::cancel(const View* target, int slot) {
     if (entry == entries.end()) return;
     const auto load = entry->second.load;
     entries.erase(entry);
-    ImageCache::shared().cancel(load);
+    if (load != 0) ImageCache::shared().cancel(load);
 }
 
 std::string WebImageBinding::loadingURL(const View* target, int slot) {

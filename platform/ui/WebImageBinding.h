@@ -16,6 +16,13 @@ namespace ui {
 // Remembers, per view and slot (an image view's image, a button state's image or background),
 // which load through `ImageCache::shared()` the slot waits for, so that a newer binding
 // supersedes an older one. Main loop only.
+//
+// A picture is fetched only for a view that can be seen: once a view that has been in a window
+// since it was bound is out of every window at the end of a pass of the main loop (its screen
+// was left, covered by a push, or its tab not selected any more), its unfinished load is set
+// aside, which frees the download's connection unless another view waits for it. When the view
+// is in a window again at the end of a pass, the load starts afresh. A view bound before it was
+// ever in a window loads at once, as a cell configured before it is shown does.
 class WebImageBinding {
   public:
     using Apply = std::function<void(const std::shared_ptr<Image>&)>;
@@ -28,28 +35,43 @@ class WebImageBinding {
                      const std::shared_ptr<Image>& placeholder, Apply apply,
                      ImageCache::Completion completion);
     static void cancel(const View* target, int slot);
-    // "" when the slot waits for nothing.
+    // "" when the slot waits for nothing (a load set aside still counts as waited for).
     static std::string loadingURL(const View* target, int slot);
 
     // Which load of the image cache each slot waits for. The table goes with the image cache
     // whose loads it names: a cache standing in for the shared one brings a table of its own
     // (see testing/ScopedImageCache.h).
     class Table {
+      public:
+        Table();
+        ~Table();
+        Table(const Table&) = delete;
+        Table& operator=(const Table&) = delete;
+
       private:
         friend class WebImageBinding;
         struct Entry {
             std::weak_ptr<View> target;
-            ImageCache::LoadId load = 0;
+            ImageCache::LoadId load = 0;  // 0 while set aside
             uint64_t serial = 0;
             std::string url;
+            Apply apply;
+            ImageCache::Completion completion;
+            bool seenInWindow = false;
         };
         using Key = std::pair<const View*, int>;
+        // After each pass: sets aside the loads of views that left their window, resumes those
+        // of views back in one.
+        void followWindows();
+
         std::map<Key, Entry> entries_;
         uint64_t lastSerial_ = 0;
+        uint64_t passObserver_ = 0;
     };
 
   private:
     static Table& table();
+    static void startLoad(Table::Key key, uint64_t serial);
 };
 
 }  // namespace ui

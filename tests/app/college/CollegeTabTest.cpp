@@ -173,7 +173,7 @@ TEST_F(CollegeTab, EachCategoryButtonOpensItsListPagingWithItsType) {
         if (c.type == std::string("4")) {
             test::letScreenRest(driver);
             EXPECT_TRUE(driver.snapshot(snapshot("college-category.png")));
-            for (const std::string text : {std::string(c.title), std::string("课程t4p1-0")})
+            for (const std::string& text : {std::string(c.title), std::string("课程t4p1-0")})
                 EXPECT_EQ(test::drawnOnScreen(driver, text), "") << text;
         }
 

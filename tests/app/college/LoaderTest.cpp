@@ -9,6 +9,7 @@
 #include "app/college/VTLoaderURLConnection.h"
 #include "app/college/VTVideoSource.h"
 #include "app/college/VTVideoTempFile.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpClient.h"
 #include "tests/app/college/CollegeTestSupport.h"
 #include "tests/app/college/PacedVideoServer.h"
@@ -195,6 +196,20 @@ TEST_F(LoaderTest, LeftoverDownloadsGoAtTheFirstUseOfTheCache) {
     EXPECT_TRUE(std::filesystem::exists(running.path()));
     EXPECT_TRUE(std::filesystem::exists(kept));
     EXPECT_FALSE(source->resourceLoader());
+}
+
+// A cache folder that is a link planted in the sandbox does not lead the sweep elsewhere: the
+// files where it points stay, whatever their names.
+TEST_F(LoaderTest, TheSweepOfLeftoverDownloadsGoesThroughNoLink) {
+    const auto elsewhere = ns::Sandbox::root() / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const auto lookalike = elsewhere / "temp.mp4.Ab12Cd";
+    std::ofstream(lookalike) << "someone else's file";
+    std::filesystem::create_directories(VTVideoCache::cacheFolder().parent_path());
+    std::filesystem::create_directory_symlink(elsewhere, VTVideoCache::cacheFolder());
+
+    auto source = VTVideoSource::forAddress(server.baseUrl() + "/videos/kept.mp4", 30);
+    EXPECT_EQ(fileBytes(lookalike), "someone else's file");
 }
 
 TEST_F(LoaderTest, AnswersComeFromItsOwnDownloadWhenAnotherOneStartsAfresh) {
@@ -405,7 +420,8 @@ TEST_F(LoaderTest, ADownloadThatKeepsBringingBytesIsNeverCutForTakingLong) {
 }
 
 // A download that stops bringing bytes is given up as timed out once a window passes without
-// them, retried once from the first byte not stored, and cached whole from its two replies.
+// them, and retried once from the first byte not stored; the player gets the whole video from
+// the two replies, but a file stitched from two replies is never taken for a copy of it.
 TEST_F(LoaderTest, ADownloadThatMakesNoProgressIsGivenUpAndGoesOnWhereItStopped) {
     loader->progressLimit = kSmallProgressLimit;
     const std::string body = patternBytes(900);
@@ -429,60 +445,123 @@ TEST_F(LoaderTest, ADownloadThatMakesNoProgressIsGivenUpAndGoesOnWhereItStopped)
     EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=50-899"}));
     EXPECT_TRUE(loader->task()->once());
     EXPECT_EQ(received[request], body);
-    EXPECT_EQ(fileBytes(cached("v.mp4")), body) << "the whole video was stored, over two ranges";
-    EXPECT_TRUE(loader->task()->isFinishLoad());
+    EXPECT_FALSE(std::filesystem::exists(cached("v.mp4"))) << "two replies are never cached";
+    EXPECT_FALSE(loader->task()->isFinishLoad());
 }
 
-// Only a file that holds the whole video from its first byte is a copy of it: a retry that went
-// on from where a time-out stopped completes one; a restart further on does not.
-TEST_F(LoaderTest, OnlyADownloadThatStoredTheWholeVideoFromItsFirstByteIsCached) {
+// Only a task whose one reply in its whole life brought the whole video from its first byte
+// holds a copy of it. A task that was retried, or restarted (even from the first byte again),
+// may hold bytes of two versions of a video that changed on the server, and one that stalled
+// for good holds a part: none of them leaves a file in the cache, whatever its length.
+TEST_F(LoaderTest, OnlyADownloadOfOneWholeReplyIsCached) {
+    enum class Then { Retried, RestartedFurtherOn, RestartedFromTheStart, StalledForGood };
     struct Case {
         const char* name;
-        bool restart;
+        Then then;
         std::vector<std::string> ranges;
     };
-    for (const Case& c : {Case{"retried after a time-out", false, {"", "bytes=100-899"}},
-                          Case{"restarted further on", true, {"", "bytes=500-899"}}}) {
+    const Case cases[] = {
+        {"retried after a time-out, and ran to its end", Then::Retried, {"", "bytes=100-899"}},
+        {"restarted further on", Then::RestartedFurtherOn, {"", "bytes=500-899"}},
+        {"restarted from the first byte after a reply", Then::RestartedFromTheStart, {"", ""}},
+        {"stalled, and stalled again when retried", Then::StalledForGood, {"", "bytes=100-899"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FixtureServer videos;
+        const bool timesOut = c.then == Then::Retried || c.then == Then::StalledForGood;
         loader = std::make_shared<VTLoaderURLConnection>();
         loader->setDelegate(events);
-        loader->setSavePath(c.restart ? "restarted.mp4" : "retried.mp4");
-        loader->timeoutInterval = c.restart ? 30 : kShortTimeout;
+        loader->setSavePath("case" + std::to_string(static_cast<int>(c.then)) + ".mp4");
+        loader->timeoutInterval = timesOut ? kShortTimeout : 30;
         url = loader->getSchemeVideoURL(videos.baseUrl() + "/videos/v.mp4");
         events->failures.clear();
         events->finished = 0;
         const std::string body = patternBytes(900);
         auto replies = std::make_shared<std::atomic<int>>(0);
-        videos.route("/videos/v.mp4", [body, replies](const test::RecordedRequest& r) {
+        const bool stallsAgain = c.then == Then::StalledForGood;
+        videos.route("/videos/v.mp4", [body, replies, stallsAgain](const test::RecordedRequest& r) {
             const bool first = ++*replies == 1;
-            return rangeReply(r, body, first ? std::optional<size_t>(100) : std::nullopt);
+            return rangeReply(r, body,
+                              first ? std::optional<size_t>(100)
+                                    : stallsAgain ? std::optional<size_t>(0) : std::nullopt);
         });
         ask(0, 900);
-        if (c.restart) {
-            ASSERT_TRUE(waitFor([&] { return downloaded() == 100; }));
-            loader->task()->setUrl(url, 500);
-        } else {
+        if (timesOut) {
             ASSERT_TRUE(waitFor([&] { return !events->failures.empty(); }));
             ns::RunLoop::main().advance(1.0);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return downloaded() == 100; }));
+            loader->task()->setUrl(url, c.then == Then::RestartedFurtherOn ? 500 : 0);
         }
-        ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+        if (stallsAgain) {
+            ASSERT_TRUE(waitFor([&] { return events->failures.size() == 2; }));
+            EXPECT_EQ(events->finished, 0);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return events->finished == 1; }));
+        }
         std::vector<std::string> asked;
         for (const auto& request : videos.requests("/videos/v.mp4"))
             asked.push_back(request.header("Range").value_or(""));
         EXPECT_EQ(asked, c.ranges);
-        const auto copy = cached(loader->savePath());
-        if (c.restart) {
-            EXPECT_EQ(fileBytes(tempPath()), body.substr(500));
-            EXPECT_FALSE(std::filesystem::exists(copy)) << "the file starts at byte 500";
-            EXPECT_FALSE(loader->task()->isFinishLoad());
-        } else {
-            EXPECT_EQ(fileBytes(copy), body);
-            EXPECT_TRUE(loader->task()->isFinishLoad());
+        switch (c.then) {
+            case Then::Retried:
+            case Then::RestartedFromTheStart:
+                EXPECT_EQ(fileBytes(tempPath()), body) << "all of it was stored all the same";
+                break;
+            case Then::RestartedFurtherOn:
+                EXPECT_EQ(fileBytes(tempPath()), body.substr(500));
+                break;
+            case Then::StalledForGood:
+                EXPECT_EQ(fileBytes(tempPath()), body.substr(0, 100));
+                break;
         }
+        EXPECT_FALSE(std::filesystem::exists(cached(loader->savePath())));
+        EXPECT_FALSE(loader->task()->isFinishLoad());
         loader.reset();
         pump();
     }
+}
+
+// A video asked for while six other downloads hold every connection to its server waits its
+// turn, for longer than a download may go without progress: that wait is no stall of its own.
+// Once the others are let go it goes out, runs to its end and, one whole reply, is cached.
+TEST_F(LoaderTest, AVideoWaitingItsTurnBehindSixOthersIsNotGivenUp) {
+    loader->progressLimit = kSmallProgressLimit;
+    const std::string body = patternBytes(900);
+    test::HeldReplies others;
+    server.route("/videos/other.mp4", others.handler());
+    server.route("/videos/v.mp4", [body](const test::RecordedRequest& r) { return rangeReply(r, body); });
+    std::vector<net::HttpClient::RequestId> held;
+    int othersAnswered = 0;
+    for (int k = 0; k < 6; ++k) {
+        net::HttpRequest request;
+        request.method = "GET";
+        request.url = server.baseUrl() + "/videos/other.mp4";
+        request.traffic = net::Traffic::Media;
+        held.push_back(net::HttpClient::shared().send(
+            request, [&](const net::HttpResponse&) { ++othersAnswered; },
+            [&](const net::HttpError&) { ++othersAnswered; }));
+    }
+    ASSERT_TRUE(others.waitForArrivals(6));
+
+    auto request = ask(0, 900);
+    for (int window = 0; window < 4; ++window) {
+        ns::RunLoop::main().advance(kSmallProgressLimit.windowSeconds);
+        pump();
+    }
+    EXPECT_TRUE(events->failures.empty()) << "waiting its turn is not a stall";
+    EXPECT_TRUE(server.requests("/videos/v.mp4").empty()) << "it waits behind the six";
+    EXPECT_FALSE(loader->task()->once());
+
+    for (size_t k = 0; k < 6; ++k)
+        others.release(k, {200, "other"});
+    ASSERT_TRUE(waitFor([&] { return events->finished == 1 && request->isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return othersAnswered == 6; }));
+    EXPECT_TRUE(events->failures.empty());
+    EXPECT_EQ(ranges(), std::vector<std::string>{""});
+    EXPECT_EQ(received[request], body);
+    EXPECT_EQ(fileBytes(cached("v.mp4")), body);
 }
 
 TEST_F(LoaderTest, ErrorRepliesAreNeitherStoredNorCached) {

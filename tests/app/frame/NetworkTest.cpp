@@ -15,6 +15,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FixtureServer.h"
 #include "tests/support/HeldReplies.h"
@@ -253,6 +254,59 @@ TEST_F(Transport, ACancelledRequestNeverCallsBack) {
 
     ns::RunLoop::main().runPending();
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
+}
+
+// Pictures of the server held back fill the picture cache's connections to it, and more wait
+// their turn; a sign-in posted meanwhile goes out beside them at once and is answered.
+TEST_F(Transport, GoesOutAtOnceWhilePicturesOfTheSameServerAreHeld) {
+    constexpr size_t kPictures = 8;
+    test::HeldReplies pictures;
+    server.route("login", {200, R"({"resCode":"0000"})"});
+    int picturesAnswered = 0;
+    for (size_t k = 0; k < kPictures; ++k) {
+        const std::string path = "/picture" + std::to_string(k) + ".png";
+        server.route(path, pictures.handler());
+        ui::ImageCache::shared().loadImage(
+            server.baseUrl() + path,
+            [&](const std::shared_ptr<ui::Image>&, const std::string&) { ++picturesAnswered; });
+    }
+    ASSERT_TRUE(pictures.waitForArrivals(6));
+
+    auto login = post({{"route", "login"}});
+    ASSERT_TRUE(waitFor({login})) << "answered while the pictures are held";
+    EXPECT_EQ(login->body, R"({"resCode":"0000"})");
+    EXPECT_EQ(picturesAnswered, 0);
+    EXPECT_EQ(pictures.arrivals(), 6u) << "the pictures still take their turns";
+    ui::ImageCache::shared().reset();
+}
+
+// The application ends while a sign-in waits for its turn behind six requests still on the
+// wire: it never reaches the server, where it would open a session nobody receives.
+TEST_F(Transport, ARequestWaitingForItsTurnWhenTheApplicationEndsNeverReachesTheServer) {
+    constexpr size_t kOnTheWire = 6;
+    test::HeldReplies held;
+    server.route("slow", held.handler());
+    server.route("user/login", {200, "{}"});
+    std::vector<std::shared_ptr<Outcome>> slow;
+    for (size_t k = 0; k < kOnTheWire; ++k)
+        slow.push_back(post({{"route", "slow"}}));
+    ASSERT_TRUE(held.waitForArrivals(kOnTheWire));
+    auto login = post({{"route", "user/login"}});
+    // In its server's lane, waiting for a turn.
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [] { return net::HttpClient::shared().openTransferCount() == kOnTheWire + 1; }, 10));
+
+    ui::Application::shared().terminate();
+    for (size_t k = 0; k < kOnTheWire; ++k)
+        held.release(k, {200, "{}"});
+    ASSERT_TRUE(waitFor(slow)) << "what was on the wire is answered";
+    // Had the sign-in gone out once a lane freed, the server would be answering it.
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [] { return net::HttpClient::shared().openTransferCount() == 0; }, 10));
+    ns::RunLoop::main().runPending();
+    EXPECT_TRUE(server.requests("user/login").empty());
+    EXPECT_EQ(login->calls, 0);
     EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
 }
 

@@ -638,7 +638,9 @@ TEST_F(HttpClientTest, PicturesOfOneServerGoOutSixAtATimeInTurnWithoutTimingOutW
             ++released;
         }
         held.release(next, RouteReply{200, "picture"});
-        if (next + kCap < kPictures) ASSERT_TRUE(held.waitForArrivals(next + kCap + 1));
+        if (next + kCap < kPictures) {
+            ASSERT_TRUE(held.waitForArrivals(next + kCap + 1));
+        }
         if (next + 1 == kCap) {
             // The first six are answered; the six that went out since then have their own time.
             ASSERT_TRUE(loop().waitUntil([&] { return answered.size() == kCap; }, 10));
@@ -661,6 +663,115 @@ TEST_F(HttpClientTest, PicturesOfOneServerGoOutSixAtATimeInTurnWithoutTimingOutW
         EXPECT_GE(arrivals[k].releasedBefore, k + 1 - kCap) << "no more than six at once";
     }
     EXPECT_EQ(firstOnes, (std::set<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// Six requests of one kind held at the server fill that kind's lanes to it, and only that
+// kind's: a request of another kind goes out beside them at once, while one of the same kind
+// reaches the server only once one of the six is let go.
+TEST_F(HttpClientTest, ARequestWaitsItsTurnOnlyBehindItsOwnKindOfTraffic) {
+    using net::Traffic;
+    struct Case {
+        Traffic held;
+        Traffic asked;
+        bool waits;
+    };
+    const Case cases[] = {
+        {Traffic::Pictures, Traffic::AppRequests, false},
+        {Traffic::Media, Traffic::AppRequests, false},
+        {Traffic::Pictures, Traffic::Media, false},
+        {Traffic::AppRequests, Traffic::Pictures, false},
+        {Traffic::Pictures, Traffic::Pictures, true},
+    };
+    constexpr size_t kHeld = 6;
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(round));
+        const std::string heldPath = "/held" + std::to_string(round);
+        const std::string askedPath = "/asked" + std::to_string(round++);
+        test::HeldReplies held;
+        std::mutex mutex;
+        size_t released = 0;
+        std::optional<size_t> releasedWhenAskedArrived;
+        server.route(heldPath, held.handler());
+        server.route(askedPath, [&](const RecordedRequest&) {
+            std::lock_guard lock(mutex);
+            releasedWhenAskedArrived = released;
+            return RouteReply{200, "asked"};
+        });
+        auto send = [&](const std::string& path, Traffic traffic) {
+            auto request = nettest::get(server.baseUrl() + path);
+            request.traffic = traffic;
+            return nettest::start(request);
+        };
+        std::vector<std::shared_ptr<nettest::Exchange>> heldOnes;
+        for (size_t k = 0; k < kHeld; ++k)
+            heldOnes.push_back(send(heldPath, c.held));
+        ASSERT_TRUE(held.waitForArrivals(kHeld));
+
+        auto asked = send(askedPath, c.asked);
+        if (!c.waits) {
+            ASSERT_TRUE(nettest::finish(asked)) << "answered while the six are still held";
+            EXPECT_EQ(asked->successes, 1);
+        }
+        {
+            std::lock_guard lock(mutex);
+            released = 1;
+        }
+        held.release(0, {200, "held"});
+        ASSERT_TRUE(nettest::finish(asked));
+        EXPECT_EQ(asked->successes, 1);
+        {
+            std::lock_guard lock(mutex);
+            ASSERT_TRUE(releasedWhenAskedArrived);
+            EXPECT_EQ(*releasedWhenAskedArrived, c.waits ? 1u : 0u);
+        }
+        for (size_t k = 1; k < kHeld; ++k)
+            held.release(k, {200, "held"});
+        for (auto& exchange : heldOnes)
+            ASSERT_TRUE(nettest::finish(exchange));
+    }
+}
+
+// The application ends while a request waits for its lane: it never goes out, not even when the
+// lane frees, and its callbacks never run. Requests on the wire then are answered as usual, and
+// so are requests sent afterwards.
+TEST_F(HttpClientTest, ARequestStillWaitingForItsLaneWhenTheApplicationEndsNeverGoesOut) {
+    constexpr size_t kLanes = 6;
+    test::HeldReplies held;
+    server.route("/held", held.handler());
+    server.route("/after", RouteReply{200, "after"});
+    auto& client = net::HttpClient::shared();
+    auto get = [&](const std::string& path) {
+        return nettest::start(nettest::get(server.baseUrl() + path));
+    };
+    std::vector<std::shared_ptr<nettest::Exchange>> onTheWire;
+    for (size_t k = 0; k < kLanes; ++k)
+        onTheWire.push_back(get("/held"));
+    ASSERT_TRUE(held.waitForArrivals(kLanes));
+    auto waiting = get("/held");
+    EXPECT_EQ(client.inFlightCount(), kLanes + 1);
+    // Taken in by the worker, where it waits in its server's lane.
+    ASSERT_TRUE(loop().waitUntil([&] { return client.openTransferCount() == kLanes + 1; }, 10));
+
+    client.cancelWaiting();
+    EXPECT_TRUE(loop().waitUntil([&] { return client.inFlightCount() == kLanes; }, 10))
+        << "the waiting request is let go";
+    for (size_t k = 0; k < kLanes; ++k)
+        held.release(k, {200, "held"});
+    for (auto& exchange : onTheWire) {
+        ASSERT_TRUE(nettest::finish(exchange));
+        EXPECT_EQ(exchange->successes, 1);
+    }
+    // Had the waiting one gone out when the lanes freed, the server would hold it open.
+    ASSERT_TRUE(loop().waitUntil([&] { return client.openTransferCount() == 0; }, 10));
+    EXPECT_EQ(held.arrivals(), kLanes);
+    EXPECT_EQ(server.requests("/held").size(), kLanes);
+    loop().runPending();
+    EXPECT_EQ(waiting->calls(), 0);
+
+    auto after = get("/after");
+    ASSERT_TRUE(nettest::finish(after));
+    EXPECT_EQ(after->successes, 1);
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonWebImage.h"
 #include "platform/ui/ImageViewWebImage.h"
+#include "platform/ui/Window.h"
 #include "tests/platform/ui/ImageTesting.h"
 #include "tests/platform/ui/OversizedPictures.h"
 #include "tests/support/FixtureServer.h"
+#include "tests/support/HeldReplies.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -449,6 +451,54 @@ TEST_F(ImageCacheTest, AViewThatGoesTakesItsLoadAlongButNotOneOthersShare) {
     EXPECT_EQ(cache().downloadCount(), 0u);
     EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u) << "nobody waits: the download stops";
     EXPECT_FALSE(completed);
+}
+
+// A picture is fetched for a view that can be seen. Once its view has left the window (its
+// screen was left, covered, or its tab put away), the held download is cancelled and frees its
+// connection; a view that shares the download and is still shown keeps it going. Back in the
+// window, the view asks again and shows the picture.
+TEST_F(ImageCacheTest, APictureOfAViewThatLeftTheWindowIsCancelledAndAskedAgainWhenItIsBack) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "another shown view waits for it too" : "only the view that left");
+        cache().reset();
+        test::HeldReplies held;
+        const std::string path = shared ? "/shared.png" : "/alone.png";
+        server.route(path, held.handler());
+        auto window = std::make_shared<ui::Window>();
+        window->makeKeyAndVisible();
+        auto screen = std::make_shared<ui::View>();
+        window->addSubview(screen);
+        auto leaving = std::make_shared<ui::ImageView>();
+        screen->addSubview(leaving);
+        auto staying = std::make_shared<ui::ImageView>();
+        window->addSubview(staying);
+        bool completed = false;
+        setImageWithURL(leaving, url(path), placeholder,
+                        [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
+        if (shared) setImageWithURL(staying, url(path));
+        ASSERT_TRUE(held.waitForArrivals(1));
+        loop().runPending();
+
+        screen->removeFromSuperview();
+        loop().runPending();
+        EXPECT_EQ(cache().pendingLoadCount(), shared ? 1u : 0u);
+        EXPECT_EQ(cache().downloadCount(), shared ? 1u : 0u);
+        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), shared ? 1u : 0u);
+        EXPECT_EQ(ui::ImageViewWebImage::loadingURL(leaving), url(path))
+            << "the view still waits for its picture";
+
+        window->addSubview(screen);
+        loop().runPending();
+        if (!shared) {
+            ASSERT_TRUE(held.waitForArrivals(2)) << "asked again once back";
+        }
+        held.release(shared ? 0 : 1, {200, pngBytes(3, 2)});
+        ASSERT_TRUE(waitFor([&] { return completed; }));
+        ASSERT_TRUE(leaving->image());
+        EXPECT_EQ(pixelWidth(*leaving->image()), 3);
+        if (!shared) held.release(0, {200, pngBytes(3, 2)});
+        ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().openTransferCount() == 0; }));
+    }
 }
 
 // A picture still on its way when the application ends is needed by nobody: its download
