@@ -5,13 +5,19 @@
 // - DistinctRoutes: the resident memory before, after 2,000 and after 10,000 requests, each
 //   naming a route of its own of 64 KB;
 // - InflatingPng: a head image of 1 MB whose data inflates to 1 GB, uploaded and refused
-//   ("refused" is 1 when the server said no).
+//   ("refused" is 1 when the server said no);
+// - SlowDecodingUploads: 64 head images at once, each a progressive JPEG of about 300 KB with
+//   498 scans that takes a fraction of a second to decode ("decode_s", one upload alone), while
+//   the start-up route is asked for again and again: how long it took ("index_worst_s",
+//   "index_median_s"), how the uploads were answered (kept, refused with a reply, or cut off
+//   without one: "dropped") and when the last of them was ("uploads_s").
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +36,7 @@
 #include "server/RouteServer.h"
 #include "server/sample/SampleServer.h"
 #include "tests/server/PngParts.h"
+#include "tests/server/ProgressiveJpeg.h"
 
 namespace {
 
@@ -52,13 +60,28 @@ class SampleServerInProcess {
     int port() const { return server_->port(); }
 
     ns::Reply post(std::map<std::string, std::string> form) {
+        auto reply = postOrDropped(std::move(form));
+        return reply ? *reply : ns::Reply{};
+    }
+
+    // Nothing when the connection ended without a reply.
+    std::optional<ns::Reply> postOrDropped(std::map<std::string, std::string> form) {
         httplib::Client client("127.0.0.1", port());
         client.set_read_timeout(30);
         form.emplace("phone_system", "2");
         form.emplace("appid", "1");
         form.emplace("version_code", "1");
         auto result = client.Post("/", net::formBody(form), "application/x-www-form-urlencoded");
-        return result ? ns::decodeReply(result->body) : ns::Reply{};
+        if (!result) return std::nullopt;
+        return ns::decodeReply(result->body);
+    }
+
+    std::string login() {
+        auto signedIn = post({{"route", "user/login"},
+                              {"mobile", "13800138000"},
+                              {"password", ns::md5Hex(ns::md5Hex("sample123"))},
+                              {"token", ""}});
+        return signedIn.data ? ns::textValue(*signedIn.data, "token").value_or("") : "";
     }
 
   private:
@@ -156,11 +179,7 @@ BENCHMARK(DistinctRoutes)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillis
 
 void InflatingPng(benchmark::State& state) {
     SampleServerInProcess server;
-    auto signedIn = server.post({{"route", "user/login"},
-                                 {"mobile", "13800138000"},
-                                 {"password", ns::md5Hex(ns::md5Hex("sample123"))},
-                                 {"token", ""}});
-    const std::string token = ns::textValue(*signedIn.data, "token").value_or("");
+    const std::string token = server.login();
     const std::string bomb = pngparts::base64(pngparts::pngWith(2048, 2048, 8, 6, pngparts::zerosInflatingTo(1024)));
     bool refused = true;
     for (auto _ : state) {
@@ -170,5 +189,60 @@ void InflatingPng(benchmark::State& state) {
     state.counters["refused"] = refused && !token.empty();
 }
 BENCHMARK(InflatingPng)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SlowDecodingUploads(benchmark::State& state) {
+    constexpr int kUploads = 64;
+    SampleServerInProcess server;
+    const std::string token = server.login();
+    const std::string picture = pngparts::base64(jpegparts::progressiveJpeg(2048, 2048, 39, 3, 12));
+    auto upload = [&] {
+        return server.postOrDropped({{"route", "personal/uploadbase64"}, {"upfile", picture}, {"token", token}});
+    };
+    const auto alone = std::chrono::steady_clock::now();
+    const bool keptAlone = upload().value_or(ns::Reply{}).success;
+    state.counters["decode_s"] = secondsSince(alone);
+
+    for (auto _ : state) {
+        std::atomic<int> kept{0};
+        std::atomic<int> refused{0};
+        std::atomic<int> dropped{0};
+        std::atomic<int> left{kUploads};
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> uploads;
+        for (int i = 0; i < kUploads; ++i) {
+            uploads.emplace_back([&] {
+                auto reply = upload();
+                ++(!reply ? dropped : reply->success ? kept : refused);
+                --left;
+            });
+        }
+        // The uploads go first; the start-up route is asked for while they are under way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::vector<double> latencies;
+        int indexFailed = 0;
+        while (left > 0) {
+            const auto asked = std::chrono::steady_clock::now();
+            indexFailed += !server.post({{"route", "index/index"}, {"token", token}}).success;
+            latencies.push_back(secondsSince(asked));
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        for (auto& thread : uploads) thread.join();
+        state.counters["uploads_s"] = secondsSince(start);
+        std::sort(latencies.begin(), latencies.end());
+        state.counters["index_asked"] = static_cast<double>(latencies.size());
+        state.counters["index_failed"] = indexFailed;
+        state.counters["index_worst_s"] = latencies.empty() ? 0 : latencies.back();
+        state.counters["index_median_s"] = latencies.empty() ? 0 : latencies[latencies.size() / 2];
+        state.counters["kept"] = kept.load();
+        state.counters["refused"] = refused.load();
+        state.counters["dropped"] = dropped.load();
+    }
+    state.counters["kept_alone"] = keptAlone;
+}
+BENCHMARK(SlowDecodingUploads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

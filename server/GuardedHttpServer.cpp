@@ -98,6 +98,7 @@ class ConnectionStream final : public httplib::Stream {
 
     void excuse(SteadyClock::duration waited) { deadline_ += waited; }
     bool pastDeadline() const { return SteadyClock::now() >= deadline_; }
+    SteadyClock::duration timeLeft() const { return deadline_ - SteadyClock::now(); }
 
     void allowDiscarding(size_t bytes) { discardAllowance_ = bytes; }
     bool discardsRest() const { return discardAllowance_ > 0; }
@@ -365,6 +366,11 @@ void GuardedHttpServer::excuse(std::chrono::steady_clock::duration waited) {
 
 bool GuardedHttpServer::pastDeadline() {
     return tlsConnection && tlsConnection->pastDeadline();
+}
+
+std::optional<SteadyClock::duration> GuardedHttpServer::timeLeft() {
+    if (!tlsConnection) return std::nullopt;
+    return tlsConnection->timeLeft();
 }
 
 void GuardedHttpServer::dropConnection() {

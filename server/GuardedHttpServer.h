@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace devserver {
@@ -46,6 +47,8 @@ class GuardedHttpServer : public httplib::Server {
     // Whether the connection this thread serves has passed its deadline: its client is cut
     // off and no reply will reach it. False on a thread that serves none.
     static bool pastDeadline();
+    // How long until then (negative once past); nothing on a thread that serves none.
+    static std::optional<std::chrono::steady_clock::duration> timeLeft();
     // Closes the connection this thread serves without another byte.
     static void dropConnection();
     // The connection this thread serves is answered before its request was read to the end:

@@ -544,6 +544,10 @@ bool RouteServer::requestOverdue() {
     return GuardedHttpServer::pastDeadline();
 }
 
+std::optional<std::chrono::steady_clock::duration> RouteServer::requestTimeLeft() {
+    return GuardedHttpServer::timeLeft();
+}
+
 void RouteServer::reset() {
     impl_->reset();
 }

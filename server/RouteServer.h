@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -128,6 +129,9 @@ class RouteServer {
     // is cut off and gets no reply, so nothing more of its work is wanted. A handler that may
     // work long asks now and then and stops. False outside a handler.
     static bool requestOverdue();
+    // How long until then, for a handler that waits on something: a reply has to be on its way
+    // before that. Nothing outside a handler.
+    static std::optional<std::chrono::steady_clock::duration> requestTimeLeft();
 
     // Forgets routes, static folders, recorded requests and answered counts.
     void reset();

@@ -1,6 +1,7 @@
 #include "server/sample/SampleServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,10 @@ constexpr const char* kBadRequest = "1001";
 constexpr const char* kSignInNeeded = "1002";
 constexpr const char* kRefused = "1003";
 constexpr const char* kNotFound = "1004";
+
+// What a reply takes to go out, at most: a wait that must end in a reply ends this long before
+// its request's deadline.
+constexpr auto kReplyTime = std::chrono::seconds(1);
 
 constexpr long long kDefaultPageSize = 10;
 constexpr long long kMaxPageSize = 50;
@@ -141,13 +146,18 @@ std::optional<long long> scoreOf(const std::string& answers) {
 }  // namespace
 
 SampleServer::SampleServer(devserver::RouteServer& server, SampleData data, Log log,
-                           AccountBook::Clock clock)
+                           AccountBook::Clock clock, PictureDecoder::Options decoding)
     : server_(server),
       data_(std::move(data)),
       base_(server.baseUrl()),
       log_(std::move(log)),
-      accounts_(data_.accounts, std::move(clock)) {
+      accounts_(data_.accounts, clock),
+      decoder_(std::move(decoding), clock) {
     install();
+}
+
+void SampleServer::clockMoved() {
+    decoder_.clockMoved();
 }
 
 std::string SampleServer::describe(const devserver::RecordedRequest& request,
@@ -438,8 +448,21 @@ RouteReply SampleServer::uploadHeadImage(const Form& form) {
     auto bytes = decodeBase64(upfile);
     // Work for a client already cut off would be thrown away.
     UploadedPicture::Work work{.cancelled = &devserver::RouteServer::requestOverdue};
-    auto picture = bytes ? UploadedPicture::read(*bytes, work) : std::nullopt;
+    auto picture = bytes ? UploadedPicture::check(*bytes, work) : std::nullopt;
     if (!picture) return envelope(kBadRequest, "图片格式有误");
+    // The decoding waits its turn only while the reply can still reach the client.
+    const auto patience =
+        devserver::RouteServer::requestTimeLeft().value_or(std::chrono::steady_clock::duration::zero()) -
+        kReplyTime;
+    switch (decoder_.decode(*bytes, *picture, patience)) {
+        case PictureDecoder::Outcome::Decoded:
+            break;
+        case PictureDecoder::Outcome::Refused:
+            return envelope(kBadRequest, "图片格式有误");
+        case PictureDecoder::Outcome::Busy:
+        case PictureDecoder::Outcome::Overdue:
+            return envelope(kRefused, "服务器繁忙,请稍后再试");
+    }
     // A fresh name per upload, so an image cache never shows the previous picture; the
     // previous one is no longer served.
     const std::string path =

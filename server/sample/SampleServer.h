@@ -9,6 +9,7 @@
 
 #include "server/RouteServer.h"
 #include "server/sample/AccountBook.h"
+#include "server/sample/PictureDecoder.h"
 #include "server/sample/SampleData.h"
 
 namespace sample {
@@ -28,9 +29,11 @@ class SampleServer {
     // One line of the server's log (requests, the SMS codes it "sends").
     using Log = std::function<void(const std::string& line)>;
 
-    // `clock` is the accounts' time: code and session lifetimes, sending limits.
+    // `clock` is the accounts' time (code and session lifetimes, sending limits) and the time
+    // uploads wait to be decoded in; `decoding` says how many may wait.
     SampleServer(devserver::RouteServer& server, SampleData data, Log log,
-                 AccountBook::Clock clock = AccountBook::realClock());
+                 AccountBook::Clock clock = AccountBook::realClock(),
+                 PictureDecoder::Options decoding = {});
     SampleServer(const SampleServer&) = delete;
     SampleServer& operator=(const SampleServer&) = delete;
 
@@ -39,6 +42,9 @@ class SampleServer {
     // start a line of its own.
     static std::string describe(const devserver::RecordedRequest& request,
                                 const devserver::RouteReply& reply);
+
+    // The clock given moved (one that a test moves): what waits on it looks at the time again.
+    void clockMoved();
 
     // Where images uploaded as head images are served.
     static constexpr const char* kUploadsPath = "/uploads/";
@@ -91,6 +97,8 @@ class SampleServer {
     const std::string base_;
     Log log_;
     AccountBook accounts_;
+    // Head images are decoded one at a time, however many come at once.
+    PictureDecoder decoder_;
 
     mutable std::mutex mutex_;
     std::map<std::string, long long> extraLikes_;  // article id -> likes since start

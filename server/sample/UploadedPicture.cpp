@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace sample {
@@ -105,16 +104,9 @@ std::optional<size_t> compressedStart(const std::string& type, std::string_view 
     return translatedEnd == std::string_view::npos ? data.size() : translatedEnd + 1;
 }
 
-// One decode at a time: the biggest picture allowed takes 16 MB while it is decoded, and
-// uploads from many connections at once must not multiply that.
-std::mutex& decodingLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 // The chunks from the header to the end chunk, which must close the file; the decoder checks
 // what is inside them.
-std::optional<UploadedPicture> readPng(const std::string& bytes, UploadedPicture::Work& work) {
+std::optional<UploadedPicture> checkPng(const std::string& bytes, UploadedPicture::Work& work) {
     size_t at = kPngSignature.size();
     size_t extraLeft = UploadedPicture::kMaxInflatedExtraBytes;
     long long width = 0;
@@ -162,7 +154,10 @@ std::optional<UploadedPicture> readPng(const std::string& bytes, UploadedPicture
         inflatedSize(imageData, *expected, work) != expected) {
         return std::nullopt;
     }
+    return UploadedPicture{".png", "image/png", static_cast<int>(width), static_cast<int>(height)};
+}
 
+bool decodePng(const std::string& bytes, const UploadedPicture& picture, const UploadedPicture::Work& work) {
     struct Reader {
         const std::string& bytes;
         size_t offset;
@@ -177,43 +172,40 @@ std::optional<UploadedPicture> readPng(const std::string& bytes, UploadedPicture
             return CAIRO_STATUS_SUCCESS;
         }
     } reader{bytes, 0, work};
-    std::lock_guard lock(decodingLock());
-    if (cancelled(work)) return std::nullopt;
+    if (cancelled(work)) return false;
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create_from_png_stream(&Reader::read, &reader), cairo_surface_destroy);
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
-        cairo_image_surface_get_width(surface.get()) != width ||
-        cairo_image_surface_get_height(surface.get()) != height) {
-        return std::nullopt;
-    }
-    return UploadedPicture{".png", "image/png", static_cast<int>(width), static_cast<int>(height)};
+    return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS &&
+           cairo_image_surface_get_width(surface.get()) == picture.width &&
+           cairo_image_surface_get_height(surface.get()) == picture.height;
 }
 
-std::optional<UploadedPicture> readJpeg(const std::string& bytes, const UploadedPicture::Work& work) {
+std::optional<UploadedPicture> checkJpeg(const std::string& bytes) {
     if (!bytes.ends_with("\xff\xd9")) return std::nullopt;
     std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), tjDestroy);
     if (!decoder) return std::nullopt;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (tjDecompressHeader3(decoder.get(), data, size, &width, &height, &subsampling,
+    if (tjDecompressHeader3(decoder.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
                             &colorspace) != 0 ||
         !withinSize(width, height)) {
         return std::nullopt;
     }
-    std::lock_guard lock(decodingLock());
-    if (cancelled(work)) return std::nullopt;
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    return UploadedPicture{".jpg", "image/jpeg", width, height};
+}
+
+bool decodeJpeg(const std::string& bytes, const UploadedPicture& picture, const UploadedPicture::Work& work) {
+    std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), tjDestroy);
+    if (!decoder || cancelled(work)) return false;
+    std::vector<unsigned char> pixels(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
     // Any warning (a truncated or damaged stream) refuses it, and so does a progressive file
     // with an absurd number of scans.
-    if (tjDecompress2(decoder.get(), data, size, pixels.data(), width, 0, height, TJPF_RGB,
-                      TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
-        return std::nullopt;
-    }
-    return UploadedPicture{".jpg", "image/jpeg", width, height};
+    return tjDecompress2(decoder.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<unsigned long>(bytes.size()), pixels.data(), picture.width, 0,
+                         picture.height, TJPF_RGB, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) == 0;
 }
 
 }  // namespace
@@ -224,9 +216,19 @@ std::optional<UploadedPicture> UploadedPicture::read(const std::string& bytes) {
 }
 
 std::optional<UploadedPicture> UploadedPicture::read(const std::string& bytes, Work& work) {
-    if (bytes.starts_with(kPngSignature)) return readPng(bytes, work);
-    if (bytes.starts_with("\xff\xd8\xff")) return readJpeg(bytes, work);
+    auto picture = check(bytes, work);
+    if (!picture || !picture->decodes(bytes, work)) return std::nullopt;
+    return picture;
+}
+
+std::optional<UploadedPicture> UploadedPicture::check(const std::string& bytes, Work& work) {
+    if (bytes.starts_with(kPngSignature)) return checkPng(bytes, work);
+    if (bytes.starts_with("\xff\xd8\xff")) return checkJpeg(bytes);
     return std::nullopt;
+}
+
+bool UploadedPicture::decodes(const std::string& bytes, const Work& work) const {
+    return contentType == "image/png" ? decodePng(bytes, *this, work) : decodeJpeg(bytes, *this, work);
 }
 
 }  // namespace sample

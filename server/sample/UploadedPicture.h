@@ -18,6 +18,10 @@ namespace sample {
 // texts and colour profiles may inflate to a small limit each and to a budget of the same order
 // as the image data's all together. A small file that inflates to far more is refused after at
 // most those budgets' worth of inflating.
+//
+// The reading has two steps: `check`, everything that needs no pixels, and `decodes`, the pixels
+// themselves, which take up to 16 MB while they are decoded; a server that takes uploads from
+// many connections at once decodes them one at a time (`PictureDecoder`).
 struct UploadedPicture {
     // Head images are shown a few hundred pixels wide.
     static constexpr int kMaxSide = 2048;
@@ -38,8 +42,15 @@ struct UploadedPicture {
         size_t inflatedBytes = 0;
     };
 
+    // Both steps, on this thread.
     static std::optional<UploadedPicture> read(const std::string& bytes);
     static std::optional<UploadedPicture> read(const std::string& bytes, Work& work);
+
+    // The type, the size from the header and the file's build (for a PNG, its weighing); what
+    // the picture is, unless that already refuses it.
+    static std::optional<UploadedPicture> check(const std::string& bytes, Work& work);
+    // Whether the pixels of `bytes`, which `check` found to be this picture, decode as that.
+    bool decodes(const std::string& bytes, const Work& work) const;
 
     std::string extension;    // ".png" or ".jpg"
     std::string contentType;  // "image/png" or "image/jpeg"

@@ -48,16 +48,26 @@ class ManualClock {
     std::atomic<std::chrono::steady_clock::rep> ticks_{1};
 };
 
+// The app's form: its common keys, the route and `form`.
+inline std::string appForm(const std::string& route, std::map<std::string, std::string> form) {
+    form.emplace("phone_system", "2");
+    form.emplace("appid", "1");
+    form.emplace("version_code", "1");
+    form["route"] = route;
+    return net::formBody(form);
+}
+
 class RunningSampleServer {
   public:
-    explicit RunningSampleServer(devserver::RouteServer::Options options = {})
+    explicit RunningSampleServer(devserver::RouteServer::Options options = {},
+                                 sample::PictureDecoder::Options decoding = {})
         : server_(std::make_unique<devserver::RouteServer>(options)),
           content_(*server_, sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl()),
                    [this](const std::string& line) {
                        std::lock_guard lock(mutex_);
                        log_.push_back(line);
                    },
-                   clock_.clock()),
+                   clock_.clock(), std::move(decoding)),
           client_("127.0.0.1", server_->port()) {
         // Bounded waits: a server that stops answering fails the test instead of hanging it.
         client_.set_connection_timeout(5);
@@ -70,20 +80,19 @@ class RunningSampleServer {
     std::string baseUrl() const { return server_->baseUrl(); }
     int port() const { return server_->port(); }
     devserver::RouteServer& routes() { return *server_; }
-    // Moves the accounts' time: codes and sessions age without the test waiting.
-    void advance(std::chrono::steady_clock::duration by) { clock_.advance(by); }
+    // Moves the server's time: codes and sessions age, and uploads waiting to be decoded run out
+    // of time, without the test waiting.
+    void advance(std::chrono::steady_clock::duration by) {
+        clock_.advance(by);
+        content_.clockMoved();
+    }
     sample::SampleData data() const {
         return sample::SampleData::load(VANTORO_SAMPLE_DATA_DIR, server_->baseUrl());
     }
 
     // Posts the route with the app's common keys and `form`; the decoded reply.
     ns::Reply post(const std::string& route, std::map<std::string, std::string> form = {}) {
-        form.emplace("phone_system", "2");
-        form.emplace("appid", "1");
-        form.emplace("version_code", "1");
-        form["route"] = route;
-        auto result =
-            client_.Post("/", net::formBody(form), "application/x-www-form-urlencoded");
+        auto result = client_.Post("/", appForm(route, std::move(form)), "application/x-www-form-urlencoded");
         if (!result) return {};
         return ns::decodeReply(result->body);
     }
@@ -91,11 +100,7 @@ class RunningSampleServer {
     // The same from another client: a connection from the loopback address `source`.
     ns::Reply postFrom(const char* source, const std::string& route,
                        std::map<std::string, std::string> form = {}) {
-        form.emplace("phone_system", "2");
-        form.emplace("appid", "1");
-        form.emplace("version_code", "1");
-        form["route"] = route;
-        const std::string body = net::formBody(form);
+        const std::string body = appForm(route, std::move(form));
         RawConnection connection(port(), source);
         if (!connection.send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                              "Content-Type: application/x-www-form-urlencoded\r\n"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/server/PngParts.h"
+#include "tests/server/ProgressiveJpeg.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST(UploadedPicture, WholePicturesPassWithTheTypeTheyDecodedAs) {
     const int side = UploadedPicture::kMaxSide;
     EXPECT_TRUE(UploadedPicture::read(pngOf(side, 1))) << "the largest side allowed";
     EXPECT_TRUE(UploadedPicture::read(jpegOf(1, side)));
+    EXPECT_TRUE(UploadedPicture::read(jpegparts::progressiveJpeg(64, 64, 39))) << "a progressive JPEG of 498 scans";
 }
 
 TEST(UploadedPicture, AnythingElseIsRefused) {
@@ -106,6 +108,7 @@ TEST(UploadedPicture, AnythingElseIsRefused) {
         {"a JPEG with a page after its end", jpeg + "<html></html>"},
         {"a JPEG taller than allowed", jpegOf(1, side + 1)},
         {"a JPEG claiming 30000 x 30000", jpegClaiming(30000, 30000)},
+        {"a progressive JPEG of 501 scans", jpegparts::progressiveJpeg(64, 64, 40)},
         {"a GIF", "GIF89a\x01\x00\x01\x00"},
         {"text", "<html><body>hello</body></html>"},
         {"nothing", ""},
