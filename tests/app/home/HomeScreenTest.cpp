@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/automation/ListDriver.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "tests/app/home/HomeTestSupport.h"
@@ -161,6 +165,45 @@ TEST_F(HomeScreen, ShowsTheBannerAndNoticesTheStartScreenJustStored) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->notice, sent.notice);
     EXPECT_EQ(stored->index, sent.index);
+}
+
+// Banner pictures that the server is slow to send hold their downloads only while home is
+// shown: a tap on another tab cancels them, freeing the server's connections, and back on home
+// they are asked for again and show.
+TEST_F(HomeScreen, BannerPicturesStillComingWhenHomeIsLeftAreCancelledAndAskedAgainOnReturn) {
+    answerPages({{"1", 1}});
+    const auto images = ns::Bundle::main().resourceRoot() / "images";
+    test::HeldReplies pictures;
+    for (const char* name : {"home_banner@2x.png", "img_banner@2x.png"}) {
+        std::ifstream file(images / name, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        app->server.route(std::string("/held/") + name, pictures.handler([bytes](const auto&) {
+            return test::RouteReply{200, bytes};
+        }));
+    }
+    const std::string base = app->server.baseUrl() + "/held";
+    auto& driver = app->launchSignedIn(hometest::startWithBannersAndNotices(base));
+    test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
+    ASSERT_TRUE(pictures.waitForArrivals(2));
+    auto& client = net::HttpClient::shared();
+
+    ASSERT_EQ(driver.tapText("我的"), "");
+    driver.runPending();
+    EXPECT_EQ(ui::ImageCache::shared().downloadCount(), 0u) << "nobody on screen waits for them";
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return client.openTransferCount() == 0; }, 10))
+        << "their connections are let go";
+
+    ASSERT_EQ(driver.tapText("首页"), "");
+    driver.runPending();
+    ASSERT_TRUE(pictures.waitForArrivals(4)) << "asked for again";
+    for (size_t k = 0; k < 4; ++k)
+        pictures.release(k);
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] {
+            return ui::ImageCache::shared().imageFromMemoryCache(base + "/home_banner@2x.png") &&
+                   ui::ImageCache::shared().imageFromMemoryCache(base + "/img_banner@2x.png");
+        },
+        10));
 }
 
 // The hottest articles page by page: the rows held and what the footer says afterwards.
