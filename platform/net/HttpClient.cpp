@@ -793,6 +793,8 @@ void HttpClient::Impl::run() {
             adds.swap(toAdd_);
             cancels.swap(toCancel_);
         }
+        // First, so that the waiting ones go before any lane frees and lets them out one by one.
+        dropWaitingBeforeCutoff();
         for (auto& transfer : adds) {
             Transfer& added = *transfer;
             active_[transfer->id] = std::move(transfer);
@@ -806,7 +808,6 @@ void HttpClient::Impl::run() {
                 leaveLane(id);
             }
         }
-        dropWaitingBeforeCutoff();
         openTransfers_ = active_.size();
         resumeDrainedTransfers();
 
@@ -848,6 +849,10 @@ void HttpClient::Impl::run() {
 }
 
 void HttpClient::Impl::admit(Transfer& transfer) {
+    if (transfer.id < waitingCutoff_.load()) {
+        dropWaiting(transfer.id);
+        return;
+    }
     if (lanes_.admit(transfer.id, laneName(transfer.traffic, transfer.server))) {
         goOut(transfer);
     } else {
@@ -857,8 +862,8 @@ void HttpClient::Impl::admit(Transfer& transfer) {
 }
 
 void HttpClient::Impl::goOut(Transfer& transfer) {
-    // Read just before the transfer is added to curl: once cancelWaiting has returned, nothing
-    // that waited then reaches the wire.
+    // Read just before the transfer is added to curl: whatever the worker lets go once
+    // cancelWaiting has set the cutoff stays off the wire.
     if (transfer.id < waitingCutoff_.load()) {
         dropWaiting(transfer.id);
         return;
