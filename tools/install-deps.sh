@@ -10,7 +10,7 @@ packages=(
     libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev libwpe-1.0-dev libwayland-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsdl2-dev ffmpeg
     imagemagick
-    xvfb xdotool curl
+    xvfb xdotool curl gdb
 )
 # tools/fuzz.sh builds with clang, whose packages bring libFuzzer.
 if [ "${1:-}" = fuzz ]; then packages+=(clang); fi

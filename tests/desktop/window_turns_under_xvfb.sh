@@ -3,46 +3,41 @@
 # - on 学院, which stays upright, Ctrl+Right leaves the window upright; a course opened then,
 #   with the device held sideways, turns the window and its player fills it;
 # - on the course page, the only screen that turns, with the player's 锁定 on, Ctrl+Right
-#   leaves the window upright; with it off, Ctrl+Right turns the window to the landscape shape
-#   around its centre, all of it on the display.
-# The display is one on which the upright window fills the height, so a landscape window that
-# kept its left edge would hang off the right. The app writes only log lines meanwhile.
+#   leaves the window upright; with it off, Ctrl+Right turns the window to the landscape shape.
+# Every turn keeps the window's centre and its pixels a point, all of it on the display; the
+# display is one on which the upright window fills the height, so a landscape window that kept
+# its left edge would hang off the right. The app writes only log lines meanwhile.
 #
 #   window_turns_under_xvfb.sh APP SAMPLE_SERVER
 #
-# Every wait is bounded and waits for what it needs (xvfb_session.sh). Exits 77 (skipped) only
-# when no virtual display can be started.
+# Every wait is bounded and waits for what it needs, a turned window until it stands in the
+# shape and place checked (xvfb_session.sh). Exits 77 (skipped) only when no virtual display can
+# be started.
 set -euo pipefail
 shopt -s inherit_errexit
 
 source "$(dirname "$0")/xvfb_session.sh"
 start_session "$1" "$2" 1280x1024
 
-# geometry: "x y width height" of the window on the display.
-geometry() {
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    echo "$X $Y $WIDTH $HEIGHT"
-}
-read -r display_width display_height <<<"$(xdotool getdisplaygeometry)"
-
-# turned_until TEST: screenshots (each taken after what came before was shown) until the
-# window's geometry passes TEST, an arithmetic test of x, y, width and height.
-turned_until() {
-    local deadline=$((SECONDS + patience))
-    until read -r x y width height <<<"$(geometry)" && (($1)); do
-        ((SECONDS < deadline)) || fail "the window never passed $1: ${width}x${height} at $x,$y"
-        screenshot >/dev/null
-    done
+# turned DESCRIPTION: until the window has turned (its width and height swapped, at the same
+# pixels a point) around the centre it had, all of it on the display (window_at).
+turned() {
+    local from_x=$x from_y=$y from_width=$width from_height=$height
+    window_at "turned $1 around its centre on the display" \
+        "width == from_height && height == from_width && $on_display &&
+         (2 * x + width - 2 * from_x - from_width) ** 2 <= 4 &&
+         (2 * y + height - 2 * from_y - from_height) ** 2 <= 4"
 }
 
-# upright_after_key KEY: the key is handled (a screenshot after it was taken) and the window is
-# still upright.
-upright_after_key() {
+# unmoved_after_key KEY: the key is handled (a screenshot asked for after it was taken) and the
+# window stands as it stood, neither turned nor moved. Nothing was asked of the window, so there
+# is nothing to settle: the read after the screenshot sees any request the key made.
+unmoved_after_key() {
+    local before="$x $y $width $height"
     xdotool key "$1"
     screenshot >/dev/null
     read -r x y width height <<<"$(geometry)"
-    ((height > width)) || fail "$1 turned the window: ${width}x${height} at $x,$y"
+    [ "$x $y $width $height" = "$before" ] || fail "$1 turned or moved the window: ${width}x${height} at $x,$y"
 }
 
 # click_shown TEXT: once a screen at rest shows TEXT, a click on it.
@@ -52,42 +47,34 @@ click_shown() {
     click_on "${shown%.png}.txt" "$1"
 }
 
-on_display() {
-    ((x >= 0 && y >= 0 && x + width <= display_width && y + height <= display_height)) ||
-        fail "the window leaves the display: ${width}x${height} at $x,$y"
-}
-
 log_in
 click_shown "「学院」"
 course=$(screen_showing "「投资入门第一课:认识风险与收益」")
-upright_after_key ctrl+Right
+unmoved_after_key ctrl+Right
 echo "学院 held sideways: ${width}x${height} at $x,$y on ${display_width}x${display_height}"
 
 click_on "${course%.png}.txt" "「投资入门第一课:认识风险与收益」"
 wait_for_line "$work/server.log" "route=trade/video " || fail "no course was asked for"
-turned_until "width > height"
-on_display
+turned "to landscape"
 player=$(screen_showing "media::VideoPlayerView")
 read -r px py pw ph <<<"$(frame_of "${player%.png}.txt" "media::VideoPlayerView")"
 echo "course opened sideways: ${width}x${height} at $x,$y, player at ($px,$py,$pw,$ph)"
 [ "$px $py $pw $ph" = "0 0 667 375" ] || fail "the player does not fill the turned screen"
 
 xdotool key ctrl+Left
-turned_until "height > width"
-on_display
+turned "upright"
 click_shown "「锁定」"
-upright_after_key ctrl+Right
+unmoved_after_key ctrl+Right
 echo "locked and turned: ${width}x${height} at $x,$y"
-upright_after_key ctrl+Left
+unmoved_after_key ctrl+Left
 click_shown "「解锁」"
 screen_showing "「锁定」" >/dev/null
-read -r x y width height <<<"$(geometry)"
+window_at "upright on the display" "$upright"
 echo "upright: ${width}x${height} at $x,$y on ${display_width}x${display_height}"
 
 xdotool key ctrl+Right
-turned_until "width > height"
+turned "to landscape"
 echo "landscape: ${width}x${height} at $x,$y"
-on_display
 
 end_app
 # Playing the course's sound on a machine without a sound card leaves the console to the log.

@@ -55,7 +55,9 @@ until matched=$(banner_shown "$home"); do
         fail "the home banner never showed a sample banner: $(tail -n 1 "$work/banner.log")"
     home=$(screenshot)
 done
-# Below the banner and the notice ticker, which move on by themselves.
+# Below the banner and the notice ticker, which move on by themselves; the window stands as the
+# upright phone screen, which the picture is scaled back to.
+window_at "upright on the display" "$upright"
 import -window "$wid" -resize '750x1334!' "$work/window.png" || fail "could not capture the window"
 near "$(mean_colour "$work/window.png" 750x854+0+480)" "$(mean_colour "$home" 750x854+0+480)" ||
     fail "the window does not show what the app's screenshot shows"

@@ -6,19 +6,28 @@
 #
 #   start_session APP SAMPLE_SERVER SCREEN   SCREEN as WIDTHxHEIGHT
 #
-# sets work (a fresh folder, removed at exit unless KEEP_WORK is set), url, app_pid, wid (the
-# window) and scale (its pixels a point). Exits 77 (skipped) only when no virtual display can be
-# started.
+# sets work (a fresh folder, removed at exit unless KEEP_WORK is set or the test failed), url,
+# app_pid, server_pid, wid (the window), scale (its pixels a point), display_width,
+# display_height and upright (a test for window_at: the window shows the upright phone screen at
+# that scale, all of it on the display), and returns once the window stands so. Exits 77
+# (skipped) only when no virtual display can be started.
+#
+# A failure, a wait that ran out above all, leaves in the test's log what is needed to find out
+# why: the last lines of the app's and the server's logs, the state and stack of every thread of
+# the app, of the engine's processes it started and of the server, and the path of a picture of
+# the whole display; the work folder is then kept.
 
 work=$(mktemp -d)
 pids=()
+app_pid=""
+server_pid=""
 patience=${VANTORO_WAIT_SECONDS:-180}
 
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+    if [ -n "${KEEP_WORK:-}" ] || [ -e "$work/failed" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -27,7 +36,61 @@ fail() {
     for log in app.log server.log banner.log; do
         [ -f "$work/$log" ] && { echo "--- $log (last lines)" >&2; tail -n 30 "$work/$log" >&2; }
     done
+    # Waits run in command substitutions too, so a failure can be seen by several shells in turn:
+    # the first keeps the evidence, while it is fresh.
+    if mkdir "$work/failed" 2>/dev/null; then
+        show_display
+        [ -n "$app_pid" ] && show_threads "the app" "$app_pid" && show_children "$app_pid"
+        [ -n "$server_pid" ] && show_threads "the sample server" "$server_pid"
+        echo "FAILED: $* (the display: $work/failed/display.png)" >&2
+    fi
     exit 1
+}
+
+# show_display: a picture of the whole virtual display, as a person would have seen it.
+show_display() {
+    [ -n "${DISPLAY:-}" ] || return 0
+    if timeout "$patience" import -window root "$work/failed/display.png" 2>"$work/failed/import.log"; then
+        echo "--- the display: $work/failed/display.png" >&2
+    else
+        echo "--- no picture of the display: $(tail -n 1 "$work/failed/import.log")" >&2
+    fi
+}
+
+# show_threads NAME PID: each thread of the process with its state, where the kernel holds it
+# and the processor time it has used, then every thread's stack. gdb attaches as the tests'
+# own user; a kernel that lets only a parent trace (Yama's ptrace_scope 1 and more) refuses it
+# unless that user is root, and gdb says so here.
+show_threads() {
+    local name=$1 pid=$2 task
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "--- $name (process $pid) has ended" >&2
+        return 0
+    fi
+    echo "--- $name (process $pid): thread, name, state, waiting in, ticks in user+system" >&2
+    for task in /proc/"$pid"/task/*; do
+        printf '%s %s\n' "$(sed -E 's/^([0-9]+) \((.*)\) (.) ([^ ]+ ){10}([0-9]+) ([0-9]+) .*/\1 "\2" \3 \5+\6/' \
+            "$task/stat" 2>/dev/null)" "$(cat "$task/wchan" 2>/dev/null)" >&2
+    done
+    if ! command -v gdb >/dev/null; then
+        echo "--- no stacks of $name: gdb is not installed (tools/install-deps.sh installs it)" >&2
+        return 0
+    fi
+    echo "--- $name (process $pid): stacks" >&2
+    { timeout -k 10 "$patience" gdb -batch -nx -p "$pid" -iex 'set debuginfod enabled off' \
+        -ex 'set pagination off' -ex 'set print frame-arguments presence' \
+        -ex 'thread apply all bt' </dev/null 2>&1 ||
+        echo "--- gdb could not show every stack of $name (ptrace_scope:" \
+            "$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo none))"; } |
+        grep -v '^\[New LWP ' >&2 || true
+}
+
+# show_children PID: show_threads for each process PID started (the browser engine's).
+show_children() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do
+        show_threads "process $child of the app ($(cat /proc/"$child"/comm 2>/dev/null))" "$child"
+    done
 }
 
 # wait_for_line FILE PATTERN: until FILE holds a line that matches the extended regular
@@ -73,7 +136,8 @@ start_session() {
 
     : >"$work/server.log"
     "$server" --port 0 >"$work/server.log" 2>&1 &
-    pids+=($!)
+    server_pid=$!
+    pids+=("$server_pid")
     wait_for_line "$work/server.log" "listening on http" || fail "the sample server did not start"
     url=$(sed -n 's/.*listening on \(http:[^ ]*\).*/\1/p' "$work/server.log" | head -n 1)
 
@@ -89,15 +153,47 @@ start_session() {
         "$app" --server "$url" --screenshots "$work/shots" \
         >"$work/app.log" 2>&1 3>"$work/app.running" &
     app_pid=$!
-    pids+=($app_pid)
+    pids+=("$app_pid")
     exec 4<"$work/app.running"
     wait_for_line "$work/app.log" "\\] Vantoro window:" || fail "the window did not open"
     scale=$(sed -n 's/.* points at \([0-9.]*\) pixels a point.*/\1/p' "$work/app.log")
+    local points_wide points_high
+    read -r points_wide points_high <<<"$(sed -n 's/.*\] Vantoro window: \([0-9]*\) x \([0-9]*\) points.*/\1 \2/p' "$work/app.log")"
     # The window appears with its first picture.
     wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Vantoro$' 2>/dev/null | head -n 1) ||
         fail "no window titled Vantoro"
     [ -n "$wid" ] || fail "no window titled Vantoro"
     xdotool windowfocus "$wid"
+    read -r display_width display_height <<<"$(xdotool getdisplaygeometry)"
+    # The phone's screen at the window's pixels a point (the log rounds the scale, so a pixel
+    # either way).
+    phone_width=$(awk -v p="$points_wide" -v s="$scale" 'BEGIN{printf "%d", p*s + 0.5}')
+    phone_height=$(awk -v p="$points_high" -v s="$scale" 'BEGIN{printf "%d", p*s + 0.5}')
+    upright="(width - phone_width) ** 2 <= 1 && (height - phone_height) ** 2 <= 1 && $on_display"
+    window_at "upright, the phone's screen at $scale pixels a point, on the display" "$upright"
+}
+
+# geometry: "x y width height" of the window on the display.
+geometry() {
+    local X="" Y="" WIDTH="" HEIGHT="" SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# All of the window lies on the display: a test for window_at.
+on_display='x >= 0 && y >= 0 && x + width <= display_width && y + height <= display_height'
+
+# window_at DESCRIPTION TEST: until the window's geometry, read into x, y, width and height,
+# passes TEST, an arithmetic test of them (and of any variable). Every check of the window's
+# shape and place is such a wait: the app asks for a new size and a new place in two requests,
+# so one read may see the new size at the old place. Between two reads the app writes a
+# screenshot, so each read comes after the app has handled all that came before.
+window_at() {
+    local deadline=$((SECONDS + patience))
+    until read -r x y width height <<<"$(geometry)" && (($2)); do
+        ((SECONDS < deadline)) || fail "the window never stood $1: ${width}x${height} at $x,$y"
+        screenshot >/dev/null
+    done
 }
 
 # screenshot: asks the app for one with its key and prints the PNG's path once it is written.
