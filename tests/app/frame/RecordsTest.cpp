@@ -137,19 +137,19 @@ TEST_F(Records, ReadsAskedForWhileAWriteIsUnderWayTakeTheRecordItWrites) {
         released.wait();
         return true;
     });
-    std::vector<json> seen;
+    std::vector<std::optional<std::string>> seen;
     for (int screen = 0; screen < 2; ++screen) {
-        StartPage::readInBackground<json>(
-            [](const StartPage& record) {
-                return record.consultVersion ? *record.consultVersion : json();
+        StartPage::readInBackground<std::optional<std::string>>(
+            [](const StartPage::Stored& record) {
+                return record.firstEntryText(&StartPage::consult, "title");
             },
-            [&seen](json& version) { seen.push_back(version); });
+            [&seen](std::optional<std::string>& title) { seen.push_back(title); });
     }
     // The reads are asked for once this pass of the main loop is over, with the write held.
     ns::RunLoop::main().runPending();
     release.set_value();
     ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return seen.size() == 2; }, 10));
-    EXPECT_EQ(seen, (std::vector<json>{json("2"), json("2")}));
+    EXPECT_EQ(seen, (std::vector<std::optional<std::string>>{"2-0", "2-0"}));
     StartPage::waitForBackgroundWrites();
 }
 
