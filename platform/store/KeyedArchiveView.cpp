@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -296,21 +297,55 @@ std::optional<KeyedArchiveView> KeyedArchiveView::open(const BinaryPlistView& vi
 
 namespace {
 
-// The files found sound lately (see openFile).
+// A fingerprint of the bytes, in four lanes of eight bytes: a few milliseconds for the
+// largest record, against the check's tens.
+uint64_t fingerprint(std::span<const uint8_t> bytes) {
+    uint64_t lanes[4] = {bytes.size(), 1, 2, 3};
+    const auto mix = [](uint64_t& lane, uint64_t word) {
+        lane = (lane ^ word) * 0xBF58476D1CE4E5B9u;
+        lane ^= lane >> 31;
+    };
+    size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        uint64_t words[4];
+        std::memcpy(words, bytes.data() + at, 32);
+        for (int i = 0; i < 4; ++i)
+            mix(lanes[i], words[i]);
+    }
+    uint64_t tail[4] = {};
+    std::memcpy(tail, bytes.data() + at, bytes.size() - at);
+    uint64_t hash = 0;
+    for (int i = 0; i < 4; ++i) {
+        mix(lanes[i], tail[i]);
+        mix(hash, lanes[i]);
+    }
+    return hash;
+}
+
+// The files found sound lately (see openFile): which file each was, as it stood, and what it
+// held. A file written anew (a new file renamed over the old one) is another file; one changed
+// where it stands has other bytes, even where the system's clock did not move meanwhile.
 class CheckedFiles {
   public:
-    bool contains(const MappedFile::Identity& identity) {
+    struct Checked {
+        MappedFile::Identity identity;
+        uint64_t fingerprint = 0;
+
+        bool operator==(const Checked&) const = default;
+    };
+
+    bool contains(const Checked& file) {
         std::lock_guard lock(mutex_);
-        return std::find(files_.begin(), files_.end(), identity) != files_.end();
+        return std::find(files_.begin(), files_.end(), file) != files_.end();
     }
-    void add(const MappedFile::Identity& identity) {
+    void add(const Checked& file) {
         std::lock_guard lock(mutex_);
-        files_[next_++ % files_.size()] = identity;
+        files_[next_++ % files_.size()] = file;
     }
 
   private:
     std::mutex mutex_;
-    std::array<MappedFile::Identity, 4> files_{};
+    std::array<Checked, 4> files_{};
     size_t next_ = 0;
 };
 
@@ -325,10 +360,11 @@ std::optional<KeyedArchiveView> KeyedArchiveView::openFile(const std::filesystem
     auto file = MappedFile::map(path, kMaxFileBytes);
     const auto view = file ? BinaryPlistView::open(file->bytes()) : std::nullopt;
     if (!view) return std::nullopt;
-    const bool checked = checkedFiles().contains(file->identity());
+    const CheckedFiles::Checked identity{file->identity(), fingerprint(file->bytes())};
+    const bool checked = checkedFiles().contains(identity);
     auto archive = open(*view, !checked);
     if (!archive) return std::nullopt;
-    if (!checked) checkedFiles().add(file->identity());
+    if (!checked) checkedFiles().add(identity);
     archive->file_ = std::move(file);
     return archive;
 }

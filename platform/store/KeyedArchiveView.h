@@ -57,8 +57,8 @@ class KeyedArchiveView {
     static std::optional<KeyedArchiveView> open(std::span<const uint8_t> bytes);
     // The file mapped into memory (see MappedFile.h) and kept while the view lives; nullopt
     // also for a file that is missing, empty or larger than a record may be. A file that
-    // passed the check is not checked again while it is the same file as it stood (a record
-    // is read several times, and only ever replaced whole).
+    // passed the check is not checked again while it is the same file, as it stood, with the
+    // same bytes (a record is read several times, and only ever replaced whole).
     static std::optional<KeyedArchiveView> openFile(const std::filesystem::path& path);
 
     const std::string& className() const { return className_; }
