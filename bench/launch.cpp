@@ -323,13 +323,8 @@ nlohmann::json bannersAndNotices(devserver::RouteServer& server, int64_t rows) {
     return {{"index", banners}, {"indexVersion", "2"}, {"notice", notices}, {"noticeVersion", "2"}};
 }
 
-void BM_HomeScreenAfterSignIn(benchmark::State& state) {
-    devserver::RouteServer server;
-    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
-    server.route("user/login", devserver::RouteReply{200, reply({{"token", "bench-token"},
-                                                                 {"user_name", "13800138000"},
-                                                                 {"nick_name", ""},
-                                                                 {"header_img", ""}})});
+// The home list: one article "今日要闻" by "财经日报".
+void serveOneArticle(devserver::RouteServer& server) {
     auto list = nlohmann::json::array();
     list.push_back({{"news_name", "今日要闻"},
                     {"news_id", "1"},
@@ -337,12 +332,30 @@ void BM_HomeScreenAfterSignIn(benchmark::State& state) {
                     {"author_name", "财经日报"},
                     {"publish_time", "2026-12-01"}});
     server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
+}
+
+// A sign-in that succeeds.
+void serveSignIn(devserver::RouteServer& server) {
+    server.route("user/login", devserver::RouteReply{200, reply({{"token", "bench-token"},
+                                                                 {"user_name", "13800138000"},
+                                                                 {"nick_name", ""},
+                                                                 {"header_img", ""}})});
+}
+
+// The login screen's steps up to the sign-in's answer.
+constexpr const char* kSignIn =
+    "type 请输入手机号码 = 13800138000\n"
+    "type 6-15位密码 = secret123\n"
+    "tap-text 登录\n"
+    "wait-request user/login\n";
+
+void BM_HomeScreenAfterSignIn(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
+    serveSignIn(server);
+    serveOneArticle(server);
     measureLaunches(state, server,
-                    "wait-text 快速注册\n"
-                    "type 请输入手机号码 = 13800138000\n"
-                    "type 6-15位密码 = secret123\n"
-                    "tap-text 登录\n"
-                    "wait-request user/login\n"
+                    std::string("wait-text 快速注册\n") + kSignIn +
                     "wait-text 财经日报\n"
                     "snapshot home\n",
                     "home");
@@ -370,13 +383,7 @@ void BM_HomeScreenOnRelaunch(benchmark::State& state, OnRelaunch onRelaunch) {
     devserver::RouteServer server;
     const auto lists = bannersAndNotices(server, state.range(0));
     signedIn(server, lists);
-    auto list = nlohmann::json::array();
-    list.push_back({{"news_name", "今日要闻"},
-                    {"news_id", "1"},
-                    {"liked_num", "3"},
-                    {"author_name", "财经日报"},
-                    {"publish_time", "2026-12-01"}});
-    server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
+    serveOneArticle(server);
     measureLaunches(state, server,
                     "wait-text 公告0\n"
                     "wait-text 财经日报\n"
@@ -418,11 +425,8 @@ std::optional<pid_t> appProcess(pid_t between) {
 std::string tenSignIns() {
     std::string script = "wait-text 快速注册\npause 2\n";
     for (int n = 1; n <= 10; ++n) {
+        script += kSignIn;
         script +=
-            "type 请输入手机号码 = 13800138000\n"
-            "type 6-15位密码 = secret123\n"
-            "tap-text 登录\n"
-            "wait-request user/login\n"
             "wait-text 公告0\n"
             "wait-text 财经日报\n"
             "wait-content\n"
@@ -440,17 +444,8 @@ std::string tenSignIns() {
 void BM_TenSignInsInARow(benchmark::State& state) {
     devserver::RouteServer server;
     server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
-    server.route("user/login", devserver::RouteReply{200, reply({{"token", "bench-token"},
-                                                                 {"user_name", "13800138000"},
-                                                                 {"nick_name", ""},
-                                                                 {"header_img", ""}})});
-    auto list = nlohmann::json::array();
-    list.push_back({{"news_name", "今日要闻"},
-                    {"news_id", "1"},
-                    {"liked_num", "3"},
-                    {"author_name", "财经日报"},
-                    {"publish_time", "2026-12-01"}});
-    server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
+    serveSignIn(server);
+    serveOneArticle(server);
     LaunchFolder folder(tenSignIns());
     const std::vector<std::string> arguments = {
         appBinary(), "--headless", "--script", folder.script().string(), "--snapshots",

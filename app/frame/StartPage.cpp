@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
+#include "platform/store/MappedFile.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -99,8 +100,44 @@ std::optional<StartPage> readStored() {
     return std::nullopt;
 }
 
+// The record as last opened where it stands. The start screen's look at the versions and the
+// screens' reads after it share its mapping while the file is the one that was opened, with
+// the bytes it had (every new mapping costs a fault per page of a long record, and the bytes
+// mapped, once read, are quick to look over again).
+class OpenedRecord {
+  public:
+    std::optional<ns::KeyedArchiveView> open() {
+        const auto path = StartPage::path();
+        const auto identity = ns::MappedFile::identityOf(path);
+        std::lock_guard lock(mutex_);
+        if (!identity) {
+            opened_.reset();
+        } else if (!opened_ || path != path_ || opened_->fileIdentity() != identity ||
+                   !opened_->holdsTheBytesOpened()) {
+            opened_ = ns::KeyedArchiveView::openFile(path);
+            path_ = path;
+        }
+        return opened_;
+    }
+    // Once the file was written or removed: what was mapped is no record of ours any more.
+    void forget() {
+        std::lock_guard lock(mutex_);
+        opened_.reset();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::filesystem::path path_;
+    std::optional<ns::KeyedArchiveView> opened_;
+};
+
+OpenedRecord& openedRecord() {
+    static OpenedRecord record;
+    return record;
+}
+
 std::optional<ns::KeyedArchiveView> readStoredInPlace() {
-    auto archive = ns::KeyedArchiveView::openFile(StartPage::path());
+    auto archive = openedRecord().open();
     if (!archive || archive->className() == kStartPageClass) return archive;
     removeRecordOfAnotherClass();
     return std::nullopt;
@@ -188,7 +225,10 @@ void startReadBatch(const std::shared_ptr<ReadBatch>& batch) {
 }
 
 bool store(StartPage page) {
-    return ns::KeyedArchiver::archiveRootObject(std::move(page).encodeWithCoder(), StartPage::path());
+    const bool stored =
+        ns::KeyedArchiver::archiveRootObject(std::move(page).encodeWithCoder(), StartPage::path());
+    if (stored) openedRecord().forget();
+    return stored;
 }
 
 // Declaration order, which is also the encoding order (the college list comes before its
@@ -270,10 +310,24 @@ std::optional<ns::KeyedArchiveView::Value> StartPage::Stored::fileList(
     return std::nullopt;
 }
 
+const std::vector<std::optional<ns::KeyedArchiveView::Value>>& StartPage::Stored::fileEntries(
+    ns::JsonBox StartPage::*list) const {
+    for (const auto& [member, entries] : entries_) {
+        if (member == list) return entries;
+    }
+    std::vector<std::optional<ns::KeyedArchiveView::Value>> entries;
+    if (const auto stored = fileList(list)) {
+        const uint64_t count = file_->count(*stored);
+        entries.reserve(count);
+        for (uint64_t i = 0; i < count; ++i)
+            entries.push_back(file_->element(*stored, i));
+    }
+    return entries_.emplace_back(list, std::move(entries)).second;
+}
+
 std::optional<std::string> StartPage::Stored::fileEntryText(
-    const ns::KeyedArchiveView::Value& list, uint64_t index, const char* key) const {
+    const std::optional<ns::KeyedArchiveView::Value>& entry, const char* key) const {
     using Kind = ns::KeyedArchiveView::Kind;
-    const auto entry = file_->element(list, index);
     const auto value = entry ? file_->member(*entry, key) : std::nullopt;
     if (!value) return std::nullopt;
     switch (value->kind()) {
@@ -294,11 +348,11 @@ std::vector<std::string> StartPage::Stored::entryTexts(ns::JsonBox StartPage::*l
     if (page_) {
         for (const auto& entry : listOrEmpty((*page_).*list))
             texts.push_back(ns::textValue(entry, key).value_or(""));
-    } else if (const auto stored = fileList(list)) {
-        const uint64_t entries = file_->count(*stored);
-        texts.reserve(entries);
-        for (uint64_t i = 0; i < entries; ++i)
-            texts.push_back(fileEntryText(*stored, i, key).value_or(""));
+    } else if (file_) {
+        const auto& entries = fileEntries(list);
+        texts.reserve(entries.size());
+        for (const auto& entry : entries)
+            texts.push_back(fileEntryText(entry, key).value_or(""));
     }
     return texts;
 }
@@ -311,7 +365,7 @@ std::optional<std::string> StartPage::Stored::firstEntryText(ns::JsonBox StartPa
     }
     const auto stored = fileList(list);
     if (!stored || file_->count(*stored) == 0) return std::nullopt;
-    return fileEntryText(*stored, 0, key);
+    return fileEntryText(file_->element(*stored, 0), key);
 }
 
 nlohmann::json StartPage::Stored::list(ns::JsonBox StartPage::*list) const {
@@ -331,9 +385,9 @@ std::optional<StartPage> StartPage::read() {
 
 std::optional<StartPage> StartPage::readVersions() {
     waitForBackgroundWrites();
-    auto archive = ns::KeyedArchiver::scalarFieldsWithFile(path(), versionKeys());
-    if (!archive || archive->className != kStartPageClass) return std::nullopt;
-    return initWithCoder(*archive);
+    const auto archive = readStoredInPlace();
+    if (!archive) return std::nullopt;
+    return initWithCoder(archive->scalarFields(versionKeys()));
 }
 
 std::optional<ns::KeyedArchiveView> StartPage::readInPlace() {

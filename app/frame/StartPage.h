@@ -67,14 +67,20 @@ struct StartPage {
         nlohmann::json list(ns::JsonBox StartPage::*list) const;
 
       private:
+        using Entry = std::optional<ns::KeyedArchiveView::Value>;
+
         // The list of the record in its file, when it holds one.
         std::optional<ns::KeyedArchiveView::Value> fileList(ns::JsonBox StartPage::*list) const;
+        // The entries of a list in the file, each found once: the screens reading one list take
+        // several texts out of each entry.
+        const std::vector<Entry>& fileEntries(ns::JsonBox StartPage::*list) const;
         // The entry's text under `key`, read as ns::textValue reads it.
-        std::optional<std::string> fileEntryText(const ns::KeyedArchiveView::Value& list,
-                                                 uint64_t index, const char* key) const;
+        std::optional<std::string> fileEntryText(const Entry& entry, const char* key) const;
 
         const StartPage* page_ = nullptr;
         std::optional<ns::KeyedArchiveView> file_;
+        // Read by one thread at a time, as the file's view is.
+        mutable std::vector<std::pair<ns::JsonBox StartPage::*, std::vector<Entry>>> entries_;
     };
 
     static std::filesystem::path path();

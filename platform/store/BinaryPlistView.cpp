@@ -284,42 +284,58 @@ bool BinaryPlistView::isSoundObject(uint64_t offset, uint64_t end) const {
     }
 }
 
-// The containers reached from the top, each once: a bit per object marks those reached.
+// A bit per object.
+class ObjectBits {
+  public:
+    explicit ObjectBits(uint64_t objects) : words_((objects + 63) / 64, 0) {}
+    bool test(uint64_t object) const { return (words_[object / 64] >> (object % 64) & 1) != 0; }
+    void set(uint64_t object) { words_[object / 64] |= uint64_t{1} << (object % 64); }
+
+  private:
+    std::vector<uint64_t> words_;
+};
+
+// The containers reached from the top, each once (the sweep of isSound has marked which
+// objects are containers, so only those are looked at again).
 class BinaryPlistView::Reachable {
   public:
-    explicit Reachable(const BinaryPlistView& view)
-        : view_(view), reached_((view.objectCount_ + 63) / 64, 0) {}
+    Reachable(const BinaryPlistView& view, const ObjectBits& containers)
+        : view_(view), containers_(containers), reached_(view.objectCount_) {}
 
     // Every object is sound (see isSound) by now.
     bool visit(Ref ref, size_t depth) {
-        const uint64_t offset = view_.offsetOf(ref);
-        if (offset == 0 || !isContainer(view_.bytes_[offset] >> 4)) return true;
-        uint64_t& word = reached_[ref / 64];
-        const uint64_t bit = uint64_t{1} << (ref % 64);
-        if ((word & bit) != 0 || depth > kMaxNesting) return false;
-        word |= bit;
-        const auto object = view_.objectAt(offset);
+        if (!containers_.test(ref)) return true;
+        if (reached_.test(ref) || depth > kMaxNesting) return false;
+        reached_.set(ref);
+        const auto object = view_.objectAt(view_.offsetOf(ref));
         const uint64_t references = referenceCount(*object);
         for (uint64_t i = 0; i < references; ++i) {
-            if (!visit(*view_.reference(object->contents, i), depth + 1)) return false;
+            if (!visit(readBigEndian(view_.bytes_.data() + object->contents + i * view_.refWidth_,
+                                     view_.refWidth_),
+                       depth + 1)) {
+                return false;
+            }
         }
         return true;
     }
 
   private:
     const BinaryPlistView& view_;
-    std::vector<uint64_t> reached_;
+    const ObjectBits& containers_;
+    ObjectBits reached_;
 };
 
 bool BinaryPlistView::isSound() const {
-    uint64_t offset = offsetOf(0);
-    for (Ref ref = 0; ref < objectCount_; ++ref) {
-        const uint64_t next = ref + 1 < objectCount_ ? offsetOf(ref + 1) : offsetTable_;
-        if (offset == 0 || next <= offset || !isSoundObject(offset, next)) return false;
-        offset = next;
-    }
     try {
-        return Reachable(*this).visit(top_, 1);
+        ObjectBits containers(objectCount_);
+        uint64_t offset = offsetOf(0);
+        for (Ref ref = 0; ref < objectCount_; ++ref) {
+            const uint64_t next = ref + 1 < objectCount_ ? offsetOf(ref + 1) : offsetTable_;
+            if (offset == 0 || next <= offset || !isSoundObject(offset, next)) return false;
+            if (isContainer(bytes_[offset] >> 4)) containers.set(ref);
+            offset = next;
+        }
+        return Reachable(*this, containers).visit(top_, 1);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -39,7 +39,7 @@ class BinaryPlistView {
     //  - from the top, no container is reached twice (no cycle, and no shared container, which
     //    lets a small file stand for a huge tree) nor nested more than 512 deep.
     // Every writer's file passes. Linear in the size of the list, recursing once per level of
-    // nesting; the one allocation is a bit per object.
+    // nesting; what it allocates is two bits per object.
     bool isSound() const;
 
     // An object's marker kind (high nibble, see BinaryPlistFormat.h), its low nibble, its count

@@ -19,8 +19,8 @@ constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
 // What a reader of an archive learnt lately, so that the entries of a long list, which name
 // the same few classes and share their keys, are not worked out again one by one: the class
-// of an entry, by its UID, and whether a key (an object of the list, by its reference) is a
-// given text.
+// of an entry, by its UID, whether a key (an object of the list, by its reference) is a given
+// text, and which of the archive's own keys it is.
 class ReadingMemo {
   public:
     static constexpr uint8_t kUnknown = 0xFF;
@@ -50,10 +50,22 @@ class ReadingMemo {
         entry.equal = equal;
     }
 
+    // Which of the keys that archived dictionaries hold the key object `ref` is, when that was
+    // kept (the caller numbers them), or kUnknown.
+    uint8_t part(uint64_t ref) const {
+        const auto& entry = parts_[ref % parts_.size()];
+        return entry.ref == ref ? entry.part : kUnknown;
+    }
+    void keepPart(uint64_t ref, uint8_t part) { parts_[ref % parts_.size()] = {ref, part}; }
+
   private:
     struct Class {
         uint64_t uid = ~uint64_t{0};
         uint8_t kind = kUnknown;
+    };
+    struct Part {
+        uint64_t ref = ~uint64_t{0};
+        uint8_t part = kUnknown;
     };
     struct Key {
         uint64_t ref = ~uint64_t{0};
@@ -63,6 +75,7 @@ class ReadingMemo {
     };
     std::array<Class, 8> classes_{};
     std::array<Key, 16> keys_{};
+    std::array<Part, 16> parts_{};
 };
 
 }  // namespace ns::archive

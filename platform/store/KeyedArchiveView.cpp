@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -46,6 +47,43 @@ class Layout {
         return object && kind(*object);
     }
 
+    // What an archived dictionary holds under the archive's own keys: the first entry of each,
+    // found in one look at its keys.
+    struct Parts {
+        std::optional<Ref> classRef;  // "$class"
+        std::optional<Ref> text;      // "NS.string"
+        std::optional<Ref> keys;      // "NS.keys"
+        std::optional<Ref> members;   // "NS.objects"
+    };
+    Parts parts(const Object& node) const {
+        static constexpr const char* kNames[] = {"$class", "NS.string", "NS.keys", "NS.objects"};
+        Parts parts;
+        if (!isDictionary(node)) return parts;
+        std::optional<Ref>* slots[] = {&parts.classRef, &parts.text, &parts.keys, &parts.members};
+        for (uint64_t i = 0; i < node.count; ++i) {
+            if (budget_) {
+                if (*budget_ == 0) return {};
+                --*budget_;
+            }
+            const auto name = view_.member(node, i);
+            if (!name) break;
+            uint8_t part = memo_.part(*name);
+            if (part == ReadingMemo::kUnknown) {
+                part = std::size(kNames);
+                for (uint8_t which = 0; which < std::size(kNames); ++which) {
+                    if (view_.textEquals(*name, kNames[which])) {
+                        part = which;
+                        break;
+                    }
+                }
+                memo_.keepPart(*name, part);
+            }
+            if (part < std::size(kNames) && !*slots[part])
+                *slots[part] = view_.member(node, node.count + i);
+        }
+        return parts;
+    }
+
     std::optional<Ref> lookup(const Object& dictionary, std::string_view key) const {
         if (!isDictionary(dictionary)) return std::nullopt;
         for (uint64_t i = 0; i < dictionary.count; ++i) {
@@ -72,14 +110,14 @@ class Layout {
 
     // The name of the class of the archived dictionary `node`.
     std::optional<Ref> className(const Object& node) const {
-        const auto uid = classUid(node);
+        const auto uid = classUid(parts(node));
         const auto classEntry = uid ? entry(*uid) : std::nullopt;
         const auto name = classEntry ? lookup(*classEntry, "$classname") : std::nullopt;
         if (!name || !is(*name, isString)) return std::nullopt;
         return name;
     }
 
-    Instance instance(const Object& node) const {
+    Instance instance(const Parts& node) const {
         const auto uid = classUid(node);
         if (!uid) return Instance::Other;
         uint8_t kind = memo_.classKind(*uid);
@@ -99,9 +137,8 @@ class Layout {
         return equal;
     }
 
-    std::optional<uint64_t> classUid(const Object& node) const {
-        const auto classRef = lookup(node, "$class");
-        return classRef ? view_.uid(*classRef) : std::nullopt;
+    std::optional<uint64_t> classUid(const Parts& node) const {
+        return node.classRef ? view_.uid(*node.classRef) : std::nullopt;
     }
 
     Instance instanceOfClass(uint64_t uid) const {
@@ -209,22 +246,23 @@ class DecoderWalk {
     }
 
     Result instance(const Object& node, int depth) {
-        switch (layout_.instance(node)) {
+        const auto parts = layout_.parts(node);
+        switch (layout_.instance(parts)) {
             case Instance::Null:
                 return Result::Other;
             case Instance::String: {
-                const auto text = layout_.lookup(node, "NS.string");
+                const auto text = parts.text;
                 return text && layout_.is(*text, Layout::isString) ? Result::Text : Result::Refused;
             }
             case Instance::Array: {
-                const auto objects = layout_.lookup(node, "NS.objects");
+                const auto objects = parts.members;
                 const auto resolves = [](uint64_t, Result result) { return result != Result::Refused; };
                 return objects && members(*objects, depth + 1, resolves) ? Result::Other
                                                                          : Result::Refused;
             }
             case Instance::Dictionary: {
-                const auto keys = layout_.lookup(node, "NS.keys");
-                const auto objects = layout_.lookup(node, "NS.objects");
+                const auto keys = parts.keys;
+                const auto objects = parts.members;
                 if (!keys || !objects || view_.containerCount(*keys) != view_.containerCount(*objects))
                     return Result::Refused;
                 const auto texts = [](uint64_t, Result result) { return result == Result::Text; };
@@ -366,7 +404,12 @@ std::optional<KeyedArchiveView> KeyedArchiveView::openFile(const std::filesystem
     if (!archive) return std::nullopt;
     if (!checked) checkedFiles().add(identity);
     archive->file_ = std::move(file);
+    archive->fingerprint_ = identity.fingerprint;
     return archive;
+}
+
+bool KeyedArchiveView::holdsTheBytesOpened() const {
+    return file_ && fingerprint(file_->bytes()) == fingerprint_;
 }
 
 KeyedArchiveView::Value KeyedArchiveView::scalar(Ref ref, const BinaryPlistView::Object& object) {
@@ -397,18 +440,18 @@ KeyedArchiveView::Value KeyedArchiveView::resolve(Ref item) const {
     const auto node = ref ? view_.object(*ref) : std::nullopt;
     if (!node) return {Kind::Null, 0};
     if (!Layout::isDictionary(*node)) return scalar(*ref, *node);
-    const auto collection = [&](const char* key) {
-        const auto members = layout.lookup(*node, key);
+    const auto parts = layout.parts(*node);
+    const auto collection = [&](const std::optional<Ref>& members) {
         return members ? view_.object(*members).value_or(BinaryPlistView::Object{})
                        : BinaryPlistView::Object{};
     };
-    switch (layout.instance(*node)) {
+    switch (layout.instance(parts)) {
         case Instance::String:
-            return {Kind::String, layout.lookup(*node, "NS.string").value_or(0)};
+            return {Kind::String, parts.text.value_or(0)};
         case Instance::Array:
-            return {Kind::Array, collection("NS.objects")};
+            return {Kind::Array, collection(parts.members)};
         case Instance::Dictionary:
-            return {Kind::Dictionary, collection("NS.objects"), collection("NS.keys")};
+            return {Kind::Dictionary, collection(parts.members), collection(parts.keys)};
         default:
             return {Kind::Null, 0};
     }
@@ -459,6 +502,30 @@ std::optional<KeyedArchiveView::Value> KeyedArchiveView::member(const Value& dic
     }
     if (!found) return std::nullopt;
     return resolve(*found);
+}
+
+std::optional<MappedFile::Identity> KeyedArchiveView::fileIdentity() const {
+    if (!file_) return std::nullopt;
+    return file_->identity();
+}
+
+ArchivedObject KeyedArchiveView::scalarFields(std::span<const std::string_view> names) const {
+    ArchivedObject result{className_, {}};
+    for (const auto name : names) {
+        const auto value = field(name);
+        if (!value) continue;
+        switch (value->kind()) {
+            case Kind::String:
+            case Kind::Integer:
+            case Kind::Real:
+            case Kind::Boolean:
+                result.set(std::string(name), decode(*value));
+                break;
+            default:
+                break;
+        }
+    }
+    return result;
 }
 
 std::optional<std::string> KeyedArchiveView::text(const Value& value) const {

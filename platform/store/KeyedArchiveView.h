@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/store/ArchivedObject.h"
 #include "platform/store/BinaryPlistView.h"
 #include "platform/store/KeyedArchiveFormat.h"
+#include "platform/store/MappedFile.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,8 +16,6 @@
 #include <string_view>
 
 namespace ns {
-
-class MappedFile;
 
 // A keyed archive (the layout in KeyedArchiver.h) read where it stands, for a screen that
 // shows a few things of a record of long lists: what it reads is found through the file's
@@ -62,6 +62,15 @@ class KeyedArchiveView {
     static std::optional<KeyedArchiveView> openFile(const std::filesystem::path& path);
 
     const std::string& className() const { return className_; }
+    // Which file was opened, as it stood; nullopt for a view of bytes in memory.
+    std::optional<MappedFile::Identity> fileIdentity() const;
+    // Whether the file opened still holds the bytes it held then (a file changed where it
+    // stands shows its new bytes through the mapping). Quick once the bytes were read.
+    bool holdsTheBytesOpened() const;
+
+    // The class, and those of `names` among the root's fields that hold a string, a number or a
+    // boolean (see KeyedArchiver::scalarFieldsWithData).
+    ArchivedObject scalarFields(std::span<const std::string_view> names) const;
 
     // The root's field `name` as unarchiving lists it: the first of that name whose value is
     // not "$null"; nullopt when there is none.
@@ -95,6 +104,7 @@ class KeyedArchiveView {
     bool isKey(BinaryPlistView::Ref item, std::string_view key) const;
 
     std::shared_ptr<const MappedFile> file_;
+    uint64_t fingerprint_ = 0;  // of the file's bytes as opened
     BinaryPlistView view_;
     BinaryPlistView::Object objects_;  // "$objects"
     BinaryPlistView::Ref root_;

@@ -547,22 +547,7 @@ namespace {
 std::optional<ArchivedObject> scalarFieldsOf(const std::optional<KeyedArchiveView>& archive,
                                              std::span<const std::string_view> names) {
     if (!archive) return std::nullopt;
-    ArchivedObject result{archive->className(), {}};
-    for (const auto name : names) {
-        const auto value = archive->field(name);
-        if (!value) continue;
-        switch (value->kind()) {
-            case KeyedArchiveView::Kind::String:
-            case KeyedArchiveView::Kind::Integer:
-            case KeyedArchiveView::Kind::Real:
-            case KeyedArchiveView::Kind::Boolean:
-                result.set(std::string(name), archive->decode(*value));
-                break;
-            default:
-                break;
-        }
-    }
-    return result;
+    return archive->scalarFields(names);
 }
 
 }  // namespace

@@ -8,6 +8,26 @@
 
 namespace ns {
 
+namespace {
+
+MappedFile::Identity identityFrom(const struct stat& status) {
+    return {static_cast<uint64_t>(status.st_dev),
+            static_cast<uint64_t>(status.st_ino),
+            static_cast<uint64_t>(status.st_size),
+            status.st_mtim.tv_sec,
+            status.st_mtim.tv_nsec,
+            status.st_ctim.tv_sec,
+            status.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<MappedFile::Identity> MappedFile::identityOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return identityFrom(status);
+}
+
 std::shared_ptr<const MappedFile> MappedFile::map(const std::filesystem::path& path,
                                                   size_t maxBytes) {
     const int descriptor = openRegularFile(path);
@@ -18,19 +38,14 @@ std::shared_ptr<const MappedFile> MappedFile::map(const std::filesystem::path& p
     if (fstat(descriptor, &status) == 0 && status.st_size > 0 &&
         static_cast<uintmax_t>(status.st_size) <= maxBytes) {
         size = static_cast<size_t>(status.st_size);
-        data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        // Every page is read (see KeyedArchiveView::openFile): mapped in at once, not one
+        // fault at a time.
+        data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
     }
     close(descriptor);
     if (data == MAP_FAILED) return nullptr;
-    const Identity identity{static_cast<uint64_t>(status.st_dev),
-                            static_cast<uint64_t>(status.st_ino),
-                            size,
-                            status.st_mtim.tv_sec,
-                            status.st_mtim.tv_nsec,
-                            status.st_ctim.tv_sec,
-                            status.st_ctim.tv_nsec};
     return std::shared_ptr<const MappedFile>(
-        new MappedFile(static_cast<const uint8_t*>(data), size, identity));
+        new MappedFile(static_cast<const uint8_t*>(data), size, identityFrom(status)));
 }
 
 MappedFile::~MappedFile() {

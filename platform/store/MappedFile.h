@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace ns {
@@ -39,6 +40,8 @@ class MappedFile {
         bool operator==(const Identity&) const = default;
     };
     const Identity& identity() const { return identity_; }
+    // The identity of the regular file at `path` as it stands now; nullopt without one.
+    static std::optional<Identity> identityOf(const std::filesystem::path& path);
 
   private:
     MappedFile(const uint8_t* data, size_t size, const Identity& identity)
