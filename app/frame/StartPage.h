@@ -1,11 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -79,8 +82,9 @@ struct StartPage {
 
         const StartPage* page_ = nullptr;
         std::optional<ns::KeyedArchiveView> file_;
-        // Read by one thread at a time, as the file's view is.
-        mutable std::vector<std::pair<ns::JsonBox StartPage::*, std::vector<Entry>>> entries_;
+        // Read by one thread at a time, as the file's view is. What was found stays where it
+        // is as more is found.
+        mutable std::deque<std::pair<ns::JsonBox StartPage::*, std::vector<Entry>>> entries_;
     };
 
     static std::filesystem::path path();
