@@ -15,6 +15,13 @@
 //   start-up record's banner and notice lists, each banner its own picture address; and to the
 //   login screen with the same lists, for comparison. "gone_ms" is the time from the script's
 //   end (its last picture) until the process had exited.
+// - To the home screen's banner and notices on the next launch with a stored session, after a
+//   first launch stored banner and notice lists of the argument's entries: with a server that
+//   sends the same lists again, and with one that sends no lists at all (1 entry is the plain
+//   case to compare with).
+// - Ten sign-ins in a row in one run, each after a log-out, with the long lists stored:
+//   "first_MB" and "tenth_MB" are the app's resident memory once home shows its notices after
+//   the first sign-in and after the tenth.
 //
 // VANTORO_BENCH_APP=<path> runs another build of the app through the same launches.
 #include <benchmark/benchmark.h>
@@ -29,6 +36,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <map>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -90,8 +99,11 @@ class LaunchFolder {
 // Runs the binary and waits for it; the memory figure is the app's own high-water mark, taken
 // by a small process in between (see bench/bare/peak_memory.cpp: started straight from this
 // one, which holds the benchmark's large replies, the app would be charged this one's memory).
+// `whileRunning`, when given, runs on a thread of its own while the app does, with the id of
+// the process in between and a flag that says the app has ended; the launch waits for it.
+using Watcher = std::function<void(pid_t, const std::atomic<bool>& ended)>;
 Launch launch(const std::vector<std::string>& arguments, const fs::path& home,
-              const fs::path& errors, const fs::path& memory) {
+              const fs::path& errors, const fs::path& memory, const Watcher& whileRunning = {}) {
     std::vector<std::string> measured = {VANTORO_PEAK_MEMORY, memory.string()};
     measured.insert(measured.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -121,8 +133,13 @@ Launch launch(const std::vector<std::string>& arguments, const fs::path& home,
         posix_spawn_file_actions_destroy(&actions);
         return result;
     }
+    std::atomic<bool> ended{false};
+    std::thread watcher;
+    if (whileRunning) watcher = std::thread([&] { whileRunning(child, ended); });
     int status = 0;
     waitpid(child, &status, 0);
+    ended = true;
+    if (watcher.joinable()) watcher.join();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -155,6 +172,16 @@ std::optional<double> secondsUntilWritten(const fs::path& picture,
     return std::chrono::duration<double>(written - started).count();
 }
 
+// Ends the benchmark with what the script wrote to its error stream.
+void skipForScriptErrors(benchmark::State& state, const LaunchFolder& folder) {
+    std::ifstream in(folder.errors());
+    std::stringstream errors;
+    errors << in.rdbuf();
+    static std::string message;
+    message = "the script did not run through: " + errors.str();
+    state.SkipWithError(message.c_str());
+}
+
 // How a launch finds the device.
 enum class Device {
     Fresh,    // an empty sandbox, as on a first launch
@@ -163,9 +190,12 @@ enum class Device {
 
 // Launches the app with `scriptText` again and again against `server`. The script ends with
 // "snapshot `screen`".
+// `afterSeeding`, when given, runs after the first launch that seeds a relaunch (to change
+// what the server answers from then on).
 void measureLaunches(benchmark::State& state, const devserver::RouteServer& server,
                      const std::string& scriptText, const std::string& screen,
-                     Device device = Device::Fresh) {
+                     Device device = Device::Fresh,
+                     const std::function<void()>& afterSeeding = {}) {
     LaunchFolder folder(scriptText);
     const std::vector<std::string> arguments = {
         appBinary(), "--headless", "--script", folder.script().string(), "--snapshots",
@@ -177,6 +207,7 @@ void measureLaunches(benchmark::State& state, const devserver::RouteServer& serv
             state.SkipWithError("the first launch did not run through");
             return;
         }
+        if (afterSeeding) afterSeeding();
     }
     double largestMegabytes = 0;
     double exitSeconds = 0;
@@ -189,12 +220,7 @@ void measureLaunches(benchmark::State& state, const devserver::RouteServer& serv
         if (seed) fs::copy(*seed, home, fs::copy_options::recursive);
         const Launch run = launch(arguments, home, folder.errors(), folder.memory());
         if (run.status != 0) {
-            std::ifstream in(folder.errors());
-            std::stringstream errors;
-            errors << in.rdbuf();
-            static std::string message;
-            message = "the script did not run through: " + errors.str();
-            state.SkipWithError(message.c_str());
+            skipForScriptErrors(state, folder);
             return;
         }
         const auto shown = secondsUntilWritten(picture, run.started);
@@ -297,13 +323,8 @@ nlohmann::json bannersAndNotices(devserver::RouteServer& server, int64_t rows) {
     return {{"index", banners}, {"indexVersion", "2"}, {"notice", notices}, {"noticeVersion", "2"}};
 }
 
-void BM_HomeScreenAfterSignIn(benchmark::State& state) {
-    devserver::RouteServer server;
-    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
-    server.route("user/login", devserver::RouteReply{200, reply({{"token", "bench-token"},
-                                                                 {"user_name", "13800138000"},
-                                                                 {"nick_name", ""},
-                                                                 {"header_img", ""}})});
+// The home list: one article "今日要闻" by "财经日报".
+void serveOneArticle(devserver::RouteServer& server) {
     auto list = nlohmann::json::array();
     list.push_back({{"news_name", "今日要闻"},
                     {"news_id", "1"},
@@ -311,12 +332,30 @@ void BM_HomeScreenAfterSignIn(benchmark::State& state) {
                     {"author_name", "财经日报"},
                     {"publish_time", "2026-12-01"}});
     server.route("trade/consult", devserver::RouteReply{200, reply({{"consult", list}})});
+}
+
+// A sign-in that succeeds.
+void serveSignIn(devserver::RouteServer& server) {
+    server.route("user/login", devserver::RouteReply{200, reply({{"token", "bench-token"},
+                                                                 {"user_name", "13800138000"},
+                                                                 {"nick_name", ""},
+                                                                 {"header_img", ""}})});
+}
+
+// The login screen's steps up to the sign-in's answer.
+constexpr const char* kSignIn =
+    "type 请输入手机号码 = 13800138000\n"
+    "type 6-15位密码 = secret123\n"
+    "tap-text 登录\n"
+    "wait-request user/login\n";
+
+void BM_HomeScreenAfterSignIn(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
+    serveSignIn(server);
+    serveOneArticle(server);
     measureLaunches(state, server,
-                    "wait-text 快速注册\n"
-                    "type 请输入手机号码 = 13800138000\n"
-                    "type 6-15位密码 = secret123\n"
-                    "tap-text 登录\n"
-                    "wait-request user/login\n"
+                    std::string("wait-text 快速注册\n") + kSignIn +
                     "wait-text 财经日报\n"
                     "snapshot home\n",
                     "home");
@@ -331,6 +370,125 @@ void fromOneBannerAndNotice(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_HomeScreenAfterSignIn)->Apply(fromOneBannerAndNotice);
 BENCHMARK(BM_LoginScreenWithBannersAndNotices)->Apply(fromOneBannerAndNotice);
+
+// What the server sends on the measured relaunch.
+enum class OnRelaunch {
+    SameLists,  // the stored lists again, with their versions
+    NoLists     // neither lists nor versions: every section stays as stored
+};
+
+// The home screen's banner and notices on the next launch with a stored session. The first
+// launch (signed in, with the lists) stores the session and the lists.
+void BM_HomeScreenOnRelaunch(benchmark::State& state, OnRelaunch onRelaunch) {
+    devserver::RouteServer server;
+    const auto lists = bannersAndNotices(server, state.range(0));
+    signedIn(server, lists);
+    serveOneArticle(server);
+    measureLaunches(state, server,
+                    "wait-text 公告0\n"
+                    "wait-text 财经日报\n"
+                    "wait-content\n"
+                    "snapshot home\n",
+                    "home", Device::Relaunch, [&] {
+                        if (onRelaunch == OnRelaunch::NoLists)
+                            signedIn(server, nlohmann::json::object());
+                    });
+}
+BENCHMARK_CAPTURE(BM_HomeScreenOnRelaunch, same_lists, OnRelaunch::SameLists)
+    ->Apply(fromOneBannerAndNotice);
+BENCHMARK_CAPTURE(BM_HomeScreenOnRelaunch, no_lists, OnRelaunch::NoLists)
+    ->Apply(fromOneBannerAndNotice);
+
+// The resident memory of process `pid`, in megabytes; 0 when it cannot be read.
+double residentMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// The app under the process in between (see launch): its one child, once it has one.
+std::optional<pid_t> appProcess(pid_t between) {
+    std::ifstream children("/proc/" + std::to_string(between) + "/task/" +
+                           std::to_string(between) + "/children");
+    pid_t app = 0;
+    if (children >> app) return app;
+    return std::nullopt;
+}
+
+// Signs in, waits for home's notices and takes a picture "signin-N", rests a second (when the
+// benchmark reads the app's memory), then logs out from the settings, ten times. Before the
+// first sign-in it rests two seconds, as a person typing would, so the first launch has
+// stored the start-up record.
+std::string tenSignIns() {
+    std::string script = "wait-text 快速注册\npause 2\n";
+    for (int n = 1; n <= 10; ++n) {
+        script += kSignIn;
+        script +=
+            "wait-text 公告0\n"
+            "wait-text 财经日报\n"
+            "wait-content\n"
+            "snapshot signin-" + std::to_string(n) + "\n"
+            "pause 1\n"
+            "tap-text 我的\n"
+            "wait-text 设置\n"
+            "tap-text 设置\n"
+            "tap-text 退出登录\n"
+            "wait-text 快速注册\n";
+    }
+    return script;
+}
+
+void BM_TenSignInsInARow(benchmark::State& state) {
+    devserver::RouteServer server;
+    server.route("index/index", devserver::RouteReply{200, reply(bannersAndNotices(server, state.range(0)))});
+    serveSignIn(server);
+    serveOneArticle(server);
+    LaunchFolder folder(tenSignIns());
+    const std::vector<std::string> arguments = {
+        appBinary(), "--headless", "--script", folder.script().string(), "--snapshots",
+        folder.snapshots().string(), "--server", server.baseUrl()};
+    double firstMegabytes = 0;
+    double tenthMegabytes = 0;
+    double largestMegabytes = 0;
+    for (auto _ : state) {
+        std::error_code ignored;
+        fs::remove_all(folder.snapshots(), ignored);
+        std::map<int, double> afterSignIn;  // memory after the n-th sign-in
+        // Near the end of the rest after each sign-in's picture, the app's memory.
+        const auto watch = [&](pid_t between, const std::atomic<bool>& ended) {
+            for (int n = 1; n <= 10 && !ended;) {
+                if (!fs::exists(folder.snapshots() / ("signin-" + std::to_string(n) + ".png"))) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                if (const auto app = appProcess(between)) afterSignIn[n] = residentMegabytes(*app);
+                ++n;
+            }
+        };
+        const Launch run = launch(arguments, folder.freshHome(), folder.errors(), folder.memory(), watch);
+        if (run.status != 0 || afterSignIn.size() != 10) {
+            skipForScriptErrors(state, folder);
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        firstMegabytes += afterSignIn[1];
+        tenthMegabytes += afterSignIn[10];
+        largestMegabytes = std::max(largestMegabytes, run.maxResidentMegabytes);
+    }
+    state.counters["first_MB"] = benchmark::Counter(firstMegabytes, benchmark::Counter::kAvgIterations);
+    state.counters["tenth_MB"] = benchmark::Counter(tenthMegabytes, benchmark::Counter::kAvgIterations);
+    state.counters["max_rss_MB"] = largestMegabytes;
+}
+BENCHMARK(BM_TenSignInsInARow)
+    ->ArgName("rows")
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Answers every connection with a picture's headers and then as many bytes as it announced,
 // for as long as the client reads them. One thread per connection, all joined at the end.

@@ -1,5 +1,6 @@
 // Reading the session record (done before every signed-in request) and writing the start-up
-// record (done once per launch when a section changed).
+// record (done once per launch when a section changed); reading what the home screen shows of it.
+#include "app/frame/StartPage.h"
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
@@ -111,7 +112,12 @@ void BM_ReadStartupVersionsOfLongRecord(benchmark::State& state) {
     const std::string_view versions[] = {"consultVersion", "indexVersion", "noticeVersion",
                                          "collegeVersion"};
     for (auto _ : state) {
-        const auto fields = ns::KeyedArchiver::scalarFieldsWithFile(path, versions);
+        // A file of its own each time: a file read once is not checked again.
+        state.PauseTiming();
+        const auto copy = ns::Sandbox::documents() / ("straPage-" + std::to_string(state.iterations()) + ".txt");
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        const auto fields = ns::KeyedArchiver::scalarFieldsWithFile(copy, versions);
         if (!fields || fields->fields.size() != 4) {
             state.SkipWithError("the versions did not read back");
             return;
@@ -120,6 +126,37 @@ void BM_ReadStartupVersionsOfLongRecord(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_ReadStartupVersionsOfLongRecord)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// What the home screen and its ticker take out of a start-up record whose banner and notice
+// lists have state.range(0) entries each, read where they stand in the file (checked once
+// already, by the start screen's look at the versions), as a relaunch does.
+void BM_ReadHomeListsInPlace(benchmark::State& state) {
+    ns::Sandbox::makeTemporaryRootForTesting();
+    StartPage page;
+    page.indexVersion = "2";
+    page.noticeVersion = "2";
+    page.index = entries("index", static_cast<int>(state.range(0)));
+    page.notice = entries("notice", static_cast<int>(state.range(0)));
+    if (!StartPage::write(std::move(page)) || !StartPage::readVersions()) {
+        state.SkipWithError("could not write the start-up record");
+        return;
+    }
+    for (auto _ : state) {
+        auto file = StartPage::readInPlace();
+        if (!file) {
+            state.SkipWithError("the record did not read back");
+            return;
+        }
+        const StartPage::Stored stored(std::move(*file));
+        auto banners = stored.entryTexts(&StartPage::index, "index_url");
+        auto bannerIds = stored.entryTexts(&StartPage::index, "index_id");
+        auto noticeIds = stored.entryTexts(&StartPage::notice, "notice_id");
+        auto titles = stored.entryTexts(&StartPage::notice, "notice_title");
+        benchmark::DoNotOptimize(titles);
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(StartPage::path()));
+}
+BENCHMARK(BM_ReadHomeListsInPlace)->Arg(50'000)->Unit(benchmark::kMillisecond);
 
 // Decoding a start-up record whose consult list has state.range(0) entries, as the next launch
 // does after a server reply made it that long. Each doubling should at most double the time.

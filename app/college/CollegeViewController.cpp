@@ -28,10 +28,8 @@ constexpr CategoryOfTag kCategories[] = {
     {110, "产品培训", "3"}, {111, "财富前沿", "4"}, {112, "管理培训", "5"}, {113, "金融知识", "6"}};
 
 // The first college entry's picture, when the stored start-up record has one.
-std::optional<std::string> firstCollegePicture(const StartPage& record) {
-    const auto& college = StartPage::listOrEmpty(record.college);
-    if (college.empty()) return std::nullopt;
-    return ns::textValue(college.front(), "college_url");
+std::optional<std::string> firstCollegePicture(const StartPage::Stored& record) {
+    return record.firstEntryText(&StartPage::college, "college_url");
 }
 
 }  // namespace

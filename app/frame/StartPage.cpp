@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
+#include "platform/store/MappedFile.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -80,18 +81,65 @@ std::vector<std::string_view> versionKeys() {
     return keys;
 }
 
+constexpr const char* kStartPageClass = "StartPage";
+
+// A record of another class is no start-up content, and never becomes any: it goes. (One
+// that is no record at all stays until the next write replaces it: every reader finds none in
+// it, so the next launch asks for every section.)
+void removeRecordOfAnotherClass() {
+    std::error_code ignored;
+    std::filesystem::remove(StartPage::path(), ignored);
+}
+
 // What the file holds, without waiting for writes under way.
 std::optional<StartPage> readStored() {
     auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(StartPage::path());
-    if (archive && archive->className == "StartPage")
-        return StartPage::initWithCoder(std::move(*archive));
-    // A record whose versions can be read but not the whole of it would keep the next request
-    // from asking for its lists again, and so keep it unreadable for good. It is worth nothing:
-    // it goes, and the next launch asks for every section.
-    if (archive || ns::KeyedArchiver::scalarFieldsWithFile(StartPage::path(), versionKeys())) {
-        std::error_code ignored;
-        std::filesystem::remove(StartPage::path(), ignored);
+    if (!archive) return std::nullopt;
+    if (archive->className == kStartPageClass) return StartPage::initWithCoder(std::move(*archive));
+    removeRecordOfAnotherClass();
+    return std::nullopt;
+}
+
+// The record as last opened where it stands. The start screen's look at the versions and the
+// screens' reads after it share its mapping while the file is the one that was opened, with
+// the bytes it had (every new mapping costs a fault per page of a long record, and the bytes
+// mapped, once read, are quick to look over again).
+class OpenedRecord {
+  public:
+    std::optional<ns::KeyedArchiveView> open() {
+        const auto path = StartPage::path();
+        const auto identity = ns::MappedFile::identityOf(path);
+        std::lock_guard lock(mutex_);
+        if (!identity) {
+            opened_.reset();
+        } else if (!opened_ || path != path_ || opened_->fileIdentity() != identity ||
+                   !opened_->holdsTheBytesOpened()) {
+            opened_ = ns::KeyedArchiveView::openFile(path);
+            path_ = path;
+        }
+        return opened_;
     }
+    // Once the file was written or removed: what was mapped is no record of ours any more.
+    void forget() {
+        std::lock_guard lock(mutex_);
+        opened_.reset();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::filesystem::path path_;
+    std::optional<ns::KeyedArchiveView> opened_;
+};
+
+OpenedRecord& openedRecord() {
+    static OpenedRecord record;
+    return record;
+}
+
+std::optional<ns::KeyedArchiveView> readStoredInPlace() {
+    auto archive = openedRecord().open();
+    if (!archive || archive->className() == kStartPageClass) return archive;
+    removeRecordOfAnotherClass();
     return std::nullopt;
 }
 
@@ -100,13 +148,13 @@ std::optional<StartPage> readStored() {
 // starts a batch of its own.
 struct ReadBatch {
     struct Ask {
-        std::function<void(const StartPage&)> work;
+        std::function<void(const StartPage::Stored&)> work;
         std::function<void()> reply;
     };
     std::vector<Ask> asks;
 
     // On the pool: `record` is what the screens asked for; the replies follow on the main loop.
-    void serve(const StartPage& record) const {
+    void serve(const StartPage::Stored& record) const {
         for (const auto& ask : asks)
             ask.work(record);
     }
@@ -150,16 +198,11 @@ std::vector<std::shared_ptr<ReadBatch>> takeHandOff(const std::shared_ptr<WriteH
 }
 
 void serveFromWrite(const std::vector<std::shared_ptr<ReadBatch>>& batches, const StartPage& record) {
+    const StartPage::Stored stored(record);
     for (const auto& batch : batches) {
-        batch->serve(record);
+        batch->serve(stored);
         ns::RunLoop::main().post([batch] { replyToBatch(batch); });
     }
-}
-
-// One reading at a time: a long record costs its memory once.
-std::mutex& readingOneAtATime() {
-    static std::mutex mutex;
-    return mutex;
 }
 
 void startReadBatch(const std::shared_ptr<ReadBatch>& batch) {
@@ -171,16 +214,21 @@ void startReadBatch(const std::shared_ptr<ReadBatch>& batch) {
             return;
         }
     }
-    ns::BackgroundPool::shared().post(
+    // The lists taken out can be long, and what the screens let go of when they close (at a
+    // sign-out, say) is freed into the arena of the thread that read it.
+    ns::BackgroundPool::shared().postLarge(
         [batch] {
-            std::lock_guard oneAtATime(readingOneAtATime());
-            batch->serve(StartPage::read().value_or(StartPage{}));
+            auto file = StartPage::readInPlace();
+            batch->serve(file ? StartPage::Stored(std::move(*file)) : StartPage::Stored());
         },
         [batch] { replyToBatch(batch); });
 }
 
 bool store(StartPage page) {
-    return ns::KeyedArchiver::archiveRootObject(std::move(page).encodeWithCoder(), StartPage::path());
+    const bool stored =
+        ns::KeyedArchiver::archiveRootObject(std::move(page).encodeWithCoder(), StartPage::path());
+    if (stored) openedRecord().forget();
+    return stored;
 }
 
 // Declaration order, which is also the encoding order (the college list comes before its
@@ -214,7 +262,7 @@ ns::ArchivedObject StartPage::encodeWithCoder() const& {
 }
 
 ns::ArchivedObject StartPage::encodeWithCoder() && {
-    ns::ArchivedObject archive{"StartPage", {}};
+    ns::ArchivedObject archive{kStartPageClass, {}};
     for (const auto& [key, member] : kFields) {
         if (auto& value = this->*member) archive.set(key, std::move(*value));
     }
@@ -231,11 +279,15 @@ StartPage StartPage::initWithCoder(const ns::ArchivedObject& archive) {
 }
 
 StartPage StartPage::initWithCoder(ns::ArchivedObject&& archive) {
+    // As ArchivedObject::field finds a field: the first of its name (a null one leaves the
+    // member absent).
     StartPage page;
+    std::array<bool, kFields.size()> seen{};
     for (auto& [key, value] : archive.fields) {
-        if (!value || value->is_null()) continue;
-        for (const auto& [name, member] : kFields) {
-            if (key == name && !(page.*member)) page.*member = std::move(value);
+        for (size_t i = 0; i < kFields.size(); ++i) {
+            if (key != kFields[i].first || seen[i]) continue;
+            seen[i] = true;
+            if (value && !value->is_null()) page.*(kFields[i].second) = std::move(value);
         }
     }
     return page;
@@ -246,13 +298,80 @@ const nlohmann::json& StartPage::listOrEmpty(const ns::JsonBox& list) {
     return list && list->is_array() ? *list : empty;
 }
 
+std::optional<ns::KeyedArchiveView::Value> StartPage::Stored::fileList(
+    ns::JsonBox StartPage::*list) const {
+    if (!file_) return std::nullopt;
+    for (const auto& [key, member] : kFields) {
+        if (member != list) continue;
+        auto value = file_->field(key);
+        if (!value || value->kind() != ns::KeyedArchiveView::Kind::Array) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
 
-std::vector<std::string> StartPage::entryTexts(const StartPage& record,
-                                               ns::JsonBox StartPage::*list, const char* key) {
+const std::vector<std::optional<ns::KeyedArchiveView::Value>>& StartPage::Stored::fileEntries(
+    ns::JsonBox StartPage::*list) const {
+    for (const auto& [member, entries] : entries_) {
+        if (member == list) return entries;
+    }
+    std::vector<std::optional<ns::KeyedArchiveView::Value>> entries;
+    if (const auto stored = fileList(list)) {
+        const uint64_t count = file_->count(*stored);
+        entries.reserve(count);
+        for (uint64_t i = 0; i < count; ++i)
+            entries.push_back(file_->element(*stored, i));
+    }
+    return entries_.emplace_back(list, std::move(entries)).second;
+}
+
+std::optional<std::string> StartPage::Stored::fileEntryText(
+    const std::optional<ns::KeyedArchiveView::Value>& entry, const char* key) const {
+    using Kind = ns::KeyedArchiveView::Kind;
+    const auto value = entry ? file_->member(*entry, key) : std::nullopt;
+    if (!value) return std::nullopt;
+    switch (value->kind()) {
+        case Kind::String:
+            return file_->text(*value);
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::Boolean:
+            return ns::textValue(file_->decode(*value));
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<std::string> StartPage::Stored::entryTexts(ns::JsonBox StartPage::*list,
+                                                       const char* key) const {
     std::vector<std::string> texts;
-    for (const auto& entry : listOrEmpty(record.*list))
-        texts.push_back(ns::textValue(entry, key).value_or(""));
+    if (page_) {
+        for (const auto& entry : listOrEmpty((*page_).*list))
+            texts.push_back(ns::textValue(entry, key).value_or(""));
+    } else if (file_) {
+        const auto& entries = fileEntries(list);
+        texts.reserve(entries.size());
+        for (const auto& entry : entries)
+            texts.push_back(fileEntryText(entry, key).value_or(""));
+    }
     return texts;
+}
+
+std::optional<std::string> StartPage::Stored::firstEntryText(ns::JsonBox StartPage::*list,
+                                                            const char* key) const {
+    if (page_) {
+        const auto& entries = listOrEmpty((*page_).*list);
+        return entries.empty() ? std::nullopt : ns::textValue(entries.front(), key);
+    }
+    const auto stored = fileList(list);
+    if (!stored || file_->count(*stored) == 0) return std::nullopt;
+    return fileEntryText(file_->element(*stored, 0), key);
+}
+
+nlohmann::json StartPage::Stored::list(ns::JsonBox StartPage::*list) const {
+    if (page_) return listOrEmpty((*page_).*list);
+    const auto stored = fileList(list);
+    return stored ? file_->decode(*stored) : nlohmann::json::array();
 }
 
 std::filesystem::path StartPage::path() {
@@ -266,9 +385,14 @@ std::optional<StartPage> StartPage::read() {
 
 std::optional<StartPage> StartPage::readVersions() {
     waitForBackgroundWrites();
-    auto archive = ns::KeyedArchiver::scalarFieldsWithFile(path(), versionKeys());
-    if (!archive || archive->className != "StartPage") return std::nullopt;
-    return initWithCoder(*archive);
+    const auto archive = readStoredInPlace();
+    if (!archive) return std::nullopt;
+    return initWithCoder(archive->scalarFields(versionKeys()));
+}
+
+std::optional<ns::KeyedArchiveView> StartPage::readInPlace() {
+    waitForBackgroundWrites();
+    return readStoredInPlace();
 }
 
 bool StartPage::write(StartPage page) {
@@ -285,7 +409,7 @@ void StartPage::writeInBackground(StartPage page, Completion complete) {
         std::lock_guard lock(handOffMutex());
         newestWrite() = handOff;
     }
-    ns::BackgroundPool::shared().post([held, ticket, handOff, complete = std::move(complete)] {
+    ns::BackgroundPool::shared().postLarge([held, ticket, handOff, complete = std::move(complete)] {
         // Earlier writes run first on the pool, so waiting for them never waits on a job that
         // has yet to start.
         ticket->waitForTurn();
@@ -306,7 +430,7 @@ void StartPage::waitForBackgroundWrites() {
     writesUnderWay().waitUntilNone();
 }
 
-void StartPage::readThen(std::function<void(const StartPage&)> work, std::function<void()> reply) {
+void StartPage::readThen(std::function<void(const Stored&)> work, std::function<void()> reply) {
     auto batch = openReadBatch().lock();
     if (!batch) {
         batch = std::make_shared<ReadBatch>();

@@ -88,11 +88,11 @@ struct HeaderLists {
     std::vector<std::string> noticeIds;
 };
 
-HeaderLists headerLists(const StartPage& stored) {
+HeaderLists headerLists(const StartPage::Stored& stored) {
     // Entries without an address or an id keep the lists aligned by index.
-    return {StartPage::entryTexts(stored, &StartPage::index, "index_url"),
-            StartPage::entryTexts(stored, &StartPage::index, "index_id"),
-            StartPage::entryTexts(stored, &StartPage::notice, "notice_id")};
+    return {stored.entryTexts(&StartPage::index, "index_url"),
+            stored.entryTexts(&StartPage::index, "index_id"),
+            stored.entryTexts(&StartPage::notice, "notice_id")};
 }
 
 }  // namespace

@@ -173,11 +173,12 @@ struct ConsultBanner {
     std::vector<std::string> ids;
 };
 
-ConsultBanner consultBanner(const StartPage& stored) {
+ConsultBanner consultBanner(const StartPage::Stored& stored) {
     // Entries without an address or an id keep both lists aligned.
-    return {StartPage::listOrEmpty(stored.consult).dump(),
-            StartPage::entryTexts(stored, &StartPage::consult, "carousel_url"),
-            StartPage::entryTexts(stored, &StartPage::consult, "carousel_id")};
+    // A stored text need not be UTF-8; the console shows such bytes replaced.
+    return {stored.list(&StartPage::consult).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+            stored.entryTexts(&StartPage::consult, "carousel_url"),
+            stored.entryTexts(&StartPage::consult, "carousel_id")};
 }
 
 }  // namespace

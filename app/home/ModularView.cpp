@@ -41,8 +41,8 @@ void ModularView::createUIInitialization() {
     // the start-up record has been read off the main loop.
     std::weak_ptr<ui::Carousel> ticker = hornScrollView_;
     StartPage::readInBackground<std::vector<std::string>>(
-        [](const StartPage& stored) {
-            return StartPage::entryTexts(stored, &StartPage::notice, "notice_title");
+        [](const StartPage::Stored& stored) {
+            return stored.entryTexts(&StartPage::notice, "notice_title");
         },
         [ticker](std::vector<std::string>& titles) {
             if (auto carousel = ticker.lock()) carousel->setTitlesGroup(std::move(titles));

@@ -5,10 +5,26 @@
 #include <chrono>
 #include <future>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
 
 namespace ns {
+namespace {
+
+// Gives the system back the pages that freed memory leaves whole, in every arena of the
+// allocator (the C library's allocator keeps them otherwise; others give them back by
+// themselves).
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 // Shared with the tickets, which may outlive the pool on the main loop.
 struct BackgroundPool::Counter {
@@ -46,12 +62,20 @@ BackgroundPool::~BackgroundPool() {
 }
 
 void BackgroundPool::post(Task work, Task reply) {
+    enqueue(Job{std::move(work), std::move(reply), nullptr, false});
+}
+
+void BackgroundPool::postLarge(Task work, Task reply) {
+    enqueue(Job{std::move(work), std::move(reply), nullptr, true});
+}
+
+void BackgroundPool::enqueue(Job job) {
     ++pending_->value;
-    std::shared_ptr<void> ticket(nullptr, [counter = pending_](void*) { --counter->value; });
+    job.ticket = std::shared_ptr<void>(nullptr, [counter = pending_](void*) { --counter->value; });
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        queue_.push_back(Job{std::move(work), std::move(reply), std::move(ticket)});
+        queue_.push_back(std::move(job));
         if (idleThreads_ == 0 && threads_.size() < maxThreads_) {
             threads_.emplace_back([this] { runWorker(); });
             return;
@@ -93,6 +117,7 @@ void BackgroundPool::runWorker() {
         lock.unlock();
         job.work();
         job.work = nullptr;
+        if (job.large) releaseFreedMemory();
         if (job.reply) {
             // The ticket rides with the reply: the job is pending until the reply ran or the
             // loop dropped it.

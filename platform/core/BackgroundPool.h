@@ -35,6 +35,13 @@ class BackgroundPool {
     BackgroundPool& operator=(const BackgroundPool&) = delete;
 
     void post(Task work, Task reply = {});
+    // For work that makes or holds much memory (a long record read or written): once it has
+    // returned and let go of what it held, the memory freed by then is given back to the
+    // system. Otherwise what such work allocated, once freed (by it, or later by whoever it
+    // handed its result to), would stay with the allocator's arena of the thread that ran it,
+    // where only later work on that same thread could use it again, and every thread of the
+    // pool would in turn keep the largest such work's memory.
+    void postLarge(Task work, Task reply = {});
 
     // `work` computes a value on the pool; `reply` gets it on the main loop.
     template <class Result>
@@ -61,8 +68,10 @@ class BackgroundPool {
         Task work;
         Task reply;
         std::shared_ptr<void> ticket;  // counts the job pending while it lives
+        bool large = false;
     };
 
+    void enqueue(Job job);
     void runWorker();
 
     const size_t maxThreads_;

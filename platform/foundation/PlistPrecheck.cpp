@@ -29,20 +29,6 @@ enum Kind : uint8_t {
     kDictionary = 0xD,
 };
 
-// UTF-16 (big-endian) without U+0000 and with every surrogate in a pair, high then low. The
-// library reads an unpaired surrogate its own way (dropping it, or pairing it with one further
-// on), so no other reader could agree with what it makes of one; a writer never writes one.
-bool isSoundUtf16(const char* content, uint64_t bytes) {
-    bool awaitingLow = false;
-    for (uint64_t i = 0; i < bytes; i += 2) {
-        const auto unit = static_cast<uint16_t>(static_cast<uint8_t>(content[i]) << 8 | static_cast<uint8_t>(content[i + 1]));
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (unit == 0 || awaitingLow != low) return false;
-        awaitingLow = unit >= 0xD800 && unit <= 0xDBFF;
-    }
-    return !awaitingLow;
-}
-
 class BinaryChecker {
   public:
     explicit BinaryChecker(std::string_view bytes) : bytes_(bytes) {}
@@ -172,7 +158,9 @@ class BinaryChecker {
         if (object->kind == kAsciiString || object->kind == kUtf8String) {
             return std::find(content, content + *length, '\0') == content + *length;
         }
-        if (object->kind == kUtf16String && !isSoundUtf16(content, *length)) return false;
+        if (object->kind == kUtf16String && !PlistPrecheck::isSoundUtf16({content, *length})) {
+            return false;
+        }
         if (object->kind == kArray || object->kind == kSet || object->kind == kDictionary) {
             for (uint64_t at = object->content; at < object->content + *length; at += refWidth_) {
                 if (*bigEndian(at, refWidth_) >= objectCount_) return false;
@@ -406,6 +394,21 @@ class XmlChecker {
 };
 
 }  // namespace
+
+// The library reads an unpaired surrogate its own way (dropping it, or pairing it with one
+// further on), so no other reader could agree with what it makes of one; a writer never writes
+// one.
+bool PlistPrecheck::isSoundUtf16(std::string_view bigEndianUnits) {
+    bool awaitingLow = false;
+    for (size_t i = 0; i + 1 < bigEndianUnits.size(); i += 2) {
+        const auto unit = static_cast<uint16_t>(static_cast<uint8_t>(bigEndianUnits[i]) << 8 |
+                                                static_cast<uint8_t>(bigEndianUnits[i + 1]));
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (unit == 0 || awaitingLow != low) return false;
+        awaitingLow = unit >= 0xD800 && unit <= 0xDBFF;
+    }
+    return !awaitingLow;
+}
 
 bool PlistPrecheck::isSafe(std::string_view bytes, size_t maxBytes) {
     if (bytes.size() > maxBytes) return false;

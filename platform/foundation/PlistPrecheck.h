@@ -34,6 +34,11 @@ class PlistPrecheck {
     static constexpr size_t kDefaultMaxBytes = 64u << 20;
 
     static bool isSafe(std::string_view bytes, size_t maxBytes = kDefaultMaxBytes);
+
+    // Whether big-endian UTF-16 (an even number of bytes) holds no U+0000 and every surrogate
+    // in a pair, high then low: the text of a binary list's UTF-16 string that the library
+    // reads as any other reader does.
+    static bool isSoundUtf16(std::string_view bigEndianUnits);
 };
 
 }  // namespace ns

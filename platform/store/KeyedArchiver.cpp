@@ -1,12 +1,12 @@
 #include "platform/store/KeyedArchiver.h"
 
 #include "platform/foundation/RegularFile.h"
-#include "platform/foundation/PlistPrecheck.h"
 #include "platform/foundation/PlistWalk.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/store/BinaryPlistView.h"
 #include "platform/store/BinaryPlistWriter.h"
+#include "platform/store/KeyedArchiveFormat.h"
+#include "platform/store/KeyedArchiveView.h"
 
 #include <plist/plist.h>
 
@@ -26,13 +26,7 @@ namespace ns {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr const char* kArchiver = "NSKeyedArchiver";
-constexpr uint64_t kVersion = 100000;
-constexpr int kMaxDepth = 512;
-// Shared references are legal, so a small file could otherwise expand without bound.
-constexpr size_t kMaxDecodedValues = 4'000'000;
-constexpr uintmax_t kMaxFileBytes = 64u << 20;
+using namespace archive;
 
 // The members of a property-list array, walked once: the library finds an item by index by
 // walking the list from its start.
@@ -498,10 +492,9 @@ std::optional<ArchivedObject> unarchive(std::span<const uint8_t> data) {
         std::memcmp(data.data(), kMagic, sizeof kMagic - 1) != 0) {
         return std::nullopt;
     }
-    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()},
-                               kMaxFileBytes)) {
-        return std::nullopt;
-    }
+    // What the view refuses the library never sees: it may not be safe to parse (see
+    // BinaryPlistView::isSound), and the two readers must find the same records.
+    if (!KeyedArchiveView::open(data)) return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()),
                    &parsed);
@@ -549,59 +542,24 @@ std::optional<ArchivedObject> KeyedArchiver::unarchiveObjectWithFile(
         {reinterpret_cast<const uint8_t*>(content->data()), content->size()});
 }
 
+namespace {
+
+std::optional<ArchivedObject> scalarFieldsOf(const std::optional<KeyedArchiveView>& archive,
+                                             std::span<const std::string_view> names) {
+    if (!archive) return std::nullopt;
+    return archive->scalarFields(names);
+}
+
+}  // namespace
+
 std::optional<ArchivedObject> KeyedArchiver::scalarFieldsWithFile(
     const std::filesystem::path& path, std::span<const std::string_view> names) {
-    const auto content = readRegularFile(path, kMaxFileBytes);
-    if (!content) return std::nullopt;
-    return scalarFieldsWithData({reinterpret_cast<const uint8_t*>(content->data()), content->size()},
-                                names);
+    return scalarFieldsOf(KeyedArchiveView::openFile(path), names);
 }
 
 std::optional<ArchivedObject> KeyedArchiver::scalarFieldsWithData(
     std::span<const uint8_t> data, std::span<const std::string_view> names) {
-    if (!PlistPrecheck::isSafe({reinterpret_cast<const char*>(data.data()), data.size()},
-                               kMaxFileBytes)) {
-        return std::nullopt;
-    }
-    const auto view = BinaryPlistView::open(data);
-    if (!view) return std::nullopt;
-    const auto top = view->top();
-    const auto archiver = view->dictionaryValue(top, "$archiver");
-    if (!archiver || view->string(*archiver) != kArchiver) return std::nullopt;
-    const auto objects = view->dictionaryValue(top, "$objects");
-    const auto topRefs = view->dictionaryValue(top, "$top");
-    const auto rootRef = topRefs ? view->dictionaryValue(*topRefs, "root") : std::nullopt;
-    const auto rootUid = rootRef ? view->uid(*rootRef) : std::nullopt;
-    if (!objects || !rootUid || *rootUid == 0) return std::nullopt;
-    const auto root = view->arrayMember(*objects, *rootUid);
-    // A UID names an entry of "$objects"; other values stand inline.
-    const auto entry = [&](std::optional<BinaryPlistView::Ref> ref) -> std::optional<BinaryPlistView::Ref> {
-        if (!ref) return std::nullopt;
-        const auto uid = view->uid(*ref);
-        if (!uid) return ref;
-        if (*uid == 0) return std::nullopt;  // "$null"
-        return view->arrayMember(*objects, *uid);
-    };
-    const auto classEntry = root ? entry(view->dictionaryValue(*root, "$class")) : std::nullopt;
-    const auto classNameRef = classEntry ? view->dictionaryValue(*classEntry, "$classname") : std::nullopt;
-    auto className = classNameRef ? view->string(*classNameRef) : std::nullopt;
-    if (!className) return std::nullopt;
-
-    ArchivedObject result{std::move(*className), {}};
-    for (const auto name : names) {
-        const auto value = entry(view->dictionaryValue(*root, name));
-        if (!value) continue;
-        if (auto text = view->string(*value)) {
-            result.set(std::string(name), std::move(*text));
-        } else if (auto integer = view->integer(*value)) {
-            result.set(std::string(name), *integer);
-        } else if (auto real = view->real(*value)) {
-            result.set(std::string(name), *real);
-        } else if (auto boolean = view->boolean(*value)) {
-            result.set(std::string(name), *boolean);
-        }
-    }
-    return result;
+    return scalarFieldsOf(KeyedArchiveView::open(data), names);
 }
 
 void KeyedArchiver::failWritesAfterBytesForTesting(std::optional<size_t> bytes) {

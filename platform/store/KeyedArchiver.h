@@ -26,9 +26,12 @@ namespace ns {
 //
 // Anything else reads as nullopt: a missing or empty file, a truncated or foreign one (JSON,
 // an XML property list, a binary one that is not a keyed archive), one the property-list
-// library cannot be trusted with (see PlistPrecheck), UIDs out of range, reference cycles,
-// classes that have no JSON counterpart. Reading never throws and takes time linear in the
-// size of the record.
+// library cannot be trusted with or would read its own way, or one laid out as no writer lays
+// a file out (see BinaryPlistView::isSound), UIDs out of range, reference cycles, classes that
+// have no JSON counterpart. Every reader here checks the whole file the same way first (see
+// KeyedArchiveView), so the whole decoder and the readers of a few fields find the same
+// records in the same files. Reading never throws and takes time linear in the size of the
+// record.
 //
 // Only what reads back whole is written: a record holding a string with U+0000 or bytes that
 // are not UTF-8 (in a value, a key or the class name), nesting deeper than the reader's limit
@@ -48,9 +51,10 @@ class KeyedArchiver {
     static std::optional<ArchivedObject> unarchiveObjectWithFile(const std::filesystem::path& path);
 
     // The archive's class and those of `names` among its root's fields that hold a string, a
-    // number or a boolean, read where they stand: the file is checked as for unarchiving (see
-    // PlistPrecheck) but not parsed, so a look at a few small fields of a large record costs
-    // little. A field of another kind is left out. nullopt where the file is no keyed archive.
+    // number or a boolean, read where they stand (see KeyedArchiveView): the file is checked
+    // as for unarchiving but not parsed, so a look at a few small fields of a large record
+    // costs little. A field of another kind is left out. nullopt exactly where unarchiving
+    // finds no record.
     static std::optional<ArchivedObject> scalarFieldsWithData(
         std::span<const uint8_t> data, std::span<const std::string_view> names);
     static std::optional<ArchivedObject> scalarFieldsWithFile(

@@ -26,6 +26,8 @@ class RawPlist {
         return add(encoded);
     }
     Ref integer(uint8_t value) { return add(std::string{'\x10', static_cast<char>(value)}); }
+    // An object given byte by byte, marker first: for kinds and sizes the others do not make.
+    Ref raw(std::string encoded) { return add(std::move(encoded)); }
     Ref uid(uint32_t value) { return add(std::string(1, '\x83') + bigEndian(value, 4)); }
     Ref array(const std::vector<Ref>& members) { return container(0xA, members); }
     // Laid out as an array, under the marker of a set.

@@ -76,6 +76,51 @@ TEST_F(Records, StartPageWithOnlyTheNoticeSectionKeepsItsEntriesWhole) {
     }
 }
 
+// The screens read the lists they show where they stand in the file: texts, first entries and
+// whole lists come out as from the record read whole, whatever the entries hold.
+TEST_F(Records, ListsReadWhereTheyStandInTheFileAreThoseOfTheWholeRecord) {
+    StartPage page;
+    page.consultVersion = "3";
+    page.consult = json::array({{{"carousel_url", "a.png"}, {"carousel_id", 1}},
+                                "an entry that is no object",
+                                nullptr,
+                                json::array({"carousel_url"}),
+                                {{"carousel_url", 2.5}, {"carousel_id", true}},
+                                {{"carousel_url", {{"nested", "x"}}}, {"carousel_id", nullptr}},
+                                {{"other", "y"}},
+                                {{"carousel_url", "公告 🔧"}, {"carousel_id", -7}}});
+    page.index = "a list that is no list";
+    page.notice = json::array();
+    page.college = json::array({"no object first", {{"college_url", "k.png"}}});
+    ASSERT_TRUE(StartPage::write(page));
+    const auto whole = StartPage::read();
+    auto inPlace = StartPage::readInPlace();
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(inPlace);
+    const StartPage::Stored fromRecord(*whole);
+    const StartPage::Stored fromFile(std::move(*inPlace));
+
+    EXPECT_EQ(fromFile.entryTexts(&StartPage::consult, "carousel_url"),
+              (std::vector<std::string>{"a.png", "", "", "", "2.5", "", "", "公告 🔧"}));
+    EXPECT_EQ(fromFile.entryTexts(&StartPage::consult, "carousel_id"),
+              (std::vector<std::string>{"1", "", "", "", "1", "", "", "-7"}));
+    const std::pair<ns::JsonBox StartPage::*, const char*> reads[] = {
+        {&StartPage::consult, "carousel_url"}, {&StartPage::consult, "carousel_id"},
+        {&StartPage::consult, "missing"},      {&StartPage::index, "index_url"},
+        {&StartPage::notice, "notice_title"},  {&StartPage::college, "college_url"},
+    };
+    for (const auto& [list, key] : reads) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(fromFile.entryTexts(list, key), fromRecord.entryTexts(list, key));
+        EXPECT_EQ(fromFile.firstEntryText(list, key), fromRecord.firstEntryText(list, key));
+        EXPECT_EQ(fromFile.list(list), fromRecord.list(list));
+    }
+    EXPECT_EQ(fromFile.list(&StartPage::consult), *page.consult);
+    EXPECT_EQ(fromFile.list(&StartPage::index), json::array());
+    EXPECT_EQ(StartPage::Stored().entryTexts(&StartPage::consult, "carousel_url"),
+              std::vector<std::string>());
+}
+
 // Long lists, so that a write in the background is still under way when the next step comes.
 StartPage longPage(const std::string& version) {
     StartPage page;
@@ -137,19 +182,19 @@ TEST_F(Records, ReadsAskedForWhileAWriteIsUnderWayTakeTheRecordItWrites) {
         released.wait();
         return true;
     });
-    std::vector<json> seen;
+    std::vector<std::optional<std::string>> seen;
     for (int screen = 0; screen < 2; ++screen) {
-        StartPage::readInBackground<json>(
-            [](const StartPage& record) {
-                return record.consultVersion ? *record.consultVersion : json();
+        StartPage::readInBackground<std::optional<std::string>>(
+            [](const StartPage::Stored& record) {
+                return record.firstEntryText(&StartPage::consult, "title");
             },
-            [&seen](json& version) { seen.push_back(version); });
+            [&seen](std::optional<std::string>& title) { seen.push_back(title); });
     }
     // The reads are asked for once this pass of the main loop is over, with the write held.
     ns::RunLoop::main().runPending();
     release.set_value();
     ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return seen.size() == 2; }, 10));
-    EXPECT_EQ(seen, (std::vector<json>{json("2"), json("2")}));
+    EXPECT_EQ(seen, (std::vector<std::optional<std::string>>{"2-0", "2-0"}));
     StartPage::waitForBackgroundWrites();
 }
 

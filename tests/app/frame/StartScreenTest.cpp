@@ -131,11 +131,10 @@ TEST(StartScreen, AHostileRecordCountsAsNoneAndTheNextStartUpReplacesIt) {
     }
 }
 
-// A record whose versions can be read but not the whole of it (a list holds an object of a
-// class that has no JSON counterpart). The request carries those versions. When the reply
-// changes a section, the record written keeps nothing of the others; when it changes none, the
-// record goes the first time it is read. Either way the next launch asks for the sections it
-// could not read, rather than keeping their versions without their lists.
+// A record whose versions stand where they should but which the whole reader refuses (a list
+// holds an object of a class that has no JSON counterpart). Its versions are not read either:
+// the request asks for every section afresh, and a reply that brings them replaces the record.
+// A reply that brings none leaves it, and the next launch asks afresh again.
 std::vector<uint8_t> recordReadableOnlyForItsVersions() {
     test::RawPlist raw;
     const auto classEntry = [&raw](const char* name) {
@@ -154,11 +153,8 @@ std::vector<uint8_t> recordReadableOnlyForItsVersions() {
                                {raw.ascii("$objects"), objects}}));
 }
 
-TEST(StartScreen, ARecordReadableOnlyForItsVersionsIsNotKeptWithoutItsLists) {
-    const json noticeChanged = {
-        {"consultVersion", "1"}, {"noticeVersion", "4"}, {"notice", fourSections()["notice"]}};
-    const json nothingChanged = {{"consultVersion", "1"}, {"noticeVersion", "1"}};
-    for (const json& reply : {noticeChanged, nothingChanged}) {
+TEST(StartScreen, ARecordTheWholeReaderRefusesGivesNoVersionsEither) {
+    for (const json& reply : {fourSections(), json::object()}) {
         SCOPED_TRACE(reply.dump());
         App app;
         app.server.route("index/index", {200, success(reply)});
@@ -166,22 +162,21 @@ TEST(StartScreen, ARecordReadableOnlyForItsVersionsIsNotKeptWithoutItsLists) {
 
         auto requests = app.server.requests("index/index");
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].form.at("consultVersion"), "1");
-        EXPECT_EQ(requests[0].form.at("noticeVersion"), "1");
+        for (const char* version : {"consultVersion", "indexVersion", "noticeVersion"})
+            EXPECT_EQ(requests[0].form.at(version), "0") << version;
         const auto page = StartPage::read();
-        if (reply == noticeChanged) {
-            ASSERT_TRUE(page);
-            EXPECT_EQ(page->noticeVersion, json("4"));
-            EXPECT_EQ(page->notice, fourSections()["notice"]);
-            EXPECT_FALSE(page->consultVersion);
-            EXPECT_FALSE(page->consult);
-        } else {
+        const auto next = StartPage::readVersions();  // what the next launch asks with
+        if (reply.empty()) {
             EXPECT_FALSE(page);
-            EXPECT_FALSE(std::filesystem::exists(StartPage::path()));
+            EXPECT_FALSE(next);
+        } else {
+            ASSERT_TRUE(page);
+            ASSERT_TRUE(next);
+            for (const auto& section : StartPage::sections()) {
+                EXPECT_EQ((*page).*(section.list), reply[section.listKey]) << section.listKey;
+                EXPECT_EQ((*next).*(section.version), reply[section.versionKey]) << section.versionKey;
+            }
         }
-        // What the next launch asks with.
-        const auto next = StartPage::readVersions();
-        EXPECT_FALSE(next && next->consultVersion);
         EXPECT_TRUE(showsLogin(app));
     }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/automation/ListDriver.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/JsonValue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/NavigationController.h"
@@ -25,10 +27,12 @@
 #include "tests/app/home/HomeTestSupport.h"
 #include "tests/support/DrawnScreen.h"
 #include "tests/support/HeldReplies.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using hometest::consultPage;
+using nlohmann::json;
 using hometest::HomeApp;
 using hometest::success;
 
@@ -204,6 +208,86 @@ TEST_F(HomeScreen, BannerPicturesStillComingWhenHomeIsLeftAreCancelledAndAskedAg
                    ui::ImageCache::shared().imageFromMemoryCache(base + "/img_banner@2x.png");
         },
         10));
+}
+
+// What the header shows: the banner's addresses, the ticker's lines and the banner's ids (which
+// only a tap on the banner tells, in the log).
+struct HeaderContent {
+    std::vector<std::string> banners;
+    std::vector<std::string> notices;
+    std::vector<std::string> bannerIds;
+
+    bool operator==(const HeaderContent&) const = default;
+    friend void PrintTo(const HeaderContent& content, std::ostream* out) {
+        *out << content.banners.size() << " banners, " << content.notices.size() << " notices;";
+        for (size_t i = 0; i < 4 && i < content.banners.size() && i < content.notices.size(); ++i)
+            *out << " [" << content.banners[i] << " | " << content.notices[i] << "]";
+        for (const auto& id : content.bannerIds)
+            *out << " id " << id;
+    }
+};
+
+// A relaunch reads the lists it shows where they stand in the stored record; it shows what
+// the launch that stored them showed, which is what the lists sent hold, entry by entry:
+// entries that lack a key or are no object keep their place, numbers show as text.
+TEST_F(HomeScreen, ARelaunchShowsFromTheStoredRecordWhatTheLaunchThatStoredItShowed) {
+    answerPages({{"1", 1}});
+    app->server.serveStatic("/images/", ns::Bundle::main().resourceRoot() / "images");
+    json banners = json::array();
+    json notices = json::array();
+    for (int i = 0; i < 3000; ++i) {
+        const auto n = std::to_string(i);
+        banners.push_back({{"index_url", app->server.baseUrl() + "/images/home_banner@2x.png?n=" + n},
+                           {"index_id", "b" + n},
+                           {"extra", {{"nested", json::array({i, true, nullptr})}}}});
+        notices.push_back({{"notice_title", "公告 " + n}, {"notice_id", i}});
+    }
+    banners[1].erase("index_url");
+    banners[2]["index_id"] = 2.5;
+    notices[1]["notice_title"] = 42;
+    notices[2] = "no entry";
+    notices[3]["notice_title"] = json::object();
+    const json signedIn = {{"userVersion", 1}, {"userinfo", {{"token", hometest::kToken}}}};
+    json withLists = signedIn;
+    withLists.update({{"index", banners}, {"indexVersion", "1"}, {"notice", notices}, {"noticeVersion", "1"}});
+
+    const auto shown = [&](automation::AppDriver& driver) {
+        test::require(driver.waitForRequests("trade/consult", 2), "both first pages answered");
+        auto header = home()->headerView();
+        test::require(ns::RunLoop::main().waitUntil(
+                          [&] { return !header->modularView()->hornScrollView()->titlesGroup().empty(); },
+                          10),
+                      "the ticker filled");
+        HeaderContent content{header->bannerView()->imageURLStringsGroup(),
+                              header->modularView()->hornScrollView()->titlesGroup(),
+                              {}};
+        test::LogCapture log;
+        for (int index : {0, 1, 2, 2999})
+            header->CycleBannerTap(index);
+        const std::string said = "点击的图片ID";
+        for (const auto& line : log.lines()) {
+            if (const auto at = line.find(said); at != std::string::npos)
+                content.bannerIds.push_back(line.substr(at + said.size()));
+        }
+        return content;
+    };
+    HeaderContent sent{{}, {}, {"b0", "b1", "2.5", "b2999"}};
+    for (const auto& banner : banners)
+        sent.banners.push_back(ns::textValue(banner, "index_url").value_or(""));
+    for (const auto& notice : notices)
+        sent.notices.push_back(ns::textValue(notice, "notice_title").value_or(""));
+    ASSERT_EQ(sent.banners[1], "");
+    ASSERT_EQ(sent.notices[1], "42");
+
+    app->server.route("index/index", {200, success(withLists)});
+    auto& driver = app->launchAndStart([] { share::SocialShare::shared().resetForTesting(); });
+    EXPECT_EQ(shown(driver), sent);
+
+    // The server sends no lists now: the stored ones stay, and are read from the file.
+    app->server.route("index/index", {200, success(signedIn)});
+    driver.launch();
+    test::require(driver.waitForRequest("index/index"), "the start screen answered");
+    EXPECT_EQ(shown(driver), sent);
 }
 
 // The hottest articles page by page: the rows held and what the footer says afterwards.

@@ -21,65 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using storetest::array;
+using storetest::binaryOf;
+using storetest::Bytes;
+using storetest::classEntry;
+using storetest::dict;
+using storetest::keyedArchive;
+using storetest::plainFields;
+using storetest::str;
+using storetest::uid;
 using nlohmann::json;
-
-// Hand-built archives, for shapes our own writer never produces.
-
-Bytes binaryOf(plist_t node) {
-    char* data = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(node, &data, &length);
-    Bytes bytes(data, data + length);
-    plist_to_bin_free(data);
-    plist_free(node);
-    return bytes;
-}
-
-plist_t dict(std::initializer_list<std::pair<const char*, plist_t>> items) {
-    plist_t node = plist_new_dict();
-    for (const auto& [key, value] : items)
-        plist_dict_set_item(node, key, value);
-    return node;
-}
-
-plist_t array(std::initializer_list<plist_t> items) {
-    plist_t node = plist_new_array();
-    for (plist_t item : items)
-        plist_array_append_item(node, item);
-    return node;
-}
-
-plist_t uid(uint64_t value) {
-    return plist_new_uid(value);
-}
-plist_t str(const char* value) {
-    return plist_new_string(value);
-}
-
-plist_t classEntry(const char* name) {
-    return dict({{"$classname", str(name)}, {"$classes", array({str(name), str("NSObject")})}});
-}
-
-Bytes keyedArchive(std::initializer_list<plist_t> objects, uint64_t root = 1,
-                   const char* archiver = "NSKeyedArchiver") {
-    plist_t list = plist_new_array();
-    plist_array_append_item(list, str("$null"));
-    for (plist_t object : objects)
-        plist_array_append_item(list, object);
-    return binaryOf(dict({{"$archiver", str(archiver)},
-                          {"$version", plist_new_uint(100000)},
-                          {"$top", dict({{"root", uid(root)}})},
-                          {"$objects", list}}));
-}
-
-// The fields as plain values, so a whole record compares against a literal list.
-std::vector<std::pair<std::string, json>> plainFields(const ns::ArchivedObject& record) {
-    std::vector<std::pair<std::string, json>> fields;
-    for (const auto& [key, value] : record.fields)
-        fields.emplace_back(key, *value);
-    return fields;
-}
 
 std::optional<ns::ArchivedObject> read(const Bytes& bytes) {
     return ns::KeyedArchiver::unarchiveObjectWithData(bytes);
