@@ -157,7 +157,10 @@ ImageCache::LoadId ImageCache::loadImage(const std::string& url, Completion comp
     waiters_[id] = Waiter{url, std::move(completion), std::move(owner), owned};
     auto [download, started] = downloads_.try_emplace(url);
     download->second.waiters.push_back(id);
-    if (started) startDownload(url);
+    if (started) {
+        download->second.serial = ++lastDownloadSerial_;
+        startDownload(url, download->second.serial);
+    }
     return id;
 }
 
@@ -169,9 +172,17 @@ void ImageCache::cancel(LoadId id) {
     auto download = downloads_.find(url);
     if (download == downloads_.end()) return;
     std::erase(download->second.waiters, id);
-    if (!download->second.waiters.empty()) return;
-    if (download->second.requestId != 0) client().cancel(download->second.requestId);
+    // A disk lookup or a decode cannot be called back; it ends by itself, holding no
+    // connection, and is still the one work for its address should the picture be asked again.
+    if (!download->second.waiters.empty() || download->second.requestId == 0) return;
+    client().cancel(download->second.requestId);
     downloads_.erase(download);
+}
+
+ImageCache::Download* ImageCache::current(const std::string& url, uint64_t serial) {
+    auto download = downloads_.find(url);
+    if (download == downloads_.end() || download->second.serial != serial) return nullptr;
+    return &download->second;
 }
 
 void ImageCache::dropOrphans() {
@@ -184,21 +195,25 @@ void ImageCache::dropOrphans() {
         cancel(id);
 }
 
-void ImageCache::startDownload(const std::string& url) {
-    // The disk first, off the main loop; a miss goes on to the network.
+void ImageCache::startDownload(const std::string& url, uint64_t serial) {
+    // The disk first, off the main loop; a miss goes on to the network while a load waits.
     ns::BackgroundPool::shared().postWithReply<Decoded>(
         [path = diskPathForURL(url)] { return decode(readStoredFile(path)); },
-        [this, url, isCurrent = currentCheck()](Decoded& decoded) {
+        [this, url, serial, isCurrent = currentCheck()](Decoded& decoded) {
             if (!isCurrent()) return;
+            Download* download = current(url, serial);
+            if (!download) return;
             if (decoded.image) {
-                finish(url, remember(url, decoded), "");
-                return;
+                finish(url, serial, remember(url, decoded), "");
+            } else if (download->waiters.empty()) {
+                downloads_.erase(url);
+            } else {
+                fetchFromNetwork(url, serial);
             }
-            if (downloads_.count(url)) fetchFromNetwork(url);
         });
 }
 
-void ImageCache::fetchFromNetwork(const std::string& url) {
+void ImageCache::fetchFromNetwork(const std::string& url, uint64_t serial) {
     net::HttpRequest request;
     request.method = "GET";
     request.url = url;
@@ -212,15 +227,15 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
     // or shows so, before it has cost more than the limit.
     auto body = std::make_shared<DownloadBody>();
     const uint64_t limit = maxDownloadBytes_;
-    auto refuse = [this, url, body, isCurrent] {
+    auto refuse = [this, url, serial, body, isCurrent] {
         if (body->refused || !isCurrent()) return;
         body->refused = true;
         body->bytes = std::string();
-        if (auto download = downloads_.find(url); download != downloads_.end()) {
-            if (download->second.requestId != 0) client().cancel(download->second.requestId);
-            download->second.requestId = 0;
+        if (Download* download = current(url, serial); download && download->requestId != 0) {
+            client().cancel(download->requestId);
+            download->requestId = 0;
         }
-        finish(url, nullptr, "the picture is larger than the download limit");
+        finish(url, serial, nullptr, "the picture is larger than the download limit");
     };
     request.onResponse = [body, limit, refuse](const net::HttpResponse& head) {
         const auto announced = head.contentLength();
@@ -240,12 +255,10 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
     };
     const uint64_t requestId = client().send(
         std::move(request),
-        [this, url, store, path, isCurrent, body](const net::HttpResponse&) {
+        [this, url, serial, store, path, isCurrent, body](const net::HttpResponse&) {
             if (!isCurrent() || body->refused) return;
-            // Past the point where the request can be cancelled; decoding may still be dropped.
-            if (auto download = downloads_.find(url); download != downloads_.end()) {
-                download->second.requestId = 0;
-            }
+            // Past the point where the request can be cancelled: the decode runs out.
+            if (Download* download = current(url, serial)) download->requestId = 0;
             // The file is written only while this cache still wants it: a decode that ends after
             // a reset, or after the cache went, leaves the disk alone.
             ns::BackgroundPool::shared().postWithReply<Decoded>(
@@ -258,27 +271,25 @@ void ImageCache::fetchFromNetwork(const std::string& url) {
                     }
                     return decoded;
                 },
-                [this, url, isCurrent](Decoded& decoded) {
+                [this, url, serial, isCurrent](Decoded& decoded) {
                     if (!isCurrent()) return;
                     auto image = decoded.image ? remember(url, decoded) : nullptr;
-                    finish(url, image, image ? "" : "the reply is no image");
+                    finish(url, serial, image, image ? "" : "the reply is no image");
                 });
         },
-        [this, url, isCurrent, body](const net::HttpError& error) {
+        [this, url, serial, isCurrent, body](const net::HttpError& error) {
             if (!isCurrent() || body->refused) return;
-            finish(url, nullptr, error.description);
+            finish(url, serial, nullptr, error.description);
         });
-    if (auto download = downloads_.find(url); download != downloads_.end()) {
-        download->second.requestId = requestId;
-    }
+    if (Download* download = current(url, serial)) download->requestId = requestId;
 }
 
-void ImageCache::finish(const std::string& url, const std::shared_ptr<Image>& image,
-                        const std::string& error) {
-    auto download = downloads_.find(url);
-    if (download == downloads_.end()) return;
-    const auto ids = std::move(download->second.waiters);
-    downloads_.erase(download);
+void ImageCache::finish(const std::string& url, uint64_t serial,
+                        const std::shared_ptr<Image>& image, const std::string& error) {
+    Download* download = current(url, serial);
+    if (!download) return;
+    const auto ids = std::move(download->waiters);
+    downloads_.erase(url);
     // A completion may start or cancel loads: each waiter is taken out before it runs.
     for (LoadId id : ids) {
         auto waiter = waiters_.find(id);

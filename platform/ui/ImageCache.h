@@ -25,7 +25,12 @@ namespace ui {
 // A load looks in memory first and answers at once, before `loadImage` returns. Otherwise it
 // looks on disk, then downloads; reading the disk, decoding and storing happen off the main
 // loop, and the answer always comes later on the main loop. Concurrent loads of one address
-// share one download; each load is answered once, unless cancelled. A reply that fails, has a
+// share one download; each load is answered once, unless cancelled. At any moment an address
+// has at most one disk lookup or download: a load cancelled while its lookup, or the decode of
+// its reply, is under way lets that work run out (it holds no connection), and a load of the
+// same address asked for meanwhile waits for it instead of starting another; a lookup that ends
+// with nobody waiting goes no further. A download on the wire that nobody waits for any more is
+// cancelled. A reply that fails, has a
 // status other than 2xx or is no image (a picture over the pixel budget counts as none) is
 // answered with no image and is stored nowhere. A download fails after 30 s without a byte,
 // and after 60 s in all however steadily bytes come, as requests to the server do; it also
@@ -124,8 +129,11 @@ class ImageCache {
         std::weak_ptr<const void> owner;
         bool owned = false;
     };
+    // The one piece of work under way for an address: its disk lookup, then its download, then
+    // the decode of the reply. Work that ends answers only the download it was started for.
     struct Download {
-        uint64_t requestId = 0;  // the HTTP request, 0 while the disk is read
+        uint64_t serial = 0;
+        uint64_t requestId = 0;  // the HTTP request while it is on the wire, else 0
         std::vector<LoadId> waiters;
     };
     struct MemoryEntry {
@@ -137,10 +145,12 @@ class ImageCache {
     net::HttpClient& client() const;
     // Whether the cache is still the one that started the work (alive, not reset since).
     std::function<bool()> currentCheck() const;
-    void startDownload(const std::string& url);
-    void fetchFromNetwork(const std::string& url);
-    // A download or disk read ended: every load waiting on `url` is answered.
-    void finish(const std::string& url, const std::shared_ptr<Image>& image,
+    void startDownload(const std::string& url, uint64_t serial);
+    void fetchFromNetwork(const std::string& url, uint64_t serial);
+    // The download of `url` that `serial` started, while it is the one under way.
+    Download* current(const std::string& url, uint64_t serial);
+    // The download that `serial` started ended: every load waiting for it is answered.
+    void finish(const std::string& url, uint64_t serial, const std::shared_ptr<Image>& image,
                 const std::string& error);
     // A picture as decoded, with the bytes it was decoded from; empty for bytes that are none.
     struct Decoded;
@@ -164,6 +174,7 @@ class ImageCache {
     std::shared_ptr<Lifeline> lifeline_;
     uint64_t passObserver_ = 0;
     LoadId nextId_ = 1;
+    uint64_t lastDownloadSerial_ = 0;
     std::map<LoadId, Waiter> waiters_;
     std::unordered_map<std::string, Download> downloads_;
     std::unordered_map<std::string, MemoryEntry> memory_;

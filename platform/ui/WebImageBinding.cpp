@@ -4,6 +4,7 @@
 
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
+#include "platform/net/HttpClient.h"
 
 namespace ui {
 
@@ -32,10 +33,14 @@ void WebImageBinding::Table::followWindows() {
             continue;
         }
         Entry& binding = entry->second;
+        const bool inTree = binding.seenInWindow || target->superview();
         if (target->window()) {
             binding.seenInWindow = true;
             if (binding.load == 0) resumed.emplace_back(entry->first, binding.serial);
-        } else if (binding.seenInWindow && binding.load != 0) {
+        } else if (!inTree) {
+            // Never set aside, so a load of 0 is one that waited for this pass to start.
+            if (binding.load == 0) resumed.emplace_back(entry->first, binding.serial);
+        } else if (binding.load != 0) {
             const auto load = binding.load;
             binding.load = 0;
             ImageCache::shared().cancel(load);
@@ -58,7 +63,16 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
     const uint64_t serial = ++table().lastSerial_;
     table().entries_[key] =
         Table::Entry{target, 0, serial, url, std::move(apply), std::move(completion), false};
-    startLoad(key, serial);
+    // Out of a window, only what is answered at once (a picture in memory, an address that is
+    // none) is taken now; whether the view is shown is known at the end of the pass (a cell is
+    // configured before it joins its list). Starting now would let a quick disk miss reach the
+    // network before that.
+    if (target->window() || !net::isWebAddress(url) ||
+        ImageCache::shared().imageFromMemoryCache(url)) {
+        startLoad(key, serial);
+    } else {
+        ns::RunLoop::main().wakeUp();
+    }
 }
 
 void WebImageBinding::startLoad(Table::Key key, uint64_t serial) {

@@ -17,12 +17,17 @@ namespace ui {
 // which load through `ImageCache::shared()` the slot waits for, so that a newer binding
 // supersedes an older one. Main loop only.
 //
-// A picture is fetched only for a view that can be seen: once a view that has been in a window
-// since it was bound is out of every window at the end of a pass of the main loop (its screen
-// was left, covered by a push, or its tab not selected any more), its unfinished load is set
-// aside, which frees the download's connection unless another view waits for it. When the view
-// is in a window again at the end of a pass, the load starts afresh. A view bound before it was
-// ever in a window loads at once, as a cell configured before it is shown does.
+// A picture is fetched only for a view that can be seen: a view that sits in a view tree, or
+// has been in a window since it was bound, and is out of every window at the end of a pass of
+// the main loop (its screen was left, covered by a push, or its tab not selected any more, or
+// never shown: a list laid out in a tab already put away) has its unfinished load set aside,
+// which frees the download's connection unless another view waits for it. When the view is in
+// a window at the end of a pass, the load starts afresh. A view bound while in a window loads
+// at once, and so does any view whose load is answered at once (a picture in memory, an
+// address that is no web address); one bound out of every window (a cell configured before
+// it joins its list) waits for the end of the pass to see where it stands. Only a view of no
+// tree at all, never shown (a picture kept to hand to another program), loads out of every
+// window.
 class WebImageBinding {
   public:
     using Apply = std::function<void(const std::shared_ptr<Image>&)>;
@@ -60,8 +65,8 @@ class WebImageBinding {
             bool seenInWindow = false;
         };
         using Key = std::pair<const View*, int>;
-        // After each pass: sets aside the loads of views that left their window, resumes those
-        // of views back in one.
+        // After each pass: sets aside the loads of views out of every window, resumes those of
+        // views in one.
         void followWindows();
 
         std::map<Key, Entry> entries_;

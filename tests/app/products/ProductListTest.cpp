@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "app/products/ProductCardCell.h"
 #include "app/products/ProductDetailViewController.h"
+#include "platform/core/BackgroundPool.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ImageCache.h"
 #include "tests/app/products/ProductsTestSupport.h"
 
 using namespace producttest;
@@ -324,4 +331,66 @@ TEST(ProductList, TappingACardPushesItsDetailPageWithoutTheTabBar) {
     EXPECT_EQ(app.productStack()->viewControllers().size(), 1u);
     EXPECT_FALSE(app.tabBar()->tabBar()->isHidden());
     EXPECT_EQ(driver.expectText("产品2"), "");
+}
+
+// The list comes late, after the user has already gone on to another tab: its rows are laid
+// out in the tab put away, and their pictures hold no connection while another tab is shown,
+// whichever. They are asked for once the product tab is shown again, and show.
+TEST(ProductList, PicturesOfAListThatCameAfterTheTabWasLeftGoOutOnlyOnceItIsShown) {
+    ProductApp app;
+    test::HeldReplies lists;
+    test::HeldReplies pictures;
+    std::ifstream file(ns::Bundle::main().resourceRoot() / "images" / "home_banner@2x.png",
+                       std::ios::binary);
+    const std::string png{std::istreambuf_iterator<char>(file), {}};
+    auto list = products(3, 0, true);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string path = "/held/p" + std::to_string(i) + ".png";
+        list[i]["product_img"] = app.server.baseUrl() + path;
+        app.server.route(path, pictures.handler([png](const auto&) {
+            return test::RouteReply{200, png};
+        }));
+    }
+    app.server.route("index/index",
+                     {200, success({{"userVersion", 1}, {"userinfo", {{"token", kToken}}}})});
+    app.server.route("product/list", lists.handler());
+    auto& driver = app.launchAndStart();
+    ASSERT_EQ(driver.tapText("产品"), "");
+    ASSERT_TRUE(lists.waitForArrivals(2));
+    ASSERT_EQ(driver.tapText("我的"), "");
+
+    lists.release(0, {200, listPage(list)});
+    lists.release(1, {200, listPage(list)});
+    ASSERT_TRUE(driver.waitForRequests("product/list", 2));
+    driver.runPending();
+    ASSERT_EQ(app.products()->dataSource().size(), 3u);
+    // Every disk lookup has ended, so whatever was to go out has gone.
+    ASSERT_TRUE(ns::BackgroundPool::shared().waitUntilWorkDone(10));
+    driver.runPending();
+    auto& client = net::HttpClient::shared();
+    EXPECT_EQ(ui::ImageCache::shared().downloadCount(), 0u);
+    EXPECT_EQ(client.inFlightCount(), 0u) << "no picture of the product tab is on the wire";
+    ASSERT_EQ(driver.tapText("学院"), "");
+    driver.runPending();
+    EXPECT_EQ(client.inFlightCount(), 0u);
+
+    ASSERT_EQ(driver.tapText("产品"), "");
+    driver.runPending();
+    ASSERT_TRUE(pictures.waitForArrivals(3)) << "asked for once shown";
+    for (size_t k = 0; k < 3; ++k)
+        pictures.release(k);
+    auto table = app.products()->tableView();
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil(
+        [&] {
+            for (int row = 0; row < 3; ++row) {
+                auto cell = std::dynamic_pointer_cast<ProductCellOne>(
+                    table->cellForRowAtIndexPath({row, 0}));
+                if (!cell || !cell->backImage()->image() ||
+                    !ui::ImageCache::shared().imageFromMemoryCache(
+                        list[static_cast<size_t>(row)]["product_img"].get<std::string>()))
+                    return false;
+            }
+            return true;
+        },
+        10));
 }

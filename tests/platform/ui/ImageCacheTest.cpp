@@ -501,6 +501,115 @@ TEST_F(ImageCacheTest, APictureOfAViewThatLeftTheWindowIsCancelledAndAskedAgainW
     }
 }
 
+// Where a picture's view stands decides whether its download goes out: a view in a tree that
+// is out of every window (the rows of a tab put away before its list arrived, a screen that was
+// left) keeps no connection, and asks for its picture once it is shown; a view of no tree at
+// all, never shown, is fetched as it is.
+TEST_F(ImageCacheTest, OnlyPicturesOfViewsThatCanBeShownGoToTheWire) {
+    enum class Stands { InAPutAwayTab, LeftItsWindow, InNoTree };
+    struct Case {
+        Stands stands;
+        const char* path;
+        bool goesOutUnshown;
+    };
+    for (const Case& c : {Case{Stands::InAPutAwayTab, "/put-away.png", false},
+                          Case{Stands::LeftItsWindow, "/left.png", false},
+                          Case{Stands::InNoTree, "/no-tree.png", true}}) {
+        SCOPED_TRACE(c.path);
+        cache().reset();
+        test::HeldReplies held;
+        server.route(c.path, held.handler());
+        auto window = std::make_shared<ui::Window>();
+        window->makeKeyAndVisible();
+        auto tab = std::make_shared<ui::View>();
+        auto list = std::make_shared<ui::View>();
+        tab->addSubview(list);
+        auto picture = std::make_shared<ui::ImageView>();
+        if (c.stands == Stands::LeftItsWindow) {
+            window->addSubview(tab);
+            list->addSubview(picture);
+        }
+        bool completed = false;
+        setImageWithURL(picture, url(c.path), placeholder,
+                        [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
+        // A row is configured before it joins its list, in the same pass.
+        if (c.stands == Stands::InAPutAwayTab) list->addSubview(picture);
+        if (c.stands == Stands::LeftItsWindow) {
+            ASSERT_TRUE(held.waitForArrivals(1));
+            tab->removeFromSuperview();
+        }
+        loop().runPending();
+        // The disk lookups have ended: whatever was to go out has gone.
+        ASSERT_TRUE(ns::BackgroundPool::shared().waitUntilWorkDone(10));
+        loop().runPending();
+
+        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), c.goesOutUnshown ? 1u : 0u);
+        EXPECT_EQ(cache().downloadCount(), c.goesOutUnshown ? 1u : 0u);
+        if (c.goesOutUnshown) {
+            ASSERT_TRUE(held.waitForArrivals(1));
+            held.release(0, {200, pngBytes(3, 2)});
+        } else {
+            EXPECT_EQ(ui::ImageViewWebImage::loadingURL(picture), url(c.path))
+                << "the view still waits for its picture";
+            window->addSubview(tab);
+            loop().runPending();
+            const size_t before = c.stands == Stands::LeftItsWindow ? 1 : 0;
+            ASSERT_TRUE(held.waitForArrivals(before + 1)) << "asked for once shown";
+            held.release(before, {200, pngBytes(3, 2)});
+            if (before) held.release(0, {200, pngBytes(3, 2)});
+        }
+        ASSERT_TRUE(waitFor([&] { return completed; }));
+        ASSERT_TRUE(picture->image());
+        EXPECT_EQ(pixelWidth(*picture->image()), 3);
+        ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().openTransferCount() == 0; }));
+    }
+}
+
+// A load cancelled while its disk lookup is under way, then asked for again, joins that lookup:
+// one request goes out, and cancelling the load stops it.
+TEST_F(ImageCacheTest, AnAddressHasOneLookupOrDownloadAtATimeAndEachCanBeStopped) {
+    test::HeldReplies held;
+    server.route("/again.png", held.handler());
+    // One thread, held, so that the disk lookup waits until the test lets it go.
+    ns::testing::ScopedStandIn<ns::BackgroundPool> pool(std::make_unique<ns::BackgroundPool>(1));
+    std::promise<void> letGo;
+    pool.get().post([held = letGo.get_future().share()] { held.wait(); });
+
+    const auto first = cache().loadImage(url("/again.png"), nullptr);
+    cache().cancel(first);
+    int answers = 0;
+    std::shared_ptr<ui::Image> answer;
+    const auto second = cache().loadImage(
+        url("/again.png"), [&](const std::shared_ptr<ui::Image>& image, const std::string&) {
+            ++answers;
+            answer = image;
+        });
+    EXPECT_EQ(pool.get().pendingCount(), 2u) << "the second load joined the first lookup";
+    letGo.set_value();
+    ASSERT_TRUE(pool.get().waitUntilWorkDone(10));
+    loop().runPending();
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 1u);
+    EXPECT_EQ(cache().downloadCount(), 1u);
+
+    // Cancelled, the one download frees its connection; asked again, it goes out once more.
+    ASSERT_TRUE(held.waitForArrivals(1));
+    cache().cancel(second);
+    EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 0u);
+    EXPECT_EQ(cache().downloadCount(), 0u);
+    cache().loadImage(url("/again.png"),
+                      [&](const std::shared_ptr<ui::Image>& image, const std::string&) {
+                          ++answers;
+                          answer = image;
+                      });
+    ASSERT_TRUE(held.waitForArrivals(2));
+    held.release(1, {200, pngBytes(2, 2)});
+    ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+    EXPECT_NE(answer, nullptr);
+    held.release(0, {200, pngBytes(2, 2)});
+    ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().openTransferCount() == 0; }));
+    EXPECT_EQ(answers, 1);
+}
+
 // A picture still on its way when the application ends is needed by nobody: its download
 // stops then, and the end does not wait for it.
 TEST_F(ImageCacheTest, EndingTheApplicationStopsThePicturesStillOnTheirWay) {
