@@ -217,9 +217,11 @@ void VTVideoRequestTask::connectionDidFinishLoading() {
     forgetConnection();
     // Only a task that had one reply in its whole life, and that reply all of the video from
     // its first byte, holds a copy of it: bytes stitched from two replies may come from two
-    // versions of a video that changed on the server meanwhile.
+    // versions of a video that changed on the server meanwhile. A reply that said no length
+    // is whole once it has run to its end.
     const bool whole = responseCount_ == 1 && responseAccepted_ && offset_ == 0 &&
-                       videoLength_ > 0 && downloadingOffset_ == videoLength_;
+                       downloadingOffset_ > 0 &&
+                       (videoLength_ == 0 || downloadingOffset_ == videoLength_);
     if (whole) {
         isFinishLoad_ = true;
         VTVideoCache::store(*file_, savePath_);

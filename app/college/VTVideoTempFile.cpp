@@ -1,8 +1,10 @@
 #include "app/college/VTVideoTempFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -99,9 +101,36 @@ bool VTVideoTempFile::moveTo(const std::filesystem::path& destination) {
     if (fd_ < 0 || moved_) return false;
     // A link never replaces an existing file, as a rename would.
     const bool linked = ::link(path_.c_str(), destination.c_str()) == 0;
+    const int refusal = errno;
     remove();
-    if (!linked) return false;
+    if (!linked) {
+        // Where the file system gives a file no second name (or the temporary name is gone),
+        // the cache takes a copy of the bytes still open here.
+        if (refusal == EEXIST || !copyTo(destination)) return false;
+    }
     moved_ = true;
     path_ = destination.string();
+    return true;
+}
+
+bool VTVideoTempFile::copyTo(const std::filesystem::path& destination) const {
+    // Written under a download's name of its own first, so that nobody sees half a video under
+    // the cache's name.
+    VTVideoTempFile copy(destination.parent_path());
+    if (!copy.isOpen()) return false;
+    std::vector<char> buffer(1 << 20);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd_, buffer.data(), buffer.size(), at);
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!copy.writeAt(static_cast<uint64_t>(at), std::string_view(buffer.data(), static_cast<size_t>(got))))
+            return false;
+        at += got;
+    }
+    // Like the link, the copy never replaces a file of that name.
+    if (::renameat2(AT_FDCWD, copy.path_.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0)
+        return false;
+    setRunning(copy.path_, false);
+    copy.moved_ = true;
     return true;
 }

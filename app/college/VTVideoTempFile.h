@@ -37,11 +37,16 @@ class VTVideoTempFile {
     // Deletes the file; what is open stays readable and writable.
     void remove();
     // Gives the file the name `destination` (in the same folder's file system) unless a file of
-    // that name exists, which is kept; the temporary name goes either way. Whether `destination`
-    // is now this file. Afterwards the file takes no more bytes: it is the cached video.
+    // that name exists, which is kept; the temporary name goes either way. Where the file
+    // system refuses a file a second name, `destination` becomes a copy of the bytes. Whether
+    // `destination` now holds them. Afterwards the file takes no more bytes: it is the cached
+    // video.
     bool moveTo(const std::filesystem::path& destination);
 
   private:
+    // Copies the bytes to `destination`, which it never replaces; whether it did.
+    bool copyTo(const std::filesystem::path& destination) const;
+
     std::string path_;
     int fd_ = -1;
     bool moved_ = false;

@@ -419,6 +419,48 @@ TEST_F(LoaderTest, ADownloadThatKeepsBringingBytesIsNeverCutForTakingLong) {
     EXPECT_TRUE(loader->task()->isFinishLoad());
 }
 
+// One reply that ran from the first byte to its end is the whole video, and is cached: also
+// when it never said its length (the end of the connection ended it), and also when its
+// temporary name was taken away while it ran, so that the cache's name can only be given to a
+// copy of the bytes still open (as where the file system refuses a second name for a file).
+TEST_F(LoaderTest, OneWholeReplyIsCachedWithoutASaidLengthOrATemporaryName) {
+    struct Case {
+        const char* name;
+        PacedVideoServer::Length length;
+        bool temporaryNameTaken;
+    };
+    for (const Case& c : {Case{"no length said", PacedVideoServer::Length::Unsaid, false},
+                          Case{"temporary name taken", PacedVideoServer::Length::Announced, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string body = patternBytes(900);
+        PacedVideoServer paced(body, c.length);
+        loader = std::make_shared<VTLoaderURLConnection>();
+        loader->setDelegate(events);
+        loader->setSavePath(std::string(c.temporaryNameTaken ? "copied" : "unsaid") + ".mp4");
+        loader->timeoutInterval = 30;
+        url = loader->getSchemeVideoURL(paced.url("/videos/v.mp4"));
+        events->finished = 0;
+        auto request = ask(0, 900);
+        paced.releaseUpTo(300);
+        ASSERT_TRUE(waitFor([&] { return downloaded() == 300; }));
+        if (c.temporaryNameTaken) {
+            ASSERT_TRUE(std::filesystem::remove(tempPath()));
+        }
+        paced.releaseUpTo(900);
+        ASSERT_TRUE(waitFor([&] { return events->finished == 1 && request->isFinished(); }));
+
+        EXPECT_EQ(received[request], body);
+        EXPECT_EQ(fileBytes(cached(loader->savePath())), body);
+        EXPECT_TRUE(loader->task()->isFinishLoad());
+        for (const auto& entry : std::filesystem::directory_iterator(cached(loader->savePath()).parent_path()))
+            EXPECT_EQ(entry.path().filename().string().rfind(VTVideoTempFile::kNamePrefix, 0),
+                      std::string::npos)
+                << "no temporary file is left: " << entry.path();
+        loader.reset();
+        pump();
+    }
+}
+
 // A download that stops bringing bytes is given up as timed out once a window passes without
 // them, and retried once from the first byte not stored; the player gets the whole video from
 // the two replies, but a file stitched from two replies is never taken for a copy of it.

@@ -1,8 +1,9 @@
 #pragma once
 
 // A server of one video whose bytes go out only as far as the test lets them: each request is
-// answered at once with a 200 head announcing the whole length, and then with the bytes the test
-// has released so far, and more as it releases them. So a test decides how a download moves
+// answered at once with a 200 head announcing the whole length (or, made so, no length at all:
+// the end of the connection ends the body), and then with the bytes the test has released so
+// far, and more as it releases them. So a test decides how a download moves
 // while the clock it cares about is the main loop's manual one.
 
 #include <arpa/inet.h>
@@ -24,7 +25,9 @@ namespace collegetest {
 
 class PacedVideoServer {
   public:
-    explicit PacedVideoServer(std::string body) : body_(std::move(body)) {
+    enum class Length { Announced, Unsaid };
+    explicit PacedVideoServer(std::string body, Length announced = Length::Announced)
+        : body_(std::move(body)), announcesLength_(announced == Length::Announced) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -101,8 +104,10 @@ class PacedVideoServer {
             std::lock_guard lock(mutex_);
             ranges_.push_back(rangeOf(head));
         }
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: " +
-                                  std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
+        const std::string length =
+            announcesLength_ ? "Content-Length: " + std::to_string(body_.size()) + "\r\n" : "";
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\n" + length + "Connection: close\r\n\r\n";
         if (!sendAll(connection, reply)) return;
         size_t sent = 0;
         while (sent < body_.size()) {
@@ -138,6 +143,7 @@ class PacedVideoServer {
     }
 
     const std::string body_;
+    const bool announcesLength_;
     int listener_ = -1;
     int port_ = 0;
     mutable std::mutex mutex_;
