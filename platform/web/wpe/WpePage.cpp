@@ -559,8 +559,17 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
     } unconfirmedScroll;
     guint scrollCheck = 0;
 
+    // The page's answer to the last scroll sent (or the script standing in for a missed one) is
+    // awaited before the next goes: the engine may drop one scroll and apply the next, and the
+    // check of the dropped one would then see the page moved and give its way up.
+    bool awaitingScroll() const {
+        return unconfirmedScroll.dx != 0 || unconfirmedScroll.dy != 0 || scriptScrollPending;
+    }
+    bool scriptScrollPending = false;
+
     void flushScroll() {
         if (pendingScroll.dx == 0 && pendingScroll.dy == 0) return;
+        if (awaitingScroll()) return;
         if (!frameSinceScroll) {
             // A page that has nothing new to draw sends no frame: do not wait for ever.
             if (!scrollRetry) {
@@ -605,12 +614,18 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
                 const SentScroll missed = self->unconfirmedScroll;
                 self->unconfirmedScroll = {};
                 if (missed.dx != 0 || missed.dy != 0) {
+                    self->scriptScrollPending = true;
                     self->runScript("if (window.scrollX == " + std::to_string(missed.fromX) +
                                         " && window.scrollY == " + std::to_string(missed.fromY) +
                                         ") window.scrollBy(" + std::to_string(missed.dx) + ", " +
                                         std::to_string(missed.dy) + ")",
-                                    kOwnWorld, nullptr);
+                                    kOwnWorld, [](Impl& page, JSCValue*, const std::string&) {
+                                        page.scriptScrollPending = false;
+                                        page.flushScroll();
+                                    });
+                    return G_SOURCE_REMOVE;
                 }
+                self->flushScroll();
                 return G_SOURCE_REMOVE;
             },
             this);
@@ -621,6 +636,7 @@ struct WpePage::Impl : std::enable_shared_from_this<Impl> {
         unconfirmedScroll = {};
         if (scrollCheck) g_source_remove(scrollCheck);
         scrollCheck = 0;
+        flushScroll();
     }
 
     void sendKey(uint32_t keySymbol) {
