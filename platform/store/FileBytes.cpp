@@ -23,9 +23,12 @@ FileBytes::Identity identityFrom(const struct stat& status) {
 }
 
 // Pages of the process's own rather than the allocator's: a record of several megabytes goes
-// back to the system as soon as it is let go, whatever the allocator keeps for later.
+// back to the system as soon as it is let go, whatever the allocator keeps for later. They are
+// all filled at once, so they are put in place in one go rather than one fault at a time (the
+// faults cost as much as the reading).
 uint8_t* allocatePages(size_t size) {
-    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* pages =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return pages == MAP_FAILED ? nullptr : static_cast<uint8_t*>(pages);
 }
 
