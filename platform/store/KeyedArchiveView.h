@@ -2,8 +2,8 @@
 
 #include "platform/store/ArchivedObject.h"
 #include "platform/store/BinaryPlistView.h"
-#include "platform/store/KeyedArchiveFormat.h"
 #include "platform/store/FileBytes.h"
+#include "platform/store/KeyedArchiveFormat.h"
 
 #include <nlohmann/json_fwd.hpp>
 
