@@ -112,7 +112,7 @@ void BM_ReadStartupVersionsOfLongRecord(benchmark::State& state) {
     const std::string_view versions[] = {"consultVersion", "indexVersion", "noticeVersion",
                                          "collegeVersion"};
     for (auto _ : state) {
-        // A file of its own each time: a file read once is not checked again.
+        // A file of its own each time, new to the reader, as a launch finds it.
         state.PauseTiming();
         const auto copy = ns::Sandbox::documents() / ("straPage-" + std::to_string(state.iterations()) + ".txt");
         std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);

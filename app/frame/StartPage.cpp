@@ -5,8 +5,8 @@
 #include "platform/foundation/JsonValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/store/FileBytes.h"
 #include "platform/store/KeyedArchiver.h"
-#include "platform/store/MappedFile.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -83,43 +83,42 @@ std::vector<std::string_view> versionKeys() {
 
 constexpr const char* kStartPageClass = "StartPage";
 
-// A record of another class is no start-up content, and never becomes any: it goes. (One
-// that is no record at all stays until the next write replaces it: every reader finds none in
-// it, so the next launch asks for every section.)
-void removeRecordOfAnotherClass() {
-    std::error_code ignored;
-    std::filesystem::remove(StartPage::path(), ignored);
+// A record of another class is no start-up content: it reads as none and stays, as a file that
+// is no record at all does, until the next write replaces it (every reader finds none in it, so
+// the next launch asks for every section). The file is not ours to remove for what it holds.
+bool isStartPage(const std::string& className) {
+    return className == kStartPageClass;
 }
 
 // What the file holds, without waiting for writes under way.
 std::optional<StartPage> readStored() {
     auto archive = ns::KeyedArchiver::unarchiveObjectWithFile(StartPage::path());
-    if (!archive) return std::nullopt;
-    if (archive->className == kStartPageClass) return StartPage::initWithCoder(std::move(*archive));
-    removeRecordOfAnotherClass();
-    return std::nullopt;
+    if (!archive || !isStartPage(archive->className)) return std::nullopt;
+    return StartPage::initWithCoder(std::move(*archive));
 }
 
-// The record as last opened where it stands. The start screen's look at the versions and the
-// screens' reads after it share its mapping while the file is the one that was opened, with
-// the bytes it had (every new mapping costs a fault per page of a long record, and the bytes
-// mapped, once read, are quick to look over again).
+// The record as last opened where it stands: its checked bytes, read once (see
+// ns::FileBytes). The start screen's look at the versions and the screens' reads after it share
+// them while the file is the one that was read, as it stood then (reading and checking a long
+// record again costs far more than a look at the file's identity). A change in place that the
+// identity misses leaves the bytes read before, which were checked: never bytes unchecked.
 class OpenedRecord {
   public:
     std::optional<ns::KeyedArchiveView> open() {
         const auto path = StartPage::path();
-        const auto identity = ns::MappedFile::identityOf(path);
+        const auto identity = ns::FileBytes::identityOf(path);
         std::lock_guard lock(mutex_);
         if (!identity) {
             opened_.reset();
-        } else if (!opened_ || path != path_ || opened_->fileIdentity() != identity ||
-                   !opened_->holdsTheBytesOpened()) {
+        } else if (!opened_ || path != path_ || opened_->fileIdentity() != identity) {
+            // The older bytes go first, so that no more than one copy is held here.
+            opened_.reset();
             opened_ = ns::KeyedArchiveView::openFile(path);
             path_ = path;
         }
         return opened_;
     }
-    // Once the file was written or removed: what was mapped is no record of ours any more.
+    // Once the file was written: what was read is no record of ours any more.
     void forget() {
         std::lock_guard lock(mutex_);
         opened_.reset();
@@ -138,9 +137,8 @@ OpenedRecord& openedRecord() {
 
 std::optional<ns::KeyedArchiveView> readStoredInPlace() {
     auto archive = openedRecord().open();
-    if (!archive || archive->className() == kStartPageClass) return archive;
-    removeRecordOfAnotherClass();
-    return std::nullopt;
+    if (!archive || !isStartPage(archive->className())) return std::nullopt;
+    return archive;
 }
 
 // Reads of the record asked for in one pass of the main loop, read together once the pass is

@@ -90,12 +90,15 @@ struct StartPage {
     static std::filesystem::path path();
     // All three wait for a write in the background first, so they never see or overwrite an
     // older record than the last one asked for. A file holding a keyed archive of another class
-    // is removed when read. The three find a record in the same files.
+    // is no record, and is left as it is. The three find a record in the same files, and read
+    // bytes of their own: a file changed, truncated or replaced while it is read is either read
+    // whole as it was checked or found to hold no record.
     static std::optional<StartPage> read();
     // The record's versions alone, read where they stand in the file without decoding the
     // rest: quick however long the lists. The lists are absent.
     static std::optional<StartPage> readVersions();
-    // The record where it stands in its file (see Stored).
+    // The record where it stands in its file (see Stored), its bytes read and checked once while
+    // the file keeps its identity (see ns::FileBytes).
     static std::optional<ns::KeyedArchiveView> readInPlace();
     // Callers that are done with the page move it in, so its lists are not copied.
     static bool write(StartPage page);

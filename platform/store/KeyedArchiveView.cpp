@@ -1,16 +1,13 @@
 #include "platform/store/KeyedArchiveView.h"
 
 #include "platform/store/BinaryPlistFormat.h"
+#include "platform/store/FileBytes.h"
 #include "platform/store/KeyedArchiveFormat.h"
-#include "platform/store/MappedFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <iterator>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -294,16 +291,12 @@ constexpr uint64_t kLookupsAtLeast = 1 << 16;
 
 std::optional<KeyedArchiveView> KeyedArchiveView::open(std::span<const uint8_t> bytes) {
     if (bytes.size() > kMaxFileBytes) return std::nullopt;
-    const auto view = BinaryPlistView::open(bytes);
-    if (!view) return std::nullopt;
-    return open(*view, true);
-}
-
-std::optional<KeyedArchiveView> KeyedArchiveView::open(const BinaryPlistView& view, bool check) {
-    if (check && !view.isSound()) return std::nullopt;
+    const auto opened = BinaryPlistView::open(bytes);
+    if (!opened || !opened->isSound()) return std::nullopt;
+    const BinaryPlistView& view = *opened;
     uint64_t budget = kLookupsPerByte * view.size() + kLookupsAtLeast;
     ReadingMemo memo;
-    const Layout top(view, std::nullopt, memo, check ? &budget : nullptr);
+    const Layout top(view, std::nullopt, memo, &budget);
     const auto archiver = top.lookup(view.top(), "$archiver");
     const auto objects = top.lookup(view.top(), "$objects");
     const auto topRefs = top.lookup(view.top(), "$top");
@@ -314,12 +307,10 @@ std::optional<KeyedArchiveView> KeyedArchiveView::open(const BinaryPlistView& vi
     if (!archiver || !view.textEquals(*archiver, kArchiver) || !objects || rootUid == 0) {
         return std::nullopt;
     }
-    if (check) {
-        try {
-            if (!DecoderWalk(view, *objects, budget).root(rootUid)) return std::nullopt;
-        } catch (const std::bad_alloc&) {
-            return std::nullopt;
-        }
+    try {
+        if (!DecoderWalk(view, *objects, budget).root(rootUid)) return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
     const auto objectsObject = view.object(*objects);
     const Layout layout(view, objectsObject, memo);
@@ -333,83 +324,12 @@ std::optional<KeyedArchiveView> KeyedArchiveView::open(const BinaryPlistView& vi
     return archive;
 }
 
-namespace {
-
-// A fingerprint of the bytes, in four lanes of eight bytes: a few milliseconds for the
-// largest record, against the check's tens.
-uint64_t fingerprint(std::span<const uint8_t> bytes) {
-    uint64_t lanes[4] = {bytes.size(), 1, 2, 3};
-    const auto mix = [](uint64_t& lane, uint64_t word) {
-        lane = (lane ^ word) * 0xBF58476D1CE4E5B9u;
-        lane ^= lane >> 31;
-    };
-    size_t at = 0;
-    for (; at + 32 <= bytes.size(); at += 32) {
-        uint64_t words[4];
-        std::memcpy(words, bytes.data() + at, 32);
-        for (int i = 0; i < 4; ++i)
-            mix(lanes[i], words[i]);
-    }
-    uint64_t tail[4] = {};
-    std::memcpy(tail, bytes.data() + at, bytes.size() - at);
-    uint64_t hash = 0;
-    for (int i = 0; i < 4; ++i) {
-        mix(lanes[i], tail[i]);
-        mix(hash, lanes[i]);
-    }
-    return hash;
-}
-
-// The files found sound lately (see openFile): which file each was, as it stood, and what it
-// held. A file written anew (a new file renamed over the old one) is another file; one changed
-// where it stands has other bytes, even where the system's clock did not move meanwhile.
-class CheckedFiles {
-  public:
-    struct Checked {
-        MappedFile::Identity identity;
-        uint64_t fingerprint = 0;
-
-        bool operator==(const Checked&) const = default;
-    };
-
-    bool contains(const Checked& file) {
-        std::lock_guard lock(mutex_);
-        return std::find(files_.begin(), files_.end(), file) != files_.end();
-    }
-    void add(const Checked& file) {
-        std::lock_guard lock(mutex_);
-        files_[next_++ % files_.size()] = file;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::array<Checked, 4> files_{};
-    size_t next_ = 0;
-};
-
-CheckedFiles& checkedFiles() {
-    static CheckedFiles files;
-    return files;
-}
-
-}  // namespace
-
 std::optional<KeyedArchiveView> KeyedArchiveView::openFile(const std::filesystem::path& path) {
-    auto file = MappedFile::map(path, kMaxFileBytes);
-    const auto view = file ? BinaryPlistView::open(file->bytes()) : std::nullopt;
-    if (!view) return std::nullopt;
-    const CheckedFiles::Checked identity{file->identity(), fingerprint(file->bytes())};
-    const bool checked = checkedFiles().contains(identity);
-    auto archive = open(*view, !checked);
-    if (!archive) return std::nullopt;
-    if (!checked) checkedFiles().add(identity);
-    archive->file_ = std::move(file);
-    archive->fingerprint_ = identity.fingerprint;
+    auto file = FileBytes::read(path, kMaxFileBytes);
+    // Checked every time: bytes read anew are outside input, however like the last ones.
+    auto archive = file ? open(file->bytes()) : std::nullopt;
+    if (archive) archive->file_ = std::move(file);
     return archive;
-}
-
-bool KeyedArchiveView::holdsTheBytesOpened() const {
-    return file_ && fingerprint(file_->bytes()) == fingerprint_;
 }
 
 KeyedArchiveView::Value KeyedArchiveView::scalar(Ref ref, const BinaryPlistView::Object& object) {
@@ -504,7 +424,7 @@ std::optional<KeyedArchiveView::Value> KeyedArchiveView::member(const Value& dic
     return resolve(*found);
 }
 
-std::optional<MappedFile::Identity> KeyedArchiveView::fileIdentity() const {
+std::optional<FileBytes::Identity> KeyedArchiveView::fileIdentity() const {
     if (!file_) return std::nullopt;
     return file_->identity();
 }

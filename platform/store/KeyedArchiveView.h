@@ -2,8 +2,8 @@
 
 #include "platform/store/ArchivedObject.h"
 #include "platform/store/BinaryPlistView.h"
+#include "platform/store/FileBytes.h"
 #include "platform/store/KeyedArchiveFormat.h"
-#include "platform/store/MappedFile.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -55,18 +55,16 @@ class KeyedArchiveView {
     // nullopt for bytes that are no keyed archive unarchiving takes. The bytes must outlive
     // the view.
     static std::optional<KeyedArchiveView> open(std::span<const uint8_t> bytes);
-    // The file mapped into memory (see MappedFile.h) and kept while the view lives; nullopt
-    // also for a file that is missing, empty or larger than a record may be. A file that
-    // passed the check is not checked again while it is the same file, as it stood, with the
-    // same bytes (a record is read several times, and only ever replaced whole).
+    // The file's bytes read into memory (see FileBytes.h), checked and kept while the view
+    // lives: every later read of the view reads those bytes, whatever becomes of the file.
+    // nullopt also for a file that is missing, empty, larger than a record may be, or that
+    // kept changing while it was read.
     static std::optional<KeyedArchiveView> openFile(const std::filesystem::path& path);
 
     const std::string& className() const { return className_; }
-    // Which file was opened, as it stood; nullopt for a view of bytes in memory.
-    std::optional<MappedFile::Identity> fileIdentity() const;
-    // Whether the file opened still holds the bytes it held then (a file changed where it
-    // stands shows its new bytes through the mapping). Quick once the bytes were read.
-    bool holdsTheBytesOpened() const;
+    // Which file was opened, as it stood when it was read; nullopt for a view of bytes in
+    // memory.
+    std::optional<FileBytes::Identity> fileIdentity() const;
 
     // The class, and those of `names` among the root's fields that hold a string, a number or a
     // boolean (see KeyedArchiver::scalarFieldsWithData).
@@ -92,10 +90,6 @@ class KeyedArchiveView {
     KeyedArchiveView(BinaryPlistView view, BinaryPlistView::Object objects, BinaryPlistView::Ref root)
         : view_(view), objects_(objects), root_(root) {}
 
-    // The archive's root and class, found from the top of `view`; with `check`, only after
-    // the whole was checked.
-    static std::optional<KeyedArchiveView> open(const BinaryPlistView& view, bool check);
-
     // A member of a collection or a field as it is written: a UID of an archived entry, or a
     // value inline.
     Value resolve(BinaryPlistView::Ref item) const;
@@ -103,8 +97,7 @@ class KeyedArchiveView {
     // Whether the key `item` of a dictionary is the text `key`.
     bool isKey(BinaryPlistView::Ref item, std::string_view key) const;
 
-    std::shared_ptr<const MappedFile> file_;
-    uint64_t fingerprint_ = 0;  // of the file's bytes as opened
+    std::shared_ptr<const FileBytes> file_;
     BinaryPlistView view_;
     BinaryPlistView::Object objects_;  // "$objects"
     BinaryPlistView::Ref root_;

@@ -51,8 +51,8 @@ class KeyedArchiver {
     static std::optional<ArchivedObject> unarchiveObjectWithFile(const std::filesystem::path& path);
 
     // The archive's class and those of `names` among its root's fields that hold a string, a
-    // number or a boolean, read where they stand (see KeyedArchiveView): the file is checked
-    // as for unarchiving but not parsed, so a look at a few small fields of a large record
+    // number or a boolean, read where they stand (see KeyedArchiveView): the file is read into
+    // memory and checked as for unarchiving but not parsed, so a look at a few small fields of a large record
     // costs little. A field of another kind is left out. nullopt exactly where unarchiving
     // finds no record.
     static std::optional<ArchivedObject> scalarFieldsWithData(

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,10 +25,12 @@
 #include "platform/core/testing/ScopedStandIn.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/store/KeyedArchiver.h"
 #include "platform/ui/Application.h"
 #include "tests/app/frame/FrameTestSupport.h"
+#include "tests/platform/store/HandMadeArchive.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -208,14 +211,20 @@ struct CorruptCase {
 
 class CorruptRecord : public Records, public testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptRecord, ReadsAsNoRecord) {
+// It is left as it is, a keyed archive of another class included: the next write replaces it.
+TEST_P(CorruptRecord, ReadsAsNoRecordAndIsLeftAsItIs) {
     const auto& param = GetParam();
     for (const auto& path : {UserInfo::path(), StartPage::path()}) {
         std::ofstream(path, std::ios::binary) << param.bytes;
     }
     EXPECT_FALSE(UserInfo::read());
     EXPECT_FALSE(StartPage::read());
+    EXPECT_FALSE(StartPage::readVersions());
+    EXPECT_FALSE(StartPage::readInPlace());
     EXPECT_EQ(UserInfo::storedToken(), "");
+    for (const auto& path : {UserInfo::path(), StartPage::path()}) {
+        EXPECT_EQ(ns::readRegularFile(path), param.bytes) << path;
+    }
 }
 
 std::string archiveOfAnotherClass() {
@@ -238,6 +247,70 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"Truncated", truncatedArchive()},
                     CorruptCase{"AnotherClass", archiveOfAnotherClass()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program may truncate the start-up record, or change it where it stands, while the
+// screens hold it. What they hold reads on as it was checked, whole; the reads that come after
+// find the record as it was checked, or none: never a crash, never bytes unchecked.
+TEST_F(Records, ARecordTruncatedWhileTheScreensHoldItReadsWholeOrNotAtAll) {
+    StartPage page;
+    page.consultVersion = "5";
+    page.consult = json::array();
+    for (int i = 0; i < 500; ++i)
+        page.consult->push_back({{"consult_id", i}, {"title", "标题 " + std::to_string(i)}});
+    for (const uintmax_t size : {uintmax_t{0}, uintmax_t{4096}, uintmax_t{12'000}}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(StartPage::write(page));
+        ASSERT_GT(std::filesystem::file_size(StartPage::path()), 3 * 4096u);
+        ASSERT_EQ(StartPage::readVersions()->consultVersion, json("5"));
+        auto inPlace = StartPage::readInPlace();
+        ASSERT_TRUE(inPlace);
+        const StartPage::Stored held(std::move(*inPlace));
+
+        std::filesystem::resize_file(StartPage::path(), size);
+
+        const auto titles = held.entryTexts(&StartPage::consult, "title");
+        ASSERT_EQ(titles.size(), 500u);
+        EXPECT_EQ(titles[499], "标题 499");
+        EXPECT_EQ(held.list(&StartPage::consult), *page.consult);
+        // A record cut short is none: no reader finds it.
+        EXPECT_FALSE(StartPage::readVersions());
+        EXPECT_FALSE(StartPage::readInPlace());
+        EXPECT_FALSE(StartPage::read());
+    }
+}
+
+TEST_F(Records, ARecordChangedInPlaceAfterItsCheckReadsAsChecked) {
+    const auto sound = storetest::handMade(storetest::consultHolding(5));
+    const std::pair<const char*, uint32_t> changes[] = {
+        {"the list made to hold itself", 4},
+        {"the entry made to point past the objects", 60},
+    };
+    for (const auto& [name, entry] : changes) {
+        SCOPED_TRACE(name);
+        const auto spoiled = storetest::handMade(storetest::consultHolding(entry));
+        ASSERT_EQ(spoiled.size(), sound.size());
+        std::filesystem::remove(StartPage::path());
+        std::ofstream(StartPage::path(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(sound.data()), static_cast<std::streamsize>(sound.size()));
+        ASSERT_EQ(StartPage::readVersions()->consultVersion, json("2"));
+        auto inPlace = StartPage::readInPlace();
+        ASSERT_TRUE(inPlace);
+        const StartPage::Stored held(std::move(*inPlace));
+
+        storetest::overwriteInPlace(StartPage::path(), spoiled);
+
+        EXPECT_EQ(held.list(&StartPage::consult), json::array({{{"carousel_id", "7"}}}));
+        EXPECT_EQ(held.entryTexts(&StartPage::consult, "carousel_id"), std::vector<std::string>{"7"});
+        // The whole decoder reads the file anew, and its check refuses what it holds now; the
+        // screens' readers may still have the bytes checked before, if the change left the
+        // file's identity as it was.
+        EXPECT_FALSE(StartPage::read());
+        if (const auto versions = StartPage::readVersions()) EXPECT_EQ(versions->consultVersion, json("2"));
+        if (auto again = StartPage::readInPlace()) {
+            EXPECT_EQ(StartPage::Stored(std::move(*again)).list(&StartPage::consult), held.list(&StartPage::consult));
+        }
+    }
+}
 
 TEST(PasswordForm, IsTheLowercaseMd5OfTheLowercaseMd5) {
     struct Case {

@@ -5,6 +5,7 @@
 #include "platform/store/KeyedArchiveView.h"
 #include "platform/store/KeyedArchiver.h"
 #include "tests/platform/store/ArchiveFixtures.h"
+#include "tests/platform/store/HandMadeArchive.h"
 #include "tests/support/RawPlist.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +29,9 @@ namespace {
 using nlohmann::json;
 using storetest::Bytes;
 using storetest::plainFields;
+using storetest::HandMade;
+using storetest::handMade;
+using storetest::overwriteInPlace;
 using RawRef = test::RawPlist::Ref;
 
 Bytes fixture(const char* name) {
@@ -46,63 +50,6 @@ Readings readings(const Bytes& bytes) {
     const std::string_view names[] = {"consultVersion", "indexVersion"};
     return {ns::KeyedArchiver::unarchiveObjectWithData(bytes),
             ns::KeyedArchiver::scalarFieldsWithData(bytes, names), ns::KeyedArchiveView::open(bytes)};
-}
-
-// A "StartPage" archive laid out by hand, as our writer lays one out: "consultVersion" "2" and
-// "consult", a list of one entry {"carousel_id": "7"}. `spoil` changes one thing of it before
-// its root is made.
-struct HandMade {
-    test::RawPlist plist;
-    std::vector<RawRef> objects;                    // "$objects", by UID
-    std::vector<std::pair<RawRef, RawRef>> rootFields;   // "$class" first
-    std::optional<std::pair<RawRef, RawRef>> sameOffset;  // the first object put where the second is
-
-    RawRef classEntry(const char* name) {
-        return plist.dict({{plist.ascii("$classname"), plist.ascii(name)},
-                           {plist.ascii("$classes"), plist.array({plist.ascii(name), plist.ascii("NSObject")})}});
-    }
-    RawRef list(std::vector<RawRef> members) {
-        return plist.dict({{plist.ascii("NS.objects"), plist.array(std::move(members))},
-                           {plist.ascii("$class"), plist.uid(6)}});
-    }
-};
-
-Bytes handMade(const std::function<void(HandMade&)>& spoil = {}) {
-    HandMade made;
-    auto& p = made.plist;
-    made.objects = {
-        /*0*/ p.ascii("$null"),
-        /*1*/ 0,  // the root, made last
-        /*2*/ made.classEntry("StartPage"),
-        /*3*/ p.ascii("2"),
-        /*4*/ made.list({p.uid(5)}),
-        /*5*/
-        p.dict({{p.ascii("NS.keys"), p.array({p.uid(7)})},
-                {p.ascii("NS.objects"), p.array({p.uid(8)})},
-                {p.ascii("$class"), p.uid(9)}}),
-        /*6*/ made.classEntry("NSArray"),
-        /*7*/ p.ascii("carousel_id"),
-        /*8*/ p.ascii("7"),
-        /*9*/ made.classEntry("NSDictionary"),
-    };
-    made.rootFields = {{p.ascii("$class"), p.uid(2)},
-                       {p.ascii("consultVersion"), p.uid(3)},
-                       {p.ascii("consult"), p.uid(4)}};
-    if (spoil) spoil(made);
-    made.objects[1] = p.dict(made.rootFields);
-    auto bytes = p.bytes(p.dict({{p.ascii("$archiver"), p.ascii("NSKeyedArchiver")},
-                                 {p.ascii("$top"), p.dict({{p.ascii("root"), p.uid(1)}})},
-                                 {p.ascii("$objects"), p.array(made.objects)}}));
-    if (made.sameOffset) {
-        // Offsets and references are four bytes wide; the table starts where the trailer says.
-        size_t table = 0;
-        for (size_t i = bytes.size() - 8; i < bytes.size(); ++i)
-            table = table << 8 | bytes[i];
-        const auto [moved, to] = *made.sameOffset;
-        std::copy_n(bytes.begin() + static_cast<long>(table + 4 * to), 4,
-                    bytes.begin() + static_cast<long>(table + 4 * moved));
-    }
-    return bytes;
 }
 
 std::string bigEndian(uint64_t value, int width) {
@@ -296,8 +243,8 @@ TEST(KeyedArchiveView, ReadsEveryValueAsTheWholeDecoderDecodesIt) {
     EXPECT_EQ(view->decode(*view->field("consult")), json::array({{{"carousel_id", "7"}, {"other", nullptr}}}));
 }
 
-// A file checked once is not checked again while it holds the same bytes; one whose bytes
-// changed where it stands is checked again, however soon.
+// Every opening of a file checks the bytes it reads: one whose bytes changed where it stands is
+// refused, however soon after a sound one was opened.
 TEST(KeyedArchiveView, ChecksAFileAgainOnceItsBytesChanged) {
     test::Environment environment;
     const auto path = ns::Sandbox::documents() / "record.txt";
@@ -319,6 +266,63 @@ TEST(KeyedArchiveView, ChecksAFileAgainOnceItsBytesChanged) {
         store(spoiled);
         EXPECT_FALSE(ns::KeyedArchiveView::openFile(path));
         EXPECT_EQ(ns::KeyedArchiver::scalarFieldsWithFile(path, {}), std::nullopt);
+    }
+}
+
+// A start-up record of a long list, as our writer writes it: many pages of a file.
+Bytes longRecord() {
+    auto record = storetest::startupRecord();
+    json list = json::array();
+    for (int i = 0; i < 2'000; ++i)
+        list.push_back({{"carousel_id", std::to_string(i)}, {"carousel_url", "http://img/" + std::to_string(i)}});
+    record.set("consult", std::move(list));
+    return ns::KeyedArchiver::archivedData(record);
+}
+
+// A file is outside input: another program may truncate it, or change it where it stands
+// after it was checked. A view opened before reads on the bytes it checked, whole, and a new
+// opening checks what the file holds now (none of these is a record any more).
+TEST(KeyedArchiveView, ReadsTheBytesItCheckedWhateverBecomesOfTheFileAfter) {
+    test::Environment environment;
+    const auto path = ns::Sandbox::documents() / "record.txt";
+    const Bytes sound = handMade(storetest::consultHolding(5));
+    const Bytes holdsItself = handMade(storetest::consultHolding(4));
+    const Bytes pastTheEnd = handMade(storetest::consultHolding(60));
+    ASSERT_EQ(holdsItself.size(), sound.size());
+    ASSERT_EQ(pastTheEnd.size(), sound.size());
+    const Bytes longOne = longRecord();
+    ASSERT_GT(longOne.size(), 3 * 4096u);
+    struct Case {
+        const char* name;
+        const Bytes& record;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"truncated to nothing", longOne, [&] { std::filesystem::resize_file(path, 0); }},
+        {"truncated to 4 KiB", longOne, [&] { std::filesystem::resize_file(path, 4096); }},
+        {"truncated to half", longOne, [&] { std::filesystem::resize_file(path, longOne.size() / 2); }},
+        {"a list made to hold itself", sound, [&] { overwriteInPlace(path, holdsItself); }},
+        {"an entry made to point past the objects", sound, [&] { overwriteInPlace(path, pastTheEnd); }},
+    };
+    const std::string_view versions[] = {"consultVersion"};
+    for (const auto& [name, record, change] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(path);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+        const auto view = ns::KeyedArchiveView::openFile(path);
+        ASSERT_TRUE(view);
+        const auto whole = ns::KeyedArchiver::unarchiveObjectWithData(record);
+        ASSERT_TRUE(whole);
+
+        change();
+
+        EXPECT_EQ(view->decode(*view->field("consult")), *whole->field("consult"));
+        EXPECT_EQ(plainFields(view->scalarFields(versions)),
+                  (std::vector<std::pair<std::string, json>>{{"consultVersion", *whole->field("consultVersion")}}));
+        EXPECT_FALSE(ns::KeyedArchiveView::openFile(path));
+        EXPECT_EQ(ns::KeyedArchiver::scalarFieldsWithFile(path, versions), std::nullopt);
+        EXPECT_EQ(ns::KeyedArchiver::unarchiveObjectWithFile(path), std::nullopt);
     }
 }
 
