@@ -25,17 +25,19 @@ namespace ui {
 // A load looks in memory first and answers at once, before `loadImage` returns. Otherwise it
 // looks on disk, then downloads; reading the disk, decoding and storing happen off the main
 // loop, and the answer always comes later on the main loop. Concurrent loads of one address
-// share one download; each load is answered once, unless cancelled. At any moment an address
-// has at most one disk lookup or download: a load cancelled while its lookup, or the decode of
-// its reply, is under way lets that work run out (it holds no connection), and a load of the
-// same address asked for meanwhile waits for it instead of starting another; a lookup that ends
-// with nobody waiting goes no further. A download on the wire that nobody waits for any more is
-// cancelled. A reply that fails, has a
-// status other than 2xx or is no image (a picture over the pixel budget counts as none) is
-// answered with no image and is stored nowhere. A download fails after 30 s without a byte,
-// and after 60 s in all however steadily bytes come, as requests to the server do; it also
-// fails, and is stopped, as soon as its reply announces or brings more than
-// `maxDownloadBytes()`, so what a server sends never costs more memory than that. An
+// share one download; each load is answered once, unless cancelled.
+//
+// At any moment an address has at most one disk lookup or download: a load cancelled while its
+// lookup, or the decode of its reply, is under way lets that work run out (it holds no
+// connection), and a load of the same address asked for meanwhile waits for it instead of
+// starting another; a lookup that ends with nobody waiting goes no further. A download on the
+// wire that nobody waits for any more is cancelled.
+//
+// A reply that fails, has a status other than 2xx or is no image (a picture over the pixel
+// budget counts as none) is answered with no image and is stored nowhere. A download fails
+// after 30 s without a byte, and after 60 s in all however steadily bytes come, as requests to
+// the server do; it also fails, and is stopped, as soon as its reply announces or brings more
+// than `maxDownloadBytes()`, so what a server sends never costs more memory than that. An
 // address that is not http:// or https:// fails at once.
 //
 // The disk store keeps one file per address, named by the address's MD5 in hexadecimal, in
