@@ -190,6 +190,8 @@ void VTVideoRequestTask::didReceiveResponse(long status, const std::optional<std
     }
     responseAccepted_ = true;
     const auto parsed = range ? net::parseContentRange(*range) : std::nullopt;
+    // A part ("206") that does not give the total says where it ends, not where the video does.
+    endOfVideoUnknown_ = status == 206 && !(parsed && parsed->total);
     uint64_t length = parsed ? parsed->total.value_or(0) : 0;
     if (length == 0 && expectedContentLength > 0) length = static_cast<uint64_t>(expectedContentLength);
     videoLength_ = length;
@@ -218,9 +220,9 @@ void VTVideoRequestTask::connectionDidFinishLoading() {
     // Only a task that had one reply in its whole life, and that reply all of the video from
     // its first byte, holds a copy of it: bytes stitched from two replies may come from two
     // versions of a video that changed on the server meanwhile. A reply that said no length
-    // is whole once it has run to its end.
-    const bool whole = responseCount_ == 1 && responseAccepted_ && offset_ == 0 &&
-                       downloadingOffset_ > 0 &&
+    // is whole once it has run to its end; a part that did not say the video's total is not.
+    const bool whole = responseCount_ == 1 && responseAccepted_ && !endOfVideoUnknown_ &&
+                       offset_ == 0 && downloadingOffset_ > 0 &&
                        (videoLength_ == 0 || downloadingOffset_ == videoLength_);
     if (whole) {
         isFinishLoad_ = true;

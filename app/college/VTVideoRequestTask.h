@@ -34,8 +34,10 @@ class VTVideoRequestTaskDelegate {
 // any other reply is a failure (-1011) and its body is dropped. The video is moved into the
 // cache only when a download finishes and the task has had exactly one reply in its whole life,
 // and that reply brought all of it from offset 0, exactly the announced length: a task that was
-// restarted or retried is never cached, even when it runs to the end. Two tasks never share a
-// file, so downloads that overlap each store their own bytes.
+// restarted or retried is never cached, even when it runs to the end. A 206 whose
+// "Content-Range" does not give the total ("bytes 0-999/*") says nothing of where the video
+// ends, so it is never cached, though its bytes still play. Two tasks never share a file, so
+// downloads that overlap each store their own bytes.
 //
 // Requests go out with the address's own scheme when it was http or https (the player asks
 // with "streaming"), else with http. A restart before the length is known asks for an open
@@ -129,6 +131,8 @@ class VTVideoRequestTask : public std::enable_shared_from_this<VTVideoRequestTas
     bool once_ = false;
     bool isFinishLoad_ = false;
     bool responseAccepted_ = false;
+    // The accepted reply is a part that did not give the video's total length.
+    bool endOfVideoUnknown_ = false;
     // Where the stored bytes ended when the running progress window began.
     uint64_t storedEndAtWindow_ = 0;
     std::unique_ptr<VTVideoTempFile> file_;

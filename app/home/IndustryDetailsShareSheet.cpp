@@ -211,16 +211,10 @@ void IndustryDetailsViewController::shareToWeibo(const std::shared_ptr<ui::Gestu
     shareTo(3);
 }
 
-void IndustryDetailsViewController::prefetchSharePicture(const std::string& address) {
-    // Never shown: it only holds the load, which ends when the page goes.
+void IndustryDetailsViewController::fetchSharePicture(const std::string& address) {
+    // Never shown: it only holds the load, which ends when the page goes. A share while the
+    // picture is still on its way keeps that download.
     if (!sharePicture_) sharePicture_ = std::make_shared<ui::ImageView>();
-    // Binding the same address again would drop the download under way and start another.
-    const bool fetchedOrUnderWay =
-        address == sharePictureAddress_ &&
-        (sharePicture_->image() ||
-         ui::ImageViewWebImage::loadingURL(sharePicture_) == address);
-    if (fetchedOrUnderWay) return;
-    sharePictureAddress_ = address;
     ui::ImageViewWebImage::setImageWithURL(sharePicture_, address);
 }
 
@@ -236,7 +230,7 @@ void IndustryDetailsViewController::shareTo(size_t index) {
     const std::string img = ns::textValue(*dicData_, "img").value_or("");
     const std::string brief = ns::textValue(*dicData_, "brief").value_or("");
     const std::string url = ns::textValue(*dicData_, "url").value_or("");
-    prefetchSharePicture(img);
+    fetchSharePicture(img);
 
     if (!clientInstalled(target.client)) {
         ServerReply::showMessage(shared_from_this(), std::string(missingClientMessage(target.client)));

@@ -34,8 +34,6 @@ void IndustryDetailsViewController::createDataSource() {
     ServerReply::post(self, form, ServerReply::Message::OnRefusal, ServerReply::Failure::Logged,
                       [self](const ns::Reply& reply) {
                           self->dicData_ = *reply.data;
-                          self->prefetchSharePicture(
-                              ns::textValue(*reply.data, "img").value_or(""));
                           self->is_liked_ = ns::textValue(*reply.data, "is_liked").value_or("");
                           self->createUI();
                       });

@@ -69,9 +69,9 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
   private:
     void showLiked(bool liked, const std::string& title);
     void shareTo(size_t target);
-    // Fetches the article's picture into the image cache, so that the client finds it there:
-    // once for each article reply, again at a share only when the first fetch failed.
-    void prefetchSharePicture(const std::string& address);
+    // Fetches the article's picture into the image cache at each share, so that the client
+    // finds it there.
+    void fetchSharePicture(const std::string& address);
 
     std::string detailNewsId_;
     std::string count_;
@@ -83,5 +83,4 @@ class IndustryDetailsViewController : public BaseHeaderViewController {
     std::shared_ptr<ui::Button> supportBtn_;
     std::shared_ptr<ui::WebView> webView_;
     std::shared_ptr<ui::ImageView> sharePicture_;
-    std::string sharePictureAddress_;
 };

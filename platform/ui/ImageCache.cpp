@@ -46,9 +46,12 @@ bool isRealFolder(const fs::path& path) {
     return fs::symlink_status(path, error).type() == fs::file_type::directory;
 }
 
-// The bytes of a regular file (never through a symbolic link); empty when there is none.
-std::string readStoredFile(const fs::path& path) {
-    return ns::readRegularFile(path, static_cast<size_t>(-1), false).value_or("");
+// The bytes of a regular file (never through a symbolic link); empty when there is none, or
+// when it holds more than `maxBytes`: nothing a download may bring is that large, so such a
+// file is no picture of ours, and it is not read at all.
+std::string readStoredFile(const fs::path& path, uint64_t maxBytes) {
+    const auto limit = static_cast<size_t>(std::min<uint64_t>(maxBytes, SIZE_MAX));
+    return ns::readRegularFile(path, limit, false).value_or("");
 }
 
 void writeStoredFile(const fs::path& store, const fs::path& path, const std::string& bytes) {
@@ -198,7 +201,9 @@ void ImageCache::dropOrphans() {
 void ImageCache::startDownload(const std::string& url, uint64_t serial) {
     // The disk first, off the main loop; a miss goes on to the network while a load waits.
     ns::BackgroundPool::shared().postWithReply<Decoded>(
-        [path = diskPathForURL(url)] { return decode(readStoredFile(path)); },
+        [path = diskPathForURL(url), limit = maxDownloadBytes_] {
+            return decode(readStoredFile(path, limit));
+        },
         [this, url, serial, isCurrent = currentCheck()](Decoded& decoded) {
             if (!isCurrent()) return;
             Download* download = current(url, serial);

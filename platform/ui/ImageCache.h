@@ -42,7 +42,9 @@ namespace ui {
 //
 // The disk store keeps one file per address, named by the address's MD5 in hexadecimal, in
 // `diskCachePath()` (Library/Caches/<folder> of the current sandbox, looked up at each use).
-// A file is on disk before its load is answered.
+// A file is on disk before its load is answered. A stored file larger than a download may be
+// (`maxDownloadBytes()`) was not written by the cache: it is a miss, left unread, and the
+// download that follows replaces it.
 //
 // Everything but the constructor runs on the main loop.
 class ImageCache {

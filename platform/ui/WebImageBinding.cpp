@@ -5,8 +5,21 @@
 #include "platform/core/RunLoop.h"
 #include "platform/core/StandIn.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
+
+namespace {
+
+// Whether the user may see the view's place: in a window, and not beneath a full-screen
+// presented page (as on a phone, where such a page takes the screen it covers out of the
+// window while it is shown).
+bool isShown(const View& view) {
+    auto window = view.window();
+    return window && !window->isCoveredByPresentation(view);
+}
+
+}  // namespace
 
 WebImageBinding::Table& WebImageBinding::table() {
     if (auto* standIn = ns::StandIn<Table>::current()) return *standIn;
@@ -33,9 +46,9 @@ void WebImageBinding::Table::followWindows() {
             continue;
         }
         Entry& binding = entry->second;
-        const bool inTree = binding.seenInWindow || target->superview();
-        if (target->window()) {
-            binding.seenInWindow = true;
+        const bool inTree = binding.hasBeenShown || target->superview();
+        if (isShown(*target)) {
+            binding.hasBeenShown = true;
             if (binding.load == 0) resumed.emplace_back(entry->first, binding.serial);
         } else if (!inTree) {
             // Never set aside, so a load of 0 is one that waited for this pass to start.
@@ -57,6 +70,18 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
                            ImageCache::Completion completion) {
     if (!target) return;
     const Table::Key key{target.get(), slot};
+    // A list answered twice binds its rows twice to the same pictures: the load under way (or
+    // set aside) is kept, so that no download is dropped only to be asked for again. The newer
+    // binding's callbacks take the older's place.
+    auto& entries = table().entries_;
+    if (auto same = entries.find(key); same != entries.end() && same->second.url == url &&
+                                       same->second.target.lock() == target &&
+                                       !ImageCache::shared().imageFromMemoryCache(url)) {
+        apply(placeholder);
+        same->second.apply = std::move(apply);
+        same->second.completion = std::move(completion);
+        return;
+    }
     cancel(key.first, slot);
     apply(placeholder);
 
@@ -67,7 +92,7 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
     // none) is taken now; whether the view is shown is known at the end of the pass (a cell is
     // configured before it joins its list). Starting now would let a quick disk miss reach the
     // network before that.
-    if (target->window() || !net::isWebAddress(url) ||
+    if (isShown(*target) || !net::isWebAddress(url) ||
         ImageCache::shared().imageFromMemoryCache(url)) {
         startLoad(key, serial);
     } else {

@@ -100,6 +100,24 @@ std::shared_ptr<ViewController> Window::topPresentedViewController() const {
     return nullptr;
 }
 
+bool Window::isCoveredByPresentation(const View& view) const {
+    auto top = topFullScreenViewController();
+    if (!top || top == installedRoot_ || !top->isViewLoaded()) return false;
+    const View* covering = top->view().get();
+    // The view's own branch of the window, and whether it stands below the covering page.
+    const View* branch = &view;
+    std::shared_ptr<View> parent;
+    while ((parent = branch->superview()) && parent.get() != this) {
+        branch = parent.get();
+    }
+    if (!parent || branch == covering) return false;
+    for (const auto& shown : subviews()) {
+        if (shown.get() == branch) return true;
+        if (shown.get() == covering) return false;
+    }
+    return false;
+}
+
 std::shared_ptr<Window> Window::window() const {
     return std::static_pointer_cast<Window>(std::const_pointer_cast<View>(shared_from_this()));
 }

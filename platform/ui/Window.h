@@ -39,6 +39,11 @@ class Window : public View {
     std::shared_ptr<Responder> firstResponder() const;
     // The last presented controller still shown, or nullptr.
     std::shared_ptr<ViewController> topPresentedViewController() const;
+    // Whether `view`, in this window, lies beneath the view of a full-screen presentation, so
+    // that the user cannot see it: from the presentation until its dismissal (the model is
+    // final at once; only what is drawn slides). What an over-full-screen presentation (an
+    // alert) covers still shows through, and is not covered.
+    bool isCoveredByPresentation(const View& view) const;
 
     std::shared_ptr<Window> window() const override;
 

@@ -461,6 +461,35 @@ TEST_F(LoaderTest, OneWholeReplyIsCachedWithoutASaidLengthOrATemporaryName) {
     }
 }
 
+// A part of the video from its first byte ("206") is the whole video only where its
+// "Content-Range" says the total and the part reaches it. A part that gives no total ends where
+// the server stopped, which may be a third of the video: it plays, but is never cached, so the
+// next play does not stop there for good.
+TEST_F(LoaderTest, APartWithoutTheVideosTotalPlaysButIsNeverCached) {
+    const std::string body = patternBytes(300);
+    struct Case {
+        const char* contentRange;
+        bool cached;
+    };
+    for (const Case& c : {Case{"bytes 0-299/*", false}, Case{"bytes 0-299/300", true}}) {
+        SCOPED_TRACE(c.contentRange);
+        std::filesystem::remove(cached("v.mp4"));
+        loader = std::make_shared<VTLoaderURLConnection>();
+        loader->setDelegate(events);
+        loader->setSavePath("v.mp4");
+        loader->timeoutInterval = 30;
+        events->finished = 0;
+        server.route("/videos/v.mp4",
+                     test::RouteReply{206, body, {{"Content-Range", c.contentRange}}});
+        auto request = ask(0, 300);
+        ASSERT_TRUE(waitFor([&] { return events->finished == 1 && request->isFinished(); }));
+        EXPECT_TRUE(events->failures.empty());
+        EXPECT_EQ(received[request], body);
+        EXPECT_EQ(std::filesystem::exists(cached("v.mp4")), c.cached);
+        EXPECT_EQ(loader->task()->isFinishLoad(), c.cached);
+    }
+}
+
 // A download that stops bringing bytes is given up as timed out once a window passes without
 // them, and retried once from the first byte not stored; the player gets the whole video from
 // the two replies, but a file stitched from two replies is never taken for a copy of it.

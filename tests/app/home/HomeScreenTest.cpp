@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -208,6 +209,99 @@ TEST_F(HomeScreen, BannerPicturesStillComingWhenHomeIsLeftAreCancelledAndAskedAg
                    ui::ImageCache::shared().imageFromMemoryCache(base + "/img_banner@2x.png");
         },
         10));
+}
+
+// Two articles whose thumbnails are held at the server under "/thumbs/" until the test lets
+// each go; a released one answers with a bundle picture.
+class HomeThumbnails {
+  public:
+    explicit HomeThumbnails(HomeApp& app) : base_(app.server.baseUrl() + "/thumbs/") {
+        std::ifstream file(ns::Bundle::main().resourceRoot() / "images" / "placeholder@2x.png",
+                           std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        for (const char* name : {"a.png", "b.png"}) {
+            app.server.route(std::string("/thumbs/") + name, held.handler([bytes](const auto&) {
+                return test::RouteReply{200, bytes};
+            }));
+        }
+        list_ = hometest::articles(2, "p1-");
+        list_[0]["thumbnail"] = base_ + "a.png";
+        list_[1]["thumbnail"] = base_ + "b.png";
+    }
+    const json& firstPage() const { return list_; }
+    bool bothInMemory() const {
+        auto& cache = ui::ImageCache::shared();
+        return cache.imageFromMemoryCache(base_ + "a.png") &&
+               cache.imageFromMemoryCache(base_ + "b.png");
+    }
+
+    test::HeldReplies held;
+
+  private:
+    std::string base_;
+    json list_;
+};
+
+// Home asks for its first page twice, and each answer lays the rows with the same thumbnails.
+// The second answer, coming while they are still on their way, keeps those downloads: each
+// thumbnail is asked for once, and its first request brings it.
+TEST_F(HomeScreen, BothAnswersToTheFirstPageAskForEachThumbnailOnce) {
+    HomeThumbnails thumbnails(*app);
+    test::HeldReplies secondAnswer;
+    const auto list = thumbnails.firstPage();
+    auto firstPages = std::make_shared<std::atomic<int>>(0);
+    app->answerConsult([list, firstPages, second = secondAnswer.handler([list](const auto&) {
+                            return test::RouteReply{200, consultPage(list)};
+                        })](const test::RecordedRequest& request) {
+        if (request.form.at("page") != "1") return pageReply(request.form.at("page"), 0);
+        if (++*firstPages == 1) return test::RouteReply{200, consultPage(list)};
+        return second(request);
+    });
+    auto& driver = app->launchSignedIn();
+    ASSERT_TRUE(thumbnails.held.waitForArrivals(2)) << "the first answer's rows ask for them";
+    ASSERT_TRUE(secondAnswer.waitForArrivals(1));
+    secondAnswer.release(0);
+    ASSERT_TRUE(driver.waitForRequests("trade/consult", 2));
+    driver.runPending();
+
+    thumbnails.held.release(0);
+    thumbnails.held.release(1);
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return thumbnails.bothInMemory(); }, 10))
+        << "the requests that went first bring them";
+    EXPECT_EQ(thumbnails.held.arrivals(), 2u);
+    EXPECT_EQ(app->server.requests("/thumbs/a.png").size(), 1u);
+    EXPECT_EQ(app->server.requests("/thumbs/b.png").size(), 1u);
+}
+
+// The article page covers home full screen: home's thumbnails still on their way are let go,
+// freeing their connections for the article, and asked for again when the article closes.
+TEST_F(HomeScreen, ThumbnailsUnderAnOpenArticleAreLetGoAndAskedAgainWhenItCloses) {
+    HomeThumbnails thumbnails(*app);
+    const auto list = thumbnails.firstPage();
+    answerConsult([list](const test::RecordedRequest&) {
+        return test::RouteReply{200, consultPage(list)};
+    });
+    app->server.route("trade/news", [this](const test::RecordedRequest&) {
+        return test::RouteReply(200, success({{"url", app->pageURL("article.html")}}));
+    });
+    auto& driver = launch();
+    ASSERT_TRUE(thumbnails.held.waitForArrivals(2));
+    auto& client = net::HttpClient::shared();
+
+    ASSERT_EQ(driver.tapText("p1-0"), "");
+    auto article = std::dynamic_pointer_cast<IndustryDetailsViewController>(
+        home()->presentedViewController());
+    ASSERT_TRUE(article);
+    ASSERT_TRUE(driver.waitForRequest("trade/news"));
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return client.openTransferCount() == 0; }, 10))
+        << "their connections are let go";
+
+    ASSERT_TRUE(driver.tap(article->headView()->leftButton()));
+    driver.runPending();
+    ASSERT_TRUE(thumbnails.held.waitForArrivals(4)) << "asked for again once home shows";
+    thumbnails.held.release(2);
+    thumbnails.held.release(3);
+    ASSERT_TRUE(ns::RunLoop::main().waitUntil([&] { return thumbnails.bothInMemory(); }, 10));
 }
 
 // What the header shows: the banner's addresses, the ticker's lines and the banner's ids (which

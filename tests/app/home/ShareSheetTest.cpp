@@ -11,6 +11,7 @@
 
 #include "app/frame/AppConfig.h"
 #include "app/home/IndustryDetailsViewController.h"
+#include "platform/core/BackgroundPool.h"
 #include "platform/core/RunLoop.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Application.h"
@@ -151,33 +152,49 @@ TEST_F(ShareSheet, EachTargetPostsTheArticleToItsClient) {
     EXPECT_TRUE(ui::Application::shared().canOpenURL("wechat://" + sharing.weChatAppId));
 }
 
-TEST_F(ShareSheet, TheArticlesPictureIsFetchedIntoTheImageCacheOnce) {
-    const std::string path = "/pictures/article.png";
-    const std::string picture = app->server.baseUrl() + path;
-    // Held, so that it is still on its way while the targets below are tapped.
-    test::HeldReplies held;
-    app->server.route(path, held.handler());
-    open({"wechat", "mqqapi", "sinaweibosso"}, "", picture);
-    // The article's reply asks for it; no share has been made yet.
-    auto& loop = ns::RunLoop::main();
-    ASSERT_TRUE(loop.waitUntil([&] { return app->server.requests(path).size() == 1; }, 10));
-    EXPECT_TRUE(posts().empty());
+// Reading an article asks for nothing but its page: the article's picture is fetched into the
+// image cache when a target is tapped, whether or not the target's client is there. A share
+// while it is still on its way keeps that one download; a share after it landed finds it in
+// the cache.
+TEST_F(ShareSheet, TheArticlesPictureIsFirstAskedForWhenATargetIsTapped) {
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "the clients are there" : "no client is there");
+        const std::string path = "/pictures/article.png";
+        const std::string picture = app->server.baseUrl() + path;
+        test::HeldReplies held;
+        app->server.route(path, held.handler());
+        open(installed ? std::set<std::string>{"wechat", "mqqapi", "sinaweibosso"}
+                       : std::set<std::string>{},
+             "", picture);
+        auto& loop = ns::RunLoop::main();
+        auto& cache = ui::ImageCache::shared();
+        // The reply is handled and the sheet is up; every disk lookup has ended, so whatever
+        // the page asked for would be on the wire or waiting in the cache by now.
+        ASSERT_TRUE(app->driver().waitForText("微信好友"));
+        ASSERT_TRUE(ns::BackgroundPool::shared().waitUntilWorkDone(10));
+        loop.runPending();
+        EXPECT_EQ(cache.pendingLoadCount(), 0u);
+        EXPECT_EQ(cache.downloadCount(), 0u);
+        EXPECT_TRUE(app->server.requests(path).empty());
 
-    // Every share asks for it again, and finds it in the cache or on its way there.
-    for (int imageTag : {1, 4}) tapTarget(imageTag);
-    ASSERT_EQ(posts().size(), 2u);
-    EXPECT_EQ(posts().back().imageURL, picture);
-    held.release(0, pictureReply());
-    auto& cache = ui::ImageCache::shared();
-    ASSERT_TRUE(loop.waitUntil(
-        [&] { return cache.imageFromMemoryCache(picture) != nullptr; }, 10));
-    tapTarget(2);
-
-    bool answeredAtOnce = false;
-    cache.loadImage(picture,
-                    [&](const auto& image, const auto&) { answeredAtOnce = image != nullptr; });
-    EXPECT_TRUE(answeredAtOnce);
-    EXPECT_EQ(app->server.requests(path).size(), 1u);
+        // A missing client's message goes after 1.5 s, freeing the sheet for the next tap.
+        auto share = [&](int imageTag) {
+            tapTarget(imageTag);
+            if (!installed) app->driver().advance(1.5);
+        };
+        share(1);
+        ASSERT_TRUE(held.waitForArrivals(1)) << "asked for at the share";
+        share(4);
+        EXPECT_EQ(cache.downloadCount(), 1u) << "the second share keeps the first download";
+        EXPECT_EQ(posts().size(), installed ? 2u : 0u);
+        held.release(0, pictureReply());
+        ASSERT_TRUE(loop.waitUntil(
+            [&] { return cache.imageFromMemoryCache(picture) != nullptr; }, 10));
+        share(2);
+        EXPECT_EQ(cache.downloadCount(), 0u);
+        EXPECT_EQ(app->server.requests(path).size(), 1u);
+        fresh();
+    }
 }
 
 TEST_F(ShareSheet, MissingClientsAreNamedAndNothingIsShared) {

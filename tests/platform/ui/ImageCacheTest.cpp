@@ -18,6 +18,7 @@
 #include "platform/core/testing/ScopedStandIn.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/HttpClient.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ButtonWebImage.h"
 #include "platform/ui/ImageViewWebImage.h"
@@ -503,30 +504,36 @@ TEST_F(ImageCacheTest, APictureOfAViewThatLeftTheWindowIsCancelledAndAskedAgainW
 
 // Where a picture's view stands decides whether its download goes out: a view in a tree that
 // is out of every window (the rows of a tab put away before its list arrived, a screen that was
-// left) keeps no connection, and asks for its picture once it is shown; a view of no tree at
+// left) or beneath a full-screen presented page keeps no connection, and asks for its picture
+// once it is shown again; a view under a message box still shows, and a view of no tree at
 // all, never shown, is fetched as it is.
 TEST_F(ImageCacheTest, OnlyPicturesOfViewsThatCanBeShownGoToTheWire) {
-    enum class Stands { InAPutAwayTab, LeftItsWindow, InNoTree };
+    enum class Stands { InAPutAwayTab, LeftItsWindow, UnderAFullScreenPage, UnderAMessageBox, InNoTree };
     struct Case {
         Stands stands;
         const char* path;
-        bool goesOutUnshown;
+        bool onTheWire;  // after the view took its place
     };
     for (const Case& c : {Case{Stands::InAPutAwayTab, "/put-away.png", false},
                           Case{Stands::LeftItsWindow, "/left.png", false},
+                          Case{Stands::UnderAFullScreenPage, "/covered.png", false},
+                          Case{Stands::UnderAMessageBox, "/under-message.png", true},
                           Case{Stands::InNoTree, "/no-tree.png", true}}) {
         SCOPED_TRACE(c.path);
         cache().reset();
         test::HeldReplies held;
         server.route(c.path, held.handler());
         auto window = std::make_shared<ui::Window>();
+        auto root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
         window->makeKeyAndVisible();
         auto tab = std::make_shared<ui::View>();
         auto list = std::make_shared<ui::View>();
         tab->addSubview(list);
         auto picture = std::make_shared<ui::ImageView>();
-        if (c.stands == Stands::LeftItsWindow) {
-            window->addSubview(tab);
+        const bool shownFirst = c.stands != Stands::InAPutAwayTab && c.stands != Stands::InNoTree;
+        if (shownFirst) {
+            root->view()->addSubview(tab);
             list->addSubview(picture);
         }
         bool completed = false;
@@ -534,26 +541,42 @@ TEST_F(ImageCacheTest, OnlyPicturesOfViewsThatCanBeShownGoToTheWire) {
                         [&](const std::shared_ptr<ui::Image>&, const std::string&) { completed = true; });
         // A row is configured before it joins its list, in the same pass.
         if (c.stands == Stands::InAPutAwayTab) list->addSubview(picture);
-        if (c.stands == Stands::LeftItsWindow) {
-            ASSERT_TRUE(held.waitForArrivals(1));
-            tab->removeFromSuperview();
+        if (shownFirst) ASSERT_TRUE(held.waitForArrivals(1));
+        const auto page = c.stands == Stands::UnderAMessageBox
+                              ? ui::AlertController::alertControllerWithTitle(
+                                    std::nullopt, "消息", ui::AlertController::Style::Alert)
+                              : std::make_shared<ui::ViewController>();
+        switch (c.stands) {
+            case Stands::LeftItsWindow:
+                tab->removeFromSuperview();
+                break;
+            case Stands::UnderAFullScreenPage:
+            case Stands::UnderAMessageBox:
+                root->presentViewController(page, true);
+                break;
+            default:
+                break;
         }
         loop().runPending();
         // The disk lookups have ended: whatever was to go out has gone.
         ASSERT_TRUE(ns::BackgroundPool::shared().waitUntilWorkDone(10));
         loop().runPending();
 
-        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), c.goesOutUnshown ? 1u : 0u);
-        EXPECT_EQ(cache().downloadCount(), c.goesOutUnshown ? 1u : 0u);
-        if (c.goesOutUnshown) {
+        EXPECT_EQ(net::HttpClient::shared().inFlightCount(), c.onTheWire ? 1u : 0u);
+        EXPECT_EQ(cache().downloadCount(), c.onTheWire ? 1u : 0u);
+        if (c.onTheWire) {
             ASSERT_TRUE(held.waitForArrivals(1));
             held.release(0, {200, pngBytes(3, 2)});
         } else {
             EXPECT_EQ(ui::ImageViewWebImage::loadingURL(picture), url(c.path))
                 << "the view still waits for its picture";
-            window->addSubview(tab);
+            if (c.stands == Stands::UnderAFullScreenPage) {
+                root->dismissViewController(true);
+            } else {
+                root->view()->addSubview(tab);
+            }
             loop().runPending();
-            const size_t before = c.stands == Stands::LeftItsWindow ? 1 : 0;
+            const size_t before = shownFirst ? 1 : 0;
             ASSERT_TRUE(held.waitForArrivals(before + 1)) << "asked for once shown";
             held.release(before, {200, pngBytes(3, 2)});
             if (before) held.release(0, {200, pngBytes(3, 2)});
@@ -562,6 +585,91 @@ TEST_F(ImageCacheTest, OnlyPicturesOfViewsThatCanBeShownGoToTheWire) {
         ASSERT_TRUE(picture->image());
         EXPECT_EQ(pixelWidth(*picture->image()), 3);
         ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().openTransferCount() == 0; }));
+        if (page->presentingViewController()) root->dismissViewController(false);
+    }
+}
+
+// Every list asks for its first page twice, and the second reply configures the rows again with
+// the same pictures: a view bound again to the address it waits for keeps that download. Bound
+// to another address, it drops the first.
+TEST_F(ImageCacheTest, ABindingAgainToTheSameAddressKeepsItsDownloadAndAnotherAddressReplacesIt) {
+    for (const bool sameAddress : {true, false}) {
+        SCOPED_TRACE(sameAddress ? "the same address" : "another address");
+        cache().reset();
+        cache().clearDisk();
+        test::HeldReplies held;
+        server.route("/first.png", held.handler());
+        server.route("/second.png", RouteReply{200, pngBytes(5, 5)});
+        auto window = std::make_shared<ui::Window>();
+        window->makeKeyAndVisible();
+        auto cell = std::make_shared<ui::ImageView>();
+        window->addSubview(cell);
+        std::vector<std::string> answered;
+        auto answer = [&](const char* binding) {
+            return [&answered, binding](const std::shared_ptr<ui::Image>& image, const std::string&) {
+                if (image) answered.push_back(binding);
+            };
+        };
+        setImageWithURL(cell, url("/first.png"), placeholder, answer("first"));
+        ASSERT_TRUE(held.waitForArrivals(1));
+
+        const std::string again = sameAddress ? "/first.png" : "/second.png";
+        setImageWithURL(cell, url(again), placeholder, answer("again"));
+        EXPECT_EQ(cell->image(), placeholder);
+        ASSERT_TRUE(ns::BackgroundPool::shared().waitUntilWorkDone(10));
+        loop().runPending();
+        if (sameAddress) {
+            EXPECT_EQ(net::HttpClient::shared().inFlightCount(), 1u);
+            EXPECT_EQ(cache().downloadCount(), 1u);
+            held.release(0, {200, pngBytes(3, 2)});
+        }
+        ASSERT_TRUE(waitFor([&] { return !answered.empty(); }));
+        EXPECT_EQ(answered, std::vector<std::string>{"again"});
+        EXPECT_EQ(pixelWidth(*cell->image()), sameAddress ? 3 : 5);
+        EXPECT_EQ(held.arrivals(), 1u) << "one request for the first address";
+        if (!sameAddress) {
+            // The first download was stopped: nothing of it is on the wire any more.
+            EXPECT_EQ(cache().downloadCount(), 0u);
+            ASSERT_TRUE(waitFor([] { return net::HttpClient::shared().openTransferCount() == 0; }));
+            held.release(0, {200, pngBytes(3, 2)});
+        }
+    }
+}
+
+// A file under a picture's name that is larger than a download may be is none of the cache's:
+// it is not read (a sparse gigabyte there once took the app to a gigabyte), the picture comes
+// from the network and its file is replaced. A file of just the limit is still a hit.
+TEST_F(ImageCacheTest, AStoredFileLargerThanADownloadMayBeIsAMissAndIsReplaced) {
+    const std::string stored = pngBytes(40, 40);
+    const std::string served = pngBytes(2, 2);
+    const uint64_t defaultLimit = cache().maxDownloadBytes();
+    struct Case {
+        const char* path;
+        uint64_t fileSize;  // 0: the stored picture itself
+        uint64_t limit;
+        bool hit;
+    };
+    for (const Case& c : {Case{"/at-the-limit.png", 0, stored.size(), true},
+                          Case{"/one-over.png", 0, stored.size() - 1, false},
+                          Case{"/sparse.png", defaultLimit + 1, defaultLimit, false}}) {
+        SCOPED_TRACE(c.path);
+        cache().reset();
+        cache().setMaxDownloadBytes(c.limit);
+        server.route(c.path, RouteReply{200, served});
+        const auto file = cache().diskPathForURL(url(c.path));
+        fs::create_directories(file.parent_path());
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << stored;
+        }
+        if (c.fileSize != 0) fs::resize_file(file, c.fileSize);
+
+        auto view = std::make_shared<ui::ImageView>();
+        setImageWithURL(view, url(c.path), placeholder);
+        ASSERT_TRUE(waitFor([&] { return view->image() != placeholder; }));
+        EXPECT_EQ(pixelWidth(*view->image()), c.hit ? 40 : 2);
+        EXPECT_EQ(server.requests(c.path).size(), c.hit ? 0u : 1u);
+        EXPECT_EQ(fs::file_size(file), c.hit ? stored.size() : served.size());
     }
 }
 
