@@ -88,10 +88,10 @@ void WebImageBinding::bind(const std::shared_ptr<View>& target, int slot, const 
     const uint64_t serial = ++table().lastSerial_;
     table().entries_[key] =
         Table::Entry{target, 0, serial, url, std::move(apply), std::move(completion), false};
-    // Out of a window, only what is answered at once (a picture in memory, an address that is
-    // none) is taken now; whether the view is shown is known at the end of the pass (a cell is
-    // configured before it joins its list). Starting now would let a quick disk miss reach the
-    // network before that.
+    // For a view not shown, only what is answered at once (a picture in memory, an address
+    // that is none) is taken now; whether it will be shown is known at the end of the pass (a
+    // cell is configured before it joins its list). Starting now would let a quick disk miss
+    // reach the network before that.
     if (isShown(*target) || !net::isWebAddress(url) ||
         ImageCache::shared().imageFromMemoryCache(url)) {
         startLoad(key, serial);
